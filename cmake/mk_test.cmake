@@ -1,0 +1,28 @@
+# mk_add_test(<name> LABEL <core|gl|net|script> SOURCES ... LIBS ...)
+#
+# Builds one GoogleTest program and registers each of its cases with CTest under the label.
+# The shared test main gives every case its own temporary working directory. Cases labelled
+# gl run under a virtual X display with SDL's dummy audio driver.
+set(MK_TEST_SUPPORT_DIR ${CMAKE_SOURCE_DIR}/tests/support)
+
+function(mk_add_test name)
+    cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    if(NOT T_LABEL)
+        message(FATAL_ERROR "mk_add_test(${name}): LABEL is required")
+    endif()
+    if(MK_CORE_ONLY AND NOT T_LABEL STREQUAL "core")
+        return()
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE mk_test_main ${T_LIBS})
+    if(T_LABEL STREQUAL "gl")
+        set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+                     ${MK_TEST_SUPPORT_DIR}/run-gl.sh)
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS ${T_LABEL} TIMEOUT 300
+                   ENVIRONMENT "MK_SOURCE_DIR=${CMAKE_SOURCE_DIR};MK_DATA_DIR=${MK_DATA_DIR}")
+endfunction()
+
+include(GoogleTest)

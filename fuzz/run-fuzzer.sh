@@ -1,0 +1,15 @@
+#!/bin/sh
+# run-fuzzer.sh <fuzzer> <seed corpus dir> <seconds>
+# Runs a libFuzzer target for a bounded time. New inputs go to a scratch directory, so the
+# checked-in seed corpus never changes; a crash leaves its input in the scratch directory.
+set -eu
+fuzzer=$1 seeds=$2 seconds=$3
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/mkfuzz-XXXXXX")
+cd "$scratch"
+if "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$scratch" "$seeds"; then
+    rm -rf "$scratch"
+else
+    echo "fuzzer failed; inputs kept in $scratch" >&2
+    exit 1
+fi

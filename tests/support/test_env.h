@@ -1,0 +1,17 @@
+// What a test may know about where it runs.
+#pragma once
+
+#include <string>
+
+// The source tree (for fixtures checked in beside the tests).
+std::string test_source_dir();
+
+// The build's program data directory (generated and copied game data).
+std::string test_data_dir();
+
+// Runs a shell command line, returning its standard output; the exit status goes to *status.
+std::string run_command(const std::string &command_line, int *status = nullptr);
+
+// Whole-file helpers for fixtures.
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &content);
