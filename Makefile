@@ -3,10 +3,11 @@
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
+TSAN  ?= build-tsan
 FUZZ  ?= build-fuzz
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps build run test test-main test-asan test-fuzz bench format clean
+.PHONY: all deps build run test test-main test-asan test-tsan test-fuzz bench format clean
 
 all: build
 
@@ -18,7 +19,10 @@ $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 $(ASAN)/CMakeCache.txt: | deps
-	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DMK_CORE_ONLY=ON -DMK_SANITIZE=ON
+	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DMK_CORE_ONLY=ON -DMK_SANITIZE=address
+
+$(TSAN)/CMakeCache.txt: | deps
+	cmake -S . -B $(TSAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMK_CORE_ONLY=ON -DMK_SANITIZE=thread
 
 $(FUZZ)/CMakeCache.txt: | deps
 	cmake -S . -B $(FUZZ) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMK_CORE_ONLY=ON \
@@ -30,7 +34,7 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	cd $(BUILD)/bin && ./mulkevan -h; test $$? -le 1
 
-test: test-main test-asan test-fuzz
+test: test-main test-asan test-tsan test-fuzz
 
 test-main: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
@@ -39,6 +43,11 @@ test-main: build
 test-asan: deps $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) -j $(JOBS) -L core --output-on-failure
+
+# The programs that use threads, under ThreadSanitizer.
+test-tsan: deps $(TSAN)/CMakeCache.txt
+	cmake --build $(TSAN) -j $(JOBS)
+	ctest --test-dir $(TSAN) -j $(JOBS) -L threads --output-on-failure --no-tests=ignore
 
 # Each fuzzer for a bounded time from its seed corpus.
 test-fuzz: deps $(FUZZ)/CMakeCache.txt
@@ -52,4 +61,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ)

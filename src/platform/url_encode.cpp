@@ -1,0 +1,65 @@
+#include "url_encode.h"
+
+#include <cstring>
+
+// The code points of CP1252 bytes 0x80..0x9F. The five bytes CP1252 leaves undefined keep
+// their own number, as Windows reads them.
+static const unsigned short cp1252_high[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+static bool is_unreserved(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c != '\0' && std::strchr("-_.!~*'()", c));
+}
+
+// The UTF-8 form of a CP1252 byte from 0x80 up; returns its length (2 or 3).
+static int cp1252_to_utf8(unsigned char c, unsigned char out[3]) {
+    unsigned code = c < 0xA0 ? cp1252_high[c - 0x80] : c;
+    if (code < 0x800) {
+        out[0] = static_cast<unsigned char>(0xC0 | (code >> 6));
+        out[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<unsigned char>(0xE0 | (code >> 12));
+    out[1] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    return 3;
+}
+
+void url_encode_n(char *dest, const char *source, int n, int size) {
+    if (!dest || size < 1) return;
+    static const char hex[] = "0123456789abcdef";
+    int used = 0;
+    for (int i = 0; source && i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(source[i]);
+        char text[9];
+        int length = 0;
+        if (is_unreserved(c)) {
+            text[length++] = static_cast<char>(c);
+        } else if (c == ' ') {
+            text[length++] = '+';
+        } else {
+            unsigned char bytes[3] = {c};
+            int count = c < 0x80 ? 1 : cp1252_to_utf8(c, bytes);
+            for (int b = 0; b < count; ++b) {
+                text[length++] = '%';
+                text[length++] = hex[bytes[b] >> 4];
+                text[length++] = hex[bytes[b] & 0x0F];
+            }
+        }
+        for (int k = 0; k < length; ++k) {
+            if (used >= size - 1) {
+                dest[used] = '\0';
+                return;
+            }
+            dest[used++] = text[k];
+        }
+    }
+    dest[used] = '\0';
+}
+
+void url_encode(char *dest, const char *source, int size) {
+    url_encode_n(dest, source, source ? static_cast<int>(std::strlen(source)) : 0, size);
+}

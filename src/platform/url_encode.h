@@ -1,0 +1,12 @@
+// Form encoding of the account and registration requests (application/x-www-form-urlencoded).
+#pragma once
+
+// Encodes n bytes of source into dest (capacity size), which is always terminated and cut at
+// size - 1 characters (also inside an escape). Letters, digits and - _ . ! ~ * ' ( ) are
+// copied, a blank becomes "+", any other byte below 0x80 becomes "%" and two lower-case hex
+// digits, and a byte from 0x80 up is read as CP1252 text and written as the percent-escapes
+// of that character's UTF-8 form (0xE9 gives "%c3%a9", 0x80 the euro sign "%e2%82%ac").
+void url_encode_n(char *dest, const char *source, int n, int size);
+
+// url_encode_n over the whole 0-terminated source.
+void url_encode(char *dest, const char *source, int size);

@@ -1,0 +1,65 @@
+#include "paths.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <strings.h>
+
+static bool is_name_char(unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '[' || c == ']';
+}
+
+bool is_plain_name(const char *name, size_t max_len) {
+    if (!name || !*name || name[0] == '.' || name[0] == '-') return false;
+    size_t n = 0;
+    for (const char *p = name; *p; ++p, ++n) {
+        if (n >= max_len || !is_name_char((unsigned char)*p)) return false;
+        if (p[0] == '.' && p[1] == '.') return false;
+    }
+    return true;
+}
+
+bool check_plain_name(const char *name, size_t max_len, const char *what) {
+    if (is_plain_name(name, max_len)) return true;
+    // Show the refused name without letting its bytes reach the terminal as controls.
+    char shown[72];
+    size_t n = 0;
+    for (const char *p = name ? name : ""; *p && n + 1 < sizeof shown; ++p)
+        shown[n++] = std::isprint((unsigned char)*p) ? *p : '?';
+    shown[n] = 0;
+    std::fprintf(stderr, "Refusing %s \"%s\": not a plain name\n", what, shown);
+    return false;
+}
+
+const char *data_path(const char *path) { return path; }
+
+int file_exists(const char *path) {
+    FILE *f = std::fopen(data_path(path), "rb");
+    if (!f) return 0;
+    std::fclose(f);
+    return 1;
+}
+
+int resolve_data_file(const char *dir, const char *name, char *out, size_t size) {
+    if (!out || size == 0) return 1;
+    out[0] = 0;
+    if (!is_plain_name(name, MK_FILE_NAME_MAX)) return 1;
+    std::snprintf(out, size, "%s/%s", dir, name);
+    if (file_exists(out)) return 0;
+
+    DIR *d = opendir(data_path(dir));
+    if (!d) return 2;
+    int result = 2;
+    while (struct dirent *entry = readdir(d)) {
+        if (strcasecmp(entry->d_name, name) != 0) continue;
+        std::snprintf(out, size, "%s/%s", dir, entry->d_name);
+        if (file_exists(out)) {
+            result = 0;
+            break;
+        }
+    }
+    closedir(d);
+    if (result != 0) std::snprintf(out, size, "%s/%s", dir, name);
+    return result;
+}

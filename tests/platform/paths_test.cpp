@@ -1,0 +1,68 @@
+#include "paths.h"
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+
+TEST(PlainName, AcceptsOnlyPlainNames) {
+    struct {
+        const char *name;
+        bool plain;
+    } cases[] = {
+        {"classic.mkm", true},
+        {"[clan]fighter_2-b", true},
+        {"a", true},
+        {"", false},
+        {".hidden", false},
+        {"-rf", false},
+        {"../etc/passwd", false},
+        {"a..b", false},
+        {"dir/name", false},
+        {"dir\\name", false},
+        {"tab\tname", false},
+        {"blank name", false},
+        {"semi;colon", false},
+        {"\xe9t\xe9", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(is_plain_name(c.name, MK_PLAIN_NAME_MAX), c.plain) << c.name;
+    EXPECT_FALSE(is_plain_name(nullptr, MK_PLAIN_NAME_MAX));
+}
+
+TEST(PlainName, LengthLimitIsInclusive) {
+    std::string name(MK_PLAIN_NAME_MAX, 'x');
+    EXPECT_TRUE(is_plain_name(name.c_str(), MK_PLAIN_NAME_MAX));
+    name += 'x';
+    EXPECT_FALSE(is_plain_name(name.c_str(), MK_PLAIN_NAME_MAX));
+    EXPECT_TRUE(is_plain_name(name.c_str(), MK_FILE_NAME_MAX));
+}
+
+TEST(PlainName, RefusalNamesTheKindAndHidesControls) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(check_plain_name("../x\x1b[2J", MK_PLAIN_NAME_MAX, "mod name"));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Refusing mod name \"../x?[2J\": not a plain name\n");
+}
+
+TEST(ResolveDataFile, FindsExactThenIgnoringCaseInsideTheDirectory) {
+    mkdir("mods", 0755);
+    write_file("mods/Classic.MKM", "x");
+    write_file("secret.mkm", "x");
+    char path[256];
+
+    EXPECT_EQ(resolve_data_file("mods", "Classic.MKM", path, sizeof path), 0);
+    EXPECT_STREQ(path, "mods/Classic.MKM");
+    EXPECT_EQ(resolve_data_file("mods", "classic.mkm", path, sizeof path), 0);
+    EXPECT_STREQ(path, "mods/Classic.MKM");
+    EXPECT_EQ(resolve_data_file("mods", "missing.mkm", path, sizeof path), 2);
+    EXPECT_EQ(resolve_data_file("mods", "../secret.mkm", path, sizeof path), 1);
+    EXPECT_STREQ(path, "");
+    EXPECT_EQ(resolve_data_file("nodir", "a.mkm", path, sizeof path), 2);
+}
+
+TEST(FileExists, OpensForReading) {
+    write_file("here.txt", "");
+    EXPECT_EQ(file_exists("here.txt"), 1);
+    EXPECT_EQ(file_exists("absent.txt"), 0);
+    EXPECT_STREQ(data_path("data/x"), "data/x");
+}
