@@ -32,7 +32,9 @@ bool check_plain_name(const char *name, size_t max_len, const char *what) {
     return false;
 }
 
-const char *data_path(const char *path) { return path; }
+const char *data_path(const char *path) {
+    return path;
+}
 
 int file_exists(const char *path) {
     FILE *f = std::fopen(data_path(path), "rb");

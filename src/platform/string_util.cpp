@@ -101,7 +101,7 @@ void word_wrap(const char *source, int n, char *dest, int size) {
     dest[used] = '\0';
 }
 
-int split_cells(const char *text, char (*cells)[split_cell_size], int count) {
+int split_cells(const char *text, char (*cells)[SPLIT_CELL_SIZE], int count) {
     if (!cells || count < 1) return 0;
     if (!text || !*text || std::strcmp(text, "\n") == 0) {
         cells[0][0] = '\0';
@@ -113,7 +113,7 @@ int split_cells(const char *text, char (*cells)[split_cell_size], int count) {
         if (*p == '\t' || *p == '\n') {
             cells[cell++][length] = '\0';
             length = 0;
-        } else if (length < split_cell_size - 1) {
+        } else if (length < SPLIT_CELL_SIZE - 1) {
             cells[cell][length++] = *p;
         }
     }

@@ -7,7 +7,7 @@
 #pragma once
 
 // Size of one cell of split_cells: at most 31 significant characters and the terminator.
-constexpr int split_cell_size = 32;
+constexpr int SPLIT_CELL_SIZE = 32;
 
 // Copies at most size - 1 characters of source and terminates dest; the rest of dest is
 // zero-filled so that records compared byte for byte stay comparable. A null source prints
@@ -48,7 +48,7 @@ void word_wrap(const char *source, int n, char *dest, int size);
 // emptied. Returns one more than the number of cells ended (each tab or line feed ends one,
 // the end of the text ends the last); an empty text or a lone line feed empties the first
 // cell and returns 0.
-int split_cells(const char *text, char (*cells)[split_cell_size], int count);
+int split_cells(const char *text, char (*cells)[SPLIT_CELL_SIZE], int count);
 
 // Removes a "[tag]" from name in place, when the tag is not empty and something follows "]".
 void strip_name_tag(char *name);

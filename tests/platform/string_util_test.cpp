@@ -148,7 +148,7 @@ TEST(SplitCells, SplitsAtTabsAndLineFeeds) {
         {"\n", 4, 0, {""}},
     };
     for (const Case &c : cases) {
-        char cells[4][split_cell_size];
+        char cells[4][SPLIT_CELL_SIZE];
         std::memset(cells, '#', sizeof cells);
         EXPECT_EQ(split_cells(c.text, cells, c.count), c.result) << c.text;
         for (size_t i = 0; i < c.cells.size(); ++i) {
@@ -162,7 +162,7 @@ TEST(SplitCells, SplitsAtTabsAndLineFeeds) {
 
 TEST(SplitCells, CutsLongFieldsTo31Characters) {
     std::string long_field(40, 'L');
-    char cells[3][split_cell_size];
+    char cells[3][SPLIT_CELL_SIZE];
     EXPECT_EQ(split_cells((long_field + "\tshort").c_str(), cells, 3), 3);
     EXPECT_EQ(std::string(cells[0]), std::string(31, 'L'));
     EXPECT_STREQ(cells[1], "short");

@@ -1,0 +1,43 @@
+#include "atomic_file.h"
+
+#include "paths.h"
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int write_file_atomic(const char *name, const std::function<bool(FILE *)> &write) {
+    const char *path = data_path(name ? name : "");
+    // A file that exists but may not be written is left alone, as a plain open would.
+    if (!*path || (access(path, F_OK) == 0 && access(path, W_OK) != 0)) {
+        std::fprintf(stderr, "Unable to open %s\n", path);
+        return 1;
+    }
+    std::string temporary = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        std::fprintf(stderr, "Unable to open %s\n", path);
+        return 1;
+    }
+    // mkstemp makes the file 0600; the new file takes the mode of the one it replaces.
+    struct stat old;
+    bool ok = fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644) == 0;
+    FILE *file = ok ? fdopen(fd, "wb") : nullptr;
+    if (file) {
+        ok = write(file);
+        ok = std::fflush(file) == 0 && fsync(fileno(file)) == 0 && ok;
+        ok = std::fclose(file) == 0 && ok;
+    } else {
+        close(fd);
+        ok = false;
+    }
+    if (ok && std::rename(temporary.c_str(), path) == 0) return 0;
+    unlink(temporary.c_str());
+    std::fprintf(stderr, "Unable to write %s\n", path);
+    return 1;
+}
+
+int write_data_atomic(const char *path, const void *data, size_t size) {
+    return write_file_atomic(
+        path, [&](FILE *file) { return size == 0 || std::fwrite(data, 1, size, file) == size; });
+}

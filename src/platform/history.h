@@ -1,0 +1,33 @@
+// The console history: the newest 128 lines sent from the chat input, kept in a text_ring,
+// read from "history.log" at start and written back at exit. Main thread only.
+//
+// Secrets never reach it: the arguments of the login and password commands are masked
+// before a line is stored ("login user ****", "pass ****"), so they are neither shown by
+// the history keys nor written to the file.
+#pragma once
+
+// Adds a non-empty line (an empty or null one is ignored), masked as above; when the history
+// is full its oldest line is dropped first.
+void history_add(const char *text);
+
+// The n-th most recent line (0: the last one added; n is held to 0..127) into buffer
+// (capacity size); empty when there is no such line. Returns 0.
+int history_get_recent(char *buffer, int size, int n);
+
+// The n-th line counted from the oldest (n outside 0..127 counts as 0) into buffer; empty
+// past the newest. Returns 0.
+int history_get_line(char *buffer, int size, int n);
+
+// Empties the history.
+void history_clear();
+
+// Reads "history.log" from the current directory (lines end with LF or CR LF; at most 255
+// characters of a line are kept): each line is trimmed and, when not empty, added with
+// history_add, so the newest 128 lines remain. 0, or 1 with "failed to open history.log\n"
+// on the standard error stream when the file cannot be opened.
+int load_history();
+
+// Writes the history to "history.log", oldest line first, each ended with CR LF. 0, or 1
+// with "failed to open history.log\n" on the standard error stream when the file cannot be
+// opened (or written).
+int save_history();

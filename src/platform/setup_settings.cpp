@@ -1,0 +1,198 @@
+#include "setup_settings.h"
+
+#include "options.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+const setup_setting setup_settings[SETUP_SETTING_COUNT + 1] = {
+    {0, "mousebuttons", "Mouse Buttons", SETTING_NUMBER},
+    {1, "backgroundclick", "Background Click", SETTING_ON_OFF},
+    {2, "volume", "Volume", SETTING_NUMBER},
+    {3, "fullscreen", "Fullscreen", SETTING_ON_OFF},
+    {4, "autosave_rpl", "Autosave replays", SETTING_ON_OFF},
+    {5, "rememberrules", "Remember Game Rules", SETTING_ON_OFF},
+    {6, "framerate", "Frame Rate (30,60)", SETTING_NUMBER},
+    {7, "shaders", "Shaders", SETTING_ON_OFF},
+    {8, "fluid", "    Fluid Blood", SETTING_ON_OFF},
+    {9, "reflection", "    Reflections", SETTING_ON_OFF},
+    {10, "softshadow", "    Soft Shadows", SETTING_ON_OFF},
+    {11, "ambientocclusion", "    Ambient Occlusion", SETTING_ON_OFF},
+    {12, "bumpmapping", "    Bump-mapping", SETTING_ON_OFF},
+    {13, "raytracing", "    Ray Tracing", SETTING_ON_OFF},
+    {14, "noreload", "Disable Graphics Reloading", SETTING_ON_OFF},
+    {15, "width", "Window Width ", SETTING_NUMBER},
+    {16, "height", "Window Height", SETTING_NUMBER},
+    {17, "beginner", "Beginner", SETTING_NUMBER},
+    {0, nullptr, nullptr, 0},
+};
+
+static int32_t video_changes;
+static int32_t shaders_active_flag;
+static int32_t master_volume = 128;
+
+static void apply_no_volume(int) {}
+static void (*apply_volume)(int) = apply_no_volume;
+
+static int32_t &option(int index) {
+    return option_table[index].value;
+}
+
+static void flip(int32_t &value) {
+    value = value ? 0 : 1;
+}
+
+void toggle_fluid() {
+    flip(option(OPT_FLUID));
+}
+void toggle_reflection() {
+    flip(option(OPT_REFLECTION));
+}
+void toggle_softshadow() {
+    flip(option(OPT_SOFTSHADOW));
+}
+void toggle_ambientocclusion() {
+    flip(option(OPT_AMBIENTOCCLUSION));
+}
+void toggle_bumpmapping() {
+    flip(option(OPT_BUMPMAPPING));
+}
+void toggle_noreload() {
+    flip(option(OPT_NORELOAD));
+}
+
+void toggle_shaders() {
+    flip(option(OPT_SHADERS));
+    flip(shaders_active_flag);
+}
+
+int get_fullscreen() {
+    return option(OPT_FULLSCREEN);
+}
+
+int shaders_active() {
+    return shaders_active_flag;
+}
+void set_shaders_active(int active) {
+    shaders_active_flag = active;
+}
+
+int stored_master_volume() {
+    return master_volume;
+}
+void store_master_volume(int volume) {
+    master_volume = volume;
+}
+
+void set_master_volume_hook(void (*apply)(int volume)) {
+    apply_volume = apply ? apply : apply_no_volume;
+}
+
+int get_video_changes() {
+    return video_changes;
+}
+void clear_video_changes() {
+    video_changes = 0;
+}
+
+// Option behind each setting (the volume, row 2, has none).
+static const int setting_option[SETUP_SETTING_COUNT] = {
+    OPT_MOUSEBUTTONS, OPT_BACKGROUNDCLICK, -1,
+    OPT_FULLSCREEN,   OPT_AUTOSAVE,        OPT_REMEMBERRULES,
+    OPT_FRAMERATE,    OPT_SHADERS,         OPT_FLUID,
+    OPT_REFLECTION,   OPT_SOFTSHADOW,      OPT_AMBIENTOCCLUSION,
+    OPT_BUMPMAPPING,  OPT_RAYTRACING,      OPT_NORELOAD,
+    OPT_WIDTH,        OPT_HEIGHT,          OPT_BEGINNER,
+};
+
+int get_setting_text(int index, char *buffer, int size) {
+    if (!buffer || size < 1) return 1;
+    buffer[0] = '\0';
+    if (index < 0 || index >= SETUP_SETTING_COUNT) return 1;
+    int value;
+    if (index == 2)
+        value = master_volume; // what is stored, also while sound is off or missing
+    else if (index == 6)
+        value = option(OPT_FRAMERATE) == 60 ? 60 : 30;
+    else
+        value = option(setting_option[index]);
+    std::snprintf(buffer, static_cast<size_t>(size), "%i", value);
+    return 0;
+}
+
+// Sets a graphics option to on through its toggle when it differs, counting a video change
+// when asked to.
+static void apply_toggle(int index, bool on, void (*toggle)(), bool counts) {
+    if (on == (option(index) != 0)) return;
+    toggle();
+    if (counts) ++video_changes;
+}
+
+// Takes value into a window dimension when low <= value < 2048.
+static void apply_dimension(int index, int value, int low) {
+    if (value < low || value >= 2048) return;
+    option(index) = value;
+    ++video_changes;
+}
+
+void set_setting_text(int index, const char *text) {
+    if (index < 0 || index >= SETUP_SETTING_COUNT) return;
+    int value = std::atoi(text ? text : "");
+    bool on = value == 1;
+    switch (index) {
+    case 0:
+        option(OPT_MOUSEBUTTONS) = value;
+        break;
+    case 1:
+        option(OPT_BACKGROUNDCLICK) = value < 0 ? 0 : value > 1 ? 1 : value;
+        break;
+    case 2:
+        master_volume = value;
+        apply_volume(value);
+        break;
+    case 3:
+        option(OPT_FULLSCREEN) = value;
+        ++video_changes;
+        break;
+    case 6:
+        option(OPT_FRAMERATE) = value == 60 ? 60 : 30;
+        break;
+    case 7:
+        // The stored choice sets the option itself: the flag is only the renderer's verdict
+        // for this run (0 before it starts), so a toggle against it would turn a saved "1"
+        // off. Switching shaders off ends the shader path at once.
+        option(OPT_SHADERS) = on;
+        if (on)
+            ++video_changes;
+        else
+            shaders_active_flag = 0;
+        break;
+    case 8:
+        apply_toggle(OPT_FLUID, on, toggle_fluid, true);
+        break;
+    case 9:
+        apply_toggle(OPT_REFLECTION, on, toggle_reflection, true);
+        break;
+    case 10:
+        apply_toggle(OPT_SOFTSHADOW, on, toggle_softshadow, true);
+        break;
+    case 11:
+        apply_toggle(OPT_AMBIENTOCCLUSION, on, toggle_ambientocclusion, true);
+        break;
+    case 12:
+        apply_toggle(OPT_BUMPMAPPING, on, toggle_bumpmapping, true);
+        break;
+    case 14:
+        apply_toggle(OPT_NORELOAD, on, toggle_noreload, false);
+        break;
+    case 15:
+        apply_dimension(OPT_WIDTH, value, 321);
+        break;
+    case 16:
+        apply_dimension(OPT_HEIGHT, value, 241);
+        break;
+    default: // 4, 5, 13, 17: plain on/off
+        option(setting_option[index]) = on;
+        break;
+    }
+}

@@ -1,0 +1,112 @@
+#include "shell_open.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+static void stay_windowed() {}
+
+shell_window_seam shell_window = {stay_windowed};
+
+static std::string opener_setting;
+
+void set_shell_opener(const char *program) {
+    opener_setting = program ? program : "";
+}
+
+static const char *current_opener() {
+    const char *from_environment = std::getenv("MULKEVAN_OPENER");
+    if (from_environment && *from_environment) return from_environment;
+    return opener_setting.empty() ? "xdg-open" : opener_setting.c_str();
+}
+
+// Starts the program; 0 and its process id, or the error number.
+static int spawn_program(const char *const argv[], pid_t *child) {
+    if (!argv || !argv[0] || !argv[0][0]) return EINVAL;
+    return posix_spawnp(child, argv[0], nullptr, nullptr, const_cast<char *const *>(argv), environ);
+}
+
+static int wait_for_child(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+int start_program(const char *const argv[]) {
+    pid_t child;
+    int error = spawn_program(argv, &child);
+    if (error != 0) return error;
+    try {
+        std::thread([child] { wait_for_child(child); }).detach();
+    } catch (const std::system_error &) {
+        wait_for_child(child); // no thread to reap it: wait here rather than leave a zombie
+    }
+    return 0;
+}
+
+int run_program(const char *const argv[]) {
+    pid_t child;
+    if (spawn_program(argv, &child) != 0) return -1;
+    return wait_for_child(child);
+}
+
+static bool has_control_characters(const char *name) {
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
+        if (*p < 0x20 || *p == 0x7f) return true;
+    return false;
+}
+
+// True when the name begins with a URL scheme ("word:" before any "/").
+static bool has_scheme(const char *name) {
+    const char *p = name;
+    while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '+' || *p == '-' || *p == '.') ++p;
+    return p != name && *p == ':';
+}
+
+static bool is_web_address(const char *name) {
+    for (const char *prefix : {"http://", "https://"}) {
+        size_t length = std::strlen(prefix);
+        if (strncasecmp(name, prefix, length) == 0 && name[length]) return true;
+    }
+    return false;
+}
+
+static bool is_existing_path(const char *name) {
+    struct stat info;
+    return name[0] != '-' && !has_scheme(name) && stat(name, &info) == 0;
+}
+
+int open_with_shell(const char *name) {
+    if (!name) return 3;
+    if (has_control_characters(name) || !(is_web_address(name) || is_existing_path(name))) {
+        // The name itself is not shown: it may carry a credential or terminal controls.
+        std::fputs("open_with_shell: refused a name that is neither an http(s) address nor an "
+                   "existing file\n",
+                   stderr);
+        return 1;
+    }
+    if (shell_window.leave_fullscreen) shell_window.leave_fullscreen();
+    const char *opener = current_opener();
+    const char *argv[] = {opener, name, nullptr};
+    int error = start_program(argv);
+    if (error != 0) {
+        std::fprintf(stderr, "open_with_shell: unable to start %s (%s)\n", opener,
+                     std::strerror(error));
+        return 2;
+    }
+    return 0;
+}
