@@ -47,7 +47,7 @@ test-asan: deps $(ASAN)/CMakeCache.txt
 # The programs that use threads, under ThreadSanitizer.
 test-tsan: deps $(TSAN)/CMakeCache.txt
 	cmake --build $(TSAN) -j $(JOBS)
-	ctest --test-dir $(TSAN) -j $(JOBS) -L threads --output-on-failure --no-tests=ignore
+	ctest --test-dir $(TSAN) -j $(JOBS) --output-on-failure --no-tests=ignore
 
 # Each fuzzer for a bounded time from its seed corpus.
 test-fuzz: deps $(FUZZ)/CMakeCache.txt

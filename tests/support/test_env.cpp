@@ -1,19 +1,13 @@
 #include "test_env.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 
-static std::string env_or(const char *name, const char *fallback) {
-    const char *value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
+std::string test_source_dir() { return MK_SOURCE_DIR; }
 
-std::string test_source_dir() { return env_or("MK_SOURCE_DIR", "."); }
-
-std::string test_data_dir() { return env_or("MK_DATA_DIR", "data"); }
+std::string test_data_dir() { return MK_DATA_DIR; }
 
 std::string run_command(const std::string &command_line, int *status) {
     std::string out;
