@@ -2,6 +2,8 @@
 // reads through the accessors below. Main-thread data.
 #pragma once
 
+#include "stances.h"
+
 #include <cstdint>
 
 enum { RULE_MARK_COUNT = 32 };
@@ -40,7 +42,8 @@ struct game_state {
     int32_t restart_frame; // 0 none
 };
 
-// What surrounds the match: selection, replay and online modes, deadlines, the clock.
+// What surrounds the match: selection, replay and online modes, deadlines, the clock, the
+// stances.
 struct play_context {
     int32_t selected_fighter; // -1 none
     int32_t selected_joint;   // -1 none
@@ -61,6 +64,7 @@ struct play_context {
     int32_t online_match_count;
     int32_t current_time;                    // ticks taken once per pass
     int32_t rule_set_marks[RULE_MARK_COUNT]; // per rule id: 1 guards it against set_rule
+    stance stances[STANCE_COUNT];            // named poses; an empty name marks a free one
 };
 
 game_state *get_game_state();

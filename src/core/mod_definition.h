@@ -1,0 +1,133 @@
+// The records a mod fills: the fighters' body and joint rows, the environment objects and
+// their hinges, the world's colours and friction. The built-in fighter is one such set of
+// rows; a mod file edits a copy of it.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+enum { BODY_COUNT = 21, JOINT_COUNT = 20, ENV_OBJECT_COUNT = 16, ENV_JOINT_COUNT = 16 };
+enum { PLAYER_SLOT_COUNT = 4 }; // fighters 0 and 1, then their ghosts
+enum { DEF_NAME_SIZE = 32, MOD_MESSAGE_SIZE = 256 };
+
+enum body_shape { SHAPE_SPHERE = 0, SHAPE_BOX = 1, SHAPE_CYLINDER = 2 }; // cylinder = capsule
+enum part_material { MATERIAL_FLESH = 0, MATERIAL_STEEL = 1 };
+enum { ENV_FLAG_STATIC = 8 }; // an object without a body: it never moves
+
+constexpr double MOD_DEGREES_TO_RADIANS = 0.017453292519943295; // mod text gives degrees
+constexpr float MOD_WORLD_FRICTION = 10000; // the world's contact friction unless a mod sets it
+
+// The world colour block: 20 "world" triples, 1 blood, 20 each of hold, hold_active, relax
+// and relax_active, and 21 more.
+enum {
+    WORLD_COLOR_WORLD = 0,
+    WORLD_COLOR_BLOOD = 20,
+    WORLD_COLOR_HOLD = 21,
+    WORLD_COLOR_HOLD_ACTIVE = 41,
+    WORLD_COLOR_RELAX = 61,
+    WORLD_COLOR_RELAX_ACTIVE = 81,
+    WORLD_COLOR_REST = 101,
+    WORLD_COLOR_COUNT = 122,
+};
+
+// One body of a fighter. Tables hold 21 rows and an end row (shape -1).
+struct body_def {
+    int32_t id;
+    char name[DEF_NAME_SIZE];
+    int32_t shape;
+    int32_t material;
+    float pos[3];
+    float rot[3];       // radians
+    float sides[3];     // box lengths; a sphere's radius first; a capsule's radius, length
+    float alt_sides[3]; // the hands' second box
+    int32_t flag;
+    int32_t ground; // 1 when the part may touch the ground (only the built-in table sets it)
+    float color[3];
+    float force[3]; // applied every frame
+    float density;
+    int32_t thrust_frames; // 0 = no thrust
+    float thrust[3];
+};
+
+// One hinge joint of a fighter. Tables hold 20 rows and an end row.
+struct joint_def {
+    int32_t id;
+    char name[DEF_NAME_SIZE];
+    float pos[3]; // anchor
+    float axis[3];
+    int32_t body1, body2;
+    float radius;             // the joint's sphere
+    float range[2];           // high stop, low stop
+    float strength;           // motor force
+    float velocity;           // motor speed
+    float fractured_range[2]; // high, low: the stops a fractured joint gets
+    int32_t last;             // a 0/1 value of the built-in table that decides nothing
+    int32_t material;
+    float color[3];
+    int32_t flag;
+    float density;
+    int32_t dm_threshold; // dismember threshold percentage; -1 = the rules' threshold
+};
+
+struct env_object_def {
+    uint8_t defined;
+    int32_t flag;
+    double pos[3];
+    double received_pos[3];
+    double received_quat[4];
+    double received_angvel[3];
+    double received_linvel[3];
+    uint8_t shape;
+    double sides[3];
+    double mass; // total mass
+    float color[4];
+    int32_t visible;
+    int32_t material;
+    double rot[3]; // radians
+    float force[3];
+    int32_t thrust_frames;
+    float thrust[3];
+    double bounce;
+    double friction;
+};
+
+struct env_joint_def {
+    int32_t defined;
+    int32_t object_a, object_b; // 0-based object numbers
+    float pos[3];
+    float axis[3];
+    float range[2]; // high stop, low stop
+    float strength;
+    float velocity;
+    int32_t visible;
+};
+
+struct mod_definition {
+    body_def *body_defs[PLAYER_SLOT_COUNT];   // per slot: 21 rows and an end row
+    joint_def *joint_defs[PLAYER_SLOT_COUNT]; // per slot: 20 rows and an end row
+    env_object_def env_objects[ENV_OBJECT_COUNT];
+    env_joint_def env_joints[ENV_JOINT_COUNT];
+    uint8_t env_state_received;
+    float world_colors[WORLD_COLOR_COUNT][3];
+    float friction;          // the world's contact friction; 10000 after a reset
+    int32_t env_contact_set; // 1 when objects carry their own friction and bounce
+    int32_t version;
+    char message[MOD_MESSAGE_SIZE];
+};
+
+// True when the sides that the shape uses are finite and above 0: a sphere's radius, all
+// three box lengths, a capsule's radius and length. Only such sizes may reach the physics
+// engine (a zero or negative size makes an invalid mass or geom there).
+inline bool shape_sides_fit(int shape, double s0, double s1, double s2) {
+    auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+    switch (shape) {
+    case SHAPE_SPHERE:
+        return positive(s0);
+    case SHAPE_BOX:
+        return positive(s0) && positive(s1) && positive(s2);
+    case SHAPE_CYLINDER:
+        return positive(s0) && positive(s1);
+    default:
+        return false;
+    }
+}
