@@ -12,7 +12,7 @@ liblua5.1-0-dev libcurl4-openssl-dev libutfcpp-dev liblodepng-dev
 libglew-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri
 libgtest-dev libgmock-dev libbenchmark-dev
 clang libclang-rt-14-dev
-xvfb xauth fonts-dejavu-core desktop-file-utils
+xvfb xauth x11-utils imagemagick fonts-dejavu-core desktop-file-utils
 "
 
 missing=""

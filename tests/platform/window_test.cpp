@@ -1,0 +1,391 @@
+#include "window_test_support.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+int sounds_loaded = 0;
+void count_sound_load() {
+    ++sounds_loaded;
+}
+
+int next_power_of_two(int size) {
+    int p = 1;
+    while (p < size) p *= 2;
+    return p;
+}
+
+TEST_F(window_test, InitSdlOpensTheWindowAndDoesEveryStep) {
+    window_seam hooks = {};
+    hooks.load_sounds = count_sound_load;
+    set_window_hooks(&hooks);
+    sounds_loaded = 0;
+
+    init_sdl(640, 480);
+
+    SDL_Surface *screen = SDL_GetVideoSurface();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->flags & SDL_OPENGL);
+    EXPECT_FALSE(screen->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(screen->w, 640);
+    EXPECT_EQ(screen->h, 480);
+    EXPECT_EQ(option_table[OPT_WIDTH].value, 640);
+    EXPECT_EQ(option_table[OPT_HEIGHT].value, 480);
+    int value = 0;
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &value);
+    EXPECT_EQ(value, 1);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &value);
+    EXPECT_GE(value, 16);
+    // The harness runs SDL's dummy audio driver: the device opens and the sounds load once.
+    EXPECT_EQ(audio_is_open(), 1);
+    EXPECT_EQ(sounds_loaded, 1);
+    int delay = 0;
+    int interval = 0;
+    SDL_GetKeyRepeat(&delay, &interval);
+    EXPECT_EQ(delay, 500);
+    EXPECT_EQ(interval, 30);
+    EXPECT_EQ(SDL_EnableUNICODE(-1), 1);
+    EXPECT_NE(SDL_GetCursor(), nullptr);
+    EXPECT_NE(window_property("WM_NAME").find("\"MULKEVAN\""), std::string::npos);
+    video_size render = get_render_size();
+    EXPECT_EQ(render.width, 640);
+    EXPECT_EQ(render.height, 480);
+}
+
+TEST_F(window_test, RenderSizeComesFromTheRenderersSizeFunction) {
+    window_seam hooks = {};
+    hooks.render_size = next_power_of_two;
+    set_window_hooks(&hooks);
+    init_sdl(640, 480);
+    video_size render = get_render_size();
+    EXPECT_EQ(render.width, 1024);
+    EXPECT_EQ(render.height, 512);
+    EXPECT_EQ(option_table[OPT_WIDTH].value, 640);
+}
+
+TEST_F(window_test, NoDisplayEndsWithOneClearLine) {
+    // Unset, empty, and a display no server answers on.
+    const char *const displays[] = {nullptr, "", ":4711"};
+    for (const char *display : displays) {
+        SCOPED_TRACE(display ? display : "(unset)");
+        EXPECT_EXIT(
+            {
+                unsetenv("SDL_VIDEODRIVER");
+                if (display)
+                    setenv("DISPLAY", display, 1);
+                else
+                    unsetenv("DISPLAY");
+                init_sdl(640, 480);
+            },
+            testing::ExitedWithCode(1), "^No display: set DISPLAY or run under xvfb-run\n$");
+    }
+}
+
+TEST_F(window_test, WindowNeverOpensOffScreen) {
+    struct case_row {
+        const char *position; // SDL_VIDEO_WINDOW_POS
+        int x;
+        int y;
+    };
+    const case_row cases[] = {
+        {"-300,-200", 100, 100},
+        {"40,-20", 100, 100},
+        {"5000,50", 100, 100},
+        {"40,50", 40, 50},
+    };
+    for (const case_row &c : cases) {
+        SCOPED_TRACE(c.position);
+        setenv("SDL_VIDEO_WINDOW_POS", c.position, 1);
+        init_sdl(320, 240);
+        char command[128];
+        std::snprintf(command, sizeof command, "xwininfo -id %lu", test_window_id());
+        std::string info = run_command(command);
+        EXPECT_NE(info.find("Absolute upper-left X:  " + std::to_string(c.x) + "\n"),
+                  std::string::npos)
+            << info;
+        EXPECT_NE(info.find("Absolute upper-left Y:  " + std::to_string(c.y) + "\n"),
+                  std::string::npos)
+            << info;
+        shutdown_sdl();
+    }
+    unsetenv("SDL_VIDEO_WINDOW_POS");
+}
+
+TEST_F(window_test, SigtermAndSigintArriveAsTheQuitEvent) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        // As at a normal start; a signal ignored by the parent stays ignored by design.
+        std::signal(sig, SIG_DFL);
+        init_sdl(320, 240);
+        std::raise(sig);
+        int quits = 0;
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (event.type == SDL_QUIT) ++quits;
+        EXPECT_EQ(quits, 1);
+        shutdown_sdl();
+    }
+}
+
+TEST_F(window_test, CaptionShowsTheFrameRateOnEveryHundredthFrame) {
+    set_version_text("3.9");
+    init_sdl(320, 240);
+    for (int frame = 1; frame < 100; ++frame) update_fps_caption();
+    EXPECT_NE(window_property("WM_NAME").find("\"MULKEVAN\""), std::string::npos);
+
+    update_fps_caption(); // the 100th frame
+    std::string caption = window_property("WM_NAME");
+    EXPECT_TRUE(std::regex_search(caption, std::regex("\"MULKEVAN 3\\.9 fps:[0-9]+\""))) << caption;
+
+    // A new version text shows only with the next 100th frame; a long one is cut to 127.
+    set_version_text(std::string(200, 'v').c_str());
+    for (int frame = 1; frame < 100; ++frame) update_fps_caption();
+    EXPECT_EQ(window_property("WM_NAME"), caption);
+    update_fps_caption();
+    caption = window_property("WM_NAME");
+    EXPECT_TRUE(std::regex_search(
+        caption, std::regex("\"MULKEVAN " + std::string(127, 'v') + " fps:[0-9]+\"")))
+        << caption;
+}
+
+int gl_state_inits = 0;
+void count_gl_state_init() {
+    ++gl_state_inits;
+}
+
+TEST_F(window_test, ResizeRequestedTwiceAppliesTheLastSizeOnce) {
+    window_seam hooks = {};
+    hooks.init_gl_state = count_gl_state_init;
+    set_window_hooks(&hooks);
+    init_sdl(640, 480);
+    gl_state_inits = 0;
+    EXPECT_EQ(apply_pending_resize(), 0);
+
+    request_resize(700, 500);
+    request_resize(720, 540);
+    EXPECT_EQ(apply_pending_resize(), 1);
+    EXPECT_EQ(gl_state_inits, 1);
+    EXPECT_EQ(option_table[OPT_WIDTH].value, 720);
+    EXPECT_EQ(option_table[OPT_HEIGHT].value, 540);
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 720);
+    EXPECT_EQ(SDL_GetVideoSurface()->h, 540);
+
+    EXPECT_EQ(apply_pending_resize(), 0);
+    EXPECT_EQ(gl_state_inits, 1);
+}
+
+std::vector<std::string> calls;
+int shown_menu = 0;
+void record_close() {
+    calls.push_back("close_overlay_screens");
+}
+void record_gl_state() {
+    calls.push_back("init_gl_state");
+}
+void record_free() {
+    calls.push_back("free_graphics");
+}
+void record_init() {
+    calls.push_back("init_graphics");
+}
+void record_gui() {
+    calls.push_back("recreate_gui");
+}
+void record_customs() {
+    calls.push_back("reload_all_customs");
+}
+int menu() {
+    return shown_menu;
+}
+void record_open(int state) {
+    calls.push_back("open_menu_state " + std::to_string(state));
+}
+void record_hud() {
+    calls.push_back("show_hud");
+}
+void record_chat() {
+    calls.push_back("chat_relayout");
+}
+
+TEST_F(window_test, ReinitVideoRunsTheLaterStepsInOrder) {
+    init_sdl(320, 240);
+    window_seam hooks = {nullptr,     record_gl_state, record_free, record_init,
+                         record_gui,  record_customs,  menu,        record_close,
+                         record_open, record_hud,      record_chat, nullptr,
+                         nullptr,     nullptr};
+    set_window_hooks(&hooks);
+    struct case_row {
+        int menu_state;
+        std::vector<std::string> expected;
+    };
+    const case_row cases[] = {
+        {7,
+         {"close_overlay_screens", "init_gl_state", "free_graphics", "init_graphics",
+          "recreate_gui", "reload_all_customs", "open_menu_state 7", "chat_relayout"}},
+        {0,
+         {"init_gl_state", "free_graphics", "init_graphics", "recreate_gui", "reload_all_customs",
+          "show_hud", "chat_relayout"}},
+    };
+    for (const case_row &c : cases) {
+        SCOPED_TRACE(c.menu_state);
+        calls.clear();
+        shown_menu = c.menu_state;
+        reinit_video();
+        EXPECT_EQ(calls, c.expected);
+    }
+}
+
+TEST_F(window_test, FullScreenUsesAModeAndLeavingItRestoresTheWindowSize) {
+    init_sdl(640, 480);
+    option_table[OPT_FULLSCREEN].value = 1;
+    reinit_video();
+    // The virtual display offers one mode, 1024 x 768 (run-gl.sh).
+    EXPECT_TRUE(SDL_GetVideoSurface()->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(option_table[OPT_WIDTH].value, 1024);
+    EXPECT_EQ(option_table[OPT_HEIGHT].value, 768);
+    reinit_video(); // a second reset in full screen keeps the size saved before it
+
+    option_table[OPT_FULLSCREEN].value = 0;
+    reinit_video();
+    EXPECT_FALSE(SDL_GetVideoSurface()->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(option_table[OPT_WIDTH].value, 640);
+    EXPECT_EQ(option_table[OPT_HEIGHT].value, 480);
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 640);
+}
+
+TEST(FullScreenMode, SmallestModeAtLeastAsWideOrTheLargest) {
+    const video_size modes[] = {{1920, 1080}, {1280, 720}, {800, 600}};
+    struct case_row {
+        int width;
+        video_size expected;
+    };
+    const case_row cases[] = {
+        {1000, {1280, 720}}, {2000, {1920, 1080}}, {1280, {1280, 720}},
+        {800, {800, 600}},   {640, {800, 600}},    {1921, {1920, 1080}},
+    };
+    for (const case_row &c : cases) {
+        SCOPED_TRACE(c.width);
+        video_size got = choose_fullscreen_mode(modes, 3, {c.width, 555});
+        EXPECT_EQ(got.width, c.expected.width);
+        EXPECT_EQ(got.height, c.expected.height);
+    }
+    // No list (any size possible): the wanted size itself.
+    video_size any = choose_fullscreen_mode(nullptr, 0, {1000, 555});
+    EXPECT_EQ(any.width, 1000);
+    EXPECT_EQ(any.height, 555);
+}
+
+TEST(Cursor, ImagesAreWellFormed) {
+    for (const auto &image : cursor_images) {
+        EXPECT_STREQ(image[0], "    32    32        3            1");
+        EXPECT_STREQ(image[1], "X c #FF0000");
+        EXPECT_STREQ(image[2], ". c #ffffff");
+        EXPECT_STREQ(image[3], "  c None");
+        for (int row = 0; row < 32; ++row) EXPECT_EQ(std::string(image[4 + row]).size(), 32u);
+        EXPECT_STREQ(image[36], "0,0");
+    }
+}
+
+TEST(Cursor, ImageBits) {
+    struct case_row {
+        int cursor;
+        int row;
+        uint8_t data[4];
+        uint8_t mask[4];
+    };
+    const case_row cases[] = {
+        {0, 0, {0x80, 0, 0, 0}, {0x80, 0, 0, 0}},        // "X"
+        {0, 4, {0xD8, 0, 0, 0}, {0xF8, 0, 0, 0}},        // "XX.XX"
+        {0, 11, {0xC0, 0x30, 0, 0}, {0xFF, 0xF0, 0, 0}}, // "XX........XX"
+        {0, 12, {0xC0, 0x38, 0, 0}, {0xFF, 0xF8, 0, 0}}, // "XX........XXX"
+        {0, 18, {0x80, 0, 0, 0}, {0x80, 0, 0, 0}},       // "X"
+        {0, 19, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {1, 0, {0, 0, 0, 0}, {0x80, 0, 0, 0}},           // "."
+        {1, 2, {0x40, 0, 0, 0}, {0xE0, 0, 0, 0}},        // ".X."
+        {1, 12, {0x7F, 0xF0, 0, 0}, {0xFF, 0xF8, 0, 0}}, // ".XXXXXXXXXXX."
+        {1, 31, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const case_row &c : cases) {
+        SCOPED_TRACE(testing::Message() << "cursor " << c.cursor << " row " << c.row);
+        uint8_t data[CURSOR_BYTES];
+        uint8_t mask[CURSOR_BYTES];
+        int hot_x = -1;
+        int hot_y = -1;
+        cursor_image_bits(cursor_images[c.cursor], data, mask, &hot_x, &hot_y);
+        for (int b = 0; b < 4; ++b) {
+            EXPECT_EQ(data[c.row * 4 + b], c.data[b]) << "byte " << b;
+            EXPECT_EQ(mask[c.row * 4 + b], c.mask[b]) << "byte " << b;
+        }
+        EXPECT_EQ(hot_x, 0);
+        EXPECT_EQ(hot_y, 0);
+    }
+}
+
+TEST(Cursor, ShortRowsAndTheHotSpot) {
+    const char *image[37];
+    for (int i = 0; i < 37; ++i) image[i] = "";
+    image[4 + 31] = "       X.";
+    image[36] = "5,7";
+    uint8_t data[CURSOR_BYTES];
+    uint8_t mask[CURSOR_BYTES];
+    int hot_x = 0;
+    int hot_y = 0;
+    cursor_image_bits(image, data, mask, &hot_x, &hot_y);
+    EXPECT_EQ(data[31 * 4], 0x01);
+    EXPECT_EQ(mask[31 * 4], 0x01);
+    EXPECT_EQ(mask[31 * 4 + 1], 0x80);
+    EXPECT_EQ(data[31 * 4 + 1], 0x00);
+    EXPECT_EQ(hot_x, 5);
+    EXPECT_EQ(hot_y, 7);
+}
+
+TEST_F(window_test, GrabHidesTheCursorAndReleaseShowsIt) {
+    init_sdl(320, 240);
+    grab_input();
+    EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    release_input();
+    EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_OFF);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST(WorldPicking, EachSwitchClearsThePickAndARepeatDoesNothing) {
+    enable_world_picking();
+    set_world_pick_value(5);
+    enable_world_picking(); // already on
+    EXPECT_EQ(world_pick_value(), 5);
+    disable_world_picking();
+    EXPECT_FALSE(world_picking_enabled());
+    EXPECT_EQ(world_pick_value(), 0);
+    set_world_pick_value(3);
+    disable_world_picking(); // already off
+    EXPECT_EQ(world_pick_value(), 3);
+    enable_world_picking();
+    EXPECT_TRUE(world_picking_enabled());
+    EXPECT_EQ(world_pick_value(), 0);
+}
+
+TEST(GameData, FreshBuildHasTheSoundsAndFonts) {
+    std::string listed =
+        run_command("python3 " + test_source_dir() + "/tools/gen_sounds.py --list | sort");
+    std::string present = run_command("cd " + test_data_dir() + "/sounds && ls | sort");
+    EXPECT_EQ(listed, present);
+    EXPECT_EQ(std::count(present.begin(), present.end(), '\n'), 48);
+    const char *const fonts[][2] = {{"mulkevan.ttf", "DejaVuSans-Bold.ttf"},
+                                    {"ascii.ttf", "DejaVuSans.ttf"},
+                                    {"misc.ttf", "DejaVuSansMono.ttf"}};
+    for (const auto &font : fonts) {
+        int status = -1;
+        run_command("cmp " + test_data_dir() + "/fonts/" + font[0] +
+                        " /usr/share/fonts/truetype/dejavu/" + font[1],
+                    &status);
+        EXPECT_EQ(status, 0) << font[0];
+    }
+}
+
+} // namespace
