@@ -107,4 +107,6 @@ struct player_slot {
     int32_t collide_bits;
     int32_t body_texture;
     int32_t ground_start_frame, ground_last_frame, ground_length;
+    // Per joint the kind of a break that the replay recorder has not taken yet (0 none).
+    int32_t breaks_to_record[JOINT_COUNT];
 };

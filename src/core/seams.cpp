@@ -1,5 +1,7 @@
 #include "seams.h"
 
+#include <cstdio>
+
 namespace {
 
 // The plain text colour set's text colour: the set the HUD starts with.
@@ -13,9 +15,469 @@ int plain_text_color() {
 
 } // namespace
 
-core_hud_seam core_hud = {no_centerprint, plain_text_color};
+namespace {
+
+void no_centerprint_clear() {}
+void no_clear_speed_records() {}
+void no_print_message(const char *, int) {}
+
+} // namespace
+
+core_hud_seam core_hud = {no_centerprint, plain_text_color, no_centerprint_clear,
+                          no_clear_speed_records, no_print_message};
 
 void set_core_hud(const core_hud_seam *table) {
     core_hud.centerprint = table && table->centerprint ? table->centerprint : no_centerprint;
     core_hud.text_color = table && table->text_color ? table->text_color : plain_text_color;
+    core_hud.centerprint_clear =
+        table && table->centerprint_clear ? table->centerprint_clear : no_centerprint_clear;
+    core_hud.clear_speed_records =
+        table && table->clear_speed_records ? table->clear_speed_records : no_clear_speed_records;
+    core_hud.print_message =
+        table && table->print_message ? table->print_message : no_print_message;
+}
+
+namespace {
+
+void no_spawn_blood_at_body(int, int, const double *, const double *, double, double) {}
+void no_spawn_blood_at_joint(int, int, double, double, double, const double *) {}
+void no_blood_hits_floor(int, double) {}
+void no_apply_blood_drag() {}
+void no_clear_blood() {}
+void no_ghost_restart(int) {}
+void no_ghost_stop() {}
+void no_ghost_start(int) {}
+void no_ghost_start_all() {}
+void no_ghost_toggle_one() {}
+void no_ghost_toggle_all() {}
+void no_ghost_set_mode(int) {}
+int one_fighter_ghost_choice() {
+    return 1;
+}
+void no_set_ghost_choice(int) {}
+void no_set_ghost_playback(int) {}
+
+} // namespace
+
+core_blood_seam core_blood = {no_spawn_blood_at_body, no_spawn_blood_at_joint, no_blood_hits_floor,
+                              no_apply_blood_drag, no_clear_blood};
+
+void set_core_blood(const core_blood_seam *table) {
+    core_blood.spawn_blood_at_body =
+        table && table->spawn_blood_at_body ? table->spawn_blood_at_body : no_spawn_blood_at_body;
+    core_blood.spawn_blood_at_joint = table && table->spawn_blood_at_joint
+                                          ? table->spawn_blood_at_joint
+                                          : no_spawn_blood_at_joint;
+    core_blood.blood_hits_floor =
+        table && table->blood_hits_floor ? table->blood_hits_floor : no_blood_hits_floor;
+    core_blood.apply_blood_drag =
+        table && table->apply_blood_drag ? table->apply_blood_drag : no_apply_blood_drag;
+    core_blood.clear_blood = table && table->clear_blood ? table->clear_blood : no_clear_blood;
+}
+
+core_ghost_seam core_ghost = {
+    no_ghost_restart,    no_ghost_stop,        no_ghost_start,    no_ghost_start_all,
+    no_ghost_toggle_one, no_ghost_toggle_all,  no_ghost_set_mode, one_fighter_ghost_choice,
+    no_set_ghost_choice, no_set_ghost_playback};
+
+void set_core_ghost(const core_ghost_seam *table) {
+    core_ghost.ghost_restart =
+        table && table->ghost_restart ? table->ghost_restart : no_ghost_restart;
+    core_ghost.ghost_stop = table && table->ghost_stop ? table->ghost_stop : no_ghost_stop;
+    core_ghost.ghost_start = table && table->ghost_start ? table->ghost_start : no_ghost_start;
+    core_ghost.ghost_start_all =
+        table && table->ghost_start_all ? table->ghost_start_all : no_ghost_start_all;
+    core_ghost.ghost_toggle_one =
+        table && table->ghost_toggle_one ? table->ghost_toggle_one : no_ghost_toggle_one;
+    core_ghost.ghost_toggle_all =
+        table && table->ghost_toggle_all ? table->ghost_toggle_all : no_ghost_toggle_all;
+    core_ghost.ghost_set_mode =
+        table && table->ghost_set_mode ? table->ghost_set_mode : no_ghost_set_mode;
+    core_ghost.ghost_choice =
+        table && table->ghost_choice ? table->ghost_choice : one_fighter_ghost_choice;
+    core_ghost.set_ghost_choice =
+        table && table->set_ghost_choice ? table->set_ghost_choice : no_set_ghost_choice;
+    core_ghost.set_ghost_playback =
+        table && table->set_ghost_playback ? table->set_ghost_playback : no_set_ghost_playback;
+}
+
+namespace {
+
+void no_enter_frame() {}
+void no_end_game(int) {}
+
+void no_play_frame(int) {}
+int no_record_frame_if_room(int) {
+    return 0;
+}
+int no_record_frame(int, int) {
+    return 0;
+}
+void no_store_world_snapshot(int) {}
+void no_store_emote_cache(int) {}
+int no_first_snapshot_used() {
+    return 0;
+}
+void no_set_snapshot_playback(int) {}
+void no_autosave_replay() {}
+int no_turn_state_complete() {
+    return 0;
+}
+
+void no_play_reaction_sounds(game_state *) {}
+void no_play_requested_sounds() {}
+void no_play_match_end_sound() {}
+
+void no_update_trails() {}
+
+void no_show_match_results(game_state *) {}
+void no_toggle_pause(int) {}
+void no_play_next_replay() {}
+void no_restart_match(int) {}
+
+int no_server_connected() {
+    return 0;
+}
+
+int no_ground_impact_color(int) {
+    return 0;
+}
+
+} // namespace
+
+namespace {
+
+void no_hook() {}
+int no_load_script(const char *) {
+    return 1;
+}
+void no_announce(int, const char *) {}
+
+} // namespace
+
+core_hooks_seam core_hooks = {no_enter_frame, no_end_game, no_hook, no_hook,        no_hook,
+                              no_hook,        no_hook,     no_hook, no_load_script, no_announce};
+
+void set_core_hooks(const core_hooks_seam *table) {
+    core_hooks.enter_frame = table && table->enter_frame ? table->enter_frame : no_enter_frame;
+    core_hooks.end_game = table && table->end_game ? table->end_game : no_end_game;
+    core_hooks.new_game = table && table->new_game ? table->new_game : no_hook;
+    core_hooks.new_mp_game = table && table->new_mp_game ? table->new_mp_game : no_hook;
+    core_hooks.leave_game = table && table->leave_game ? table->leave_game : no_hook;
+    core_hooks.enter_freeze = table && table->enter_freeze ? table->enter_freeze : no_hook;
+    core_hooks.exit_freeze = table && table->exit_freeze ? table->exit_freeze : no_hook;
+    core_hooks.play = table && table->play ? table->play : no_hook;
+    core_hooks.load_script = table && table->load_script ? table->load_script : no_load_script;
+    core_hooks.announce = table && table->announce ? table->announce : no_announce;
+}
+
+namespace {
+
+void no_clear_replay() {}
+void no_clear_world_snapshots() {}
+void no_apply_received_state(int) {}
+void no_apply_received_objects() {}
+
+} // namespace
+
+core_replay_seam core_replay = {no_play_frame,
+                                no_record_frame_if_room,
+                                no_record_frame,
+                                no_store_world_snapshot,
+                                no_store_emote_cache,
+                                no_first_snapshot_used,
+                                no_set_snapshot_playback,
+                                no_autosave_replay,
+                                no_turn_state_complete,
+                                no_clear_replay,
+                                no_clear_world_snapshots,
+                                no_apply_received_state,
+                                no_apply_received_objects};
+
+void set_core_replay(const core_replay_seam *table) {
+    core_replay.play_frame = table && table->play_frame ? table->play_frame : no_play_frame;
+    core_replay.record_frame_if_room = table && table->record_frame_if_room
+                                           ? table->record_frame_if_room
+                                           : no_record_frame_if_room;
+    core_replay.record_frame = table && table->record_frame ? table->record_frame : no_record_frame;
+    core_replay.store_world_snapshot = table && table->store_world_snapshot
+                                           ? table->store_world_snapshot
+                                           : no_store_world_snapshot;
+    core_replay.store_emote_cache =
+        table && table->store_emote_cache ? table->store_emote_cache : no_store_emote_cache;
+    core_replay.first_snapshot_used =
+        table && table->first_snapshot_used ? table->first_snapshot_used : no_first_snapshot_used;
+    core_replay.set_snapshot_playback = table && table->set_snapshot_playback
+                                            ? table->set_snapshot_playback
+                                            : no_set_snapshot_playback;
+    core_replay.autosave_replay =
+        table && table->autosave_replay ? table->autosave_replay : no_autosave_replay;
+    core_replay.turn_state_complete =
+        table && table->turn_state_complete ? table->turn_state_complete : no_turn_state_complete;
+    core_replay.clear_replay = table && table->clear_replay ? table->clear_replay : no_clear_replay;
+    core_replay.clear_world_snapshots = table && table->clear_world_snapshots
+                                            ? table->clear_world_snapshots
+                                            : no_clear_world_snapshots;
+    core_replay.apply_received_state = table && table->apply_received_state
+                                           ? table->apply_received_state
+                                           : no_apply_received_state;
+    core_replay.apply_received_objects = table && table->apply_received_objects
+                                             ? table->apply_received_objects
+                                             : no_apply_received_objects;
+}
+
+namespace {
+
+void no_clear_sound_log() {}
+void no_play_sound(int, int, int, int) {}
+
+} // namespace
+
+core_sound_seam core_sound = {no_play_reaction_sounds, no_play_requested_sounds,
+                              no_play_match_end_sound, no_clear_sound_log, no_play_sound};
+
+void set_core_sound(const core_sound_seam *table) {
+    core_sound.play_reaction_sounds = table && table->play_reaction_sounds
+                                          ? table->play_reaction_sounds
+                                          : no_play_reaction_sounds;
+    core_sound.play_requested_sounds = table && table->play_requested_sounds
+                                           ? table->play_requested_sounds
+                                           : no_play_requested_sounds;
+    core_sound.play_match_end_sound = table && table->play_match_end_sound
+                                          ? table->play_match_end_sound
+                                          : no_play_match_end_sound;
+    core_sound.clear_sound_log =
+        table && table->clear_sound_log ? table->clear_sound_log : no_clear_sound_log;
+    core_sound.play_sound = table && table->play_sound ? table->play_sound : no_play_sound;
+}
+
+namespace {
+
+void no_reset_trails() {}
+
+} // namespace
+
+core_trails_seam core_trails = {no_update_trails, no_reset_trails};
+
+void set_core_trails(const core_trails_seam *table) {
+    core_trails.update_trails =
+        table && table->update_trails ? table->update_trails : no_update_trails;
+    core_trails.reset_trails = table && table->reset_trails ? table->reset_trails : no_reset_trails;
+}
+
+namespace {
+
+void no_choose_fighter(int) {}
+void no_commit_turn(int) {}
+void no_turn_alert() {}
+void no_clear_restart_wait() {}
+
+} // namespace
+
+core_flow_seam core_flow = {no_show_match_results, no_toggle_pause,   no_play_next_replay,
+                            no_restart_match,      no_choose_fighter, no_commit_turn,
+                            no_turn_alert,         no_turn_alert,     no_clear_restart_wait};
+
+void set_core_flow(const core_flow_seam *table) {
+    core_flow.show_match_results =
+        table && table->show_match_results ? table->show_match_results : no_show_match_results;
+    core_flow.toggle_pause = table && table->toggle_pause ? table->toggle_pause : no_toggle_pause;
+    core_flow.play_next_replay =
+        table && table->play_next_replay ? table->play_next_replay : no_play_next_replay;
+    core_flow.restart_match =
+        table && table->restart_match ? table->restart_match : no_restart_match;
+    core_flow.choose_fighter =
+        table && table->choose_fighter ? table->choose_fighter : no_choose_fighter;
+    core_flow.commit_turn = table && table->commit_turn ? table->commit_turn : no_commit_turn;
+    core_flow.turn_alert_start =
+        table && table->turn_alert_start ? table->turn_alert_start : no_turn_alert;
+    core_flow.turn_alert_stop =
+        table && table->turn_alert_stop ? table->turn_alert_stop : no_turn_alert;
+    core_flow.clear_restart_wait =
+        table && table->clear_restart_wait ? table->clear_restart_wait : no_clear_restart_wait;
+}
+
+namespace {
+
+void no_net_disconnect_reset() {}
+
+} // namespace
+
+core_net_seam core_net = {no_server_connected, no_net_disconnect_reset};
+
+void set_core_net(const core_net_seam *table) {
+    core_net.server_connected =
+        table && table->server_connected ? table->server_connected : no_server_connected;
+    core_net.net_disconnect_reset = table && table->net_disconnect_reset
+                                        ? table->net_disconnect_reset
+                                        : no_net_disconnect_reset;
+}
+
+namespace {
+
+void no_reload_customs_all_players(int) {}
+
+} // namespace
+
+core_customs_seam core_customs = {no_ground_impact_color, no_reload_customs_all_players};
+
+void set_core_customs(const core_customs_seam *table) {
+    core_customs.ground_impact_color =
+        table && table->ground_impact_color ? table->ground_impact_color : no_ground_impact_color;
+    core_customs.reload_customs_all_players = table && table->reload_customs_all_players
+                                                  ? table->reload_customs_all_players
+                                                  : no_reload_customs_all_players;
+}
+
+namespace {
+
+int automatic_camera_mode() {
+    return 0;
+}
+void no_reset_auto_camera_default(int) {}
+void no_apply_rpg_stats(mod_definition *) {}
+void no_store_rpg_stats() {}
+
+} // namespace
+
+core_camera_seam core_camera = {automatic_camera_mode, no_reset_auto_camera_default};
+
+void set_core_camera(const core_camera_seam *table) {
+    core_camera.camera_mode =
+        table && table->camera_mode ? table->camera_mode : automatic_camera_mode;
+    core_camera.reset_auto_camera_default = table && table->reset_auto_camera_default
+                                                ? table->reset_auto_camera_default
+                                                : no_reset_auto_camera_default;
+}
+
+core_rpg_seam core_rpg = {no_apply_rpg_stats, no_store_rpg_stats};
+
+void set_core_rpg(const core_rpg_seam *table) {
+    core_rpg.apply_rpg_stats =
+        table && table->apply_rpg_stats ? table->apply_rpg_stats : no_apply_rpg_stats;
+    core_rpg.store_rpg_stats =
+        table && table->store_rpg_stats ? table->store_rpg_stats : no_store_rpg_stats;
+}
+
+namespace {
+
+void no_chat_print(int, const char *, int) {}
+int no_chat_tab(int) {
+    return -1;
+}
+int no_chat_tab_for_player(int, const char *) {
+    return -1;
+}
+void no_set_chat_tab_type(int, int) {}
+void no_set_spectators(const char (*)[32], int) {}
+const char *no_whisper_partner() {
+    return "";
+}
+void no_clear_whisper_partner() {}
+
+} // namespace
+
+core_chat_seam core_chat = {no_chat_print,           no_chat_tab,       no_chat_tab_for_player,
+                            no_set_chat_tab_type,    no_set_spectators, no_whisper_partner,
+                            no_clear_whisper_partner};
+
+void set_core_chat(const core_chat_seam *table) {
+    core_chat.chat_print = table && table->chat_print ? table->chat_print : no_chat_print;
+    core_chat.find_chat_tab = table && table->find_chat_tab ? table->find_chat_tab : no_chat_tab;
+    core_chat.get_chat_tab_for_player = table && table->get_chat_tab_for_player
+                                            ? table->get_chat_tab_for_player
+                                            : no_chat_tab_for_player;
+    core_chat.set_chat_tab_type =
+        table && table->set_chat_tab_type ? table->set_chat_tab_type : no_set_chat_tab_type;
+    core_chat.set_spectators =
+        table && table->set_spectators ? table->set_spectators : no_set_spectators;
+    core_chat.get_whisper_partner =
+        table && table->get_whisper_partner ? table->get_whisper_partner : no_whisper_partner;
+    core_chat.clear_whisper_partner = table && table->clear_whisper_partner
+                                          ? table->clear_whisper_partner
+                                          : no_clear_whisper_partner;
+}
+
+namespace {
+
+// Without a console no line from outside runs: each is refused and noted.
+int refuse_remote_command(const char *text) {
+    std::fprintf(stderr, "RUN refused, no console: %s\n", text ? text : "");
+    return 1;
+}
+
+void no_set_camera_key(int, const double *, const double *) {}
+void no_clear_camera_keys() {}
+
+} // namespace
+
+core_console_seam core_console = {refuse_remote_command};
+
+void set_core_console(const core_console_seam *table) {
+    core_console.run_remote_command =
+        table && table->run_remote_command ? table->run_remote_command : refuse_remote_command;
+}
+
+core_keyframes_seam core_keyframes = {no_set_camera_key, no_clear_camera_keys};
+
+void set_core_keyframes(const core_keyframes_seam *table) {
+    core_keyframes.set_camera_key =
+        table && table->set_camera_key ? table->set_camera_key : no_set_camera_key;
+    core_keyframes.clear_camera_keys =
+        table && table->clear_camera_keys ? table->clear_camera_keys : no_clear_camera_keys;
+}
+
+namespace {
+
+void no_line(const char *) {}
+void no_bout_line(int, const char *) {}
+void no_server_address(char *buffer, int size) {
+    if (buffer && size > 0) buffer[0] = 0;
+}
+int no_connect_server(const char *, int) {
+    return 1;
+}
+void no_custom_line(int, int, const char *) {}
+void no_queue_customs_download(int, const char *) {}
+
+} // namespace
+
+core_online_seam core_online = {
+    no_bout_line,      no_line,        no_line, no_server_address,
+    no_connect_server, no_custom_line, no_line, no_queue_customs_download};
+
+void set_core_online(const core_online_seam *table) {
+    core_online.bout_line = table && table->bout_line ? table->bout_line : no_bout_line;
+    core_online.shout_line = table && table->shout_line ? table->shout_line : no_line;
+    core_online.money_line = table && table->money_line ? table->money_line : no_line;
+    core_online.get_server_address =
+        table && table->get_server_address ? table->get_server_address : no_server_address;
+    core_online.connect_server =
+        table && table->connect_server ? table->connect_server : no_connect_server;
+    core_online.custom_line = table && table->custom_line ? table->custom_line : no_custom_line;
+    core_online.ghost_line = table && table->ghost_line ? table->ghost_line : no_line;
+    core_online.queue_customs_download = table && table->queue_customs_download
+                                             ? table->queue_customs_download
+                                             : no_queue_customs_download;
+}
+
+namespace {
+
+int no_room_line(int, const char *) {
+    return 0;
+}
+
+} // namespace
+
+core_room_list_seam core_room_list = {no_room_line, no_room_line, no_room_line,
+                                      no_room_line, no_room_line, no_room_line};
+
+void set_core_room_list(const core_room_list_seam *table) {
+    core_room_list.newgame_line = table && table->newgame_line ? table->newgame_line : no_room_line;
+    core_room_list.mulkevan_line =
+        table && table->mulkevan_line ? table->mulkevan_line : no_room_line;
+    core_room_list.server_line = table && table->server_line ? table->server_line : no_room_line;
+    core_room_list.info_line = table && table->info_line ? table->info_line : no_room_line;
+    core_room_list.clients_line = table && table->clients_line ? table->clients_line : no_room_line;
+    core_room_list.desc_line = table && table->desc_line ? table->desc_line : no_room_line;
 }

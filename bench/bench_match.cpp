@@ -1,0 +1,200 @@
+// The match frame against the bare physics frame of the same world, in the same run: the
+// default world with both fighters moving and in contact. For each of a few states in which
+// the fighters touch, the world is put into that state and one match frame (game_step) is
+// timed, then put into it again and one bare frame is timed (collide with a plain near
+// callback into the same contact group, with the same surfaces; step by the same step size;
+// empty the group). The counter "vs_bare" is the match frame's time over the bare frame's
+// (goal: at most 1.10); "step_us" and "bare_us" are the two per frame.
+//
+// Also: a whole turn of 10 frames without the ghost preview, and a new_game that rebuilds
+// the world.
+#include "contacts.h"
+#include "game_rules.h"
+#include "game_state.h"
+#include "game_step.h"
+#include "headless_match.h"
+#include "joint_motors.h"
+#include "match_reset.h"
+#include "new_game.h"
+#include "players.h"
+#include "turns.h"
+#include "world.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int contact_state_count = 8;
+constexpr int contact_search_frames = 2000;
+
+void restore_bodies(const headless_frame &saved) {
+    for (int f = 0; f < FIGHTER_COUNT; ++f) {
+        for (int b = 0; b < BODY_COUNT; ++b) {
+            dBodyID body = get_player(f)->bodies[b];
+            const headless_body &s = saved.bodies[f][b];
+            dBodySetPosition(body, s.position[0], s.position[1], s.position[2]);
+            dBodySetQuaternion(body, s.quaternion);
+            dBodySetLinearVel(body, s.linear_velocity[0], s.linear_velocity[1],
+                              s.linear_velocity[2]);
+            dBodySetAngularVel(body, s.angular_velocity[0], s.angular_velocity[1],
+                               s.angular_velocity[2]);
+            dBodySetForce(body, 0, 0, 0);
+            dBodySetTorque(body, 0, 0, 0);
+        }
+    }
+}
+
+// The bare frame's near callback: the contact points of a pair with the surface the match
+// gives that pair (so both frames simulate the same world), the joined bodies left out;
+// no grips, records or damage.
+void plain_near_callback(void *, dGeomID g1, dGeomID g2) {
+    dBodyID b1 = dGeomGetBody(g1), b2 = dGeomGetBody(g2);
+    if (b1 && b2 && dAreConnectedExcluding(b1, b2, dJointTypeContact)) return;
+    dContact contacts[CONTACT_POINTS_MAX];
+    int n = dCollide(g1, g2, CONTACT_POINTS_MAX, &contacts[0].geom, sizeof(dContact));
+    if (n <= 0) return;
+    dSurfaceParameters surface =
+        contact_surface(static_cast<const geom_info *>(dGeomGetData(g1)), b1 != nullptr,
+                        static_cast<const geom_info *>(dGeomGetData(g2)), b2 != nullptr);
+    for (int i = 0; i < n; ++i) {
+        contacts[i].surface = surface;
+        dJointID joint = dJointCreateContact(get_world(), get_contact_group(), &contacts[i]);
+        dJointAttach(joint, b1, b2);
+    }
+}
+
+void bare_frame() {
+    dSpaceCollide(get_fighter_space(), nullptr, plain_near_callback);
+    dWorldStep(get_world(), STEP_SIZE);
+    dJointGroupEmpty(get_contact_group());
+}
+
+// Counts the geom pairs of two different fighters that touch.
+void count_fighter_contacts(void *data, dGeomID g1, dGeomID g2) {
+    const geom_info *i1 = static_cast<const geom_info *>(dGeomGetData(g1));
+    const geom_info *i2 = static_cast<const geom_info *>(dGeomGetData(g2));
+    if (!i1 || !i2 || i1->player < 0 || i2->player < 0 || i1->player == i2->player) return;
+    dContactGeom contact;
+    if (dCollide(g1, g2, 1, &contact, sizeof contact) > 0) ++*static_cast<int *>(data);
+}
+
+int fighter_contacts() {
+    int count = 0;
+    dSpaceCollide(get_fighter_space(), &count, count_fighter_contacts);
+    return count;
+}
+
+game_rules bench_rules() {
+    game_rules rules{};
+    rules_set_defaults(0, &rules);
+    rules.matchframes = 1 << 30; // the match never ends in the benchmark
+    return rules;
+}
+
+const headless_turn &moving_turn() {
+    static const std::vector<headless_turn> script = headless_script(1, 10);
+    return script[0];
+}
+
+void queue_moves() {
+    const headless_turn &turn = moving_turn();
+    for (int f = 0; f < FIGHTER_COUNT; ++f)
+        for (int j = 0; j < JOINT_COUNT; ++j) queue_joint_state(f, j, turn.states[f][j]);
+}
+
+// Starts the match and plays the moving script, keeping the state of every tenth frame at
+// which the fighters touch, up to count states.
+std::vector<headless_frame> contact_states(int count) {
+    game_rules rules = bench_rules();
+    headless_start(&rules);
+    std::vector<headless_turn> turn = {moving_turn()};
+    std::vector<headless_frame> states;
+    for (int frame = 0; frame < contact_search_frames && int(states.size()) < count; frame += 10) {
+        headless_play(turn, false);
+        if (fighter_contacts() > 0) states.push_back(headless_snapshot());
+    }
+    if (states.empty()) {
+        std::fprintf(stderr, "the fighters never touched\n");
+        states.push_back(headless_snapshot());
+    }
+    return states;
+}
+
+// Back to the contact state: the same bodies, joints, motors and counters.
+void rewind_to(const headless_frame &state) {
+    reset_match(1);
+    reset_players();
+    restore_bodies(state);
+    queue_moves();
+    apply_queued_joint_states();
+    start_next_turn(1 << 30);
+}
+
+template <class Work> double seconds_of(Work work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each frame pair starts from the same state, so both frames meet the same contacts.
+void bm_match_frame_vs_bare(benchmark::State &state) {
+    const std::vector<headless_frame> starts = contact_states(contact_state_count);
+    double contacts = 0;
+    for (const headless_frame &start : starts) {
+        rewind_to(start);
+        contacts += fighter_contacts();
+    }
+    double step_total = 0, bare_total = 0;
+    for (auto _ : state) {
+        double step = 0;
+        for (const headless_frame &start : starts) {
+            rewind_to(start);
+            step += seconds_of([] { game_step(0); });
+            rewind_to(start);
+            bare_total += seconds_of(bare_frame);
+        }
+        step_total += step;
+        state.SetIterationTime(step);
+    }
+    double frames = double(state.iterations()) * double(starts.size());
+    state.SetItemsProcessed(int64_t(frames));
+    state.counters["step_us"] = step_total / frames * 1e6;
+    state.counters["bare_us"] = bare_total / frames * 1e6;
+    state.counters["vs_bare"] = step_total / bare_total;
+    // Touching pairs of the two fighters in the start states, on average.
+    state.counters["contacts"] = contacts / double(starts.size());
+}
+
+void bm_turn_of_10_frames(benchmark::State &state) {
+    const headless_frame start = contact_states(1)[0];
+    std::vector<headless_turn> turn = {moving_turn()};
+    for (auto _ : state) {
+        state.PauseTiming();
+        rewind_to(start);
+        state.ResumeTiming();
+        headless_result result = headless_play(turn, false);
+        benchmark::DoNotOptimize(result.frames_played);
+    }
+}
+
+void bm_new_game_rebuild(benchmark::State &state) {
+    game_rules rules = bench_rules();
+    headless_start(&rules);
+    for (auto _ : state) {
+        // A changed rule: every call builds the world again.
+        ++rules.matchframes;
+        new_game(0, 0, &rules, 1);
+    }
+}
+
+} // namespace
+
+BENCHMARK(bm_match_frame_vs_bare)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_turn_of_10_frames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_new_game_rebuild)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,31 @@
+// Starting a match: the rules become the live rules, the mod's world is rebuilt when the
+// rules or the mod demand it, and the game state, the fighters and the effects start over.
+// Main-thread data.
+#pragma once
+
+struct game_rules;
+
+// Starts a match from rules. multiplayer: 1 online, 0 otherwise. keep: 1 when the caller
+// restores its own names, author, fight name and camera afterwards (a replay being loaded).
+// keep_freeplay: 1 leaves the free-play rules alone, 0 copies the started rules into them.
+// The world is rebuilt exactly when the rules record differs from the live rules (byte for
+// byte), the mod is not known (the last build had keep 1) or could not be loaded, the rules
+// play RPG mode, or the game is online. A named mod's world is kept only for the same number
+// of fighters. A mod that cannot be loaded leaves the default world, prints "Unable to load
+// mod %s" when the rules changed and, outside online play, names "classic" in rules. The
+// player count is kept at 1 or 2; the fighters and their teams stay the caller's when a
+// mod's rules or the defaults replace the rules.
+void new_game(int multiplayer, int keep, game_rules *rules, int keep_freeplay);
+
+// Destroys the world and builds it from the mod "data/mod/<name>", or from the default
+// definition when the mod cannot be opened. 0 loaded, 1 not loaded.
+int reload_mod(const char *name);
+
+// Online: the own slot becomes the first player-count bout-list entry that holds the local
+// client id (and that fighter is chosen); -1 (spectating) when one of those entries has no
+// client or none is the local client.
+void select_own_fighter();
+
+// The console's "loadscript": fires the "leave_game" hook, then loads the script text.
+// 0 loaded, else the script loader's failure.
+int console_load_script(const char *text);

@@ -1,0 +1,670 @@
+#include "damage.h"
+#include "game_rules.h"
+#include "game_state.h"
+#include "game_step.h"
+#include "headless_match.h"
+#include "joint_motors.h"
+#include "match_result.h"
+#include "options.h"
+#include "players.h"
+#include "scoring.h"
+#include "seams.h"
+#include "world.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the seams were asked to do, in order.
+std::vector<std::string> calls;
+
+void note(const std::string &call) {
+    calls.push_back(call);
+}
+
+int count(const std::string &call) {
+    int n = 0;
+    for (const std::string &c : calls) n += c == call;
+    return n;
+}
+
+int record_result = 1;
+
+void play_frame(int frame) {
+    note("play_frame " + std::to_string(frame));
+}
+int record_frame_if_room(int first) {
+    note("record_frame_if_room " + std::to_string(first));
+    return 0;
+}
+int record_frame(int first, int record) {
+    note("record_frame " + std::to_string(first) + " " + std::to_string(record));
+    return record_result;
+}
+void store_world_snapshot(int frame) {
+    note("store_world_snapshot " + std::to_string(frame));
+}
+void store_emote_cache(int frame) {
+    note("store_emote_cache " + std::to_string(frame));
+}
+int snapshot_used() {
+    return 1;
+}
+void set_snapshot_playback(int on) {
+    note("set_snapshot_playback " + std::to_string(on));
+}
+void autosave_replay() {
+    note("autosave_replay");
+}
+int turn_state_complete() {
+    return 1;
+}
+void enter_frame() {
+    note("enter_frame");
+}
+void end_game(int kind) {
+    note("end_game " + std::to_string(kind));
+}
+void enter_freeze_hook() {
+    note("enter_freeze");
+}
+void play_reaction_sounds(game_state *) {
+    note("play_reaction_sounds");
+}
+void play_requested_sounds() {
+    note("play_requested_sounds");
+}
+void play_match_end_sound() {
+    note("play_match_end_sound");
+}
+void update_trails() {
+    note("update_trails");
+}
+void apply_blood_drag() {
+    note("apply_blood_drag");
+}
+void show_match_results(game_state *) {
+    note("show_match_results");
+}
+void toggle_pause(int frames) {
+    note("toggle_pause " + std::to_string(frames));
+}
+void play_next_replay() {
+    note("play_next_replay");
+}
+void restart_match(int keep) {
+    note("restart_match " + std::to_string(keep));
+}
+int server_connected() {
+    return 1;
+}
+
+// Two fighters on the default world with the single default rules, the match running at
+// frame 0, offline, every seam recorded.
+class Scoring : public testing::Test {
+  protected:
+    void SetUp() override {
+        init_world();
+        rules_set_defaults(0, get_live_rules());
+        game_state *game = get_game_state();
+        game->players = 2;
+        game->waiting_for_input = 0;
+        game->ghost_mode = 0;
+        game->game_over = 0;
+        game->frame_counter = 0;
+        for (int i = 0; i < FIGHTER_COUNT; ++i) game->winners[i] = game->losers[i] = -1;
+        play_context *play = get_play_context();
+        play->replay_mode = 0;
+        play->multiplayer = 0;
+        play->batch_state = 0;
+        play->selected_fighter = -1;
+        std::memset(get_match_result(), 0, sizeof(match_result));
+        clear_ground_impacts();
+        calls.clear();
+        record_result = 1;
+        option_table[OPT_AUTOSAVE].value = 1;
+
+        core_replay_seam replay{};
+        replay.play_frame = ::play_frame;
+        replay.record_frame_if_room = ::record_frame_if_room;
+        replay.record_frame = ::record_frame;
+        replay.store_world_snapshot = ::store_world_snapshot;
+        replay.store_emote_cache = ::store_emote_cache;
+        replay.first_snapshot_used = snapshot_used;
+        replay.set_snapshot_playback = ::set_snapshot_playback;
+        replay.autosave_replay = ::autosave_replay;
+        replay.turn_state_complete = ::turn_state_complete;
+        set_core_replay(&replay);
+        core_hooks_seam hooks{};
+        hooks.enter_frame = ::enter_frame;
+        hooks.end_game = ::end_game;
+        hooks.enter_freeze = enter_freeze_hook;
+        set_core_hooks(&hooks);
+        core_sound_seam sound{};
+        sound.play_reaction_sounds = ::play_reaction_sounds;
+        sound.play_requested_sounds = ::play_requested_sounds;
+        sound.play_match_end_sound = ::play_match_end_sound;
+        set_core_sound(&sound);
+        core_trails_seam trails{};
+        trails.update_trails = ::update_trails;
+        set_core_trails(&trails);
+        core_blood_seam blood{};
+        blood.apply_blood_drag = ::apply_blood_drag;
+        set_core_blood(&blood);
+        core_flow_seam flow{};
+        flow.show_match_results = ::show_match_results;
+        flow.toggle_pause = ::toggle_pause;
+        flow.play_next_replay = ::play_next_replay;
+        flow.restart_match = ::restart_match;
+        set_core_flow(&flow);
+        core_net_seam net{};
+        net.server_connected = ::server_connected;
+        set_core_net(&net);
+    }
+    void TearDown() override {
+        set_core_replay(nullptr);
+        set_core_hooks(nullptr);
+        set_core_sound(nullptr);
+        set_core_trails(nullptr);
+        set_core_blood(nullptr);
+        set_core_flow(nullptr);
+        set_core_net(nullptr);
+        destroy_world();
+    }
+
+    static void at_frame(int frame) { get_game_state()->frame_counter = frame; }
+};
+
+struct points_case {
+    float points0, points1;
+    int result_kind;
+    int winner; // -1 none (a draw)
+};
+
+TEST_F(Scoring, TheMatchEndsOnPointsAtMatchframes) {
+    const points_case cases[] = {
+        {1000.4f, 1000.9f, 1, -1}, // the same whole points: a draw
+        {-5.5f, -5.2f, 1, -1},     {10, 2000, 0, 1}, {2, 1, 0, 0}, {1000.9f, 1001.0f, 0, 1},
+    };
+    for (const points_case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.points0) + " against " + std::to_string(c.points1));
+        game_state *game = get_game_state();
+        game->game_over = 0;
+        game->frames_left = 7;
+        game->win_tally[0] = game->win_tally[1] = 0;
+        get_player(0)->points = c.points0;
+        get_player(1)->points = c.points1;
+        get_player(0)->ground_start_frame = get_player(0)->ground_length = 9;
+        const int matchframes = get_live_rules()->matchframes;
+        at_frame(matchframes - 1);
+        EXPECT_EQ(update_score_single(), 0);
+        EXPECT_EQ(game->frames_left, 7);
+        at_frame(matchframes);
+        EXPECT_EQ(update_score_single(), 1);
+        EXPECT_EQ(game->game_over, 1);
+        EXPECT_EQ(game->result_kind, c.result_kind);
+        EXPECT_EQ(game->frames_left, 0);
+        for (int i = 0; i < FIGHTER_COUNT; ++i) {
+            EXPECT_EQ(game->winners[i], i == c.winner ? i : -1);
+            EXPECT_EQ(game->losers[i], c.winner >= 0 && i != c.winner ? i : -1);
+            EXPECT_EQ(game->win_tally[i], i == c.winner ? 1 : 0);
+        }
+        EXPECT_EQ(get_player(0)->ground_start_frame, 0);
+        EXPECT_EQ(get_player(0)->ground_length, 0);
+    }
+}
+
+TEST_F(Scoring, ADisqualificationEndsTheMatch) {
+    game_state *game = get_game_state();
+    get_live_rules()->flags = RULE_FLAG_DISQUALIFICATION;
+    get_play_context()->selected_fighter = 1;
+    apply_joint_motor(1, 4, MOTOR_HOLD);
+    ASSERT_NE(dJointGetHingeParam(get_player(1)->hinges[4], dParamFMax), 0);
+    get_player(1)->display_color_index = 5;
+    game->disqualification_positions[1][0] = 4.5;
+    at_frame(30);
+    EXPECT_EQ(update_score_single(), 0) << "nobody out yet";
+    get_player(1)->disqualified = 1;
+    EXPECT_EQ(update_score_single(), 1);
+    EXPECT_EQ(game->result_kind, 2);
+    EXPECT_EQ(game->winners[0], 0);
+    EXPECT_EQ(game->winners[1], -1);
+    EXPECT_EQ(game->losers[0], -1);
+    EXPECT_EQ(game->losers[1], 1);
+    EXPECT_EQ(get_play_context()->selected_fighter, -1);
+    EXPECT_EQ(dJointGetHingeParam(get_player(1)->hinges[4], dParamFMax), 0) << "motors off";
+    const ground_impact *g = get_ground_impact(1);
+    EXPECT_EQ(g->frame, 30);
+    EXPECT_DOUBLE_EQ(g->position[0], 4.5);
+    EXPECT_EQ(g->color, 5);
+    EXPECT_EQ(g->countdown, 99);
+}
+
+TEST_F(Scoring, DisqualificationNeedsTheRuleOrADojo) {
+    game_state *game = get_game_state();
+    get_player(1)->disqualified = 1;
+    at_frame(30);
+    EXPECT_EQ(update_score_single(), 0);
+    EXPECT_EQ(game->losers[1], -1);
+    get_live_rules()->dojosize = 300;
+    EXPECT_EQ(update_score_single(), 1);
+    EXPECT_EQ(game->result_kind, 2);
+}
+
+TEST_F(Scoring, BothOutMeansNoWinner) {
+    game_state *game = get_game_state();
+    get_live_rules()->flags = RULE_FLAG_DISQUALIFICATION;
+    get_player(0)->disqualified = get_player(1)->disqualified = 1;
+    at_frame(30);
+    EXPECT_EQ(update_score_single(), 1);
+    EXPECT_EQ(game->result_kind, 2);
+    EXPECT_EQ(game->winners[0], -1);
+    EXPECT_EQ(game->winners[1], -1);
+    EXPECT_EQ(game->losers[0], 0);
+    EXPECT_EQ(game->losers[1], 1);
+}
+
+TEST_F(Scoring, AloneInADojoTheFighterWinsAtOnce) {
+    game_state *game = get_game_state();
+    game->players = 1;
+    get_live_rules()->dojosize = 200;
+    at_frame(1);
+    EXPECT_EQ(update_score_single(), 1);
+    EXPECT_EQ(game->result_kind, 2);
+    EXPECT_EQ(game->winners[0], 0);
+    EXPECT_EQ(game->losers[0], -1);
+}
+
+TEST_F(Scoring, TheResultAndItsLists) {
+    game_state *game = get_game_state();
+    const int32_t winners[FIGHTER_COUNT] = {-1, 1}, losers[FIGHTER_COUNT] = {0, -1};
+    set_game_result(0, winners, losers);
+    EXPECT_EQ(game->winners[1], 1);
+    EXPECT_EQ(game->losers[0], 0);
+    EXPECT_EQ(game->win_tally[1], 1);
+    EXPECT_EQ(game->game_over, 1);
+
+    // Replays and online matches keep the tally.
+    get_play_context()->replay_mode = 1;
+    set_game_result(0, winners, losers);
+    get_play_context()->replay_mode = 0;
+    get_play_context()->multiplayer = 1;
+    set_game_result(0, winners, losers);
+    EXPECT_EQ(game->win_tally[1], 1);
+
+    // No lists: nobody; entries beyond the fighters name nobody either.
+    set_game_result(1, nullptr, nullptr);
+    EXPECT_EQ(game->result_kind, 1);
+    EXPECT_EQ(game->winners[1], -1);
+    EXPECT_EQ(game->losers[0], -1);
+    const int32_t far[FIGHTER_COUNT] = {7, 31};
+    set_game_result(2, far, far);
+    for (int i = 0; i < FIGHTER_COUNT; ++i) {
+        EXPECT_EQ(game->winners[i], -1);
+        EXPECT_EQ(game->losers[i], -1);
+    }
+}
+
+TEST_F(Scoring, OnlineTheServersLinesDecide) {
+    game_state *game = get_game_state();
+    get_play_context()->multiplayer = 1;
+    get_live_rules()->flags = RULE_FLAG_DISQUALIFICATION;
+    match_result *result = get_match_result();
+    result->lost_flags[1] = 1;
+    result->lost_frames[1] = 40;
+    result->lost_positions[1][2] = 1.5f;
+    result->win_flag = 1;
+    result->win_frame = 41;
+    result->result_kind = 2;
+    result->winners[0] = 0;
+    result->winners[1] = 9; // a bout-list place beyond the match
+    result->losers[0] = -1;
+    result->losers[1] = 1;
+    result->injuries[0] = 10;
+    result->injuries[1] = 20;
+    result->points[0] = 300;
+    result->points[1] = -40;
+    result->win_value = 2;
+
+    at_frame(39);
+    EXPECT_EQ(update_score_multi(), 0);
+    EXPECT_EQ(get_player(1)->disqualified, 0);
+    at_frame(40);
+    EXPECT_EQ(update_score_multi(), 0);
+    EXPECT_EQ(get_player(1)->disqualified, 1);
+    EXPECT_EQ(game->losers[1], 1);
+    EXPECT_DOUBLE_EQ(game->disqualification_positions[1][2], 1.5);
+    EXPECT_EQ(get_ground_impact(1)->frame, 40);
+    EXPECT_EQ(game->game_over, 0);
+    at_frame(41);
+    EXPECT_EQ(update_score_multi(), 1);
+    EXPECT_EQ(game->game_over, 1);
+    EXPECT_EQ(game->result_kind, 2);
+    EXPECT_EQ(game->winners[0], 0);
+    EXPECT_EQ(game->winners[1], -1);
+    EXPECT_EQ(game->losers[1], 1);
+    EXPECT_FLOAT_EQ(get_player(0)->injury, 10);
+    EXPECT_FLOAT_EQ(get_player(1)->points, -40);
+    EXPECT_EQ(game->result_note, 2);
+    EXPECT_EQ(game->win_tally[0], 0) << "online wins are not tallied";
+}
+
+TEST_F(Scoring, TheFrameRunsInOrder) {
+    game_step(0);
+    const std::vector<std::string> first = {
+        "record_frame_if_room 0", "enter_frame",      "store_world_snapshot 0",
+        "store_emote_cache 0",    "apply_blood_drag", "play_reaction_sounds",
+        "update_trails",
+    };
+    EXPECT_EQ(calls, first);
+    EXPECT_EQ(get_game_state()->frame_counter, 1);
+
+    // Waiting for input the world stands still.
+    calls.clear();
+    get_game_state()->waiting_for_input = 1;
+    game_step(0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(get_game_state()->frame_counter, 1);
+}
+
+TEST_F(Scoring, BatchesRecordTheirFirstFrameOnly) {
+    play_context *play = get_play_context();
+    play->batch_state = 1;
+    get_game_state()->batch_start_frame = 1;
+    game_step(0);
+    game_step(0);
+    game_step(0);
+    EXPECT_EQ(count("record_frame 1 -1"), 1);
+    EXPECT_EQ(count("record_frame_if_room 0"), 0);
+}
+
+TEST_F(Scoring, AReplayPlaysItsFramesAndPausesAtTheTurnsEnd) {
+    get_play_context()->replay_mode = 1;
+    get_game_state()->frames_left = 2;
+    game_step(0);
+    game_step(0);
+    game_step(0);
+    EXPECT_EQ(count("play_frame 0"), 1);
+    EXPECT_EQ(count("play_frame 2"), 1);
+    EXPECT_EQ(count("record_frame_if_room 0"), 0);
+    EXPECT_EQ(count("toggle_pause 0"), 1);
+}
+
+TEST_F(Scoring, TheMatchEndsOnceAndRestartsAHundredFramesLater) {
+    get_live_rules()->matchframes = 5;
+    for (int i = 0; i < 5; ++i) game_step(0);
+    game_state *game = get_game_state();
+    ASSERT_EQ(game->game_over, 1);
+    EXPECT_EQ(game->result_kind, 1);
+    EXPECT_EQ(game->restart_frame, 5);
+    EXPECT_EQ(count("end_game 1"), 1);
+    EXPECT_EQ(count("play_match_end_sound"), 1);
+    EXPECT_EQ(count("show_match_results"), 1);
+    EXPECT_EQ(count("autosave_replay"), 1);
+    EXPECT_EQ(count("record_frame 1 0"), 0) << "offline the end frame is not recorded";
+    EXPECT_EQ(count("enter_frame"), 5);
+
+    // The ragdolls fall on; no more hooks, no second end.
+    for (int i = 0; i < 100; ++i) game_step(0);
+    EXPECT_EQ(game->frame_counter, 105);
+    EXPECT_EQ(count("enter_frame"), 5);
+    EXPECT_EQ(count("restart_match 0"), 0);
+    game_step(0);
+    EXPECT_EQ(count("restart_match 0"), 1);
+    EXPECT_EQ(game->restart_frame, 0);
+    EXPECT_EQ(count("show_match_results"), 1);
+}
+
+TEST_F(Scoring, TheLosersMotorsGoOffAtTheEnd) {
+    get_live_rules()->flags = RULE_FLAG_DISQUALIFICATION;
+    get_player(0)->disqualified = 1;
+    apply_joint_motor(0, 2, MOTOR_FWD);
+    get_game_state()->waiting_for_input = 1;
+    game_step(0);
+    EXPECT_EQ(get_game_state()->game_over, 1);
+    EXPECT_EQ(dJointGetHingeParam(get_player(0)->hinges[2], dParamFMax), 0);
+    EXPECT_EQ(count("end_game 2"), 1);
+}
+
+TEST_F(Scoring, OnlineTheEndFrameIsRecorded) {
+    get_play_context()->multiplayer = 1;
+    match_result *result = get_match_result();
+    result->win_flag = 1;
+    result->win_frame = 1;
+    result->winners[0] = 0;
+    result->winners[1] = -1;
+    result->losers[0] = -1;
+    result->losers[1] = 1;
+    get_game_state()->recorded_frames = 3;
+    game_step(0);
+    EXPECT_EQ(get_game_state()->game_over, 1);
+    EXPECT_EQ(count("record_frame 1 3"), 1);
+    EXPECT_EQ(get_game_state()->recorded_frames, 4);
+
+    // A full store or a record that kept nothing is not counted.
+    get_game_state()->game_over = 0;
+    result->win_frame = 2;
+    record_result = 0;
+    game_step(0);
+    EXPECT_EQ(get_game_state()->recorded_frames, 4);
+    get_game_state()->game_over = 0;
+    result->win_frame = 3;
+    get_game_state()->recorded_frames = REPLAY_FRAME_COUNT;
+    game_step(0);
+    EXPECT_EQ(count("record_frame 1 256"), 0);
+}
+
+TEST_F(Scoring, OnlineAfterTheMatchTheSnapshotsPlay) {
+    play_context *play = get_play_context();
+    play->multiplayer = 1;
+    play->online_match_count = 2;
+    game_state *game = get_game_state();
+    game->game_over = 1;
+    game->restart_frame = 1;
+    at_frame(101);
+    game_step(0);
+    EXPECT_EQ(count("set_snapshot_playback 1"), 1);
+    EXPECT_EQ(count("restart_match 0"), 1);
+}
+
+TEST_F(Scoring, TheReplayListMovesOn) {
+    play_context *play = get_play_context();
+    play->replay_mode = 2;
+    game_state *game = get_game_state();
+    game->game_over = 1;
+    game->restart_frame = 1;
+    at_frame(102);
+    game_step(0);
+    EXPECT_EQ(count("play_next_replay"), 1);
+    EXPECT_EQ(count("restart_match 0"), 0);
+    EXPECT_EQ(game->restart_frame, 0);
+}
+
+TEST_F(Scoring, AnIdleExhibitionCyclesTheReplays) {
+    game_state *game = get_game_state();
+    play_context *play = get_play_context();
+    game->waiting_for_input = 1;
+    game->exhibition_idle_deadline = 5000;
+    play->current_time = 5000;
+    game_step(0);
+    EXPECT_EQ(count("play_next_replay"), 0);
+    play->current_time = 5001;
+    game_step(0);
+    EXPECT_EQ(count("play_next_replay"), 1);
+    EXPECT_EQ(play->replay_mode, 2);
+}
+
+TEST_F(Scoring, TheTurnCountdown) {
+    game_state *game = get_game_state();
+    game->frames_left = 2;
+    check_turn_ready();
+    EXPECT_EQ(game->frames_left, 1);
+    EXPECT_EQ(count("enter_freeze"), 0);
+    check_turn_ready();
+    EXPECT_EQ(game->frames_left, 0);
+    EXPECT_EQ(count("enter_freeze"), 1);
+    EXPECT_EQ(count("play_requested_sounds"), 1);
+    check_turn_ready();
+    EXPECT_EQ(count("enter_freeze"), 1);
+
+    // After the match (offline) or in a replay nothing counts down.
+    game->frames_left = 2;
+    game->game_over = 1;
+    check_turn_ready();
+    EXPECT_EQ(game->frames_left, 2);
+    game->game_over = 0;
+    get_play_context()->replay_mode = 1;
+    check_turn_ready();
+    EXPECT_EQ(game->frames_left, 2);
+}
+
+TEST_F(Scoring, OnlineACompleteTurnStartsAndItsFirstFrameIsMarked) {
+    game_state *game = get_game_state();
+    get_play_context()->multiplayer = 1;
+    get_player(0)->ready = get_player(1)->ready2 = 1;
+    game->waiting_for_input = 1;
+    game->frame_counter = 500; // past the opening
+    check_turn_ready();
+    EXPECT_EQ(get_player(0)->ready, 0);
+    EXPECT_EQ(get_player(1)->ready2, 0);
+    EXPECT_EQ(game->waiting_for_input, 0);
+    EXPECT_GT(game->frames_left, 0);
+    game_step(0);
+    EXPECT_EQ(count("record_frame_if_room 1"), 1);
+}
+
+TEST_F(Scoring, IsSimulating) {
+    game_state *game = get_game_state();
+    play_context *play = get_play_context();
+    EXPECT_EQ(is_simulating(), 1);
+    play->replay_mode = 1;
+    EXPECT_EQ(is_simulating(), 0);
+    play->replay_mode = 0;
+    game->ghost_mode = 1;
+    EXPECT_EQ(is_simulating(), 0);
+    game->ghost_mode = 0;
+    game->waiting_for_input = 1;
+    EXPECT_EQ(is_simulating(), 0);
+    game->waiting_for_input = 0;
+    game->game_over = 1;
+    EXPECT_EQ(is_simulating(), 0);
+}
+
+TEST_F(Scoring, SelectedParts) {
+    EXPECT_EQ(set_selected_parts(1, 21), 0);
+    EXPECT_EQ(get_player(1)->selected_parts[0], 21);
+    EXPECT_EQ(get_player(1)->selected_parts[1], 21);
+    EXPECT_EQ(set_selected_parts(1, 22), 1);
+    EXPECT_EQ(set_selected_parts(4, 0), 1);
+    EXPECT_EQ(set_selected_parts(-1, 0), 1);
+    EXPECT_EQ(get_player(1)->selected_parts[0], 21);
+}
+
+TEST_F(Scoring, ClampingAngularSpeedAndDragging) {
+    dBodyID spun = get_player(0)->bodies[3], moving = get_player(0)->bodies[2];
+    dBodySetAngularVel(spun, 200, -151, 150);
+    dBodySetLinearVel(spun, 300, 0, 0);
+    dBodyAddTorque(spun, 1, 1, 1);
+    dBodySetAngularVel(moving, 0, 0, 0);
+    dBodySetLinearVel(moving, 200, -5, -101);
+    dBodySetForce(moving, 0, 0, 0);
+    dBodyID idle = get_player(1)->bodies[2];
+    dBodySetLinearVel(idle, 50, 0, 0);
+    dBodySetForce(idle, 0, 0, 0);
+    get_player(1)->disabled = 1;
+
+    clamp_velocities();
+    EXPECT_EQ(count("apply_blood_drag"), 1);
+    const dReal *w = dBodyGetAngularVel(spun);
+    EXPECT_EQ(w[0], 150);
+    EXPECT_EQ(w[1], -150);
+    EXPECT_EQ(w[2], 150);
+    EXPECT_EQ(dBodyGetLinearVel(spun)[0], 300) << "the linear speed is left alone";
+    EXPECT_EQ(dBodyGetTorque(spun)[0], 0);
+
+    // Drag on the speeds with each component beyond 100 counted as 10.
+    dMass m;
+    dBodyGetMass(moving, &m);
+    const dReal *f = dBodyGetForce(moving);
+    EXPECT_DOUBLE_EQ(f[0], -0.001 * m.mass * 10);
+    EXPECT_DOUBLE_EQ(f[1], -0.001 * m.mass * -5);
+    EXPECT_DOUBLE_EQ(f[2], -0.001 * m.mass * -10);
+    EXPECT_EQ(dBodyGetLinearVel(moving)[0], 200);
+    EXPECT_EQ(dBodyGetForce(idle)[0], 0) << "a disabled slot is left alone";
+}
+
+// Real matches on the default world through the turn functions and the frame step.
+class Matches : public testing::Test {
+  protected:
+    void TearDown() override { destroy_world(); }
+
+    // Turns of 10 frames in which fighter 0 holds or relaxes every joint and fighter 1 holds.
+    static std::vector<headless_turn> turns(int count, int fighter0_state) {
+        std::vector<headless_turn> script(count);
+        for (headless_turn &t : script) {
+            std::memset(&t, 0, sizeof t);
+            t.frames = 10;
+            for (int j = 0; j < JOINT_COUNT; ++j) {
+                t.states[0][j] = fighter0_state;
+                t.states[1][j] = MOTOR_HOLD;
+            }
+        }
+        return script;
+    }
+};
+
+TEST_F(Matches, AFighterThatFallsIsDisqualified) {
+    game_rules rules{};
+    rules_set_defaults(0, &rules);
+    rules.flags = RULE_FLAG_DISQUALIFICATION;
+    rules.dqtimeout = 0;
+    rules.matchframes = 500;
+    ASSERT_EQ(headless_start(&rules), 0);
+    headless_result r = headless_play(turns(50, MOTOR_RELAX), false);
+    EXPECT_EQ(r.game_over, 1);
+    EXPECT_EQ(r.result_kind, 2);
+    EXPECT_EQ(r.winners[1], 1);
+    EXPECT_EQ(r.losers[0], 0);
+    EXPECT_EQ(r.winners[0], -1);
+    EXPECT_LT(r.frames_played, 500);
+    EXPECT_EQ(get_player(0)->disqualified, 1);
+    EXPECT_FLOAT_EQ(r.injury[0], 3000);
+}
+
+TEST_F(Matches, TwoStandingFightersDrawAtTheEnd) {
+    game_rules rules{};
+    rules_set_defaults(0, &rules);
+    rules.matchframes = 100;
+    ASSERT_EQ(headless_start(&rules), 0);
+    headless_result r = headless_play(turns(20, MOTOR_HOLD), false);
+    EXPECT_EQ(r.game_over, 1);
+    EXPECT_EQ(r.frames_played, 100);
+    EXPECT_EQ(r.result_kind, 1);
+    EXPECT_EQ(r.winners[0], -1);
+    EXPECT_EQ(r.winners[1], -1);
+}
+
+TEST_F(Matches, TheHarderHitterWinsOnPoints) {
+    game_rules rules{};
+    rules_set_defaults(0, &rules);
+    rules.matchframes = 300;
+    rules.engagedistance = 50; // within reach
+    ASSERT_EQ(headless_start(&rules), 0);
+    headless_result r = headless_play(headless_script(30, 10), false);
+    ASSERT_EQ(r.game_over, 1);
+    ASSERT_EQ(r.result_kind, 0) << "the script's blows leave the points apart";
+    int winner = r.winners[0] == 0 ? 0 : 1;
+    EXPECT_EQ(r.winners[winner], winner);
+    EXPECT_EQ(r.losers[1 - winner], 1 - winner);
+    EXPECT_GT(r.points[winner], r.points[1 - winner]);
+    EXPECT_GT(r.injury[1 - winner], 0);
+    // Every point scored is the other fighter's injury.
+    EXPECT_FLOAT_EQ(r.points[0], r.injury[1]);
+    EXPECT_FLOAT_EQ(r.points[1], r.injury[0]);
+}
+
+} // namespace

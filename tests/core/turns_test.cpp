@@ -1,0 +1,281 @@
+#include "turns.h"
+
+#include "game_rules.h"
+#include "game_state.h"
+#include "headless_match.h"
+#include "players.h"
+#include "seams.h"
+#include "world.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> calls;
+int ghost_choice_value = 1;
+
+void record(const std::string &what) {
+    calls.push_back(what);
+}
+void record_ghost_stop() {
+    record("ghost_stop");
+}
+void record_ghost_start(int f) {
+    record("ghost_start " + std::to_string(f));
+}
+void record_ghost_start_all() {
+    record("ghost_start_all");
+}
+void record_toggle_one() {
+    record("toggle_one");
+}
+void record_toggle_all() {
+    record("toggle_all");
+}
+int recorded_choice() {
+    return ghost_choice_value;
+}
+void record_playback(int on) {
+    record("playback " + std::to_string(on));
+}
+void record_enter_freeze() {
+    record("hook enter_freeze");
+}
+void record_commit(int arg) {
+    record("commit " + std::to_string(arg));
+}
+void record_alert_stop() {
+    record("alert_stop");
+}
+void record_received(int f) {
+    record("received " + std::to_string(f));
+}
+void record_received_objects() {
+    record("received objects");
+}
+
+class Turns : public testing::Test {
+  protected:
+    game_rules rules{};
+
+    void SetUp() override {
+        reset_game_state();
+        std::memset(get_play_context(), 0, sizeof(play_context));
+        get_play_context()->own_slot = -1;
+        rules_set_defaults(0, &rules);
+        parse_turnframes("20,30,40", &rules);
+        ASSERT_EQ(headless_start(&rules), 0);
+        calls.clear();
+        ghost_choice_value = 1;
+        core_ghost_seam ghost{};
+        ghost.ghost_stop = record_ghost_stop;
+        ghost.ghost_start = record_ghost_start;
+        ghost.ghost_start_all = record_ghost_start_all;
+        ghost.ghost_toggle_one = record_toggle_one;
+        ghost.ghost_toggle_all = record_toggle_all;
+        ghost.ghost_choice = recorded_choice;
+        ghost.set_ghost_playback = record_playback;
+        set_core_ghost(&ghost);
+        core_hooks_seam hooks{};
+        hooks.enter_freeze = record_enter_freeze;
+        set_core_hooks(&hooks);
+        core_flow_seam flow{};
+        flow.commit_turn = record_commit;
+        flow.turn_alert_stop = record_alert_stop;
+        set_core_flow(&flow);
+        core_replay_seam replay{};
+        replay.apply_received_state = record_received;
+        replay.apply_received_objects = record_received_objects;
+        set_core_replay(&replay);
+    }
+
+    void TearDown() override {
+        set_core_ghost(nullptr);
+        set_core_hooks(nullptr);
+        set_core_flow(nullptr);
+        set_core_replay(nullptr);
+        std::memset(get_play_context(), 0, sizeof(play_context));
+        destroy_world();
+    }
+};
+
+TEST_F(Turns, ATurnOfNFramesCountsDownFromNPlusOneThroughTheList) {
+    game_state *state = get_game_state();
+    const int expected[] = {21, 31, 41, 21, 31};
+    for (int i = 0; i < 5; ++i) {
+        start_next_turn(0);
+        EXPECT_EQ(state->frames_left, expected[i]) << "turn " << i;
+        EXPECT_EQ(state->turn_counter, i + 1);
+    }
+    EXPECT_EQ(state->waiting_for_input, 0);
+    EXPECT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[0], "ghost_stop");
+
+    start_next_turn(7);
+    EXPECT_EQ(state->frames_left, 8);
+    EXPECT_EQ(state->turn_counter, 5) << "a given length takes nothing from the list";
+    EXPECT_EQ(next_turnframes(), 41);
+    EXPECT_EQ(state->turn_counter, 6);
+}
+
+TEST_F(Turns, TheTurnsOfAMatchLastTheirLengthsInFrames) {
+    headless_turn turn{};
+    std::vector<headless_turn> script(4, turn);
+    std::vector<int> played;
+    for (const headless_turn &t : script) {
+        headless_result r = headless_play({t}, false);
+        played.push_back(r.frames_played);
+    }
+    EXPECT_EQ(played, (std::vector<int>{20, 30, 40, 20}));
+    EXPECT_EQ(get_game_state()->frame_counter, 110);
+    EXPECT_EQ(get_game_state()->turn_counter, 4);
+}
+
+TEST_F(Turns, OnlineTheTurnsBelowTheOpeningFramesHaveTheOpeningLength) {
+    game_rules *live = get_live_rules();
+    live->opening_frames = 100;
+    live->opening_turnframes = 5;
+    game_state *state = get_game_state();
+    const struct {
+        int multiplayer, frame, frames_left, turn_counter;
+    } cases[] = {{1, 0, 6, 0}, {1, 99, 6, 0}, {1, 100, 21, 1}, {1, 150, 21, 1}, {0, 0, 21, 1}};
+    for (const auto &c : cases) {
+        get_play_context()->multiplayer = c.multiplayer;
+        state->frame_counter = c.frame;
+        state->turn_counter = 0;
+        start_next_turn(0);
+        EXPECT_EQ(state->frames_left, c.frames_left) << c.multiplayer << " at " << c.frame;
+        EXPECT_EQ(state->turn_counter, c.turn_counter) << c.multiplayer << " at " << c.frame;
+    }
+}
+
+TEST_F(Turns, NoTurnLengthIsZeroOrNegativeAndAnEmptyListIsNoDivisor) {
+    game_rules *live = get_live_rules();
+    game_state *state = get_game_state();
+    const struct {
+        int count, first, turn_counter, countdown;
+    } cases[] = {
+        {0, 0, 5, 2},   {0, 9, 3, 10},    {-4, 9, 0, 10},           {1, 0, 0, 2},
+        {1, -50, 0, 2}, {99, 12, 64, 13}, {1, INT_MAX, 0, INT_MAX}, {3, 9, -1, 10},
+    };
+    for (const auto &c : cases) {
+        std::memset(live->turnframes, 0, sizeof live->turnframes);
+        live->turnframes_count = c.count;
+        live->turnframes[0] = c.first;
+        state->turn_counter = c.turn_counter;
+        EXPECT_EQ(next_turnframes(), c.countdown) << c.count << " " << c.first;
+    }
+    get_play_context()->multiplayer = 1;
+    live->opening_frames = 10;
+    live->opening_turnframes = 0;
+    state->frame_counter = 0;
+    start_next_turn(0);
+    EXPECT_EQ(state->frames_left, 2) << "an opening turn of 0 frames lasts 1";
+    start_next_turn(INT_MAX);
+    EXPECT_EQ(state->frames_left, INT_MAX);
+}
+
+TEST_F(Turns, OfflineTheFreezeStartsThePreviewAndFiresTheHook) {
+    play_context *context = get_play_context();
+    const struct {
+        int selected, choice;
+        const char *start;
+    } cases[] = {{-1, 1, "ghost_start_all"}, {1, 1, "ghost_start 1"}, {0, 2, "ghost_start_all"}};
+    for (const auto &c : cases) {
+        calls.clear();
+        context->selected_fighter = c.selected;
+        ghost_choice_value = c.choice;
+        get_player(0)->edit_counter = 3;
+        get_player(1)->moves_sent = 1;
+        enter_freeze();
+        EXPECT_EQ(calls, (std::vector<std::string>{"playback 0", c.start, "hook enter_freeze"}));
+        EXPECT_EQ(get_player(0)->edit_counter, 0);
+        EXPECT_EQ(get_player(1)->moves_sent, 0);
+    }
+}
+
+TEST_F(Turns, OnlineTheFreezeAppliesTheReceivedTurnAndSetsTheDeadline) {
+    play_context *context = get_play_context();
+    game_state *state = get_game_state();
+    get_live_rules()->reactiontime = 20;
+    context->multiplayer = 1;
+    context->current_time = 5000;
+    state->frame_counter = 40;
+    const struct {
+        int masks[2], own, selected, choice, batch;
+        std::vector<std::string> calls;
+        int deadline, batch_after, waiting;
+    } cases[] = {
+        {{0x13f, 0x1ff},
+         -1,
+         -1,
+         1,
+         0,
+         {"received 0", "received 1", "received objects", "toggle_one", "alert_stop"},
+         25000,
+         0,
+         1},
+        {{0x13f, 0x03f}, -1, -1, 2, 0, {"toggle_all", "alert_stop"}, 25000, 0, 1},
+        {{0, 0}, 0, 0, 1, 2, {"ghost_start 0", "alert_stop"}, 25000, 1, 0},
+        {{0, 0}, 1, 1, 2, 1, {"ghost_start 1", "toggle_all", "alert_stop"}, 123, 1, 0},
+    };
+    for (const auto &c : cases) {
+        calls.clear();
+        for (int i = 0; i < 2; ++i) get_player(i)->received_mask = c.masks[i];
+        state->game_flags = RECEIVED_LOST;
+        state->waiting_for_input = 0;
+        state->batch_start_frame = 0;
+        context->own_slot = c.own;
+        context->selected_fighter = c.selected;
+        context->batch_state = c.batch;
+        context->turn_deadline = 123;
+        ghost_choice_value = c.choice;
+        enter_freeze();
+        std::vector<std::string> expected = {"playback 0"};
+        expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+        expected.push_back("hook enter_freeze");
+        EXPECT_EQ(calls, expected) << "own " << c.own;
+        EXPECT_EQ(context->turn_deadline, c.deadline) << "own " << c.own;
+        EXPECT_EQ(context->batch_state, c.batch_after) << "own " << c.own;
+        EXPECT_EQ(state->batch_start_frame, c.batch == 2 ? 40 : 0);
+        EXPECT_EQ(state->waiting_for_input, c.waiting);
+        EXPECT_EQ(get_player(0)->received_mask, 0);
+        EXPECT_EQ(get_player(1)->received_mask, 0);
+        EXPECT_EQ(state->game_flags, 0);
+    }
+}
+
+TEST_F(Turns, AnOnlineTurnTimesOutAtItsDeadline) {
+    play_context *context = get_play_context();
+    const struct {
+        int multiplayer, deadline, fighters_in, selected, now;
+        std::vector<std::string> commits;
+        int deadline_after;
+    } cases[] = {
+        {1, 1000, 2, 0, 1500, {"commit 0"}, 0},              // timed out
+        {1, 1000, 2, 0, 1000, {}, 1000},                     // at the deadline: not yet
+        {1, 1000, 2, -1, 900, {"commit 0"}, 1000},           // nobody to edit: commit at once
+        {1, 1000, 2, -1, 1500, {"commit 0", "commit 0"}, 0}, // both
+        {1, 0, 2, 0, 1500, {}, 0},                           // no deadline
+        {1, 1000, 1, 0, 1500, {}, 1000},                     // the queue is not full
+        {0, 1000, 2, 0, 1500, {}, 1000},                     // offline
+    };
+    for (const auto &c : cases) {
+        calls.clear();
+        context->multiplayer = c.multiplayer;
+        context->turn_deadline = c.deadline;
+        context->committed_fighter_count = c.fighters_in;
+        context->selected_fighter = c.selected;
+        context->current_time = c.now;
+        check_turn_timeout();
+        EXPECT_EQ(calls, c.commits) << c.multiplayer << " " << c.deadline << " " << c.now;
+        EXPECT_EQ(context->turn_deadline, c.deadline_after);
+    }
+}
+
+} // namespace
