@@ -31,8 +31,10 @@ $(FUZZ)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The game starts in its own directory, where it keeps its settings and history. Without a
+# display it says so in one line (run it as `xvfb-run make run` then).
 run: build
-	cd $(BUILD)/bin && ./mulkevan -h; test $$? -le 1
+	@cd $(BUILD)/bin && exec ./mulkevan
 
 test: test-main test-asan test-tsan test-fuzz
 

@@ -1,19 +1,11 @@
-// Program entry. For now the program only answers -h/-help with its usage.
-#include "version.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-[[noreturn]] static void print_usage() {
-    std::printf("%s\n%s\n\n", MK_VERSION_TEXT, MK_CONTACT_TEXT);
-    std::printf("Usage: mulkevan [options] [<replay.rpl>]\n\nOptions:\n");
-    std::exit(1);
-}
+// The process entry. SDL 1.2 on Linux has no start-up wrapper around main, so main does what
+// that wrapper's SDL_main would: the per-user directory, the program, and its release.
+#include "dirs.h"
+#include "game_main.h"
 
 int main(int argc, char **argv) {
-    for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "-help") || !std::strcmp(argv[i], "-h")) print_usage();
-    std::fprintf(stderr, "mulkevan: the game itself is not built yet; try -h\n");
-    return 1;
+    init_data_dirs();
+    game_main(argc, argv);
+    free_data_dirs();
+    return 0;
 }

@@ -1,0 +1,161 @@
+// Start-up of the real program: the time from its start to the first swapped frame (goal:
+// at most 0.5 s with shaders off, the default) and its peak resident memory at that frame.
+// The baseline, measured the same way in the same run, is a bare window: this program
+// opening the window through init_sdl and swapping one cleared frame.
+//
+// Each run starts the program in a fresh directory of its own (the binary copied there, the
+// data tree linked beside it, no settings file) with first_frame_probe preloaded: the probe
+// notes the first swap and then stops the program with SIGTERM, so the program itself needs
+// no switch for this. Needs a display (the bench target runs it under xvfb-run).
+//
+//   bench_startup <mulkevan> <first_frame_probe.so>
+#include "window.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int RUNS = 5;
+constexpr double GOAL_MS = 500;
+
+struct sample {
+    double ms;
+    long peak_kb;
+};
+
+// The bare window: the window layer's start, one cleared frame, then the quit event.
+int bare_window() {
+    init_sdl(960, 540);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SDL_GL_SwapBuffers();
+    SDL_Event event;
+    while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
+    }
+    shutdown_sdl();
+    return 0;
+}
+
+long long monotonic_ns() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// One start of program (with its arguments) in dir; false when it did not end with status 0
+// after reporting its first frame.
+bool measure(const fs::path &dir, const std::vector<std::string> &command, const std::string &probe,
+             sample *out) {
+    fs::remove(dir / "default.cfg");
+    fs::remove(dir / "history.log");
+    fs::path report = dir / "first_frame.txt";
+    fs::remove(report);
+    long long start = monotonic_ns();
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        int quiet = open("run.log", O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (quiet >= 0) {
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+        }
+        setenv("LD_PRELOAD", probe.c_str(), 1);
+        setenv("MK_PROBE_OUT", report.c_str(), 1);
+        setenv("MK_PROBE_T0", std::to_string(start).c_str(), 1);
+        setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+        setenv("HOME", dir.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        std::vector<char *> argv;
+        for (const std::string &part : command) argv.push_back(const_cast<char *>(part.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s: ended with status %d (see %s)\n", command[0].c_str(),
+                     WIFEXITED(status) ? WEXITSTATUS(status) : -1, (dir / "run.log").c_str());
+        return false;
+    }
+    std::ifstream in(report);
+    return static_cast<bool>(in >> out->ms >> out->peak_kb);
+}
+
+sample median(std::vector<sample> samples) {
+    auto middle = samples.begin() + samples.size() / 2;
+    std::nth_element(samples.begin(), middle, samples.end(),
+                     [](const sample &a, const sample &b) { return a.ms < b.ms; });
+    sample m = *middle;
+    std::nth_element(samples.begin(), middle, samples.end(),
+                     [](const sample &a, const sample &b) { return a.peak_kb < b.peak_kb; });
+    m.peak_kb = middle->peak_kb;
+    return m;
+}
+
+bool measure_runs(const fs::path &dir, const std::vector<std::string> &command,
+                  const std::string &probe, sample *out) {
+    std::vector<sample> samples;
+    for (int run = 0; run < RUNS; ++run) {
+        sample s;
+        if (!measure(dir, command, probe, &s)) return false;
+        samples.push_back(s);
+    }
+    *out = median(samples);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 2 && !std::strcmp(argv[1], "--bare")) return bare_window();
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: bench_startup <mulkevan> <first_frame_probe.so>\n");
+        return 2;
+    }
+    fs::path program = fs::absolute(argv[1]);
+    std::string probe = fs::absolute(argv[2]).string();
+    std::string self = fs::absolute(fs::read_symlink("/proc/self/exe")).string();
+
+    char pattern[] = "/tmp/mk-bench-startup-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    fs::path dir = pattern;
+    fs::copy_file(program, dir / "mulkevan");
+    fs::create_directory_symlink(program.parent_path() / "data", dir / "data");
+
+    sample bare{};
+    sample game{};
+    bool ok = measure_runs(dir, {self, "--bare"}, probe, &bare) &&
+              measure_runs(dir, {(dir / "mulkevan").string()}, probe, &game);
+    if (!ok) return 1; // the directory is kept for a look
+    fs::remove_all(dir);
+
+    std::printf("== bench_startup (median of %d starts, shaders off)\n", RUNS);
+    std::printf("start to first swapped frame:   %7.1f ms  (goal <= %.0f ms: %s)\n", game.ms,
+                GOAL_MS, game.ms <= GOAL_MS ? "met" : "NOT met");
+    std::printf("bare window to first swap:      %7.1f ms  (program / bare: %.2f)\n", bare.ms,
+                bare.ms > 0 ? game.ms / bare.ms : 0.0);
+    std::printf("peak resident memory at frame 1: %6.1f MB  (bare window: %.1f MB, "
+                "the program's own: %.1f MB)\n",
+                game.peak_kb / 1024.0, bare.peak_kb / 1024.0,
+                (game.peak_kb - bare.peak_kb) / 1024.0);
+    return 0;
+}

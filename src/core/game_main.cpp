@@ -1,0 +1,304 @@
+#include "game_main.h"
+
+#include "command_line.h"
+#include "dirs.h"
+#include "file_association.h"
+#include "frame_update.h"
+#include "history.h"
+#include "input_lines.h"
+#include "options.h"
+#include "players.h"
+#include "program_seams.h"
+#include "projection.h"
+#include "run_loop.h"
+#include "seams.h"
+#include "settings_store.h"
+#include "string_util.h"
+#include "text_ring.h"
+#include "turn_alert.h"
+#include "window_hooks.h"
+#include "workers.h"
+#include "world.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int MENU_ENTRY_LINES = 32;
+constexpr int NAME_SIZE = 32;
+constexpr int PROGRAM_PATH_SIZE = 1024;
+constexpr int MESSAGE_INGAME = 4;
+constexpr int SPEC_INDEX_MASK = 0xFFFFFF;
+const char *const SETTINGS_FILE = "default.cfg";
+
+enum { LIST_REPLAYS = 0, LIST_SCRIPTS = 1, LIST_MODS = 2, LIST_SHADERS = 3 };
+
+char nickname[NAME_SIZE];
+char nickname_lower[NAME_SIZE];
+char login_password[CREDENTIAL_SIZE];
+char console_login_name[NAME_SIZE];
+char console_login_password[CREDENTIAL_SIZE];
+char whisper_partner[NAME_SIZE];
+
+input_lines *menu_entries = nullptr;
+menu_list *menu_list_model = nullptr;
+settings_store *settings = nullptr;
+room_list *rooms = nullptr;
+periodic_worker *room_list_worker = nullptr;
+net_socket *server_socket = nullptr;
+spec_list *spec_lists = nullptr;
+sound_log *played_sounds = nullptr;
+world_snapshot *snapshots = nullptr;
+emote_cache *emotes = nullptr;
+text_ring *download_jobs = nullptr;
+mk_fork *download_worker = nullptr;
+room_slot *room_slots = nullptr;
+dirlist *file_lists[FILE_LIST_COUNT] = {};
+texture_slots *textures = nullptr;
+script_host *scripting = nullptr;
+int replay_list_count = 0;
+
+// Copies at most size - 1 characters of text (null counts as empty) into a buffer of size.
+void copy_text(char *buffer, int size, const char *text) {
+    n_strncpyz(buffer, text ? text : "", size);
+}
+
+// The program's own functions behind the window layer's seam.
+void install_program_hooks() {
+    window_seam hooks = {};
+    hooks.init_gl_state = init_gl_state;
+    set_window_hooks(&hooks);
+}
+
+int refill_list(int index, const char *directory, const char *text) {
+    return file_lists[index] ? dirlist_read(file_lists[index], directory, text) : -1;
+}
+
+int project_point_of_body(int player, int body, double lift, double out[3]) {
+    player_slot *slot = get_player(player);
+    if (!slot || body < 0 || body >= BODY_COUNT || !slot->bodies[body]) return 1;
+    const dReal *position = dBodyGetPosition(slot->bodies[body]);
+    project_to_screen(position[0], position[1], position[2] + lift, out);
+    return 0;
+}
+
+} // namespace
+
+int game_main(int argc, char **argv) {
+    install_program_hooks();
+    char program_path[PROGRAM_PATH_SIZE];
+    if (get_program_path(program_path, sizeof program_path) == 0 &&
+        chdir_to_program(program_path) == 0)
+        check_file_association();
+
+    scan_command_line(argc, argv);
+
+    main_callbacks callbacks = {};
+    callbacks.init = game_init;
+    callbacks.frame = frame_update;
+    callbacks.key = program_controls.on_key;
+    callbacks.mouse_button = program_controls.on_mouse_button;
+    callbacks.pick = program_controls.on_pick;
+
+    create_game_objects();
+    init_world();
+    program_gui.init_hud_text();
+    program_gui.reset_chat_wrap_limits();
+    load_history();
+
+    parse_video_options(argc, argv, option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value,
+                        &callbacks);
+
+    destroy_game_objects();
+    return 0;
+}
+
+void create_game_objects() {
+    menu_entries = input_lines_create(MENU_ENTRY_LINES);
+    menu_list_model = program_gui.create_menu_list();
+    settings = settings_store_open(SETTINGS_FILE);
+    program_online.load_buddies();
+    rooms = program_online.create_room_list();
+    if (rooms) program_online.bind_room_list(rooms);
+    room_list_worker = program_flow.create_room_list_worker();
+    server_socket = program_online.create_net_socket();
+    spec_lists = new (std::nothrow) spec_list[SPEC_LIST_COUNT]();
+    played_sounds = program_sound.create_sound_log();
+    snapshots = program_flow.create_snapshot_store();
+    emotes = program_flow.create_emote_cache();
+    download_jobs = new (std::nothrow) text_ring;
+    if (download_jobs) text_ring_init(download_jobs);
+    download_worker = new (std::nothrow) mk_fork;
+    if (download_jobs && download_worker)
+        program_online.start_customs_downloader(download_jobs, download_worker);
+    room_slots = program_online.create_room_slots();
+    for (dirlist *&list : file_lists) list = dirlist_create();
+    textures = program_render.create_texture_slots();
+    scripting = program_script.create_script_host();
+}
+
+void destroy_game_objects() {
+    if (server_socket && core_net.server_connected()) program_online.net_disconnect(server_socket);
+    program_online.stop_customs_downloader();
+    save_history();
+    if (scripting) program_script.free_script_host(scripting);
+    scripting = nullptr;
+    if (textures) program_render.free_texture_slots(textures);
+    textures = nullptr;
+    input_lines_free(menu_entries);
+    menu_entries = nullptr;
+    if (menu_list_model) program_gui.free_menu_list(menu_list_model);
+    menu_list_model = nullptr;
+    if (room_slots) program_online.destroy_room_slots(room_slots);
+    room_slots = nullptr;
+    clear_turn_alert();
+    program_online.clear_buddies();
+    settings_store_free(settings);
+    settings = nullptr;
+    worker_destroy(room_list_worker);
+    room_list_worker = nullptr;
+    if (download_worker) download_worker->stop();
+    delete download_worker;
+    download_worker = nullptr;
+    delete download_jobs;
+    download_jobs = nullptr;
+    if (rooms) program_online.destroy_room_list(rooms);
+    rooms = nullptr;
+    if (server_socket) program_online.destroy_net_socket(server_socket);
+    server_socket = nullptr;
+    delete[] spec_lists;
+    spec_lists = nullptr;
+    for (dirlist *&list : file_lists) {
+        dirlist_destroy(list);
+        list = nullptr;
+    }
+    core_net.net_disconnect_reset();
+    destroy_world();
+    if (played_sounds) program_sound.free_sound_log(played_sounds);
+    played_sounds = nullptr;
+    if (snapshots) program_flow.free_snapshot_store(snapshots);
+    snapshots = nullptr;
+    if (emotes) program_flow.free_emote_cache(emotes);
+    emotes = nullptr;
+}
+
+void set_nickname(const char *name) {
+    copy_text(nickname, sizeof nickname, name);
+}
+
+const char *get_nickname() {
+    return nickname;
+}
+
+const char *get_nickname_lower() {
+    copy_text(nickname_lower, sizeof nickname_lower, nickname);
+    str_to_lower(nickname_lower);
+    return nickname_lower;
+}
+
+void set_login_password(const char *credential) {
+    copy_text(login_password, sizeof login_password, credential);
+}
+
+const char *get_login_password() {
+    return login_password;
+}
+
+void set_console_login_name(const char *name) {
+    copy_text(console_login_name, sizeof console_login_name, name);
+}
+
+const char *get_console_login_name() {
+    return console_login_name;
+}
+
+void set_console_login_password(const char *password) {
+    copy_text(console_login_password, sizeof console_login_password, password);
+}
+
+const char *get_console_login_password() {
+    return console_login_password;
+}
+
+void set_whisper_partner(const char *name) {
+    copy_text(whisper_partner, sizeof whisper_partner, name);
+}
+
+const char *get_whisper_partner() {
+    return whisper_partner;
+}
+
+dirlist *get_file_list(int i) {
+    return i >= 0 && i < FILE_LIST_COUNT ? file_lists[i] : nullptr;
+}
+
+int list_replays() {
+    replay_list_count = refill_list(LIST_REPLAYS, "replay", "rpl");
+    return replay_list_count;
+}
+
+int list_mods() {
+    return refill_list(LIST_MODS, "data/mod", "mkm");
+}
+
+int list_scripts() {
+    return refill_list(LIST_SCRIPTS, "data/script", "lua");
+}
+
+int list_shaders() {
+    return refill_list(LIST_SHADERS, "data/shader", "inc");
+}
+
+int get_replay_list_count() {
+    return replay_list_count;
+}
+
+int get_menu_state() {
+    return window_hooks.menu_state();
+}
+
+spec_list *get_room_specs_base() {
+    return spec_lists;
+}
+
+spec_list *get_room_specs(int i) {
+    int index = i & SPEC_INDEX_MASK;
+    return spec_lists && index < SPEC_LIST_COUNT ? &spec_lists[index] : nullptr;
+}
+
+script_host *get_scripting() {
+    return scripting;
+}
+
+texture_slots *get_textures() {
+    return textures;
+}
+
+input_lines *get_menu_entries() {
+    return menu_entries;
+}
+
+room_list *get_room_list() {
+    return rooms;
+}
+
+settings_store *get_settings_store() {
+    return settings;
+}
+
+room_slot *get_room_slots() {
+    return room_slots;
+}
+
+int project_body_to_screen(int player, int body, double out[3]) {
+    return project_point_of_body(player, body, 0.0, out);
+}
+
+int project_above_body_to_screen(int player, int body, double out[3]) {
+    return project_point_of_body(player, body, 0.5, out);
+}
+
+void print_ingame_message(const char *text) {
+    core_hud.print_message(text, MESSAGE_INGAME);
+}

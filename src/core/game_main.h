@@ -1,0 +1,104 @@
+// The program's spine: game_main with the creation and teardown orders of the long-lived
+// objects, and the module's globals with their accessors (the local player's names and
+// credentials, the directory listings, the spectator lists, the objects of the later
+// subsystems). Main-thread data.
+#pragma once
+
+#include <cstdint>
+
+struct dirlist;
+struct input_lines;
+struct settings_store;
+struct texture_slots;
+struct script_host;
+struct room_list;
+struct room_slot;
+
+// The program: makes its own directory the current one (registering the replay file
+// association there), scans the command line, creates the long-lived objects, initialises
+// the world, the chat views and the console history, runs (parse_video_options), then
+// tears everything down. 0.
+int game_main(int argc, char **argv);
+
+// game_main's creation order: the menu text-entry lines (32), the menu list model, the
+// settings store of "default.cfg", the buddy list, the room list (bound), the room-list
+// worker, the game-server socket, the eight spectator lists, the sound log, the world
+// snapshot store, the emote cache, the download job ring, the download worker (the
+// downloader started on it), the four room watch connections, the six directory listings,
+// the texture slots and the script host. Nothing is checked: an object that could not be
+// made stays null and is skipped later.
+void create_game_objects();
+
+// game_main's teardown order: the game server left ("QUIT") while connected, the downloader
+// stopped, "history.log" written, the script host, the texture slots, the text-entry lines,
+// the menu list, the room watch connections, the turn alert cleared, the buddies, the
+// settings store, the room-list worker, the download worker, the job ring, the room list,
+// the game-server socket, the spectator lists, the listings, net_disconnect_reset,
+// destroy_world, then the sound log, the snapshot store and the emote cache.
+void destroy_game_objects();
+
+// The local player's name (at most 31 characters) and its lower-case form, refreshed on each
+// call of get_nickname_lower.
+void set_nickname(const char *name);
+const char *get_nickname();
+const char *get_nickname_lower();
+
+// The remembered credential of the account screens: 32 hexadecimal characters. Every
+// buffer that may hold it (this one and the console login's password) has room for 32
+// characters and the terminator; longer text is cut to 32.
+constexpr int CREDENTIAL_SIZE = 33;
+void set_login_password(const char *credential);
+const char *get_login_password();
+
+// What the console's login command typed: the name (at most 31 characters) and the password
+// (at most 32, as it becomes the login password).
+void set_console_login_name(const char *name);
+const char *get_console_login_name();
+void set_console_login_password(const char *password);
+const char *get_console_login_password();
+
+// The last name whispered to (at most 31 characters; empty: none).
+void set_whisper_partner(const char *name);
+const char *get_whisper_partner();
+
+// The six directory listings: 0 replays, 1 scripts, 2 mods, 3 world-shader files; 4 and 5
+// are never filled. get_file_list gives listing i (null outside 0..5 or before creation).
+enum { FILE_LIST_COUNT = 6 };
+dirlist *get_file_list(int i);
+
+// Refill listing 0, 2, 1 or 3 from "replay" (names holding "rpl"), "data/mod" ("mkm"),
+// "data/script" ("lua") or "data/shader" ("inc"): the count, -1 when the directory cannot be
+// opened. list_replays also keeps its count as the replay-list count.
+int list_replays();
+int list_mods();
+int list_scripts();
+int list_shaders();
+int get_replay_list_count();
+
+// The current menu state number (0: the game screen).
+int get_menu_state();
+
+// A spectator list: 32 names of 32 characters, one list per chat tab.
+enum { SPEC_LIST_COUNT = 8, SPEC_NAMES = 32, SPEC_NAME_SIZE = 32 };
+struct spec_list {
+    char names[SPEC_NAMES][SPEC_NAME_SIZE];
+};
+// The eight lists, and list i (the index masked to 24 bits; null outside 0..7).
+spec_list *get_room_specs_base();
+spec_list *get_room_specs(int i);
+
+// The long-lived objects (null before creation, after teardown, or when not made).
+script_host *get_scripting();
+texture_slots *get_textures();
+input_lines *get_menu_entries();
+room_list *get_room_list();
+settings_store *get_settings_store();
+room_slot *get_room_slots(); // the array of four room watch connections
+
+// The window position of a fighter body's centre, or of the point 0.5 above it, into out
+// (x, y from the top, depth). 0; 1 for a slot or body that does not exist.
+int project_body_to_screen(int player, int body, double out[3]);
+int project_above_body_to_screen(int player, int body, double out[3]);
+
+// A line in the chat as an in-game message (kind 4).
+void print_ingame_message(const char *text);
