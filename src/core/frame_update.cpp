@@ -5,12 +5,17 @@
 #include "game_rules.h"
 #include "game_state.h"
 #include "game_step.h"
+#include "match_flow.h"
 #include "match_result.h"
+#include "online_flow.h"
 #include "program_seams.h"
+#include "replay_file.h"
+#include "replay_list.h"
 #include "seams.h"
 #include "turn_alert.h"
 #include "turns.h"
 #include "window_hooks.h"
+#include "world_snapshots.h"
 
 #include <SDL.h>
 
@@ -68,8 +73,8 @@ void scroll_direction(int direction) {
 }
 
 void step_match(int arg) {
-    if (program_flow.snapshot_playback_on())
-        program_flow.advance_replay();
+    if (snapshot_playback_on())
+        advance_replay();
     else if (get_game_state()->ghost_mode == 0)
         game_step(arg);
     else if (program_ghost.playback_on())
@@ -88,17 +93,13 @@ void store_camera_key() {
     program_camera.set_camera_key(frame, target, eye);
 }
 
-int game_server_connected() {
-    return get_play_context()->multiplayer == 1 && core_net.server_connected();
-}
-
 // The command-line replay: 1 when it was given and loaded.
 int start_command_line_replay() {
     const char *path = command_line_replay();
-    if (!path || program_flow.load_replay(path) != 0) return 0;
+    if (!path || load_replay(path) != 0) return 0;
     get_play_context()->replay_mode = 1;
     list_replays();
-    core_flow.restart_match(0);
+    restart_match(0);
     return 1;
 }
 
@@ -111,7 +112,7 @@ int start_replay_list() {
     play_context *context = get_play_context();
     int earlier_mode = context->replay_mode;
     context->replay_mode = 2;
-    if (program_flow.load_next_replay(0) == 0) return 1;
+    if (load_next_replay(0) == 0) return 1;
     context->replay_mode = earlier_mode;
     return 0;
 }
@@ -133,7 +134,7 @@ void frame_update_at(int32_t now, int arg) {
     take_download_notices();
     if (get_menu_state() != 0) scroll_keyboard_menu();
     if (game_server_connected()) {
-        program_flow.net_poll();
+        net_poll();
     } else if (!program_gui.menu_shows_scene()) {
         program_gui.draw_menu_backdrop();
         return;
@@ -153,9 +154,9 @@ void scroll_keyboard_menu() {
 void game_init() {
     if (!start_command_line_replay() && !start_replay_list()) {
         if (game_server_connected())
-            program_flow.send_ready();
+            send_ready();
         else
-            program_flow.start_free_play();
+            start_free_play();
     }
     core_camera.reset_auto_camera_default(0);
     program_sound.sound_enable();

@@ -1,24 +1,34 @@
 #include "game_main.h"
 
+#include "camera.h"
+#include "camera_path.h"
 #include "command_line.h"
 #include "dirs.h"
 #include "file_association.h"
 #include "frame_update.h"
+#include "game_state.h"
 #include "history.h"
 #include "input_lines.h"
+#include "online_flow.h"
 #include "options.h"
 #include "players.h"
 #include "program_seams.h"
 #include "projection.h"
+#include "render_seam.h"
+#include "replay_file.h"
+#include "replay_list.h"
 #include "run_loop.h"
+#include "scene.h"
 #include "seams.h"
 #include "settings_store.h"
 #include "string_util.h"
 #include "text_ring.h"
 #include "turn_alert.h"
+#include "views.h"
 #include "window_hooks.h"
 #include "workers.h"
 #include "world.h"
+#include "world_snapshots.h"
 
 #include <cstring>
 #include <new>
@@ -31,6 +41,7 @@ constexpr int PROGRAM_PATH_SIZE = 1024;
 constexpr int MESSAGE_INGAME = 4;
 constexpr int SPEC_INDEX_MASK = 0xFFFFFF;
 const char *const SETTINGS_FILE = "default.cfg";
+constexpr float AUTO_CAMERA_SMOOTHING = 0.97f;
 
 enum { LIST_REPLAYS = 0, LIST_SCRIPTS = 1, LIST_MODS = 2, LIST_SHADERS = 3 };
 
@@ -45,7 +56,6 @@ input_lines *menu_entries = nullptr;
 menu_list *menu_list_model = nullptr;
 settings_store *settings = nullptr;
 room_list *rooms = nullptr;
-periodic_worker *room_list_worker = nullptr;
 net_socket *server_socket = nullptr;
 spec_list *spec_lists = nullptr;
 sound_log *played_sounds = nullptr;
@@ -57,18 +67,98 @@ room_slot *room_slots = nullptr;
 dirlist *file_lists[FILE_LIST_COUNT] = {};
 texture_slots *textures = nullptr;
 script_host *scripting = nullptr;
-int replay_list_count = 0;
 
 // Copies at most size - 1 characters of text (null counts as empty) into a buffer of size.
 void copy_text(char *buffer, int size, const char *text) {
     n_strncpyz(buffer, text ? text : "", size);
 }
 
+// The local player's account behind the core's seam.
+void install_account() {
+    core_account_seam account = {};
+    account.nickname = get_nickname;
+    account.set_nickname = set_nickname;
+    account.login_password = get_login_password;
+    set_core_account(&account);
+}
+
 // The program's own functions behind the window layer's seam.
 void install_program_hooks() {
     window_seam hooks = {};
     hooks.init_gl_state = init_gl_state;
+    hooks.init_graphics = init_graphics;
+    hooks.free_graphics = free_graphics;
     set_window_hooks(&hooks);
+}
+
+// Until the HUD pass exists, the frame update's HUD slot draws the fight scene as the HUD
+// pass will: not in the second pass of a frame, after the automatic camera has moved.
+void draw_fight_scene_frame(const game_rules *, const match_result *) {
+    if (is_second_pass()) return;
+    update_auto_camera(get_game_state(), AUTO_CAMERA_SMOOTHING);
+    render_hooks.draw_fight_scene();
+}
+
+// The fixed-function renderer behind the program's render seam.
+void install_renderer() {
+    program_render_seam render = program_render;
+    render.render_frame = render_frame;
+    render.set_perspective = set_perspective;
+    render.set_color_scale = set_color_scale;
+    render.set_texture_flag = set_texture_flag;
+    render.set_shadow_flag = set_shadow_flag;
+    set_program_render(&render);
+
+    program_gui_seam gui = program_gui;
+    gui.draw_hud = draw_fight_scene_frame;
+    set_program_gui(&gui);
+}
+
+// The camera behind the core's and the program's camera seams, and the window and the match
+// flow behind the camera's own.
+void install_camera() {
+    camera_seam hooks = {};
+    hooks.project_to_screen = project_to_screen;
+    hooks.after_match_playback = snapshot_playback_on;
+    set_camera_seam(&hooks);
+
+    core_camera_seam core = {};
+    core.camera_mode = get_camera_mode;
+    core.reset_auto_camera_default = [](int angle) {
+        reset_auto_camera_default(get_game_state(), static_cast<float>(angle));
+    };
+    core.set_camera_mode = set_camera_mode;
+    set_core_camera(&core);
+
+    core_keyframes_seam keys = {};
+    keys.set_camera_key = [](int frame, const double target[3], const double eye[3]) {
+        set_camera_key(frame, target, eye);
+    };
+    keys.clear_camera_keys = clear_camera_keys;
+    keys.recording_state = get_camera_recording_state;
+    keys.set_recording_state = set_camera_recording_state;
+    keys.has_camera_keys = has_camera_keys;
+    keys.build_camera_path = build_camera_path;
+    set_core_keyframes(&keys);
+
+    core_replay_file_seam replay = core_replay_file;
+    replay.get_camera_key = get_camera_key;
+    set_core_replay_file(&replay);
+
+    program_camera_seam program = {};
+    program.drag_default = camera_drag_default;
+    program.drag_free = camera_drag_free;
+    program.drag_orbital = camera_drag_orbital;
+    program.drag_shop = camera_drag_shop;
+    program.update_default = camera_update_default;
+    program.update_free = camera_update_free;
+    program.update_orbital = camera_update_orbital;
+    program.update_shop = camera_update_shop;
+    program.recording_state = get_camera_recording_state;
+    program.set_recording_state = set_camera_recording_state;
+    program.get_camera = get_camera;
+    program.set_camera_key = keys.set_camera_key;
+    set_program_camera(&program);
 }
 
 int refill_list(int index, const char *directory, const char *text) {
@@ -87,6 +177,9 @@ int project_point_of_body(int player, int body, double lift, double out[3]) {
 
 int game_main(int argc, char **argv) {
     install_program_hooks();
+    install_account();
+    install_camera();
+    install_renderer();
     char program_path[PROGRAM_PATH_SIZE];
     if (get_program_path(program_path, sizeof program_path) == 0 &&
         chdir_to_program(program_path) == 0)
@@ -121,12 +214,12 @@ void create_game_objects() {
     program_online.load_buddies();
     rooms = program_online.create_room_list();
     if (rooms) program_online.bind_room_list(rooms);
-    room_list_worker = program_flow.create_room_list_worker();
+    create_room_list_worker();
     server_socket = program_online.create_net_socket();
     spec_lists = new (std::nothrow) spec_list[SPEC_LIST_COUNT]();
     played_sounds = program_sound.create_sound_log();
-    snapshots = program_flow.create_snapshot_store();
-    emotes = program_flow.create_emote_cache();
+    snapshots = alloc_world_snapshots();
+    emotes = alloc_emote_cache();
     download_jobs = new (std::nothrow) text_ring;
     if (download_jobs) text_ring_init(download_jobs);
     download_worker = new (std::nothrow) mk_fork;
@@ -134,6 +227,7 @@ void create_game_objects() {
         program_online.start_customs_downloader(download_jobs, download_worker);
     room_slots = program_online.create_room_slots();
     for (dirlist *&list : file_lists) list = dirlist_create();
+    bind_replay_listing(file_lists[LIST_REPLAYS]);
     textures = program_render.create_texture_slots();
     scripting = program_script.create_script_host();
 }
@@ -156,8 +250,7 @@ void destroy_game_objects() {
     program_online.clear_buddies();
     settings_store_free(settings);
     settings = nullptr;
-    worker_destroy(room_list_worker);
-    room_list_worker = nullptr;
+    destroy_room_list_worker();
     if (download_worker) download_worker->stop();
     delete download_worker;
     download_worker = nullptr;
@@ -169,17 +262,18 @@ void destroy_game_objects() {
     server_socket = nullptr;
     delete[] spec_lists;
     spec_lists = nullptr;
+    bind_replay_listing(nullptr);
     for (dirlist *&list : file_lists) {
         dirlist_destroy(list);
         list = nullptr;
     }
-    core_net.net_disconnect_reset();
+    net_disconnect_reset();
     destroy_world();
     if (played_sounds) program_sound.free_sound_log(played_sounds);
     played_sounds = nullptr;
-    if (snapshots) program_flow.free_snapshot_store(snapshots);
+    free_world_snapshots(snapshots);
     snapshots = nullptr;
-    if (emotes) program_flow.free_emote_cache(emotes);
+    free_emote_cache(emotes);
     emotes = nullptr;
 }
 
@@ -233,11 +327,6 @@ dirlist *get_file_list(int i) {
     return i >= 0 && i < FILE_LIST_COUNT ? file_lists[i] : nullptr;
 }
 
-int list_replays() {
-    replay_list_count = refill_list(LIST_REPLAYS, "replay", "rpl");
-    return replay_list_count;
-}
-
 int list_mods() {
     return refill_list(LIST_MODS, "data/mod", "mkm");
 }
@@ -248,10 +337,6 @@ int list_scripts() {
 
 int list_shaders() {
     return refill_list(LIST_SHADERS, "data/shader", "inc");
-}
-
-int get_replay_list_count() {
-    return replay_list_count;
 }
 
 int get_menu_state() {

@@ -24,9 +24,9 @@ int game_main(int argc, char **argv);
 // settings store of "default.cfg", the buddy list, the room list (bound), the room-list
 // worker, the game-server socket, the eight spectator lists, the sound log, the world
 // snapshot store, the emote cache, the download job ring, the download worker (the
-// downloader started on it), the four room watch connections, the six directory listings,
-// the texture slots and the script host. Nothing is checked: an object that could not be
-// made stays null and is skipped later.
+// downloader started on it), the four room watch connections, the six directory listings
+// (listing 0 bound to the replay list), the texture slots and the script host. Nothing is checked:
+// an object that could not be made stays null and is skipped later.
 void create_game_objects();
 
 // game_main's teardown order: the game server left ("QUIT") while connected, the downloader
@@ -66,14 +66,12 @@ const char *get_whisper_partner();
 enum { FILE_LIST_COUNT = 6 };
 dirlist *get_file_list(int i);
 
-// Refill listing 0, 2, 1 or 3 from "replay" (names holding "rpl"), "data/mod" ("mkm"),
-// "data/script" ("lua") or "data/shader" ("inc"): the count, -1 when the directory cannot be
-// opened. list_replays also keeps its count as the replay-list count.
-int list_replays();
+// Refill listing 2, 1 or 3 from "data/mod" ("mkm"), "data/script" ("lua") or "data/shader"
+// ("inc"): the count, -1 when the directory cannot be opened. Listing 0 is the replay list's
+// (replay_list.h: list_replays), bound to it at creation.
 int list_mods();
 int list_scripts();
 int list_shaders();
-int get_replay_list_count();
 
 // The current menu state number (0: the game screen).
 int get_menu_state();

@@ -7,13 +7,16 @@
 #include "game_state.h"
 #include "joint_breaks.h"
 #include "joint_motors.h"
+#include "match_flow.h"
 #include "match_reset.h"
 #include "match_result.h"
 #include "ode_util.h"
 #include "options.h"
 #include "players.h"
+#include "replay_list.h"
 #include "scoring.h"
 #include "seams.h"
+#include "turn_commit.h"
 #include "turns.h"
 #include "world.h"
 #include "world_forces.h"
@@ -196,11 +199,11 @@ void await_restart(game_state *game, play_context *play) {
         game->restart_frame + RESTART_DELAY_FRAMES >= game->frame_counter)
         return;
     if (play->replay_mode == 2) {
-        core_flow.play_next_replay();
+        play_next_replay();
     } else {
         if (play->multiplayer && core_replay.first_snapshot_used() && play->online_match_count > 1)
             core_replay.set_snapshot_playback(1);
-        core_flow.restart_match(0);
+        restart_match(0);
     }
     game->restart_frame = 0;
 }
@@ -239,7 +242,7 @@ void game_step(int) {
 
     if (!play->multiplayer && play->replay_mode != 0 && game->frames_left != 0) {
         game->frames_left -= 1;
-        if (game->frames_left == 0) core_flow.toggle_pause(0);
+        if (game->frames_left == 0) toggle_pause(0);
     }
 
     break_and_bleed(game, play);
@@ -258,7 +261,7 @@ void game_step(int) {
         game->exhibition_idle_deadline < play->current_time && play->replay_mode == 0 &&
         !play->multiplayer) {
         play->replay_mode = 2;
-        core_flow.play_next_replay();
+        play_next_replay();
     }
 }
 

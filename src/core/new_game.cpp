@@ -7,12 +7,15 @@
 #include "game_rules.h"
 #include "game_state.h"
 #include "grips.h"
+#include "match_flow.h"
 #include "match_reset.h"
 #include "match_result.h"
 #include "mod_reader.h"
+#include "online_flow.h"
 #include "part_names.h"
 #include "players.h"
 #include "seams.h"
+#include "turn_commit.h"
 #include "world.h"
 #include "world_forces.h"
 
@@ -96,8 +99,9 @@ static void rebuild_world(int mode, game_rules *rules, int keep_freeplay, bool r
     bool online = mode == 1;
     if (is_default_mod(rules->mod)) {
         destroy_world();
-        // Leaving a named mod for the built-in world leaves its rules behind too.
-        if (!is_default_mod(loaded_mod)) {
+        // Leaving a named mod for the built-in world leaves its rules behind too. A kept
+        // world (the blank name) was built from rules the caller stated: nothing to leave.
+        if (!is_default_mod(loaded_mod) && std::strcmp(loaded_mod, " ") != 0) {
             rules_set_defaults(0, live);
             keep_fighters(live, rules);
         }
@@ -159,7 +163,7 @@ static void start_online_match() {
     *get_match_result() = match_result{};
     int batch = get_live_rules()->batchframes != 0;
     if (context->own_slot >= 0) {
-        core_flow.choose_fighter(context->own_slot);
+        choose_fighter(context->own_slot);
         if (batch) context->batch_state = 1;
     } else if (batch) {
         context->batch_state = 2;
@@ -218,7 +222,7 @@ void new_game(int mode, int keep, game_rules *rules, int keep_freeplay) {
     reset_env_objects();
     state->frames_left = 0;
     state->result_note = 0;
-    core_flow.clear_restart_wait();
+    clear_restart_wait();
     if (online) select_own_fighter();
 
     core_hud.centerprint_clear();
@@ -243,7 +247,7 @@ void new_game(int mode, int keep, game_rules *rules, int keep_freeplay) {
         if (core_camera.camera_mode() == 0) {
             if (context->own_slot == 1) {
                 core_camera.reset_auto_camera_default(CAMERA_ANGLE_FIGHTER_1);
-                core_flow.turn_alert_start();
+                turn_alert_start();
             } else {
                 core_camera.reset_auto_camera_default(CAMERA_ANGLE_FIGHTER_0);
             }
@@ -259,8 +263,8 @@ void new_game(int mode, int keep, game_rules *rules, int keep_freeplay) {
         if (online) {
             start_online_match();
         } else {
-            core_flow.choose_fighter(0);
-            if (core_net.server_connected()) core_net.net_disconnect_reset();
+            choose_fighter(0);
+            if (core_net.server_connected()) net_disconnect_reset();
         }
     }
     core_customs.reload_customs_all_players(mode);
@@ -278,7 +282,7 @@ void select_own_fighter() {
         }
     }
     context->own_slot = get_local_player();
-    if (context->own_slot >= 0) core_flow.choose_fighter(context->own_slot);
+    if (context->own_slot >= 0) choose_fighter(context->own_slot);
 }
 
 int console_load_script(const char *text) {

@@ -1,7 +1,5 @@
 #include "program_seams.h"
 
-#include "game_rules.h"
-#include "new_game.h"
 #include "run_loop.h"
 
 namespace {
@@ -104,6 +102,7 @@ const program_gui_seam gui_defaults = {
     ignore_hud,            // draw_hud
     do_nothing,            // init_hud_text
     do_nothing,            // reset_chat_wrap_limits
+    ignore_two_ints,       // open_menu_state_return
 };
 
 // Sound.
@@ -117,6 +116,11 @@ const program_sound_seam sound_defaults = {
 // Online.
 void ignore_room_slot_poll(room_slot *, int) {}
 void ignore_downloader(text_ring *, mk_fork *) {}
+int no_stored_login(char *user, int user_size, char *secret, int secret_size) {
+    if (user && user_size > 0) user[0] = 0;
+    if (secret && secret_size > 0) secret[0] = 0;
+    return 1;
+}
 
 const program_online_seam online_defaults = {
     do_nothing,            // load_buddies
@@ -138,33 +142,8 @@ const program_online_seam online_defaults = {
     do_nothing,            // clear_flames_flag
     do_nothing,            // reload_custom_textures
     do_nothing,            // apply_flames
-};
-
-// Flow.
-int replay_not_loaded(const char *) {
-    return 1;
-}
-int replay_index_not_loaded(int) {
-    return 1;
-}
-void start_default_free_play() {
-    new_game(0, 0, get_freeplay_rules(), 0);
-}
-
-const program_flow_seam flow_defaults = {
-    make_none<periodic_worker>, // create_room_list_worker
-    do_nothing,                 // start_profile
-    replay_not_loaded,          // load_replay
-    replay_index_not_loaded,    // load_next_replay
-    do_nothing,                 // send_ready
-    start_default_free_play,    // start_free_play
-    do_nothing,                 // net_poll
-    answer_zero,                // snapshot_playback_on
-    do_nothing,                 // advance_replay
-    make_none<world_snapshot>,  // create_snapshot_store
-    free_none<world_snapshot>,  // free_snapshot_store
-    make_none<emote_cache>,     // create_emote_cache
-    free_none<emote_cache>,     // free_emote_cache
+    no_stored_login,       // load_stored_login
+    do_nothing,            // load_own_equipment
 };
 
 // Ghost.
@@ -200,7 +179,6 @@ program_controls_seam program_controls = controls_defaults;
 program_gui_seam program_gui = gui_defaults;
 program_sound_seam program_sound = sound_defaults;
 program_online_seam program_online = online_defaults;
-program_flow_seam program_flow = flow_defaults;
 program_ghost_seam program_ghost = ghost_defaults;
 program_pov_seam program_pov = pov_defaults;
 program_script_seam program_script = script_defaults;
@@ -269,6 +247,7 @@ void set_program_gui(const program_gui_seam *table) {
     fill(s.draw_hud, t.draw_hud, d.draw_hud);
     fill(s.init_hud_text, t.init_hud_text, d.init_hud_text);
     fill(s.reset_chat_wrap_limits, t.reset_chat_wrap_limits, d.reset_chat_wrap_limits);
+    fill(s.open_menu_state_return, t.open_menu_state_return, d.open_menu_state_return);
 }
 
 void set_program_sound(const program_sound_seam *table) {
@@ -304,25 +283,8 @@ void set_program_online(const program_online_seam *table) {
     fill(s.clear_flames_flag, t.clear_flames_flag, d.clear_flames_flag);
     fill(s.reload_custom_textures, t.reload_custom_textures, d.reload_custom_textures);
     fill(s.apply_flames, t.apply_flames, d.apply_flames);
-}
-
-void set_program_flow(const program_flow_seam *table) {
-    const program_flow_seam &t = table ? *table : flow_defaults;
-    const program_flow_seam &d = flow_defaults;
-    program_flow_seam &s = program_flow;
-    fill(s.create_room_list_worker, t.create_room_list_worker, d.create_room_list_worker);
-    fill(s.start_profile, t.start_profile, d.start_profile);
-    fill(s.load_replay, t.load_replay, d.load_replay);
-    fill(s.load_next_replay, t.load_next_replay, d.load_next_replay);
-    fill(s.send_ready, t.send_ready, d.send_ready);
-    fill(s.start_free_play, t.start_free_play, d.start_free_play);
-    fill(s.net_poll, t.net_poll, d.net_poll);
-    fill(s.snapshot_playback_on, t.snapshot_playback_on, d.snapshot_playback_on);
-    fill(s.advance_replay, t.advance_replay, d.advance_replay);
-    fill(s.create_snapshot_store, t.create_snapshot_store, d.create_snapshot_store);
-    fill(s.free_snapshot_store, t.free_snapshot_store, d.free_snapshot_store);
-    fill(s.create_emote_cache, t.create_emote_cache, d.create_emote_cache);
-    fill(s.free_emote_cache, t.free_emote_cache, d.free_emote_cache);
+    fill(s.load_stored_login, t.load_stored_login, d.load_stored_login);
+    fill(s.load_own_equipment, t.load_own_equipment, d.load_own_equipment);
 }
 
 void set_program_ghost(const program_ghost_seam *table) {

@@ -1,16 +1,16 @@
 // The seams through which the program (start-up, the run loop, the frame update) reaches the
 // subsystems that sit beside it: the renderer, the camera, the player controls, the GUI, the
-// sounds, the online services, the match flow, the ghost preview, the POV-Ray exporter and
-// the scripts. Each concern has one table of function pointers and one global instance; the
-// program's wiring installs the real functions once at start-up, tests install recorders.
-// Every slot is always callable: until something is installed it is a default that does
-// nothing, or answers as the program alone would (noted at the slot).
+// sounds, the online services, the ghost preview, the POV-Ray exporter and the scripts. Each
+// concern has one table of function pointers and one global instance; the program's wiring installs
+// the real functions once at start-up, tests install recorders. Every slot is always callable:
+// until something is installed it is a default that does nothing, or answers as the program alone
+// would (noted at the slot).
 //
 // Slots the program needs that already exist in the core's seams (seams.h: the camera mode,
-// the automatic camera reset, restart_match, the game-server connection state,
-// net_disconnect_reset, the console message line) or in the window's seam (window_hooks.h:
-// the menu state, init_graphics, free_graphics, reload_all_customs, load_sounds) are used
-// there and not repeated here.
+// the automatic camera reset, the game-server connection state, the console message line) or
+// in the window's seam (window_hooks.h: the menu state, init_graphics, free_graphics,
+// reload_all_customs, load_sounds) are used there and not repeated here; the match flow, the
+// replays and the world snapshots are core functions the program calls directly.
 //
 // The long-lived objects of the later subsystems are created and freed through these slots
 // in game_main's fixed orders; their types are opaque here. A create slot that gives null
@@ -21,7 +21,6 @@ struct main_callbacks;
 struct game_rules;
 struct match_result;
 struct text_ring;
-struct periodic_worker;
 class mk_fork;
 union SDL_Event;
 
@@ -32,8 +31,6 @@ struct room_list;
 struct room_slot;
 struct net_socket;
 struct sound_log;
-struct world_snapshot;
-struct emote_cache;
 class GuiManager;
 
 // The renderer.
@@ -123,6 +120,8 @@ struct program_gui_seam {
     void (*draw_hud)(const game_rules *rules, const match_result *result);
     void (*init_hud_text)();
     void (*reset_chat_wrap_limits)();
+    // Opens menu state `state`, which returns to state return_state when it is done.
+    void (*open_menu_state_return)(int state, int return_state);
 };
 
 extern program_gui_seam program_gui;
@@ -170,39 +169,16 @@ struct program_online_seam {
     void (*clear_flames_flag)();
     void (*reload_custom_textures)();
     void (*apply_flames)();
+    // The remembered login into user and secret (capacities given): 0 when one is stored
+    // (the logged-in flag is then set), 1 when none is.
+    int (*load_stored_login)(char *user, int user_size, char *secret, int secret_size);
+    // The local player's own equipment, read from its customisation folder.
+    void (*load_own_equipment)();
 };
 
 extern program_online_seam program_online;
 
 void set_program_online(const program_online_seam *table);
-
-// The match flow: the profile, replays, free play, the game-server turn lines and the
-// after-match playback of an online match, with its stores.
-struct program_flow_seam {
-    periodic_worker *(*create_room_list_worker)();
-    void (*start_profile)();
-    // 0 when the replay was loaded. Default: 1, nothing loaded.
-    int (*load_replay)(const char *path);
-    // Loads replay index of the replay list and restarts the match: 0 when it was loaded.
-    // Default: 1, nothing loaded.
-    int (*load_next_replay)(int index);
-    void (*send_ready)();
-    // Leaves replays and online play and starts a local match. Default: a match of the
-    // free-play rules on the default world (new_game).
-    void (*start_free_play)();
-    void (*net_poll)();
-    // 1 while the world snapshots of the last online match play back.
-    int (*snapshot_playback_on)();
-    void (*advance_replay)();
-    world_snapshot *(*create_snapshot_store)();
-    void (*free_snapshot_store)(world_snapshot *store);
-    emote_cache *(*create_emote_cache)();
-    void (*free_emote_cache)(emote_cache *cache);
-};
-
-extern program_flow_seam program_flow;
-
-void set_program_flow(const program_flow_seam *table);
 
 // The ghost preview's steps.
 struct program_ghost_seam {

@@ -4,6 +4,7 @@
 #include "game_main.h"
 #include "game_state.h"
 #include "options.h"
+#include "profile_start.h"
 #include "program_seams.h"
 #include "projection.h"
 #include "seams.h"
@@ -207,7 +208,7 @@ void run_main_loop(const main_callbacks *callbacks) {
     program_render.apply_world_preset();
     window_hooks.init_graphics();
     gui_manager = program_gui.create_gui();
-    program_flow.start_profile();
+    start_profile();
     if (callbacks->init) callbacks->init();
     last_pass_ticks = SDL_GetTicks();
     while (running) {

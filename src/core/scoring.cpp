@@ -4,6 +4,7 @@
 #include "game_rules.h"
 #include "match_reset.h"
 #include "match_result.h"
+#include "match_results.h"
 #include "players.h"
 #include "seams.h"
 
@@ -139,5 +140,5 @@ void set_game_result(int kind, const int32_t *winners, const int32_t *losers) {
 
 void announce_match_end(game_state *game) {
     core_sound.play_match_end_sound();
-    core_flow.show_match_results(game);
+    show_match_results(game);
 }

@@ -1,5 +1,10 @@
 #include "seams.h"
 
+#include "received_state.h"
+#include "replay_file.h"
+#include "replay_store.h"
+#include "world_snapshots.h"
+
 #include <cstdio>
 
 namespace {
@@ -106,34 +111,11 @@ namespace {
 void no_enter_frame() {}
 void no_end_game(int) {}
 
-void no_play_frame(int) {}
-int no_record_frame_if_room(int) {
-    return 0;
-}
-int no_record_frame(int, int) {
-    return 0;
-}
-void no_store_world_snapshot(int) {}
-void no_store_emote_cache(int) {}
-int no_first_snapshot_used() {
-    return 0;
-}
-void no_set_snapshot_playback(int) {}
-void no_autosave_replay() {}
-int no_turn_state_complete() {
-    return 0;
-}
-
 void no_play_reaction_sounds(game_state *) {}
 void no_play_requested_sounds() {}
 void no_play_match_end_sound() {}
 
 void no_update_trails() {}
-
-void no_show_match_results(game_state *) {}
-void no_toggle_pause(int) {}
-void no_play_next_replay() {}
-void no_restart_match(int) {}
 
 int no_server_connected() {
     return 0;
@@ -173,68 +155,65 @@ void set_core_hooks(const core_hooks_seam *table) {
 
 namespace {
 
-void no_clear_replay() {}
-void no_clear_world_snapshots() {}
-void no_apply_received_state(int) {}
-void no_apply_received_objects() {}
+// The replay store, the snapshots and the received state are the core's own: by default
+// the match frame uses them; tests may put recorders in their place.
+void play_recorded_frame(int frame) {
+    replay_play_frame(frame);
+}
 
 } // namespace
 
-core_replay_seam core_replay = {no_play_frame,
-                                no_record_frame_if_room,
-                                no_record_frame,
-                                no_store_world_snapshot,
-                                no_store_emote_cache,
-                                no_first_snapshot_used,
-                                no_set_snapshot_playback,
-                                no_autosave_replay,
-                                no_turn_state_complete,
-                                no_clear_replay,
-                                no_clear_world_snapshots,
-                                no_apply_received_state,
-                                no_apply_received_objects};
+core_replay_seam core_replay = {play_recorded_frame,        record_replay_frame_if_room,
+                                record_replay_frame,        store_world_snapshot,
+                                store_emote_cache,          first_snapshot_used,
+                                set_snapshot_playback,      autosave_replay,
+                                turn_state_complete,        clear_replay,
+                                clear_world_snapshots,      apply_received_state,
+                                apply_object_received_state};
 
 void set_core_replay(const core_replay_seam *table) {
-    core_replay.play_frame = table && table->play_frame ? table->play_frame : no_play_frame;
+    core_replay.play_frame = table && table->play_frame ? table->play_frame : play_recorded_frame;
     core_replay.record_frame_if_room = table && table->record_frame_if_room
                                            ? table->record_frame_if_room
-                                           : no_record_frame_if_room;
-    core_replay.record_frame = table && table->record_frame ? table->record_frame : no_record_frame;
-    core_replay.store_world_snapshot = table && table->store_world_snapshot
-                                           ? table->store_world_snapshot
-                                           : no_store_world_snapshot;
+                                           : record_replay_frame_if_room;
+    core_replay.record_frame =
+        table && table->record_frame ? table->record_frame : record_replay_frame;
+    core_replay.store_world_snapshot =
+        table && table->store_world_snapshot ? table->store_world_snapshot : store_world_snapshot;
     core_replay.store_emote_cache =
-        table && table->store_emote_cache ? table->store_emote_cache : no_store_emote_cache;
+        table && table->store_emote_cache ? table->store_emote_cache : store_emote_cache;
     core_replay.first_snapshot_used =
-        table && table->first_snapshot_used ? table->first_snapshot_used : no_first_snapshot_used;
+        table && table->first_snapshot_used ? table->first_snapshot_used : first_snapshot_used;
     core_replay.set_snapshot_playback = table && table->set_snapshot_playback
                                             ? table->set_snapshot_playback
-                                            : no_set_snapshot_playback;
+                                            : set_snapshot_playback;
     core_replay.autosave_replay =
-        table && table->autosave_replay ? table->autosave_replay : no_autosave_replay;
+        table && table->autosave_replay ? table->autosave_replay : autosave_replay;
     core_replay.turn_state_complete =
-        table && table->turn_state_complete ? table->turn_state_complete : no_turn_state_complete;
-    core_replay.clear_replay = table && table->clear_replay ? table->clear_replay : no_clear_replay;
+        table && table->turn_state_complete ? table->turn_state_complete : turn_state_complete;
+    core_replay.clear_replay = table && table->clear_replay ? table->clear_replay : clear_replay;
     core_replay.clear_world_snapshots = table && table->clear_world_snapshots
                                             ? table->clear_world_snapshots
-                                            : no_clear_world_snapshots;
-    core_replay.apply_received_state = table && table->apply_received_state
-                                           ? table->apply_received_state
-                                           : no_apply_received_state;
+                                            : clear_world_snapshots;
+    core_replay.apply_received_state =
+        table && table->apply_received_state ? table->apply_received_state : apply_received_state;
     core_replay.apply_received_objects = table && table->apply_received_objects
                                              ? table->apply_received_objects
-                                             : no_apply_received_objects;
+                                             : apply_object_received_state;
 }
 
 namespace {
 
 void no_clear_sound_log() {}
 void no_play_sound(int, int, int, int) {}
+void no_play_fight_alert() {}
+void no_sound_log_play(int) {}
 
 } // namespace
 
-core_sound_seam core_sound = {no_play_reaction_sounds, no_play_requested_sounds,
-                              no_play_match_end_sound, no_clear_sound_log, no_play_sound};
+core_sound_seam core_sound = {
+    no_play_reaction_sounds, no_play_requested_sounds, no_play_match_end_sound, no_clear_sound_log,
+    no_play_sound,           no_play_fight_alert,      no_sound_log_play};
 
 void set_core_sound(const core_sound_seam *table) {
     core_sound.play_reaction_sounds = table && table->play_reaction_sounds
@@ -249,77 +228,93 @@ void set_core_sound(const core_sound_seam *table) {
     core_sound.clear_sound_log =
         table && table->clear_sound_log ? table->clear_sound_log : no_clear_sound_log;
     core_sound.play_sound = table && table->play_sound ? table->play_sound : no_play_sound;
+    core_sound.play_fight_alert =
+        table && table->play_fight_alert ? table->play_fight_alert : no_play_fight_alert;
+    core_sound.sound_log_play =
+        table && table->sound_log_play ? table->sound_log_play : no_sound_log_play;
 }
 
 namespace {
 
 void no_reset_trails() {}
+int no_trail_customised(int, int) {
+    return 0;
+}
+void no_set_trail_colors(int, int, const float *, const float *) {}
+int no_trail_lifetime(int, int) {
+    return 0;
+}
+void no_set_trail_lifetime(int, int, int) {}
 
 } // namespace
 
-core_trails_seam core_trails = {no_update_trails, no_reset_trails};
+core_trails_seam core_trails = {no_update_trails,    no_reset_trails,   no_trail_customised,
+                                no_set_trail_colors, no_trail_lifetime, no_set_trail_lifetime};
 
 void set_core_trails(const core_trails_seam *table) {
     core_trails.update_trails =
         table && table->update_trails ? table->update_trails : no_update_trails;
     core_trails.reset_trails = table && table->reset_trails ? table->reset_trails : no_reset_trails;
+    core_trails.trail_customised =
+        table && table->trail_customised ? table->trail_customised : no_trail_customised;
+    core_trails.set_trail_colors =
+        table && table->set_trail_colors ? table->set_trail_colors : no_set_trail_colors;
+    core_trails.trail_lifetime =
+        table && table->trail_lifetime ? table->trail_lifetime : no_trail_lifetime;
+    core_trails.set_trail_lifetime =
+        table && table->set_trail_lifetime ? table->set_trail_lifetime : no_set_trail_lifetime;
 }
 
 namespace {
 
-void no_choose_fighter(int) {}
-void no_commit_turn(int) {}
-void no_turn_alert() {}
-void no_clear_restart_wait() {}
-
-} // namespace
-
-core_flow_seam core_flow = {no_show_match_results, no_toggle_pause,   no_play_next_replay,
-                            no_restart_match,      no_choose_fighter, no_commit_turn,
-                            no_turn_alert,         no_turn_alert,     no_clear_restart_wait};
-
-void set_core_flow(const core_flow_seam *table) {
-    core_flow.show_match_results =
-        table && table->show_match_results ? table->show_match_results : no_show_match_results;
-    core_flow.toggle_pause = table && table->toggle_pause ? table->toggle_pause : no_toggle_pause;
-    core_flow.play_next_replay =
-        table && table->play_next_replay ? table->play_next_replay : no_play_next_replay;
-    core_flow.restart_match =
-        table && table->restart_match ? table->restart_match : no_restart_match;
-    core_flow.choose_fighter =
-        table && table->choose_fighter ? table->choose_fighter : no_choose_fighter;
-    core_flow.commit_turn = table && table->commit_turn ? table->commit_turn : no_commit_turn;
-    core_flow.turn_alert_start =
-        table && table->turn_alert_start ? table->turn_alert_start : no_turn_alert;
-    core_flow.turn_alert_stop =
-        table && table->turn_alert_stop ? table->turn_alert_stop : no_turn_alert;
-    core_flow.clear_restart_wait =
-        table && table->clear_restart_wait ? table->clear_restart_wait : no_clear_restart_wait;
+// Without a socket nothing is sent, nothing arrives and nothing is open.
+int no_send_line(const char *) {
+    return -1;
 }
-
-namespace {
-
-void no_net_disconnect_reset() {}
+int no_recv_line(char *, int, int *, int *) {
+    return 1;
+}
+int no_close_server() {
+    return 1;
+}
+void no_disconnect_server() {}
+int no_room_send(int, const char *) {
+    return 1;
+}
+int no_room_connect(int, const char *, const char *, const char *) {
+    return 1;
+}
+void no_room_close(int) {}
 
 } // namespace
 
-core_net_seam core_net = {no_server_connected, no_net_disconnect_reset};
+core_net_seam core_net = {no_server_connected,  no_send_line, no_recv_line,    no_close_server,
+                          no_disconnect_server, no_room_send, no_room_connect, no_room_close};
 
 void set_core_net(const core_net_seam *table) {
     core_net.server_connected =
         table && table->server_connected ? table->server_connected : no_server_connected;
-    core_net.net_disconnect_reset = table && table->net_disconnect_reset
-                                        ? table->net_disconnect_reset
-                                        : no_net_disconnect_reset;
+    core_net.send_line = table && table->send_line ? table->send_line : no_send_line;
+    core_net.recv_line = table && table->recv_line ? table->recv_line : no_recv_line;
+    core_net.close_server = table && table->close_server ? table->close_server : no_close_server;
+    core_net.disconnect_server =
+        table && table->disconnect_server ? table->disconnect_server : no_disconnect_server;
+    core_net.room_send = table && table->room_send ? table->room_send : no_room_send;
+    core_net.room_connect = table && table->room_connect ? table->room_connect : no_room_connect;
+    core_net.room_close = table && table->room_close ? table->room_close : no_room_close;
 }
 
 namespace {
 
 void no_reload_customs_all_players(int) {}
+int no_win_reward(int) {
+    return 0;
+}
 
 } // namespace
 
-core_customs_seam core_customs = {no_ground_impact_color, no_reload_customs_all_players};
+core_customs_seam core_customs = {no_ground_impact_color, no_reload_customs_all_players,
+                                  no_win_reward};
 
 void set_core_customs(const core_customs_seam *table) {
     core_customs.ground_impact_color =
@@ -327,6 +322,7 @@ void set_core_customs(const core_customs_seam *table) {
     core_customs.reload_customs_all_players = table && table->reload_customs_all_players
                                                   ? table->reload_customs_all_players
                                                   : no_reload_customs_all_players;
+    core_customs.win_reward = table && table->win_reward ? table->win_reward : no_win_reward;
 }
 
 namespace {
@@ -335,12 +331,14 @@ int automatic_camera_mode() {
     return 0;
 }
 void no_reset_auto_camera_default(int) {}
+void no_set_camera_mode(int) {}
 void no_apply_rpg_stats(mod_definition *) {}
 void no_store_rpg_stats() {}
 
 } // namespace
 
-core_camera_seam core_camera = {automatic_camera_mode, no_reset_auto_camera_default};
+core_camera_seam core_camera = {automatic_camera_mode, no_reset_auto_camera_default,
+                                no_set_camera_mode};
 
 void set_core_camera(const core_camera_seam *table) {
     core_camera.camera_mode =
@@ -348,6 +346,8 @@ void set_core_camera(const core_camera_seam *table) {
     core_camera.reset_auto_camera_default = table && table->reset_auto_camera_default
                                                 ? table->reset_auto_camera_default
                                                 : no_reset_auto_camera_default;
+    core_camera.set_camera_mode =
+        table && table->set_camera_mode ? table->set_camera_mode : no_set_camera_mode;
 }
 
 core_rpg_seam core_rpg = {no_apply_rpg_stats, no_store_rpg_stats};
@@ -374,12 +374,21 @@ const char *no_whisper_partner() {
     return "";
 }
 void no_clear_whisper_partner() {}
+void no_chat_update() {}
+int plain_chat_tab_type(int) {
+    return 0;
+}
+int first_chat_tab() {
+    return 0;
+}
+void no_set_chat_tab_name(int, const char *) {}
 
 } // namespace
 
-core_chat_seam core_chat = {no_chat_print,           no_chat_tab,       no_chat_tab_for_player,
-                            no_set_chat_tab_type,    no_set_spectators, no_whisper_partner,
-                            no_clear_whisper_partner};
+core_chat_seam core_chat = {
+    no_chat_print,     no_chat_tab,         no_chat_tab_for_player,   no_set_chat_tab_type,
+    no_set_spectators, no_whisper_partner,  no_clear_whisper_partner, no_chat_update,
+    no_chat_update,    plain_chat_tab_type, first_chat_tab,           no_set_chat_tab_name};
 
 void set_core_chat(const core_chat_seam *table) {
     core_chat.chat_print = table && table->chat_print ? table->chat_print : no_chat_print;
@@ -396,6 +405,15 @@ void set_core_chat(const core_chat_seam *table) {
     core_chat.clear_whisper_partner = table && table->clear_whisper_partner
                                           ? table->clear_whisper_partner
                                           : no_clear_whisper_partner;
+    core_chat.chat_clear_all =
+        table && table->chat_clear_all ? table->chat_clear_all : no_chat_update;
+    core_chat.redraw_chat = table && table->redraw_chat ? table->redraw_chat : no_chat_update;
+    core_chat.chat_tab_type =
+        table && table->chat_tab_type ? table->chat_tab_type : plain_chat_tab_type;
+    core_chat.current_chat_tab =
+        table && table->current_chat_tab ? table->current_chat_tab : first_chat_tab;
+    core_chat.set_chat_tab_name =
+        table && table->set_chat_tab_name ? table->set_chat_tab_name : no_set_chat_tab_name;
 }
 
 namespace {
@@ -406,25 +424,47 @@ int refuse_remote_command(const char *text) {
     return 1;
 }
 
+void no_exec_command_file(const char *) {}
+
 void no_set_camera_key(int, const double *, const double *) {}
 void no_clear_camera_keys() {}
+int no_recording_state() {
+    return 0;
+}
+void no_set_recording_state(int) {}
+int no_camera_keys() {
+    return 0;
+}
+void no_build_camera_path() {}
 
 } // namespace
 
-core_console_seam core_console = {refuse_remote_command};
+core_console_seam core_console = {refuse_remote_command, no_exec_command_file};
 
 void set_core_console(const core_console_seam *table) {
     core_console.run_remote_command =
         table && table->run_remote_command ? table->run_remote_command : refuse_remote_command;
+    core_console.exec_command_file =
+        table && table->exec_command_file ? table->exec_command_file : no_exec_command_file;
 }
 
-core_keyframes_seam core_keyframes = {no_set_camera_key, no_clear_camera_keys};
+core_keyframes_seam core_keyframes = {no_set_camera_key,  no_clear_camera_keys,
+                                      no_recording_state, no_set_recording_state,
+                                      no_camera_keys,     no_build_camera_path};
 
 void set_core_keyframes(const core_keyframes_seam *table) {
     core_keyframes.set_camera_key =
         table && table->set_camera_key ? table->set_camera_key : no_set_camera_key;
     core_keyframes.clear_camera_keys =
         table && table->clear_camera_keys ? table->clear_camera_keys : no_clear_camera_keys;
+    core_keyframes.recording_state =
+        table && table->recording_state ? table->recording_state : no_recording_state;
+    core_keyframes.set_recording_state =
+        table && table->set_recording_state ? table->set_recording_state : no_set_recording_state;
+    core_keyframes.has_camera_keys =
+        table && table->has_camera_keys ? table->has_camera_keys : no_camera_keys;
+    core_keyframes.build_camera_path =
+        table && table->build_camera_path ? table->build_camera_path : no_build_camera_path;
 }
 
 namespace {
@@ -439,12 +479,19 @@ int no_connect_server(const char *, int) {
 }
 void no_custom_line(int, int, const char *) {}
 void no_queue_customs_download(int, const char *) {}
+const char *no_belt(int) {
+    return "";
+}
+int no_qi_to_next_belt(int) {
+    return 0;
+}
 
 } // namespace
 
 core_online_seam core_online = {
-    no_bout_line,      no_line,        no_line, no_server_address,
-    no_connect_server, no_custom_line, no_line, no_queue_customs_download};
+    no_bout_line,      no_line,        no_line,           no_server_address,
+    no_connect_server, no_custom_line, no_line,           no_queue_customs_download,
+    no_belt,           no_belt,        no_qi_to_next_belt};
 
 void set_core_online(const core_online_seam *table) {
     core_online.bout_line = table && table->bout_line ? table->bout_line : no_bout_line;
@@ -459,6 +506,11 @@ void set_core_online(const core_online_seam *table) {
     core_online.queue_customs_download = table && table->queue_customs_download
                                              ? table->queue_customs_download
                                              : no_queue_customs_download;
+    core_online.belt_of_qi = table && table->belt_of_qi ? table->belt_of_qi : no_belt;
+    core_online.belt_name_of_qi =
+        table && table->belt_name_of_qi ? table->belt_name_of_qi : no_belt;
+    core_online.qi_to_next_belt =
+        table && table->qi_to_next_belt ? table->qi_to_next_belt : no_qi_to_next_belt;
 }
 
 namespace {
@@ -466,11 +518,18 @@ namespace {
 int no_room_line(int, const char *) {
     return 0;
 }
+// Without a room-list service there is nothing to fetch.
+int no_room_list_fetch() {
+    return 1;
+}
+int not_fetching() {
+    return 0;
+}
 
 } // namespace
 
-core_room_list_seam core_room_list = {no_room_line, no_room_line, no_room_line,
-                                      no_room_line, no_room_line, no_room_line};
+core_room_list_seam core_room_list = {no_room_line, no_room_line, no_room_line,       no_room_line,
+                                      no_room_line, no_room_line, no_room_list_fetch, not_fetching};
 
 void set_core_room_list(const core_room_list_seam *table) {
     core_room_list.newgame_line = table && table->newgame_line ? table->newgame_line : no_room_line;
@@ -480,4 +539,48 @@ void set_core_room_list(const core_room_list_seam *table) {
     core_room_list.info_line = table && table->info_line ? table->info_line : no_room_line;
     core_room_list.clients_line = table && table->clients_line ? table->clients_line : no_room_line;
     core_room_list.desc_line = table && table->desc_line ? table->desc_line : no_room_line;
+    core_room_list.fetch = table && table->fetch ? table->fetch : no_room_list_fetch;
+    core_room_list.is_fetching = table && table->is_fetching ? table->is_fetching : not_fetching;
+}
+
+namespace {
+
+// Without a window the player is taken to be looking at the game: no alert flashes.
+int focused() {
+    return 1;
+}
+void no_window_alert() {}
+void no_hide_display(int) {}
+
+} // namespace
+
+core_window_seam core_window = {focused, no_window_alert, no_window_alert, no_hide_display};
+
+void set_core_window(const core_window_seam *table) {
+    core_window.has_input_focus =
+        table && table->has_input_focus ? table->has_input_focus : focused;
+    core_window.start_turn_alert =
+        table && table->start_turn_alert ? table->start_turn_alert : no_window_alert;
+    core_window.clear_turn_alert =
+        table && table->clear_turn_alert ? table->clear_turn_alert : no_window_alert;
+    core_window.hide_display = table && table->hide_display ? table->hide_display : no_hide_display;
+}
+
+namespace {
+
+const char *no_account_text() {
+    return "";
+}
+void no_set_nickname(const char *) {}
+
+} // namespace
+
+core_account_seam core_account = {no_account_text, no_set_nickname, no_account_text};
+
+void set_core_account(const core_account_seam *table) {
+    core_account.nickname = table && table->nickname ? table->nickname : no_account_text;
+    core_account.set_nickname =
+        table && table->set_nickname ? table->set_nickname : no_set_nickname;
+    core_account.login_password =
+        table && table->login_password ? table->login_password : no_account_text;
 }

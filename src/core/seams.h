@@ -136,6 +136,9 @@ struct core_sound_seam {
     // Plays sound on channel (interrupt 1: stops what the channel plays; log 1: kept in the
     // sound log).
     void (*play_sound)(int channel, int sound, int interrupt, int log);
+    void (*play_fight_alert)(); // an online turn waits for the player
+    // The after-match playback: the sounds the sound log holds for frame.
+    void (*sound_log_play)(int frame);
 };
 
 extern core_sound_seam core_sound;
@@ -146,37 +149,38 @@ void set_core_sound(const core_sound_seam *table);
 struct core_trails_seam {
     void (*update_trails)(); // after each match step
     void (*reset_trails)();  // a new match: no trails
+    // A fighter's limb trail (0..3): 1 when its colours are the player's own.
+    int (*trail_customised)(int fighter, int trail);
+    // The trail's two colours (red, green, blue, alpha); it counts as customised after.
+    void (*set_trail_colors)(int fighter, int trail, const float first[4], const float second[4]);
+    // The trail's lifetime in frames.
+    int (*trail_lifetime)(int fighter, int trail);
+    void (*set_trail_lifetime)(int fighter, int trail, int lifetime);
 };
 
 extern core_trails_seam core_trails;
 
 void set_core_trails(const core_trails_seam *table);
 
-// The match flow around the frame step: results, pause, restarts and the replay list.
-struct core_flow_seam {
-    void (*show_match_results)(game_state *game);
-    void (*toggle_pause)(int frames);
-    void (*play_next_replay)();
-    void (*restart_match)(int keep_positions);
-    // Selects the fighter the player edits (-1 none).
-    void (*choose_fighter)(int fighter);
-    // Commits the turn's moves (online: sends them).
-    void (*commit_turn)(int arg);
-    // The alert that an online turn waits for the player, and its end.
-    void (*turn_alert_start)();
-    void (*turn_alert_stop)();
-    // The wait before the next match starts after one ends: none.
-    void (*clear_restart_wait)();
-};
-
-extern core_flow_seam core_flow;
-
-void set_core_flow(const core_flow_seam *table);
-
 // The game-server connection as the match sees it.
 struct core_net_seam {
-    int (*server_connected)();      // 1 while the game-server socket is connected
-    void (*net_disconnect_reset)(); // leaves the game server for free play
+    int (*server_connected)(); // 1 while the game-server socket is connected
+    // Sends a whole line (its line feed included) on the game-server socket: 0, or -1 when
+    // the send failed.
+    int (*send_line)(const char *text);
+    // Reads one line or binary frame of the game-server socket into buffer (capacity size):
+    // 1 when no data waits; 0 when one was read, length its bytes and block_start the offset
+    // of its binary block (-1 for a text line); -1 when the connection is closed or broken.
+    int (*recv_line)(char *buffer, int size, int *length, int *block_start);
+    // Closes the game-server socket ("QUIT" first): 0, or 1 when it was not open and connected.
+    int (*close_server)();
+    // Leaves the game server ("QUIT", the socket closed).
+    void (*disconnect_server)();
+    // Room watch connection slot 0..3: sends a whole line (0, or 1 when the send failed);
+    // connects to address as user with password (0 connected, 1 failed); closes it.
+    int (*room_send)(int slot, const char *text);
+    int (*room_connect)(int slot, const char *address, const char *user, const char *password);
+    void (*room_close)(int slot);
 };
 
 extern core_net_seam core_net;
@@ -187,6 +191,7 @@ void set_core_net(const core_net_seam *table);
 struct core_customs_seam {
     int (*ground_impact_color)(int fighter);             // a colour index; 0 none
     void (*reload_customs_all_players)(int multiplayer); // every fighter's customisation
+    int (*win_reward)(int fighter); // the money a won match pays the fighter's account
 };
 
 extern core_customs_seam core_customs;
@@ -198,6 +203,7 @@ struct core_camera_seam {
     int (*camera_mode)(); // 0 the automatic camera
     // The automatic camera at its default place, turned by angle degrees.
     void (*reset_auto_camera_default)(int angle);
+    void (*set_camera_mode)(int mode);
 };
 
 extern core_camera_seam core_camera;
@@ -232,6 +238,12 @@ struct core_chat_seam {
     // The last name whispered to ("" none), and forgetting it.
     const char *(*get_whisper_partner)();
     void (*clear_whisper_partner)();
+    void (*chat_clear_all)(); // every tab empty
+    void (*redraw_chat)();    // the chat is laid out and drawn again
+    // A tab's type (0 plain, 2 whisper, 3 room, 4 added) and the tab shown; -1 none.
+    int (*chat_tab_type)(int tab);
+    int (*current_chat_tab)();
+    void (*set_chat_tab_name)(int tab, const char *name);
 };
 
 extern core_chat_seam core_chat;
@@ -245,6 +257,8 @@ struct core_console_seam {
     // the standard error stream. 0 run, 1 refused. Until a console is installed every such
     // line is refused.
     int (*run_remote_command)(const char *text);
+    // Runs the command file at path (the player's own, e.g. "profile.mks").
+    void (*exec_command_file)(const char *path);
 };
 
 extern core_console_seam core_console;
@@ -256,6 +270,11 @@ struct core_keyframes_seam {
     // Keyframe at frame: the camera looks from eye at target.
     void (*set_camera_key)(int frame, const double target[3], const double eye[3]);
     void (*clear_camera_keys)();
+    // The keyframe recorder's state: 0 off, 1 armed, 2 recording, 3 playing keyframes.
+    int (*recording_state)();
+    void (*set_recording_state)(int state);
+    int (*has_camera_keys)();    // above 0 when keyframes are in use
+    void (*build_camera_path)(); // the per-frame path through the keyframes
 };
 
 extern core_keyframes_seam core_keyframes;
@@ -308,6 +327,11 @@ struct core_online_seam {
     void (*ghost_line)(const char *payload);
     // Queues the download of the customisation of the user name for the fighter.
     void (*queue_customs_download)(int fighter, const char *user_name);
+    // The belts: the name of the belt a qi holds, the name of the row of a qi ("" below
+    // every row), and the qi still missing to the next belt (0 at the top).
+    const char *(*belt_of_qi)(int qi);
+    const char *(*belt_name_of_qi)(int qi);
+    int (*qi_to_next_belt)(int qi);
 };
 
 extern core_online_seam core_online;
@@ -323,8 +347,35 @@ struct core_room_list_seam {
     int (*info_line)(int number, const char *payload);
     int (*clients_line)(int number, const char *payload);
     int (*desc_line)(int number, const char *payload);
+    // The room-list worker's fetch of the list (0 or 1) and its condition: 1 while fetching.
+    int (*fetch)();
+    int (*is_fetching)();
 };
 
 extern core_room_list_seam core_room_list;
 
 void set_core_room_list(const core_room_list_seam *table);
+
+// The window and its screens as the match flow reaches them.
+struct core_window_seam {
+    int (*has_input_focus)(); // 1 while the window has the keyboard focus
+    // The window's flashing alert that an online turn waits for the player, and its end.
+    void (*start_turn_alert)();
+    void (*clear_turn_alert)();
+    void (*hide_display)(int display); // hides a GUI screen by its display number
+};
+
+extern core_window_seam core_window;
+
+void set_core_window(const core_window_seam *table);
+
+// The local player's account as the program keeps it.
+struct core_account_seam {
+    const char *(*nickname)(); // "" none
+    void (*set_nickname)(const char *name);
+    const char *(*login_password)(); // the remembered credential, "" none
+};
+
+extern core_account_seam core_account;
+
+void set_core_account(const core_account_seam *table);

@@ -5,6 +5,7 @@
 #include "joint_motors.h"
 #include "players.h"
 #include "seams.h"
+#include "turn_commit.h"
 
 #include <climits>
 
@@ -92,7 +93,7 @@ static void freeze_online() {
     } else if (context->own_slot < 0 || context->batch_state != 1) {
         context->turn_deadline = deadline_from_now();
     }
-    core_flow.turn_alert_stop();
+    turn_alert_stop();
 }
 
 void enter_freeze() {
@@ -112,9 +113,9 @@ void enter_freeze() {
 void check_turn_timeout() {
     play_context *context = get_play_context();
     if (!context->multiplayer || context->turn_deadline == 0 || !have_all_fighters()) return;
-    if (context->selected_fighter < 0) core_flow.commit_turn(0);
+    if (context->selected_fighter < 0) commit_turn(0);
     if (context->current_time > context->turn_deadline) {
-        core_flow.commit_turn(0);
+        commit_turn(0);
         context->turn_deadline = 0;
     }
 }

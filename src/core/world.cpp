@@ -9,9 +9,11 @@
 #include "mod_reader.h"
 #include "part_names.h"
 #include "players.h"
+#include "replay_store.h"
 #include "stances.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 static const double world_cfm = 0.2;
@@ -82,6 +84,10 @@ void init_world() {
         default_mod.joint_defs[s] = default_joint_rows;
     }
     copy_default_tables(&default_mod);
+    if (alloc_replay_store() != 0) {
+        std::fputs("Unable to allocate the replay store\n", stderr);
+        std::exit(1);
+    }
     reset_game_state(); // build_player clears each slot, its ground-time window included
     create_world(&default_mod);
 }

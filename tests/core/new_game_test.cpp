@@ -47,8 +47,9 @@ int record_load_script(const char *text) {
     calls.push_back(std::string("load_script ") + text);
     return 7;
 }
-void record_choose_fighter(int fighter) {
-    calls.push_back("choose_fighter " + std::to_string(fighter));
+// Choosing a fighter starts its ghost preview.
+void record_ghost_start(int fighter) {
+    calls.push_back("ghost_start " + std::to_string(fighter));
 }
 
 // Every case starts from a local match on the default world with the single defaults.
@@ -72,16 +73,16 @@ class NewGame : public testing::Test {
         hooks.leave_game = record_leave_game;
         hooks.load_script = record_load_script;
         set_core_hooks(&hooks);
-        core_flow_seam flow{};
-        flow.choose_fighter = record_choose_fighter;
-        set_core_flow(&flow);
+        core_ghost_seam ghost{};
+        ghost.ghost_start = record_ghost_start;
+        set_core_ghost(&ghost);
         std::filesystem::create_directories("data/mod");
     }
 
     void TearDown() override {
         set_core_hud(nullptr);
         set_core_hooks(nullptr);
-        set_core_flow(nullptr);
+        set_core_ghost(nullptr);
         destroy_world();
     }
 
@@ -170,6 +171,16 @@ TEST_F(NewGame, LeavingANamedModForClassicResetsTheLiveRulesToTheSingleDefaults)
     rules.matchframes = 300;
     new_game(0, 0, &rules, 1);
     EXPECT_EQ(get_live_rules()->matchframes, 300);
+}
+
+TEST_F(NewGame, AMatchAfterAKeptWorldTakesTheCallersRules) {
+    // A replay's match keeps its world (keep 1); the next match on the built-in world is
+    // not a departure from a named mod, so its rules stand as given.
+    rules.matchframes = 400;
+    new_game(0, 1, &rules, 1);
+    rules.matchframes = 555;
+    new_game(1, 0, &rules, 1);
+    EXPECT_EQ(get_live_rules()->matchframes, 555);
 }
 
 TEST_F(NewGame, AMissingModWarnsFallsBackToClassicAndIsTriedAgain) {
@@ -324,7 +335,7 @@ TEST_F(NewGame, StartsTheMatchFromScratch) {
     EXPECT_EQ(state->waiting_for_input, 1);
     EXPECT_EQ(state->winners[0], -1);
     EXPECT_EQ(state->losers[1], -1);
-    EXPECT_EQ(context->selected_fighter, -1);
+    EXPECT_EQ(context->selected_fighter, 0) << "a local match selects fighter 0";
     EXPECT_EQ(context->rule_set_marks[RULE_GRAVITY], 0);
     EXPECT_STREQ(context->author, "");
     EXPECT_EQ(p->injury, 0);
@@ -336,7 +347,7 @@ TEST_F(NewGame, StartsTheMatchFromScratch) {
     EXPECT_EQ(p->team, 1);
     EXPECT_EQ(p->disabled, 0);
     EXPECT_EQ(dJointGetHingeParam(p->hinges[0], dParamFMax), 0) << "motors off";
-    EXPECT_EQ(calls, std::vector<std::string>{"choose_fighter 0"});
+    EXPECT_EQ(calls, std::vector<std::string>{"ghost_start 0"});
 }
 
 TEST_F(NewGame, ResetPlayersUndoesBreaksGripsAndHands) {
@@ -452,7 +463,7 @@ TEST_F(NewGame, SelectOwnFighterByTheQueue) {
         select_own_fighter();
         EXPECT_EQ(get_play_context()->own_slot, c.own);
         std::vector<std::string> chosen;
-        if (c.own >= 0) chosen.push_back("choose_fighter " + std::to_string(c.own));
+        if (c.own >= 0) chosen.push_back("ghost_start " + std::to_string(c.own));
         EXPECT_EQ(calls, chosen);
     }
     clear_bout_list();

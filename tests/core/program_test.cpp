@@ -10,6 +10,7 @@
 #include "input_lines.h"
 #include "options.h"
 #include "program_seams.h"
+#include "replay_list.h"
 #include "run_loop.h"
 #include "seams.h"
 #include "window_test_support.h"
@@ -50,12 +51,12 @@ void reset_program_state() {
     set_program_gui(nullptr);
     set_program_sound(nullptr);
     set_program_online(nullptr);
-    set_program_flow(nullptr);
     set_program_ghost(nullptr);
     set_program_pov(nullptr);
     set_program_script(nullptr);
     set_core_camera(nullptr);
-    set_core_flow(nullptr);
+    set_core_hooks(nullptr);
+    set_core_ghost(nullptr);
     set_core_net(nullptr);
     set_core_hud(nullptr);
     set_window_hooks(nullptr);
@@ -550,58 +551,50 @@ TEST_F(program_test, FrameUpdateScrollsTheMenuOnlyWhileAMenuIsShown) {
 struct init_row {
     const char *name;
     const char *command_line_replay; // null: none
-    int command_line_loads;
-    const char *replay_dir_file; // null: no "replay/"; "": an empty one
-    int list_loads;
-    const char *start;  // what the start did
-    int replay_mode;    // afterwards
-    const char *errors; // the standard error stream holds this
+    int command_line_loads;          // 1: the file is there
+    const char *replay_dir_file;     // null: no "replay/"; "": an empty one
+    const char *start;               // what the start did
+    int replay_mode;                 // afterwards
+    const char *errors;              // the standard error stream holds this
 };
 
-int loads_replay;
-int loads_list;
-
 TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
+    // A replay loads when its file is there; "-a.rpl" is not a plain name and never loads.
+    // A restart shows as the ghost preview stopped, free play as its "new_game" hook (after
+    // the new match has set the camera).
     const init_row rows[] = {
-        {"replay from the command line", "fight.rpl", 1, nullptr, 0, "load fight.rpl;restart 0", 1,
-         ""},
-        {"failed replay from the command line", "fight.rpl", 0, nullptr, 0,
-         "load fight.rpl;free play", 0, "No replays found in replay/\n"},
-        {"failed replay with a replay list", "fight.rpl", 0, "a.rpl", 1, "load fight.rpl;next 0", 2,
-         ""},
-        {"no replay directory", nullptr, 0, nullptr, 0, "free play", 0,
+        {"replay from the command line", "fight.rpl", 1, nullptr, "restart", 1, ""},
+        {"failed replay from the command line", "fight.rpl", 0, nullptr, "camera 45;free play", 0,
          "No replays found in replay/\n"},
-        {"empty replay directory", nullptr, 0, "", 0, "free play", 0,
+        {"failed replay with a replay list", "fight.rpl", 0, "a.rpl", "restart", 2,
+         "Unable to open fight.rpl\n"},
+        {"no replay directory", nullptr, 0, nullptr, "camera 45;free play", 0,
          "No replays found in replay/\n"},
-        {"first replay of the list", nullptr, 0, "a.rpl", 1, "next 0", 2, ""},
-        {"first replay does not load", nullptr, 0, "a.rpl", 0, "next 0;free play", 0, ""},
+        {"empty replay directory", nullptr, 0, "", "camera 45;free play", 0,
+         "No replays found in replay/\n"},
+        {"first replay of the list", nullptr, 0, "a.rpl", "restart", 2, ""},
+        {"first replay does not load", nullptr, 0, "-a.rpl", "camera 45;free play", 0,
+         "Refusing replay name \"-a.rpl\": not a plain name\n"},
     };
-    program_flow_seam flow = {};
-    flow.load_replay = [](const char *path) {
-        note(std::string("load ") + path);
-        return loads_replay ? 0 : 1;
-    };
-    flow.load_next_replay = [](int index) {
-        note("next " + std::to_string(index));
-        return loads_list ? 0 : 1;
-    };
-    flow.start_free_play = [] { note("free play"); };
-    flow.send_ready = [] { note("ready"); };
-    core_flow_seam core_flow_table = {};
-    core_flow_table.restart_match = [](int keep) { note("restart " + std::to_string(keep)); };
+    core_ghost_seam ghost = {};
+    ghost.ghost_stop = [] { note("restart"); };
+    core_hooks_seam hooks = {};
+    hooks.new_game = [] { note("free play"); };
     program_sound_seam sound = {};
     sound.sound_enable = [] { note("sound"); };
     core_camera_seam camera = {};
     camera.reset_auto_camera_default = [](int angle) { note("camera " + std::to_string(angle)); };
     create_game_objects();
+    init_world();
     for (const init_row &row : rows) {
         SCOPED_TRACE(row.name);
-        set_program_flow(&flow);
-        set_core_flow(&core_flow_table);
+        set_core_ghost(&ghost);
+        set_core_hooks(&hooks);
         set_program_sound(&sound);
         set_core_camera(&camera);
         calls.clear();
-        run_command("rm -rf replay");
+        run_command("rm -rf replay fight.rpl");
+        if (row.command_line_loads) write_file("fight.rpl", "# a replay\n");
         if (row.replay_dir_file) {
             mkdir("replay", 0755);
             if (*row.replay_dir_file)
@@ -610,8 +603,6 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
         std::vector<const char *> argv = {"mulkevan"};
         if (row.command_line_replay) argv.push_back(row.command_line_replay);
         scan_command_line(static_cast<int>(argv.size()), argv.data());
-        loads_replay = row.command_line_loads;
-        loads_list = row.list_loads;
         get_play_context()->replay_mode = 0;
 
         testing::internal::CaptureStderr();
@@ -631,24 +622,28 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
         EXPECT_EQ(get_play_context()->replay_mode, row.replay_mode);
     }
     destroy_game_objects();
+    destroy_world();
     const char *none[] = {"mulkevan"};
     scan_command_line(1, none);
 }
 
 TEST_F(program_test, GameInitOnlineAndConnectedSendsReadyInsteadOfFreePlay) {
-    program_flow_seam flow = {};
-    flow.start_free_play = [] { note("free play"); };
-    flow.send_ready = [] { note("ready"); };
-    set_program_flow(&flow);
+    core_hooks_seam hooks = {};
+    hooks.new_game = [] { note("free play"); };
+    set_core_hooks(&hooks);
     core_net_seam net = {};
     net.server_connected = [] { return 1; };
+    net.send_line = [](const char *line) {
+        note(std::string("send ") + line);
+        return 0;
+    };
     set_core_net(&net);
     get_play_context()->multiplayer = 1;
     testing::internal::CaptureStderr();
     game_init();
     testing::internal::GetCapturedStderr();
     get_play_context()->multiplayer = 0;
-    EXPECT_EQ(calls, std::vector<std::string>{"ready"});
+    EXPECT_EQ(calls, std::vector<std::string>{"send READY\n"});
 }
 
 // ---- event dispatch ----
@@ -831,16 +826,6 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     };
     online.stop_customs_downloader = [] { note("stop downloader"); };
     set_program_online(&online);
-    program_flow_seam flow = {};
-    flow.create_room_list_worker = []() -> periodic_worker * {
-        note("create room-list worker");
-        return nullptr;
-    };
-    flow.create_snapshot_store = [] { return fake<world_snapshot>("snapshots"); };
-    flow.free_snapshot_store = [](world_snapshot *) { note("free snapshots"); };
-    flow.create_emote_cache = [] { return fake<emote_cache>("emotes"); };
-    flow.free_emote_cache = [](emote_cache *) { note("free emotes"); };
-    set_program_flow(&flow);
     program_sound_seam sound = {};
     sound.create_sound_log = [] { return fake<sound_log>("sound log"); };
     sound.free_sound_log = [](sound_log *) { note("free sound log"); };
@@ -855,14 +840,13 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     set_program_script(&script);
     core_net_seam net = {};
     net.server_connected = [] { return 1; };
-    net.net_disconnect_reset = [] { note("disconnect reset"); };
+    net.disconnect_server = [] { note("disconnect reset"); };
     set_core_net(&net);
 
     create_game_objects();
     EXPECT_EQ(calls, (std::vector<std::string>{
                          "create menu list", "load buddies", "create room list", "bind room list",
-                         "create room-list worker", "create socket", "create sound log",
-                         "create snapshots", "create emotes", "start downloader",
+                         "create socket", "create sound log", "start downloader",
                          "create room slots", "create textures", "create script host"}));
     EXPECT_NE(get_menu_entries(), nullptr);
     EXPECT_EQ(get_menu_entries()->count, 32);
@@ -881,8 +865,7 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     EXPECT_EQ(calls, (std::vector<std::string>{"disconnect", "stop downloader", "free script host",
                                                "free textures", "free menu list", "free room slots",
                                                "clear buddies", "free room list", "free socket",
-                                               "disconnect reset", "free sound log",
-                                               "free snapshots", "free emotes"}));
+                                               "disconnect reset", "free sound log"}));
     EXPECT_TRUE(file_exists("history.log"));
     EXPECT_EQ(get_world(), nullptr);
     EXPECT_EQ(get_menu_entries(), nullptr);

@@ -87,17 +87,16 @@ void update_trails() {
 void apply_blood_drag() {
     note("apply_blood_drag");
 }
-void show_match_results(game_state *) {
-    note("show_match_results");
+// The results show on the HUD; a restart forgets the speed records; the next replay of the
+// list puts the camera back to its default.
+void centerprint(int, int, int, const char *, const char *, const char *, int, int) {
+    note("centerprint");
 }
-void toggle_pause(int frames) {
-    note("toggle_pause " + std::to_string(frames));
+void clear_speed_records() {
+    note("restart");
 }
-void play_next_replay() {
-    note("play_next_replay");
-}
-void restart_match(int keep) {
-    note("restart_match " + std::to_string(keep));
+void reset_auto_camera_default(int angle) {
+    note("camera " + std::to_string(angle));
 }
 int server_connected() {
     return 1;
@@ -155,12 +154,13 @@ class Scoring : public testing::Test {
         core_blood_seam blood{};
         blood.apply_blood_drag = ::apply_blood_drag;
         set_core_blood(&blood);
-        core_flow_seam flow{};
-        flow.show_match_results = ::show_match_results;
-        flow.toggle_pause = ::toggle_pause;
-        flow.play_next_replay = ::play_next_replay;
-        flow.restart_match = ::restart_match;
-        set_core_flow(&flow);
+        core_hud_seam hud{};
+        hud.centerprint = ::centerprint;
+        hud.clear_speed_records = ::clear_speed_records;
+        set_core_hud(&hud);
+        core_camera_seam camera{};
+        camera.reset_auto_camera_default = ::reset_auto_camera_default;
+        set_core_camera(&camera);
         core_net_seam net{};
         net.server_connected = ::server_connected;
         set_core_net(&net);
@@ -171,7 +171,8 @@ class Scoring : public testing::Test {
         set_core_sound(nullptr);
         set_core_trails(nullptr);
         set_core_blood(nullptr);
-        set_core_flow(nullptr);
+        set_core_hud(nullptr);
+        set_core_camera(nullptr);
         set_core_net(nullptr);
         destroy_world();
     }
@@ -389,9 +390,11 @@ TEST_F(Scoring, AReplayPlaysItsFramesAndPausesAtTheTurnsEnd) {
     game_step(0);
     game_step(0);
     EXPECT_EQ(count("play_frame 0"), 1);
-    EXPECT_EQ(count("play_frame 2"), 1);
+    EXPECT_EQ(count("play_frame 1"), 1);
+    EXPECT_EQ(count("play_frame 2"), 0) << "paused at the turn's end";
     EXPECT_EQ(count("record_frame_if_room 0"), 0);
-    EXPECT_EQ(count("toggle_pause 0"), 1);
+    EXPECT_EQ(get_game_state()->waiting_for_input, 1);
+    EXPECT_EQ(count("enter_freeze"), 1);
 }
 
 TEST_F(Scoring, TheMatchEndsOnceAndRestartsAHundredFramesLater) {
@@ -403,7 +406,7 @@ TEST_F(Scoring, TheMatchEndsOnceAndRestartsAHundredFramesLater) {
     EXPECT_EQ(game->restart_frame, 5);
     EXPECT_EQ(count("end_game 1"), 1);
     EXPECT_EQ(count("play_match_end_sound"), 1);
-    EXPECT_EQ(count("show_match_results"), 1);
+    EXPECT_EQ(count("centerprint"), 1);
     EXPECT_EQ(count("autosave_replay"), 1);
     EXPECT_EQ(count("record_frame 1 0"), 0) << "offline the end frame is not recorded";
     EXPECT_EQ(count("enter_frame"), 5);
@@ -412,11 +415,12 @@ TEST_F(Scoring, TheMatchEndsOnceAndRestartsAHundredFramesLater) {
     for (int i = 0; i < 100; ++i) game_step(0);
     EXPECT_EQ(game->frame_counter, 105);
     EXPECT_EQ(count("enter_frame"), 5);
-    EXPECT_EQ(count("restart_match 0"), 0);
+    EXPECT_EQ(count("restart"), 0);
     game_step(0);
-    EXPECT_EQ(count("restart_match 0"), 1);
+    EXPECT_EQ(count("restart"), 1);
     EXPECT_EQ(game->restart_frame, 0);
-    EXPECT_EQ(count("show_match_results"), 1);
+    EXPECT_EQ(get_play_context()->replay_mode, 1) << "the match just played is shown again";
+    EXPECT_EQ(count("centerprint"), 1);
 }
 
 TEST_F(Scoring, TheLosersMotorsGoOffAtTheEnd) {
@@ -468,7 +472,7 @@ TEST_F(Scoring, OnlineAfterTheMatchTheSnapshotsPlay) {
     at_frame(101);
     game_step(0);
     EXPECT_EQ(count("set_snapshot_playback 1"), 1);
-    EXPECT_EQ(count("restart_match 0"), 1);
+    EXPECT_EQ(count("restart"), 1);
 }
 
 TEST_F(Scoring, TheReplayListMovesOn) {
@@ -478,9 +482,11 @@ TEST_F(Scoring, TheReplayListMovesOn) {
     game->game_over = 1;
     game->restart_frame = 1;
     at_frame(102);
+    testing::internal::CaptureStderr();
     game_step(0);
-    EXPECT_EQ(count("play_next_replay"), 1);
-    EXPECT_EQ(count("restart_match 0"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "replay folder is empty\n");
+    EXPECT_EQ(count("camera 0"), 1);
+    EXPECT_EQ(count("restart"), 0);
     EXPECT_EQ(game->restart_frame, 0);
 }
 
@@ -491,10 +497,12 @@ TEST_F(Scoring, AnIdleExhibitionCyclesTheReplays) {
     game->exhibition_idle_deadline = 5000;
     play->current_time = 5000;
     game_step(0);
-    EXPECT_EQ(count("play_next_replay"), 0);
+    EXPECT_EQ(count("camera 0"), 0);
     play->current_time = 5001;
+    testing::internal::CaptureStderr();
     game_step(0);
-    EXPECT_EQ(count("play_next_replay"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "replay folder is empty\n");
+    EXPECT_EQ(count("camera 0"), 1);
     EXPECT_EQ(play->replay_mode, 2);
 }
 

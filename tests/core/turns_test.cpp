@@ -3,6 +3,7 @@
 #include "game_rules.h"
 #include "game_state.h"
 #include "headless_match.h"
+#include "options.h"
 #include "players.h"
 #include "seams.h"
 #include "world.h"
@@ -46,8 +47,10 @@ void record_playback(int on) {
 void record_enter_freeze() {
     record("hook enter_freeze");
 }
-void record_commit(int arg) {
-    record("commit " + std::to_string(arg));
+// A committed online turn shows as its GRIP line on the game-server socket.
+int record_send(const char *line) {
+    if (std::strncmp(line, "GRIP ", 5) == 0) record("turn sent");
+    return 0;
 }
 void record_alert_stop() {
     record("alert_stop");
@@ -62,6 +65,7 @@ void record_received_objects() {
 class Turns : public testing::Test {
   protected:
     game_rules rules{};
+    int turn_alert_option = 0;
 
     void SetUp() override {
         reset_game_state();
@@ -84,10 +88,14 @@ class Turns : public testing::Test {
         core_hooks_seam hooks{};
         hooks.enter_freeze = record_enter_freeze;
         set_core_hooks(&hooks);
-        core_flow_seam flow{};
-        flow.commit_turn = record_commit;
-        flow.turn_alert_stop = record_alert_stop;
-        set_core_flow(&flow);
+        core_net_seam net{};
+        net.send_line = record_send;
+        set_core_net(&net);
+        core_window_seam window{};
+        window.clear_turn_alert = record_alert_stop;
+        set_core_window(&window);
+        turn_alert_option = option_table[OPT_TURNALERT].value;
+        option_table[OPT_TURNALERT].value = 1;
         core_replay_seam replay{};
         replay.apply_received_state = record_received;
         replay.apply_received_objects = record_received_objects;
@@ -97,7 +105,9 @@ class Turns : public testing::Test {
     void TearDown() override {
         set_core_ghost(nullptr);
         set_core_hooks(nullptr);
-        set_core_flow(nullptr);
+        set_core_net(nullptr);
+        set_core_window(nullptr);
+        option_table[OPT_TURNALERT].value = turn_alert_option;
         set_core_replay(nullptr);
         std::memset(get_play_context(), 0, sizeof(play_context));
         destroy_world();
@@ -257,13 +267,15 @@ TEST_F(Turns, AnOnlineTurnTimesOutAtItsDeadline) {
         std::vector<std::string> commits;
         int deadline_after;
     } cases[] = {
-        {1, 1000, 2, 0, 1500, {"commit 0"}, 0},              // timed out
-        {1, 1000, 2, 0, 1000, {}, 1000},                     // at the deadline: not yet
-        {1, 1000, 2, -1, 900, {"commit 0"}, 1000},           // nobody to edit: commit at once
-        {1, 1000, 2, -1, 1500, {"commit 0", "commit 0"}, 0}, // both
-        {1, 0, 2, 0, 1500, {}, 0},                           // no deadline
-        {1, 1000, 1, 0, 1500, {}, 1000},                     // the queue is not full
-        {0, 1000, 2, 0, 1500, {}, 1000},                     // offline
+        // A commit sends the turn and stops the ghost preview.
+        {1, 1000, 2, 0, 1500, {"turn sent", "ghost_stop"}, 0},    // timed out
+        {1, 1000, 2, 0, 1000, {}, 1000},                          // at the deadline: not yet
+        {1, 1000, 2, -1, 900, {"turn sent", "ghost_stop"}, 1000}, // nobody to edit: at once
+        {1, 1000, 2, -1, 1500, {"turn sent", "ghost_stop"}, 0},   // both: the second finds
+                                                                  // the moves sent
+        {1, 0, 2, 0, 1500, {}, 0},                                // no deadline
+        {1, 1000, 1, 0, 1500, {}, 1000},                          // the queue is not full
+        {0, 1000, 2, 0, 1500, {}, 1000},                          // offline
     };
     for (const auto &c : cases) {
         calls.clear();
@@ -272,6 +284,9 @@ TEST_F(Turns, AnOnlineTurnTimesOutAtItsDeadline) {
         context->committed_fighter_count = c.fighters_in;
         context->selected_fighter = c.selected;
         context->current_time = c.now;
+        context->own_slot = 0;
+        get_game_state()->waiting_for_input = 1;
+        get_player(0)->moves_sent = 0;
         check_turn_timeout();
         EXPECT_EQ(calls, c.commits) << c.multiplayer << " " << c.deadline << " " << c.now;
         EXPECT_EQ(context->turn_deadline, c.deadline_after);

@@ -1,0 +1,135 @@
+// Replays: loading a replay file of 256 recorded frames, and playing it to its end headless.
+//
+// The replay comes from a match of the default world whose every frame is a turn of its own,
+// so every one of the 256 records holds joint states and all four body states of both
+// fighters: the largest file and the most playback work per frame. Gripping is off, so a
+// frame's physics depends only on the bodies' state.
+//
+// bm_load_replay: one load_replay of the file; "load_ms" per load (goal: at most 50).
+// bm_playback_vs_bare: the whole replay played by game_step in replay mode. Before each
+// frame the state is kept, the physics step alone (step_world: collide, step, empty the
+// contact group) is timed from it, and the state is put back before the game step is timed.
+// "frame_us" and "bare_us" per frame; "vs_bare" is their ratio (goal: at most 1.10).
+#include "contacts.h"
+#include "game_rules.h"
+#include "game_state.h"
+#include "game_step.h"
+#include "headless_match.h"
+#include "match_reset.h"
+#include "players.h"
+#include "replay_file.h"
+#include "replay_store.h"
+#include "seams.h"
+#include "world.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void play_frame(int frame) {
+    replay_play_frame(frame);
+}
+
+std::string bench_dir, bench_path;
+
+void remove_bench_dir() {
+    std::remove(bench_path.c_str());
+    rmdir(bench_dir.c_str());
+}
+
+// Records the match and writes it once per process, in a directory of its own that goes with
+// the process.
+const std::string &replay_file() {
+    std::string &path = bench_path;
+    if (!path.empty()) return path;
+    char dir[] = "/tmp/mkbench-replay-XXXXXX";
+    if (!mkdtemp(dir)) std::abort();
+    bench_dir = dir;
+    path = bench_dir + "/bench.rpl";
+    std::atexit(remove_bench_dir);
+    if (alloc_replay_store() != 0) std::abort();
+    core_replay_seam replay{};
+    replay.play_frame = play_frame;
+    replay.record_frame_if_room = record_replay_frame_if_room;
+    replay.record_frame = record_replay_frame;
+    replay.clear_replay = clear_replay;
+    set_core_replay(&replay);
+
+    game_rules rules{};
+    rules_set_defaults(0, &rules);
+    rules.matchframes = 1000;
+    rules.flags = RULE_FLAG_NO_GRIPPING;
+    headless_start(&rules);
+    headless_play(headless_script(REPLAY_FRAME_COUNT + 20, 1), false);
+    if (get_game_state()->recorded_frames != REPLAY_FRAME_COUNT ||
+        write_replay(path.c_str(), 0) != 0) {
+        std::fprintf(stderr, "the replay was not recorded\n");
+        std::abort();
+    }
+    return path;
+}
+
+template <class Work> double seconds_of(Work work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void bm_load_replay(benchmark::State &state) {
+    const std::string &path = replay_file();
+    double total = 0;
+    for (auto _ : state) total += seconds_of([&] { load_replay(path.c_str()); });
+    if (get_game_state()->recorded_frames != REPLAY_FRAME_COUNT)
+        state.SkipWithError("the replay did not load whole");
+    state.counters["load_ms"] = total / double(state.iterations()) * 1e3;
+}
+
+void put_back(const headless_frame &saved) {
+    for (int f = 0; f < FIGHTER_COUNT; ++f)
+        for (int b = 0; b < BODY_COUNT; ++b) {
+            const headless_body &s = saved.bodies[f][b];
+            set_body_state_checked(get_player(f)->bodies[b], s.position, s.quaternion,
+                                   s.angular_velocity, s.linear_velocity);
+        }
+}
+
+void bm_playback_vs_bare(benchmark::State &state) {
+    const std::string &path = replay_file();
+    if (load_replay(path.c_str()) != 0) std::abort();
+    game_state *game = get_game_state();
+    double play_total = 0, bare_total = 0, frames = 0;
+    for (auto _ : state) {
+        reset_match(0);
+        get_play_context()->replay_mode = 1;
+        game->replay_cursor = 0;
+        game->waiting_for_input = 0;
+        game->frames_left = 0;
+        double play = 0;
+        while (game->replay_cursor < game->recorded_frames && !game->game_over) {
+            const headless_frame saved = headless_snapshot();
+            bare_total += seconds_of([] { step_world(get_fighter_space()); });
+            clear_contact_records();
+            put_back(saved);
+            play += seconds_of([] { game_step(0); });
+            frames += 1;
+        }
+        play_total += play;
+        state.SetIterationTime(play);
+    }
+    state.SetItemsProcessed(int64_t(frames));
+    state.counters["frame_us"] = play_total / frames * 1e6;
+    state.counters["bare_us"] = bare_total / frames * 1e6;
+    state.counters["vs_bare"] = play_total / bare_total;
+}
+
+} // namespace
+
+BENCHMARK(bm_load_replay)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_playback_vs_bare)->UseManualTime()->Unit(benchmark::kMillisecond);

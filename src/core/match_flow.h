@@ -1,0 +1,62 @@
+// The match driven from outside: free play, a script game and online play begin, a match
+// restarts (showing the one just played again from the replay store), the after-match
+// playback of an online match runs, and a playing replay is taken over for editing. Also the
+// restart wait that keeps the Space key from acting at once after a restart. Main-thread
+// data.
+#pragma once
+
+#include <cstdint>
+
+struct game_state;
+
+enum { RESTART_WAIT_MS = 3000 };
+
+// Leaves replays and online play and starts a local match of the free-play rules (teams
+// assigned when they ask for more than one): no blood, no customisations, an empty queue,
+// the local names; every fighter but 0 holds all its joints. Fires "leave_game" before and
+// "new_game" after; the camera keyframes are cleared.
+void start_free_play();
+
+// A local match run by the script at path: the hooks, the script loaded, the chat, the
+// customisations and the blood cleared, the free-play rules' match with every fighter but 0
+// holding, and "matchframes" 100 in the live rules.
+void start_script_game(const char *path);
+
+// After connecting to a game server: no blood, customisations or queue; both fighters'
+// tallies 0 and their default names ("vamu", "uke"); a match of the multiplayer rules; the
+// title not shown yet; "new_mp_game" fires and the camera keyframes are cleared.
+void reset_for_multiplayer();
+
+// Online and connected: "READY"; else free play.
+void ready_or_free_play();
+
+// Restarts the match (keep_positions as reset_match takes it): offline "leave_game" fires
+// first; no fighter selected, no speed records, no ghost preview. The camera keyframe
+// recorder moves on: armed starts recording ("recording has started"), recording ends
+// ("recording is complete", keyframes played), otherwise keys that exist are played
+// ("viewing with keyframes" when the recorder was off). Live play becomes replay mode 1 (the
+// match just played is shown again) and the match runs. The game state.
+game_state *restart_match(int keep_positions);
+
+// restart_match (0), then no blood stains.
+void restart_and_clear_blood();
+
+// One frame of the after-match playback of an online match: the frame's world snapshot,
+// emotes and sounds, the trails, the next frame; online the server's result may end the
+// match (its sound and results). When the next frame has no snapshot the playback ends and
+// the match restarts.
+void advance_replay();
+
+// Takes over the playing replay at the current frame (nothing while a ghost preview runs or
+// the match is over): the game pauses on the frame, the hands take their grips, and below
+// 256 recorded frames the replay is cut after the frame (one record earlier when the
+// record before the cursor is this frame), leaving replay mode and online play.
+void edit_from_replay();
+
+// Finished matches are no longer autosaved (a "KICK" line).
+void disable_replay_save();
+
+// The restart wait (milliseconds of the play context's clock; 0 none).
+void clear_restart_wait();
+void set_restart_wait(int32_t until);
+int32_t get_restart_wait();

@@ -1,0 +1,21 @@
+// The state an online turn receives from the game server: whether it is complete, and its
+// application to the fighters and the moving objects when the turn starts. Main-thread data.
+#pragma once
+
+// The received-state bits a turn needs: quaternions, linear and angular velocities,
+// positions, crush list, result line and fracture list.
+enum { RECEIVED_COMPLETE = 0x13f };
+
+// 1 when every fighter's ready flag is 1 and either the game state's flags or every
+// fighter's received-state mask hold all of RECEIVED_COMPLETE; else 0.
+int turn_state_complete();
+
+// The game state's frame counter := the last "GAME" line's frame and its game-over flag :=
+// the match result's WIN flag; the fighter's injury and points := the result line's; each
+// body := the received quaternion, position, linear and angular velocity; the
+// received-state mask := 0. A fighter that is not built is ignored.
+void apply_received_state(int fighter);
+
+// Each moving object's body := the received position, quaternion, angular and linear
+// velocity of its live definition; then the live mod's received-state flag := 0.
+void apply_object_received_state();

@@ -1,0 +1,52 @@
+#include "shop_scene.h"
+
+#include "game_state.h"
+#include "joint_breaks.h"
+#include "joint_motors.h"
+#include "match_flow.h"
+#include "match_reset.h"
+#include "replay_list.h"
+#include "seams.h"
+#include "turns.h"
+
+namespace {
+
+enum { SHOP_FIGHTER = 0, SHOP_BROKEN_JOINTS = 3 };
+
+const float TRAIL_COLOR[4] = {1, 1, 1, 1};
+const float TRAIL_FADE_COLOR[4] = {1, 1, 1, 0.55f};
+
+int saved_lifetimes[SHOP_TRAIL_COUNT];
+
+} // namespace
+
+void start_vamushop(const char *script) {
+    load_shop_replay();
+    core_hooks.leave_game();
+    core_hooks.load_script(script);
+
+    get_play_context()->selected_fighter = SHOP_FIGHTER;
+    core_ghost.ghost_stop();
+    reset_match(0);
+
+    for (int t = 0; t < SHOP_TRAIL_COUNT; ++t) {
+        if (!core_trails.trail_customised(SHOP_FIGHTER, t))
+            core_trails.set_trail_colors(SHOP_FIGHTER, t, TRAIL_COLOR, TRAIL_FADE_COLOR);
+        saved_lifetimes[t] = core_trails.trail_lifetime(SHOP_FIGHTER, t);
+        core_trails.set_trail_lifetime(SHOP_FIGHTER, t, SHOP_TRAIL_LIFETIME);
+    }
+
+    play_context *play = get_play_context();
+    if (play->replay_mode == 0) play->replay_mode = 1;
+    clear_waiting_for_input();
+    for (int j = 0; j < SHOP_BROKEN_JOINTS; ++j) break_joint_dismember(SHOP_FIGHTER, j);
+
+    edit_from_replay();
+    start_next_turn(SHOP_TURN_FRAMES);
+    core_hooks.play();
+}
+
+void stop_vamushop() {
+    for (int t = 0; t < SHOP_TRAIL_COUNT; ++t)
+        core_trails.set_trail_lifetime(SHOP_FIGHTER, t, saved_lifetimes[t]);
+}

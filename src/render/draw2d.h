@@ -1,0 +1,14 @@
+// The 2D drawers: untextured rectangles and the UI images in the current projection. Main
+// thread only.
+#pragma once
+
+// The quad (x1, y1), (x2, y1), (x2, y2), (x1, y2) with an identity modelview, lighting and
+// depth test off (both on again afterwards).
+void draw_rect_2d(float x1, float y1, float x2, float y2);
+
+// UI image index (ui_image_id) at (x, y) in its own size, or scaled by factor both ways;
+// an index outside the table draws nothing.
+void draw_ui_image(int index, float x, float y);
+void draw_ui_image_scaled(int index, float x, float y, float factor);
+// The image as a lit textured quad of size 1 in the scene at (x, y, z).
+void draw_ui_image_quad(int index, float x, float y, float z, int additive);

@@ -1,0 +1,382 @@
+#include "object_drawers.h"
+
+#include "current_color.h"
+#include "render_resources.h"
+#include "render_seam.h"
+#include "scene.h"
+
+#include <GL/glew.h>
+
+namespace {
+
+constexpr float HALF_PI = 1.57079632679490f;
+constexpr int CLIPPED_FLAG = 256;
+
+template <int N> struct floats {
+    float v[N];
+    explicit floats(const double *in) {
+        for (int i = 0; i < N; ++i) v[i] = static_cast<float>(in[i]);
+    }
+};
+
+int sheen_applies(int sheen) {
+    return sheen != 0 && get_current_color()[3] == 1;
+}
+
+int is_loaded(const texture *image) {
+    return image && render_hooks.texture_is_loaded(image);
+}
+
+int bump_drawn(const texture *bump) {
+    return render_hooks.bump_available() && is_loaded(bump);
+}
+
+unsigned gl_name(const texture *image) {
+    return image ? render_hooks.texture_gl_name(image) : 0;
+}
+
+// The given texture (or none) bound with 2D texturing on.
+void bind_given(const texture *image) {
+    glBindTexture(GL_TEXTURE_2D, gl_name(image));
+    glEnable(GL_TEXTURE_2D);
+}
+
+// Blending only for a see-through colour; fragments below half the alpha are dropped.
+void begin_textured_alpha() {
+    float alpha = get_current_color()[3];
+    if (!(alpha < 1)) glDisable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, alpha * 0.5f);
+}
+
+void highlight_current() {
+    const float *c = get_current_color();
+    set_highlight_material(c[0], c[1], c[2], c[3]);
+}
+
+void queue(int kind, const float position[3], const float rotation[12], const float sizes[3],
+           const float *velocity, const float *spin, int mode, texture *image, texture *bump) {
+    queued_shape shape = {};
+    shape.kind = kind;
+    for (int i = 0; i < 3; ++i) {
+        shape.position[i] = position[i];
+        shape.sizes[i] = sizes[i];
+        shape.velocity[i] = velocity ? velocity[i] : 0;
+        shape.spin[i] = spin ? spin[i] : 0;
+        for (int j = 0; j < 3; ++j) shape.rotation[i * 3 + j] = rotation[i * 4 + j];
+    }
+    shape.mode = mode;
+    shape.image = image;
+    shape.bump = bump;
+    render_hooks.queue_shape(&shape);
+}
+
+void draw_flattened_shadow_start(const float position[3], const float rotation[12]) {
+    begin_shadow_color();
+    push_shadow_projection();
+    push_body_transform(position, rotation);
+}
+
+void draw_flattened_shadow_end() {
+    glEnable(GL_BLEND);
+    glPopMatrix();
+    glPopMatrix();
+    glEnable(GL_LIGHTING);
+}
+
+// The clip plane and the turn of a half sphere's cut; 1 when the cap is flipped.
+struct sphere_cut {
+    double plane[4];
+    float turn_angle, turn_x, turn_y;
+    int flipped;
+};
+
+sphere_cut choose_cut(float t1, float t2, float t3) {
+    if (t2 < 0) return {{0, 0, 1, 0}, 90, 1, 0, 0};
+    if (t2 > 0) return {{0, 0, -1, 0}, -90, 1, 0, 0};
+    if (t3 < 0) return {{0, -1, 0, 0}, -180, 1, 0, 0};
+    if (t3 > 0) return {{0, 1, 0, 0}, 0, 1, 0, 0};
+    if (t1 < 0) return {{0, 1, 0, 0}, 90, 0, 1, 0};
+    if (t1 > 0) return {{0, -1, 0, 0}, 90, 0, 1, 1};
+    // No cut chosen: the plane keeps the whole sphere.
+    return {{0, 0, 0, 1}, 0, 1, 0, 0};
+}
+
+} // namespace
+
+void draw_box_shape(const float position[3], const float velocity[3], const float spin[3],
+                    const float rotation[12], const float sides[3], int mode, texture *image,
+                    texture *bump, int sheen) {
+    if (render_hooks.shaders_active()) {
+        const float half[3] = {sides[0] / 2, sides[1] / 2, sides[2] / 2};
+        queue(QUEUED_BOX, position, rotation, half, velocity, spin, mode, image, bump);
+        return;
+    }
+    if (mode == DRAW_SHADOW) {
+        draw_flattened_shadow_start(position, rotation);
+        draw_box_geometry(sides[0], sides[1], sides[2]);
+        draw_flattened_shadow_end();
+        return;
+    }
+    int with_sheen = sheen_applies(sheen);
+    if (mode == DRAW_TEXTURED) {
+        glEnable(GL_BLEND);
+        push_body_transform(position, rotation);
+        begin_material();
+        glEnable(GL_DEPTH_TEST);
+        begin_textured_alpha();
+        if (bump_drawn(bump)) {
+            render_hooks.draw_bump_box(position, rotation, sides, gl_name(image), gl_name(bump));
+            with_sheen = 0;
+        } else {
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            if (image) bind_given(image);
+            if (with_sheen) highlight_current();
+            draw_box_geometry(sides[0], sides[1], sides[2]);
+        }
+        glPopMatrix();
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_ALPHA_TEST);
+        glEnable(GL_BLEND);
+    } else {
+        push_body_transform(position, rotation);
+        begin_material();
+        glEnable(GL_DEPTH_TEST);
+        if (with_sheen) highlight_current();
+        draw_box_geometry(sides[0], sides[1], sides[2]);
+        glPopMatrix();
+    }
+    if (with_sheen) {
+        float view[3];
+        aim_sheen_light(position, view);
+        begin_sheen_pass(rotation, view, 0);
+        push_body_transform(position, rotation);
+        draw_box_geometry(sides[0], sides[1], sides[2]);
+        glPopMatrix();
+        end_sheen_pass();
+        place_scene_light();
+    }
+    glEnable(GL_LIGHTING);
+}
+
+void draw_box_shape(const double position[3], const double velocity[3], const double spin[3],
+                    const double rotation[12], const double sides[3], int mode, texture *image,
+                    texture *bump, int sheen) {
+    draw_box_shape(floats<3>(position).v, floats<3>(velocity).v, floats<3>(spin).v,
+                   floats<12>(rotation).v, floats<3>(sides).v, mode, image, bump, sheen);
+}
+
+void draw_sphere_shape(const float position[3], const float velocity[3], const float spin[3],
+                       const float rotation[12], float radius, int mode, texture *image,
+                       texture *bump, int sheen) {
+    if (render_hooks.shaders_active()) {
+        const float sizes[3] = {radius, 0, 0};
+        queue(QUEUED_SPHERE, position, rotation, sizes, velocity, spin, mode, image, bump);
+        return;
+    }
+    const float *color = get_current_color();
+    if (mode == DRAW_SHADOW) {
+        begin_shadow_color();
+        draw_sphere_shadow(position[0], position[1], position[2], radius);
+        glEnable(GL_BLEND);
+        glEnable(GL_LIGHTING);
+        return;
+    }
+    int with_sheen = sheen_applies(sheen);
+    if (mode == DRAW_DISC) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_TRUE);
+        begin_material();
+        glDisable(GL_LIGHTING);
+        // The modelview's columns taken as rows are its inverse rotation: the disc faces the
+        // viewer.
+        GLfloat modelview[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        push_body_transform(position, modelview);
+        glColor4fv(color);
+        glScalef(radius, radius, radius);
+        glCallList(display_list(LIST_OCTAGON_DISC));
+        glPopMatrix();
+    } else if (mode == DRAW_TEXTURED) {
+        begin_material();
+        push_body_transform(position, rotation);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_NORMALIZE);
+        glScalef(radius, radius, radius);
+        begin_textured_alpha();
+        glShadeModel(GL_SMOOTH);
+        if (bump_drawn(bump)) {
+            render_hooks.draw_bump_sphere(gl_name(image), gl_name(bump));
+        } else {
+            glEnable(GL_TEXTURE_2D);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBindTexture(GL_TEXTURE_2D, gl_name(image));
+            glCallList(display_list(LIST_TEXTURED_SPHERE));
+        }
+        glEnable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_NORMALIZE);
+        glPopMatrix();
+        glShadeModel(GL_FLAT);
+    } else {
+        begin_material();
+        push_body_transform(position, rotation);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_NORMALIZE);
+        glScalef(radius, radius, radius);
+        glShadeModel(GL_SMOOTH);
+        if (with_sheen) highlight_current();
+        glCallList(display_list(LIST_ICOSPHERE));
+        glDisable(GL_NORMALIZE);
+        glPopMatrix();
+        glShadeModel(GL_FLAT);
+    }
+    if (with_sheen && (mode & (DRAW_PLAIN | DRAW_TEXTURED))) {
+        float view[3];
+        aim_sheen_light(position, view);
+        begin_sheen_pass(rotation, view, 1);
+        push_body_transform(position, rotation);
+        glScalef(radius, radius, radius);
+        glCallList(display_list(mode & DRAW_TEXTURED ? LIST_TEXTURED_SPHERE : LIST_ICOSPHERE));
+        glPopMatrix();
+        end_sheen_pass();
+        place_scene_light();
+    }
+    glEnable(GL_LIGHTING);
+}
+
+void draw_sphere_shape(const double position[3], const double velocity[3], const double spin[3],
+                       const double rotation[12], float radius, int mode, texture *image,
+                       texture *bump, int sheen) {
+    draw_sphere_shape(floats<3>(position).v, floats<3>(velocity).v, floats<3>(spin).v,
+                      floats<12>(rotation).v, radius, mode, image, bump, sheen);
+}
+
+void draw_capsule_shape(const float position[3], const float velocity[3], const float spin[3],
+                        const float rotation[12], float length, float radius, int mode,
+                        texture *image, texture *bump, int sheen) {
+    if (render_hooks.shaders_active()) {
+        const float sizes[3] = {length, radius, 0};
+        queue(QUEUED_CAPSULE, position, rotation, sizes, velocity, spin, mode, image, bump);
+        return;
+    }
+    if (mode == DRAW_SHADOW) {
+        draw_flattened_shadow_start(position, rotation);
+        draw_capsule_geometry(length, radius);
+        draw_flattened_shadow_end();
+        return;
+    }
+    int with_sheen = sheen_applies(sheen);
+    begin_material();
+    if (mode == DRAW_TEXTURED) {
+        push_body_transform(position, rotation);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_TEXTURE_2D);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glShadeModel(GL_SMOOTH);
+        begin_textured_alpha();
+        if (bump_drawn(bump)) {
+            render_hooks.draw_bump_capsule(radius, radius, length, gl_name(image), gl_name(bump));
+            with_sheen = 0;
+        } else {
+            glBindTexture(GL_TEXTURE_2D, gl_name(image));
+            if (with_sheen) highlight_current();
+            draw_capsule_geometry(length, radius);
+        }
+        glDisable(GL_ALPHA_TEST);
+        glEnable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+    } else {
+        if (with_sheen) highlight_current();
+        glShadeModel(GL_SMOOTH);
+        push_body_transform(position, rotation);
+        glEnable(GL_DEPTH_TEST);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        draw_capsule_geometry(length, radius);
+    }
+    glPopMatrix();
+    glShadeModel(GL_FLAT);
+    if (with_sheen) {
+        glShadeModel(GL_SMOOTH);
+        float view[3];
+        aim_sheen_light(position, view);
+        push_body_transform(position, rotation);
+        draw_capsule_sheen(rotation, length, radius, view);
+        glPopMatrix();
+        place_scene_light();
+    }
+    glEnable(GL_LIGHTING);
+}
+
+void draw_capsule_shape(const double position[3], const double velocity[3], const double spin[3],
+                        const double rotation[12], float length, float radius, int mode,
+                        texture *image, texture *bump, int sheen) {
+    draw_capsule_shape(floats<3>(position).v, floats<3>(velocity).v, floats<3>(spin).v,
+                       floats<12>(rotation).v, length, radius, mode, image, bump, sheen);
+}
+
+void draw_clipped_shape(const float position[3], const float rotation[12], const void *,
+                        float radius, float t1, float t2, float t3, int cap, texture *image,
+                        texture *bump) {
+    if (render_hooks.shaders_active()) {
+        float m[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) m[i][j] = rotation[i * 4 + j];
+        rotate_rows_about_x(m, t1 * HALF_PI);
+        if (t2 != 0) rotate_rows_about_y(m, (t2 + 1) * HALF_PI);
+        rotate_rows_about_x(m, -t3 * HALF_PI);
+        float turned[12] = {};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) turned[i * 4 + j] = m[i][j];
+        const float sizes[3] = {radius, 0, 0};
+        int flags = cap | CLIPPED_FLAG | (is_loaded(image) ? DRAW_TEXTURED : DRAW_PLAIN) |
+                    (is_loaded(bump) ? DRAW_TEXTURED : DRAW_PLAIN);
+        queue(QUEUED_CLIPPED_SPHERE, position, turned, sizes, nullptr, nullptr, flags, image, bump);
+        return;
+    }
+    glShadeModel(GL_FLAT);
+    begin_material();
+    push_body_transform(position, rotation);
+    glScalef(radius, radius, radius);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_CLIP_PLANE0);
+    sphere_cut cut = choose_cut(t1, t2, t3);
+    glClipPlane(GL_CLIP_PLANE0, cut.plane);
+    int bumped = bump_drawn(bump);
+    int textured = is_loaded(image) || bumped;
+    if (!textured) glRotatef(cut.turn_angle, cut.turn_x, cut.turn_y, 0);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (bumped) {
+        render_hooks.draw_bump_sphere(gl_name(image), gl_name(bump));
+    } else if (is_loaded(image)) {
+        glShadeModel(GL_SMOOTH);
+        glBindTexture(GL_TEXTURE_2D, gl_name(image));
+        glCallList(display_list(LIST_TEXTURED_SPHERE));
+    } else {
+        glShadeModel(GL_FLAT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        glCallList(display_list(LIST_LOW_SPHERE));
+    }
+    if (textured) glRotatef(cut.turn_angle, cut.turn_x, cut.turn_y, 0);
+    glDisable(GL_CLIP_PLANE0);
+    if (cap == CAP_CLOSED) {
+        glRotatef(90, cut.flipped ? -1.0f : 1.0f, 0, 0);
+        glCallList(display_list(LIST_DISC));
+    }
+    glPopMatrix();
+    glDisable(GL_NORMALIZE);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_CULL_FACE);
+}
+
+void draw_clipped_shape(const double position[3], const double rotation[12], const void *unused,
+                        float radius, float t1, float t2, float t3, int cap, texture *image,
+                        texture *bump) {
+    draw_clipped_shape(floats<3>(position).v, floats<12>(rotation).v, unused, radius, t1, t2, t3,
+                       cap, image, bump);
+}

@@ -1,0 +1,83 @@
+// The seam through which the fixed-function renderer reaches the render modules built on top
+// of it or beside it: the shader path's draw list and start-up, the texture objects and their
+// drawers, the fonts, the chat overlay, trails and flames, bump mapping, and the fighter
+// drawing passes. The wiring installs the real functions once they exist; tests install
+// recorders. Every slot is always callable: until something is installed it is a default
+// that does nothing (and answers as the fixed-function path alone would, noted at the slot).
+// Main thread only.
+#pragma once
+
+struct texture;
+
+enum queued_shape_kind {
+    QUEUED_BOX = 0,
+    QUEUED_SPHERE = 1,
+    QUEUED_CAPSULE = 2,
+    QUEUED_CLIPPED_SPHERE = 3,
+};
+
+// One object handed to the shader path's draw list instead of being drawn at once.
+struct queued_shape {
+    int kind;              // queued_shape_kind
+    float position[3];     //
+    float rotation[9];     // row-major 3 x 3
+    float sizes[3];        // box: half sides; sphere: radius; capsule: length, radius
+    float velocity[3];     // linear, for the draw list's extrapolation
+    float spin[3];         // angular
+    int mode;              // the draw mode, or the clipped sphere's flags
+    texture *image, *bump; // either may be null
+};
+
+struct render_seam {
+    // The shaders-active flag: 1 selects the shader path. Default: 0.
+    int (*shaders_active)();
+    // The shader path's draw list (entries and occluders).
+    void (*queue_shape)(const queued_shape *shape);
+    // The shader path's square frame: centre, half-size, border width.
+    void (*draw_square_frame)(float x, float y, float z, float half_size, float border);
+
+    // The texture objects. Defaults: no objects (null), so nothing textured is drawn.
+    texture *(*texture_init)();
+    texture *(*texture_init_load)(const char *directory, const char *name);
+    // Deletes the GL texture and frees the object.
+    void (*texture_destroy)(texture *image);
+    int (*texture_is_loaded)(const texture *image);    // default 0
+    unsigned (*texture_gl_name)(const texture *image); // default 0
+    // The texture at (x, y) in its own size scaled by (sx, sy), and as a lit quad in the scene.
+    void (*texture_draw_2d)(texture *image, float x, float y, float sx, float sy);
+    void (*texture_draw_quad)(texture *image, float x, float y, float z, float scale, int multiply);
+    void (*reload_texture_slots)();
+    void (*free_texture_slots)();
+
+    // The start-up and release steps of the other render modules.
+    void (*init_renderer)();
+    void (*free_render_targets)();
+    int (*init_fonts)(); // 0 when the fonts opened; default 0
+    void (*free_fonts)();
+    void (*init_chat_overlay)();
+    void (*free_chat_overlay)();
+    void (*init_trails_and_flames)();
+    void (*free_trails_and_flames)();
+    void (*init_bump_mapping)();
+    void (*free_bump_meshes)();
+
+    // Bump-mapped drawing: available (default 0), and the three shapes, each drawn in the
+    // current (body) transform: the box of the sides (it also gets the body's world place for
+    // its lighting), the unit sphere, the capsule of the sizes.
+    int (*bump_available)();
+    void (*draw_bump_box)(const float position[3], const float rotation[12], const float sides[3],
+                          unsigned image, unsigned bump);
+    void (*draw_bump_sphere)(unsigned image, unsigned bump);
+    void (*draw_bump_capsule)(float radius_x, float radius_y, float length, unsigned image,
+                              unsigned bump);
+
+    // The fighter drawing passes of a drawn frame (shadows, fighters, objects). Default:
+    // draw_plain_fight_scene (plain_scene.h).
+    void (*draw_fight_scene)();
+};
+
+extern render_seam render_hooks;
+
+// Installs the slots of table; its null slots, or all slots when table is null, take the
+// defaults.
+void set_render_hooks(const render_seam *table);

@@ -1,0 +1,240 @@
+#include "scene.h"
+
+#include "camera.h"
+#include "current_color.h"
+#include "options.h"
+#include "render_resources.h"
+#include "render_seam.h"
+#include "run_loop.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int FRAMERATE_30 = 30;
+
+float clear_color[3] = {1, 1, 1};
+float color_scale[3] = {1, 1, 1};
+int texture_flag = 0;
+int shadow_flag = 0;
+unsigned char second_pass = 0;
+
+void apply_front_material(const float ambient[4], const float diffuse[4], float shininess) {
+    const GLfloat specular[4] = {0.34f, 0.34f, 0.34f, 1};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT, GL_SHININESS, shininess);
+}
+
+// Column-major GL matrix of rotation rows R and position p: local p' lands at R p' + p.
+void body_matrix(const float position[3], const float rotation[12], GLfloat out[16]) {
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            out[column * 4 + row] = rotation[row * 4 + column];
+    out[3] = out[7] = out[11] = 0;
+    out[12] = position[0];
+    out[13] = position[1];
+    out[14] = position[2];
+    out[15] = 1;
+}
+
+} // namespace
+
+void render_frame(int, int, const main_callbacks *callbacks, int arg) {
+    second_pass = 0;
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glShadeModel(GL_FLAT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glEnable(GL_BLEND);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const float *eye = get_camera_pos();
+    const float *target = get_camera_target();
+    gluLookAt(eye[0], eye[1], eye[2], target[0], target[1], target[2], 0, 0, 1);
+    place_scene_light();
+    glColor3f(1, 1, 1);
+
+    update_frame_delta();
+    if (callbacks && callbacks->frame) {
+        callbacks->frame(arg);
+        if (option_table[OPT_FRAMERATE].value == FRAMERATE_30) {
+            second_pass = 1;
+            callbacks->frame(arg);
+            second_pass = 0;
+        }
+    }
+    glEnable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+}
+
+int is_second_pass() {
+    return second_pass;
+}
+
+void set_clear_color(float r, float g, float b) {
+    clear_color[0] = r;
+    clear_color[1] = g;
+    clear_color[2] = b;
+    glClearColor(r, g, b, 0);
+}
+
+const float *get_clear_color() {
+    return clear_color;
+}
+
+void place_scene_light() {
+    float d[3] = {get_camera_pos()[0], get_camera_pos()[1], get_camera_pos()[2]};
+    vec3_normalize_or_x(d);
+    const GLfloat position[4] = {4 * d[0] + 1, 4 * d[1] + 0.4f, 4 * d[2] + 1, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+}
+
+void set_material(float r, float g, float b, float a) {
+    const GLfloat ambient[4] = {2.5f * r, 2.5f * g, 2.5f * b, 1};
+    const GLfloat diffuse[4] = {0.425f * r, 0.425f * g, 0.425f * b, a};
+    apply_front_material(ambient, diffuse, 12.8f);
+}
+
+void set_highlight_material(float r, float g, float b, float a) {
+    const GLfloat ambient[4] = {0.5f * r, 0.5f * g, 0.5f * b, 1};
+    const GLfloat diffuse[4] = {0.765f * r, 0.765f * g, 0.765f * b, a};
+    apply_front_material(ambient, diffuse, 25.6f);
+}
+
+void begin_material() {
+    const float *c = get_current_color();
+    glEnable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    set_material(c[0], c[1], c[2], c[3]);
+    if (c[3] < 1) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+}
+
+void begin_shadow_color() {
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glColor4f(0.8f * clear_color[0], 0.8f * clear_color[1], 0.8f * clear_color[2], 0.9f);
+    glDepthRange(0, 1.5);
+}
+
+void push_body_transform(const float position[3], const float rotation[12]) {
+    GLfloat m[16];
+    body_matrix(position, rotation, m);
+    glPushMatrix();
+    glMultMatrixf(m);
+}
+
+void push_shadow_projection() {
+    // Columns: x stays x, y stays y, z goes to (-1, -0.4, 0), nothing keeps a height.
+    const GLfloat flatten[16] = {1, 0, 0, 0, 0, 1, 0, 0, -1, -0.4f, 0, 0, 0, 0, 0, 1};
+    glPushMatrix();
+    glMultMatrixf(flatten);
+}
+
+void rotate_rows_about_x(float m[3][3], float angle) {
+    float c = std::cos(angle), s = std::sin(angle);
+    for (int i = 0; i < 3; ++i) {
+        float y = m[i][1], z = m[i][2];
+        m[i][2] = c * z - s * y;
+        m[i][1] = s * z + c * y;
+    }
+}
+
+void rotate_rows_about_y(float m[3][3], float angle) {
+    float c = std::cos(angle), s = std::sin(angle);
+    for (int i = 0; i < 3; ++i) {
+        float x = m[i][0], z = m[i][2];
+        m[i][0] = c * x - s * z;
+        m[i][2] = s * x + c * z;
+    }
+}
+
+void vec3_normalize_or_x(float v[3]) {
+    float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(length > 0) || !std::isfinite(length)) {
+        v[0] = 1;
+        v[1] = v[2] = 0;
+        return;
+    }
+    for (int i = 0; i < 3; ++i) v[i] /= length;
+}
+
+void set_color_scale(double red, double green, double blue) {
+    color_scale[0] = static_cast<float>(red);
+    color_scale[1] = static_cast<float>(green);
+    color_scale[2] = static_cast<float>(blue);
+}
+
+const float *get_color_scale() {
+    return color_scale;
+}
+
+void set_texture_flag(int on) {
+    texture_flag = on;
+}
+
+int get_texture_flag() {
+    return texture_flag;
+}
+
+void set_shadow_flag(int on) {
+    shadow_flag = on;
+}
+
+int get_shadow_flag() {
+    return shadow_flag;
+}
+
+void init_graphics() {
+    // Every context needs its own entry points; a failure leaves the core GL 1.x calls,
+    // which are all the fixed-function path uses.
+    glewExperimental = GL_TRUE;
+    GLenum status = glewInit();
+    if (status != GLEW_OK)
+        std::fprintf(stderr, "GLEW: %s\n",
+                     reinterpret_cast<const char *>(glewGetErrorString(status)));
+    create_render_resources();
+    glClearColor(clear_color[0], clear_color[1], clear_color[2], 0);
+    render_hooks.reload_texture_slots();
+    render_hooks.init_renderer();
+    if (render_hooks.init_fonts() != 0) {
+        std::fputs("Failed to load fonts\n", stderr);
+        std::exit(1);
+    }
+    render_hooks.init_chat_overlay();
+    render_hooks.init_trails_and_flames();
+    render_hooks.init_bump_mapping();
+}
+
+void free_graphics() {
+    free_generated_textures();
+    if (render_hooks.shaders_active()) render_hooks.free_render_targets();
+    free_quadrics();
+    render_hooks.free_fonts();
+    free_display_lists();
+    free_fighter_and_ui_textures();
+    render_hooks.free_texture_slots();
+    render_hooks.free_chat_overlay();
+    render_hooks.free_trails_and_flames();
+    render_hooks.free_bump_meshes();
+}

@@ -1,0 +1,227 @@
+// The drawers' exact geometry through OpenGL's feedback mode: the square marker, the
+// flattened shadows, the flat ring; and the draw-mode table on the fixed-function path.
+#include "render_test_support.h"
+
+#include "current_color.h"
+#include "markers.h"
+#include "object_drawers.h"
+#include "scene.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <cmath>
+
+namespace {
+
+const float IDENTITY[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+const float ZERO[3] = {0, 0, 0};
+
+void look_at_the_test_scene() {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(3, -4, 3, 0.5, 0, 0.3, 0, 0, 1);
+    glDisable(GL_CULL_FACE);
+}
+
+bool same_point(const feedback_vertex &a, const feedback_vertex &b, float tolerance = 0.05f) {
+    return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance &&
+           std::fabs(a.z - b.z) < 1e-4f;
+}
+
+std::vector<feedback_vertex> all_vertices(const std::vector<feedback_primitive> &primitives) {
+    std::vector<feedback_vertex> out;
+    for (const auto &p : primitives) out.insert(out.end(), p.vertices.begin(), p.vertices.end());
+    return out;
+}
+
+class drawers_test : public render_test {
+  protected:
+    void SetUp() override {
+        render_test::SetUp();
+        set_clear_color(1, 1, 1);
+        look_at_the_test_scene();
+    }
+};
+
+} // namespace
+
+TEST_F(drawers_test, SquareMarkerIsFourSegmentsAtThePointsHeight) {
+    set_current_color(0.2f, 0.4f, 0.6f, 1);
+    auto lines = capture_feedback([] { draw_square_marker(1, -0.1f, 0.01f, 0, 1, 2); });
+    ASSERT_EQ(lines.size(), 4u);
+    const float corners[4][2] = {{0, -1.1f}, {2, -1.1f}, {2, 0.9f}, {0, 0.9f}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_TRUE(lines[k].token == GL_LINE_TOKEN || lines[k].token == GL_LINE_RESET_TOKEN);
+        const float *from = corners[k], *to = corners[(k + 1) % 4];
+        EXPECT_TRUE(same_point(lines[k].vertices[0], window_point(from[0], from[1], 0.01)));
+        EXPECT_TRUE(same_point(lines[k].vertices[1], window_point(to[0], to[1], 0.01)));
+        EXPECT_NEAR(lines[k].vertices[0].color[2], 0.6f, 1e-3);
+    }
+}
+
+TEST_F(drawers_test, ModeFourFlattensTheTurnedBoxAlongTheLight) {
+    set_current_color_rgb(0.1f, 0.9f, 0.1f);
+    // Turned 30 degrees about z, stored as rows: a flipped rotation would lie elsewhere.
+    const float c = std::cos(0.5236f), s = std::sin(0.5236f);
+    const float rows[12] = {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0};
+    const float at[3] = {0.5f, 0.2f, 1.0f}, sides[3] = {0.6f, 0.2f, 0.1f};
+    auto faces = capture_feedback(
+        [&] { draw_box_shape(at, ZERO, ZERO, rows, sides, DRAW_SHADOW, nullptr, nullptr, 1); });
+    auto vertices = all_vertices(faces);
+    ASSERT_FALSE(vertices.empty());
+    std::vector<feedback_vertex> expected;
+    for (int k = 0; k < 8; ++k) {
+        float local[3] = {(k & 1 ? 0.5f : -0.5f) * sides[0], (k & 2 ? 0.5f : -0.5f) * sides[1],
+                          (k & 4 ? 0.5f : -0.5f) * sides[2]};
+        float world[3];
+        for (int i = 0; i < 3; ++i)
+            world[i] = at[i] + rows[i * 4] * local[0] + rows[i * 4 + 1] * local[1] +
+                       rows[i * 4 + 2] * local[2];
+        expected.push_back(window_point(world[0] - world[2], world[1] - 0.4 * world[2], 0));
+    }
+    for (const auto &v : vertices) {
+        bool found = false;
+        for (const auto &e : expected) found = found || same_point(v, e);
+        EXPECT_TRUE(found) << v.x << "," << v.y;
+        // 0.8 times the clear colour, alpha 0.9, whatever the object's colour.
+        EXPECT_NEAR(v.color[0], 0.8f, 2e-3);
+        EXPECT_NEAR(v.color[1], 0.8f, 2e-3);
+        EXPECT_NEAR(v.color[3], 0.9f, 2e-3);
+    }
+    for (const auto &e : expected) {
+        bool found = false;
+        for (const auto &v : vertices) found = found || same_point(v, e);
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(drawers_test, SphereShadowIsCentredWhereTheProjectionPutsTheCentre) {
+    const float at[3] = {0.5f, 0.2f, 1.0f};
+    auto triangles = capture_feedback([&] {
+        draw_sphere_shape(at, ZERO, ZERO, IDENTITY, 0.3f, DRAW_SHADOW, nullptr, nullptr, 0);
+    });
+    EXPECT_EQ(triangles.size(), 22u); // a fan of 24 points
+    // The fan's 24 points lie on the ellipse; their mean world point is its centre.
+    double sx = 0, sy = 0;
+    int n = 0;
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    std::vector<feedback_vertex> seen;
+    for (const auto &v : all_vertices(triangles)) {
+        bool repeat = false;
+        for (const auto &u : seen) repeat = repeat || same_point(u, v, 1e-3f);
+        if (repeat) continue;
+        seen.push_back(v);
+        GLdouble x, y, z;
+        gluUnProject(v.x, v.y, v.z, model, projection, viewport, &x, &y, &z);
+        EXPECT_NEAR(z, 0, 1e-3);
+        sx += x;
+        sy += y;
+        ++n;
+    }
+    ASSERT_EQ(n, 24);
+    EXPECT_NEAR(sx / n, 0.5 - 1.0, 1e-3);
+    EXPECT_NEAR(sy / n, 0.2 - 0.4, 1e-3);
+}
+
+TEST_F(drawers_test, FlatRingIsTheSameFullRingWhateverItsArcArguments) {
+    const float centre[3] = {1, -0.1f, 0.01f};
+    auto full = capture_feedback([&] { draw_flat_ring(centre, 0.3f, 0.4f, 32, 1, 0, 360, 0); });
+    auto part = capture_feedback([&] { draw_flat_ring(centre, 0.3f, 0.4f, 5, 3, 45, 90, 1); });
+    // 32 quads of the strip; feedback may report each as two triangles.
+    int pieces = 0;
+    for (const auto &p : full) pieces += static_cast<int>(p.vertices.size()) - 2;
+    EXPECT_EQ(pieces, 64);
+    ASSERT_EQ(full.size(), part.size());
+    auto a = all_vertices(full), b = all_vertices(part);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(same_point(a[i], b[i], 1e-3f));
+}
+
+namespace {
+
+enum shape_kind { BOX, SPHERE, CAPSULE };
+
+void draw_kind(shape_kind kind, int mode, int sheen) {
+    const float at[3] = {0.5f, 0, 0.5f}, sides[3] = {0.3f, 0.2f, 0.4f};
+    switch (kind) {
+    case BOX:
+        draw_box_shape(at, ZERO, ZERO, IDENTITY, sides, mode, nullptr, nullptr, sheen);
+        break;
+    case SPHERE:
+        draw_sphere_shape(at, ZERO, ZERO, IDENTITY, 0.3f, mode, nullptr, nullptr, sheen);
+        break;
+    case CAPSULE:
+        draw_capsule_shape(at, ZERO, ZERO, IDENTITY, 0.4f, 0.1f, mode, nullptr, nullptr, sheen);
+        break;
+    }
+}
+
+int polygons(shape_kind kind, int mode, int sheen) {
+    int count = 0;
+    for (const auto &p : capture_feedback([&] { draw_kind(kind, mode, sheen); }))
+        if (p.token == GL_POLYGON_TOKEN) ++count;
+    return count;
+}
+
+} // namespace
+
+TEST_F(drawers_test, DrawModeTableOnTheFixedFunctionPath) {
+    struct row {
+        shape_kind kind;
+        int mode;
+        int base_mode;     // the mode whose single drawing this one repeats
+        int opaque_copies; // drawings with the sheen at alpha 1 (0: a fixed count)
+        int fixed;         // the fixed count when opaque_copies is 0
+    };
+    const row rows[] = {
+        {BOX, DRAW_PLAIN, DRAW_PLAIN, 2, 0},
+        {BOX, DRAW_TEXTURED, DRAW_PLAIN, 2, 0},
+        {BOX, DRAW_DISC, DRAW_PLAIN, 2, 0}, // a box has no disc form
+        {BOX, 2, DRAW_PLAIN, 2, 0},
+        {CAPSULE, DRAW_PLAIN, DRAW_PLAIN, 2, 0},
+        {CAPSULE, DRAW_TEXTURED, DRAW_PLAIN, 2, 0},
+        {CAPSULE, DRAW_DISC, DRAW_PLAIN, 2, 0},
+        {SPHERE, DRAW_PLAIN, DRAW_PLAIN, 2, 0},
+        {SPHERE, DRAW_TEXTURED, DRAW_TEXTURED, 2, 0},
+        {SPHERE, 2, DRAW_PLAIN, 1, 0}, // drawn as mode 1, but the sheen needs bit 1 or 8
+        {SPHERE, DRAW_DISC, DRAW_DISC, 0, 8},
+    };
+    const float cases[2][4] = {{0.3f, 0.5f, 0.7f, 1}, {0.3f, 0.5f, 0.7f, 0.5f}};
+    for (const row &r : rows) {
+        // The single drawing: the see-through colour never gets the sheen.
+        set_current_color(0.3f, 0.5f, 0.7f, 0.5f);
+        int single = polygons(r.kind, r.base_mode, 1);
+        ASSERT_GT(single, 0);
+        for (const auto &c : cases) {
+            set_current_color(c[0], c[1], c[2], c[3]);
+            int count = polygons(r.kind, r.mode, 1);
+            int expected =
+                r.opaque_copies == 0 ? r.fixed : (c[3] == 1 ? r.opaque_copies : 1) * single;
+            EXPECT_EQ(count, expected)
+                << "kind " << r.kind << " mode " << r.mode << " alpha " << c[3];
+            const float *cache = get_current_color();
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(cache[i], c[i]) << "colour cache kept";
+            EXPECT_TRUE(glIsEnabled(GL_LIGHTING)) << "lighting left on";
+        }
+    }
+    // Without the sheen switch nothing is drawn twice.
+    set_current_color(0.3f, 0.5f, 0.7f, 1);
+    EXPECT_EQ(polygons(BOX, DRAW_PLAIN, 0), polygons(BOX, DRAW_DISC, 0));
+    EXPECT_EQ(polygons(SPHERE, DRAW_PLAIN, 0) * 2, polygons(SPHERE, DRAW_PLAIN, 1));
+}
+
+TEST(current_color, SettersFillTheCacheAndRgbKeepsAlpha) {
+    set_current_color(0.1f, 0.2f, 0.3f, 0.3f);
+    set_current_rgb(0.4f, 0.5f, 0.6f);
+    const float *c = get_current_color();
+    EXPECT_FLOAT_EQ(c[0], 0.4f);
+    EXPECT_FLOAT_EQ(c[3], 0.3f);
+    set_current_color_rgb(0.7f, 0.8f, 0.9f);
+    EXPECT_FLOAT_EQ(c[2], 0.9f);
+    EXPECT_FLOAT_EQ(c[3], 1);
+}

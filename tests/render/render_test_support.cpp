@@ -1,0 +1,106 @@
+#include "render_test_support.h"
+
+#include "camera.h"
+#include "game_rules.h"
+#include "game_state.h"
+#include "new_game.h"
+#include "options.h"
+#include "program_seams.h"
+#include "render_seam.h"
+#include "run_loop.h"
+#include "scene.h"
+#include "views.h"
+#include "world.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+void render_test::SetUp() {
+    window_test::SetUp();
+    program_render_seam render = {};
+    render.set_perspective = set_perspective;
+    set_program_render(&render);
+    window_seam hooks = {};
+    hooks.init_gl_state = init_gl_state;
+    hooks.init_graphics = init_graphics;
+    hooks.free_graphics = free_graphics;
+    set_window_hooks(&hooks);
+    option_table[OPT_FRAMERATE].value = 60;
+    init_sdl(TEST_WIDTH, TEST_HEIGHT);
+    init_gl_state();
+    init_graphics();
+}
+
+void render_test::TearDown() {
+    free_graphics();
+    set_program_render(nullptr);
+    window_test::TearDown();
+}
+
+void build_default_world() {
+    init_world();
+    new_game(0, 0, get_freeplay_rules(), 0);
+    reset_auto_camera_default(get_game_state(), 0);
+}
+
+void draw_default_frame() {
+    main_callbacks callbacks = {};
+    callbacks.frame = [](int) { render_hooks.draw_fight_scene(); };
+    render_frame(TEST_WIDTH, TEST_HEIGHT, &callbacks, 0);
+    glFinish();
+}
+
+rgb read_pixel(int x, int y) {
+    unsigned char p[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, TEST_HEIGHT - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+}
+
+std::vector<feedback_primitive> capture_feedback(const std::function<void()> &draw) {
+    std::vector<GLfloat> buffer(1 << 20);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    int count = glRenderMode(GL_RENDER);
+    std::vector<feedback_primitive> out;
+    auto vertex = [&](int &i) {
+        feedback_vertex v = {buffer[i],
+                             buffer[i + 1],
+                             buffer[i + 2],
+                             {buffer[i + 3], buffer[i + 4], buffer[i + 5], buffer[i + 6]}};
+        i += 7;
+        return v;
+    };
+    for (int i = 0; i < count;) {
+        feedback_primitive p;
+        p.token = static_cast<int>(buffer[i++]);
+        int n = 0;
+        if (p.token == GL_POLYGON_TOKEN)
+            n = static_cast<int>(buffer[i++]);
+        else if (p.token == GL_LINE_TOKEN || p.token == GL_LINE_RESET_TOKEN)
+            n = 2;
+        else if (p.token == GL_POINT_TOKEN || p.token == GL_BITMAP_TOKEN ||
+                 p.token == GL_DRAW_PIXEL_TOKEN || p.token == GL_COPY_PIXEL_TOKEN)
+            n = 1;
+        else if (p.token == GL_PASS_THROUGH_TOKEN) {
+            ++i;
+            continue;
+        }
+        for (int k = 0; k < n; ++k) p.vertices.push_back(vertex(i));
+        out.push_back(p);
+    }
+    return out;
+}
+
+feedback_vertex window_point(double x, double y, double z) {
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble wx, wy, wz;
+    gluProject(x, y, z, model, projection, viewport, &wx, &wy, &wz);
+    return {static_cast<float>(wx), static_cast<float>(wy), static_cast<float>(wz), {}};
+}

@@ -1,0 +1,43 @@
+// What the renderer tests share: a 960 x 540 window with the renderer's resources, the
+// default world with the camera placed, one drawn frame, pixels read back and the geometry
+// OpenGL's feedback mode reports for a drawing.
+#pragma once
+
+#include "../platform/window_test_support.h"
+
+#include <functional>
+#include <vector>
+
+constexpr int TEST_WIDTH = 960;
+constexpr int TEST_HEIGHT = 540;
+
+class render_test : public window_test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Builds the default world in free play and places the automatic camera.
+void build_default_world();
+
+// One frame through render_frame whose frame callback draws the fight scene.
+void draw_default_frame();
+
+struct rgb {
+    int r, g, b;
+};
+// The pixel at window x, y counted from the top.
+rgb read_pixel(int x, int y);
+
+struct feedback_vertex {
+    float x, y, z;  // window coordinates
+    float color[4]; //
+};
+struct feedback_primitive {
+    int token; // GL_POLYGON_TOKEN, GL_LINE_TOKEN, ...
+    std::vector<feedback_vertex> vertices;
+};
+// The primitives the drawing produces in feedback mode (3D with colour).
+std::vector<feedback_primitive> capture_feedback(const std::function<void()> &draw);
+// The world point in the same window coordinates feedback reports (y from the bottom).
+feedback_vertex window_point(double x, double y, double z);

@@ -1,0 +1,191 @@
+// The frame's start and the render resources: the default world drawn and read back, the
+// same after a video reset, the names made again and freed, the second pass and the light.
+#include "render_test_support.h"
+
+#include "camera.h"
+#include "options.h"
+#include "plain_scene.h"
+#include "players.h"
+#include "projection.h"
+#include "render_resources.h"
+#include "run_loop.h"
+#include "scene.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+
+namespace {
+
+int channel(float value) {
+    return static_cast<int>(std::lround(value * 255));
+}
+
+void expect_color(rgb pixel, const float expected[3], const char *what) {
+    EXPECT_NEAR(pixel.r, channel(expected[0]), 2) << what;
+    EXPECT_NEAR(pixel.g, channel(expected[1]), 2) << what;
+    EXPECT_NEAR(pixel.b, channel(expected[2]), 2) << what;
+}
+
+// Both fighters show where their bodies project, the ground lies below and the clear
+// colour above.
+void expect_default_picture() {
+    draw_default_frame();
+    const float white[3] = {1, 1, 1};
+    int seen[2] = {0, 0};
+    double lowest = 0, highest = TEST_HEIGHT;
+    for (int f = 0; f < 2; ++f) {
+        const player_slot *slot = get_player(f);
+        ASSERT_TRUE(slot && slot->bodies[0]);
+        for (int b = 0; b < BODY_COUNT; ++b) {
+            const dReal *p = dBodyGetPosition(slot->bodies[b]);
+            double at[3];
+            ASSERT_EQ(project_to_screen(p[0], p[1], p[2], at), GL_TRUE);
+            ASSERT_TRUE(at[0] >= 0 && at[0] < TEST_WIDTH && at[1] >= 0 && at[1] < TEST_HEIGHT);
+            lowest = std::max(lowest, at[1]);
+            highest = std::min(highest, at[1]);
+            rgb pixel = read_pixel(static_cast<int>(at[0]), static_cast<int>(at[1]));
+            // Fighter 0 is red and fighter 1 blue whatever the light does to them.
+            if (f == 0 && pixel.r > pixel.b + 40 && pixel.r > pixel.g + 40) ++seen[0];
+            if (f == 1 && pixel.b > pixel.r + 40 && pixel.b > pixel.g + 20) ++seen[1];
+        }
+    }
+    // A body's centre may hide behind another part of its own fighter, never most of them.
+    EXPECT_GE(seen[0], BODY_COUNT * 2 / 3);
+    EXPECT_GE(seen[1], BODY_COUNT * 2 / 3);
+    expect_color(read_pixel(TEST_WIDTH / 2, TEST_HEIGHT - 3), GROUND_COLOR, "below");
+    expect_color(read_pixel(TEST_WIDTH / 2, 2), white, "above");
+    EXPECT_GT(lowest, highest + 100) << "the fighters stand upright on screen";
+}
+
+void expect_resources_made() {
+    for (int id = 0; id < DISPLAY_LIST_COUNT; ++id) {
+        EXPECT_NE(display_list(id), 0u) << id;
+        EXPECT_TRUE(glIsList(display_list(id))) << id;
+    }
+    EXPECT_TRUE(glIsTexture(disc_texture()));
+    EXPECT_TRUE(glIsTexture(sheen_texture()));
+    EXPECT_NE(get_quadric(0), nullptr);
+    EXPECT_NE(get_quadric(1), nullptr);
+}
+
+} // namespace
+
+TEST_F(render_test, DefaultWorldShowsBothFightersOnTheGroundBeforeAndAfterAVideoReset) {
+    build_default_world();
+    expect_default_picture();
+    expect_resources_made();
+    reinit_video();
+    expect_resources_made();
+    expect_default_picture();
+}
+
+TEST_F(render_test, EveryNameIsFreedWithTheGraphicsAndMadeAgainWithoutLeaking) {
+    GLuint lists[DISPLAY_LIST_COUNT];
+    for (int id = 0; id < DISPLAY_LIST_COUNT; ++id) lists[id] = display_list(id);
+    GLuint disc = disc_texture(), sheen = sheen_texture();
+    free_graphics();
+    for (int id = 0; id < DISPLAY_LIST_COUNT; ++id) {
+        EXPECT_EQ(display_list(id), 0u);
+        EXPECT_FALSE(glIsList(lists[id]));
+    }
+    EXPECT_EQ(disc_texture(), 0u);
+    EXPECT_EQ(sheen_texture(), 0u);
+    EXPECT_EQ(get_quadric(0), nullptr);
+    EXPECT_FALSE(glIsTexture(disc));
+    EXPECT_FALSE(glIsTexture(sheen));
+    free_graphics(); // a second release is harmless
+
+    init_graphics();
+    expect_resources_made();
+    for (int id = 0; id < DISPLAY_LIST_COUNT; ++id) lists[id] = display_list(id);
+    // A start over a start releases the first one's names.
+    init_graphics();
+    expect_resources_made();
+    int still_there = 0;
+    for (GLuint old : lists) {
+        bool reused = false;
+        for (int id = 0; id < DISPLAY_LIST_COUNT; ++id) reused = reused || display_list(id) == old;
+        if (!reused && glIsList(old)) ++still_there;
+    }
+    EXPECT_EQ(still_there, 0);
+}
+
+TEST_F(render_test, ThirtyFramesPerSecondRunsTheCallbackTwiceOverOneClear) {
+    static std::vector<int> passes;
+    passes.clear();
+    option_table[OPT_FRAMERATE].value = 30;
+    main_callbacks callbacks = {};
+    callbacks.frame = [](int arg) {
+        passes.push_back(is_second_pass() * 10 + arg);
+        if (is_second_pass()) return;
+        // The first call paints the whole window; the second must find it still painted.
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glColor3f(0, 1, 0);
+        glRectf(-1, -1, 1, 1);
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    };
+    render_frame(TEST_WIDTH, TEST_HEIGHT, &callbacks, 7);
+    EXPECT_EQ(passes, (std::vector<int>{7, 17}));
+    EXPECT_EQ(is_second_pass(), 0);
+    rgb pixel = read_pixel(10, 10);
+    EXPECT_EQ(pixel.g, 255);
+    EXPECT_EQ(pixel.r, 0);
+
+    option_table[OPT_FRAMERATE].value = 60;
+    passes.clear();
+    render_frame(TEST_WIDTH, TEST_HEIGHT, &callbacks, 0);
+    EXPECT_EQ(passes, (std::vector<int>{0}));
+}
+
+TEST_F(render_test, SceneLightFollowsTheCameraAndFallsBackToXAtTheOrigin) {
+    struct row {
+        float eye[3];
+        float light[4];
+    };
+    const row rows[] = {
+        {{0, 0, 0}, {5, 0.4f, 1, 0}},
+        {{0, 0, 3}, {1, 0.4f, 5, 0}},
+        {{0, -2, 0}, {1, -3.6f, 1, 0}},
+    };
+    for (const row &r : rows) {
+        for (int i = 0; i < 3; ++i) get_camera_state()->eye[i] = r.eye[i];
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        place_scene_light();
+        GLfloat light[4];
+        glGetLightfv(GL_LIGHT0, GL_POSITION, light);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(light[i], r.light[i], 1e-5) << i;
+    }
+}
+
+TEST(render_maths, RowRotationsAndTheZeroVector) {
+    float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    rotate_rows_about_x(m, 1.5707963f);
+    // Row y = (0, 1, 0): z' = -sin, y' = cos.
+    EXPECT_NEAR(m[1][2], -1, 1e-6);
+    EXPECT_NEAR(m[1][1], 0, 1e-6);
+    EXPECT_NEAR(m[2][1], 1, 1e-6);
+    float n[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    rotate_rows_about_y(n, 1.5707963f);
+    EXPECT_NEAR(n[0][2], 1, 1e-6);
+    EXPECT_NEAR(n[2][0], -1, 1e-6);
+    float zero[3] = {0, 0, 0};
+    vec3_normalize_or_x(zero);
+    EXPECT_EQ(zero[0], 1);
+    EXPECT_EQ(zero[1], 0);
+    float v[3] = {0, 3, 4};
+    vec3_normalize_or_x(v);
+    EXPECT_FLOAT_EQ(v[1], 0.6f);
+    EXPECT_FLOAT_EQ(v[2], 0.8f);
+}
