@@ -1,5 +1,7 @@
 #include "window_hooks.h"
 
+#include "seam_table.h"
+
 namespace {
 
 void do_nothing() {}
@@ -37,29 +39,10 @@ const window_seam default_hooks = {
     no_chat_message,    // chat_message
 };
 
-template <typename F> F pick(F given, F fallback) {
-    return given ? given : fallback;
-}
-
 } // namespace
 
 window_seam window_hooks = default_hooks;
 
 void set_window_hooks(const window_seam *table) {
-    const window_seam &t = table ? *table : default_hooks;
-    const window_seam &d = default_hooks;
-    window_hooks.load_sounds = pick(t.load_sounds, d.load_sounds);
-    window_hooks.init_gl_state = pick(t.init_gl_state, d.init_gl_state);
-    window_hooks.free_graphics = pick(t.free_graphics, d.free_graphics);
-    window_hooks.init_graphics = pick(t.init_graphics, d.init_graphics);
-    window_hooks.recreate_gui = pick(t.recreate_gui, d.recreate_gui);
-    window_hooks.reload_all_customs = pick(t.reload_all_customs, d.reload_all_customs);
-    window_hooks.menu_state = pick(t.menu_state, d.menu_state);
-    window_hooks.close_overlay_screens = pick(t.close_overlay_screens, d.close_overlay_screens);
-    window_hooks.open_menu_state = pick(t.open_menu_state, d.open_menu_state);
-    window_hooks.show_hud = pick(t.show_hud, d.show_hud);
-    window_hooks.chat_relayout = pick(t.chat_relayout, d.chat_relayout);
-    window_hooks.render_size = pick(t.render_size, d.render_size);
-    window_hooks.pov_write_scene = pick(t.pov_write_scene, d.pov_write_scene);
-    window_hooks.chat_message = pick(t.chat_message, d.chat_message);
+    install_seam(window_hooks, default_hooks, table);
 }

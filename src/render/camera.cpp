@@ -1,5 +1,7 @@
 #include "camera.h"
 
+#include "seam_table.h"
+
 #include "camera_path.h"
 #include "game_rules.h"
 #include "game_state.h"
@@ -283,12 +285,7 @@ void clamp_shop_height() {
 camera_seam camera_hooks = camera_defaults;
 
 void set_camera_seam(const camera_seam *table) {
-    const camera_seam &t = table ? *table : camera_defaults;
-    camera_hooks.camera_hook = t.camera_hook ? t.camera_hook : camera_defaults.camera_hook;
-    camera_hooks.project_to_screen =
-        t.project_to_screen ? t.project_to_screen : camera_defaults.project_to_screen;
-    camera_hooks.after_match_playback =
-        t.after_match_playback ? t.after_match_playback : camera_defaults.after_match_playback;
+    install_seam(camera_hooks, camera_defaults, table);
 }
 
 camera_state *get_camera_state() {

@@ -1,5 +1,7 @@
 #include "render_seam.h"
 
+#include "seam_table.h"
+
 #include "plain_scene.h"
 
 namespace {
@@ -59,44 +61,10 @@ const render_seam defaults = {
     draw_plain_fight_scene, // draw_fight_scene
 };
 
-template <typename F> void fill(F &slot, F given, F fallback) {
-    slot = given ? given : fallback;
-}
-
 } // namespace
 
 render_seam render_hooks = defaults;
 
 void set_render_hooks(const render_seam *table) {
-    const render_seam empty = {};
-    const render_seam &t = table ? *table : empty;
-    render_seam &h = render_hooks;
-    const render_seam &d = defaults;
-    fill(h.shaders_active, t.shaders_active, d.shaders_active);
-    fill(h.queue_shape, t.queue_shape, d.queue_shape);
-    fill(h.draw_square_frame, t.draw_square_frame, d.draw_square_frame);
-    fill(h.texture_init, t.texture_init, d.texture_init);
-    fill(h.texture_init_load, t.texture_init_load, d.texture_init_load);
-    fill(h.texture_destroy, t.texture_destroy, d.texture_destroy);
-    fill(h.texture_is_loaded, t.texture_is_loaded, d.texture_is_loaded);
-    fill(h.texture_gl_name, t.texture_gl_name, d.texture_gl_name);
-    fill(h.texture_draw_2d, t.texture_draw_2d, d.texture_draw_2d);
-    fill(h.texture_draw_quad, t.texture_draw_quad, d.texture_draw_quad);
-    fill(h.reload_texture_slots, t.reload_texture_slots, d.reload_texture_slots);
-    fill(h.free_texture_slots, t.free_texture_slots, d.free_texture_slots);
-    fill(h.init_renderer, t.init_renderer, d.init_renderer);
-    fill(h.free_render_targets, t.free_render_targets, d.free_render_targets);
-    fill(h.init_fonts, t.init_fonts, d.init_fonts);
-    fill(h.free_fonts, t.free_fonts, d.free_fonts);
-    fill(h.init_chat_overlay, t.init_chat_overlay, d.init_chat_overlay);
-    fill(h.free_chat_overlay, t.free_chat_overlay, d.free_chat_overlay);
-    fill(h.init_trails_and_flames, t.init_trails_and_flames, d.init_trails_and_flames);
-    fill(h.free_trails_and_flames, t.free_trails_and_flames, d.free_trails_and_flames);
-    fill(h.init_bump_mapping, t.init_bump_mapping, d.init_bump_mapping);
-    fill(h.free_bump_meshes, t.free_bump_meshes, d.free_bump_meshes);
-    fill(h.bump_available, t.bump_available, d.bump_available);
-    fill(h.draw_bump_box, t.draw_bump_box, d.draw_bump_box);
-    fill(h.draw_bump_sphere, t.draw_bump_sphere, d.draw_bump_sphere);
-    fill(h.draw_bump_capsule, t.draw_bump_capsule, d.draw_bump_capsule);
-    fill(h.draw_fight_scene, t.draw_fight_scene, d.draw_fight_scene);
+    install_seam(render_hooks, defaults, table);
 }
