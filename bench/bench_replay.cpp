@@ -32,10 +32,6 @@
 
 namespace {
 
-void play_frame(int frame) {
-    replay_play_frame(frame);
-}
-
 std::string bench_dir, bench_path;
 
 void remove_bench_dir() {
@@ -54,12 +50,6 @@ const std::string &replay_file() {
     path = bench_dir + "/bench.rpl";
     std::atexit(remove_bench_dir);
     if (alloc_replay_store() != 0) std::abort();
-    core_replay_seam replay{};
-    replay.play_frame = play_frame;
-    replay.record_frame_if_room = record_replay_frame_if_room;
-    replay.record_frame = record_replay_frame;
-    replay.clear_replay = clear_replay;
-    set_core_replay(&replay);
 
     game_rules rules{};
     rules_set_defaults(0, &rules);

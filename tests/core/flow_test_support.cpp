@@ -59,23 +59,11 @@ int record_recv(char *buffer, int size, int *length, int *block_start) {
     return 0;
 }
 
-// The world's frames recorded and replayed through the real replay store.
-void play_frame(int frame) {
-    replay_play_frame(frame);
-}
-
 } // namespace
 
 void FlowTest::SetUp() {
     flow = flow_recorder{};
     ASSERT_EQ(alloc_replay_store(), 0);
-
-    core_replay_seam replay{};
-    replay.play_frame = play_frame;
-    replay.record_frame_if_room = record_replay_frame_if_room;
-    replay.record_frame = record_replay_frame;
-    replay.clear_replay = clear_replay;
-    set_core_replay(&replay);
 
     core_hud_seam hud{};
     hud.centerprint = record_centerprint;

@@ -66,10 +66,6 @@ void keep_message(const char *text, int) {
     messages.push_back(text);
 }
 
-void play_frame(int frame) {
-    replay_play_frame(frame);
-}
-
 // A mod with two moving objects and a static one.
 const char objects_mod[] =
     "env_obj 1\nshape box\npos 0 0 1.5\nsides 0.4 0.4 0.4\nmass 0.3\nthrust 5 0 1 0\n"
@@ -88,13 +84,9 @@ class ReplayFiles : public testing::Test {
 
     void SetUp() override {
         ASSERT_EQ(alloc_replay_store(), 0);
-        core_replay_seam replay{};
-        replay.play_frame = play_frame;
-        replay.record_frame_if_room = record_replay_frame_if_room;
-        replay.record_frame = record_replay_frame;
-        replay.clear_replay = clear_replay;
-        set_core_replay(&replay);
-        core_keyframes_seam keyframes{fake_set_camera_key, fake_clear_camera_keys};
+        core_keyframes_seam keyframes{};
+        keyframes.set_camera_key = fake_set_camera_key;
+        keyframes.clear_camera_keys = fake_clear_camera_keys;
         set_core_keyframes(&keyframes);
         core_replay_file_seam files{fake_get_camera_key, count_customs_cleared};
         set_core_replay_file(&files);
