@@ -49,6 +49,11 @@ void begin_textured_alpha() {
     glAlphaFunc(GL_GREATER, alpha * 0.5f);
 }
 
+// Opaque colours skip blending: the picture is the same and no colour is read back.
+void blend_only_see_through() {
+    if (!(get_current_color()[3] < 1)) glDisable(GL_BLEND);
+}
+
 void highlight_current() {
     const float *c = get_current_color();
     set_highlight_material(c[0], c[1], c[2], c[3]);
@@ -141,10 +146,12 @@ void draw_box_shape(const float position[3], const float velocity[3], const floa
     } else {
         push_body_transform(position, rotation);
         begin_material();
+        blend_only_see_through();
         glEnable(GL_DEPTH_TEST);
         if (with_sheen) highlight_current();
         draw_box_geometry(sides[0], sides[1], sides[2]);
         glPopMatrix();
+        glEnable(GL_BLEND);
     }
     if (with_sheen) {
         float view[3];
@@ -221,6 +228,7 @@ void draw_sphere_shape(const float position[3], const float velocity[3], const f
         glShadeModel(GL_FLAT);
     } else {
         begin_material();
+        blend_only_see_through();
         push_body_transform(position, rotation);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_NORMALIZE);
@@ -231,6 +239,7 @@ void draw_sphere_shape(const float position[3], const float velocity[3], const f
         glDisable(GL_NORMALIZE);
         glPopMatrix();
         glShadeModel(GL_FLAT);
+        glEnable(GL_BLEND);
     }
     if (with_sheen && (mode & (DRAW_PLAIN | DRAW_TEXTURED))) {
         float view[3];
@@ -293,7 +302,9 @@ void draw_capsule_shape(const float position[3], const float velocity[3], const 
         push_body_transform(position, rotation);
         glEnable(GL_DEPTH_TEST);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        blend_only_see_through();
         draw_capsule_geometry(length, radius);
+        glEnable(GL_BLEND);
     }
     glPopMatrix();
     glShadeModel(GL_FLAT);

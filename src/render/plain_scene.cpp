@@ -16,6 +16,7 @@ const double ZERO[3] = {0, 0, 0};
 void draw_ground() {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glColor3fv(GROUND_COLOR);
     const float h = GROUND_HALF_SIZE;
@@ -27,6 +28,7 @@ void draw_ground() {
     glVertex3f(-h, h, 0);
     glEnd();
     glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
     glEnable(GL_LIGHTING);
 }
 
