@@ -1,7 +1,10 @@
 // The fixed-function path's frame: the default world (two fighters, ground, shadows) drawn
 // at 960 x 540 through render_frame for a few hundred frames, each finished with glFinish;
-// reports the median frame time (goal: at most 5 ms on Mesa's software OpenGL, so that two
-// simulated frames and a drawn one fit in a 60 Hz display's 16.7 ms). Needs a display (the
+// reports the median frame time and how much of it the main thread spent sending the frame.
+// Goal: at most 5 ms on Mesa's software OpenGL, so that two simulated frames and a drawn one
+// fit in a 60 Hz display's 16.7 ms. The first argument sets the antialiasing option (0 or
+// 1, default 0): software OpenGL rasterizes each of the 4 samples of a multisampled window,
+// so that run is reported beside the goal rather than against it. Needs a display (the
 // bench target runs it under xvfb-run).
 #include "camera.h"
 #include "game_rules.h"
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -29,13 +33,20 @@ namespace {
 constexpr int WIDTH = 960, HEIGHT = 540;
 constexpr int WARM_UP_FRAMES = 20, MEASURED_FRAMES = 300;
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    const int antialiasing = argc > 1 && std::atoi(argv[1]) != 0;
     program_render_seam render = {};
     render.set_perspective = set_perspective;
     set_program_render(&render);
     option_table[OPT_FRAMERATE].value = 60;
+    option_table[OPT_ANTIALIASING].value = antialiasing;
     init_sdl(WIDTH, HEIGHT);
     init_gl_state();
     init_graphics();
@@ -45,22 +56,25 @@ int main() {
 
     main_callbacks callbacks = {};
     callbacks.frame = [](int) { render_hooks.draw_fight_scene(); };
-    std::vector<double> times;
+    std::vector<double> sending, frames;
     for (int frame = 0; frame < WARM_UP_FRAMES + MEASURED_FRAMES; ++frame) {
         auto start = std::chrono::steady_clock::now();
         render_frame(WIDTH, HEIGHT, &callbacks, 0);
+        auto sent = std::chrono::steady_clock::now();
         glFinish();
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        if (frame >= WARM_UP_FRAMES) times.push_back(ms);
+        auto end = std::chrono::steady_clock::now();
+        if (frame >= WARM_UP_FRAMES) {
+            sending.push_back(std::chrono::duration<double, std::milli>(sent - start).count());
+            frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        }
         SDL_GL_SwapBuffers();
     }
-    std::sort(times.begin(), times.end());
-    std::printf("fixed-function frame at %dx%d: median %.2f ms over %d frames (goal <= 5 ms), "
-                "fastest %.2f ms, slowest %.2f ms\n",
-                WIDTH, HEIGHT, times[times.size() / 2], MEASURED_FRAMES, times.front(),
-                times.back());
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    std::printf("fixed-function frame at %dx%d, antialiasing %s (%d samples): median %.2f ms "
+                "over %d frames%s; the main thread sends it in %.2f ms\n",
+                WIDTH, HEIGHT, antialiasing ? "on" : "off", samples, median(frames),
+                MEASURED_FRAMES, antialiasing ? "" : " (goal <= 5 ms)", median(sending));
     free_graphics();
     shutdown_sdl();
     return 0;

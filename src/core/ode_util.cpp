@@ -49,10 +49,14 @@ void hold_in_transform(dGeomID transform, dGeomID geom) {
     dGeomTransformSetInfo(transform, 1);
 }
 
+dGeomID held_geom(dGeomID geom) {
+    return dGeomGetClass(geom) == dGeomTransformClass ? dGeomTransformGetGeom(geom) : 0;
+}
+
 void geom_world_transform(dGeomID geom, dVector3 position, dMatrix3 rotation) {
     const dReal *outer_position = dGeomGetPosition(geom);
     const dReal *outer_rotation = dGeomGetRotation(geom);
-    dGeomID held = dGeomGetClass(geom) == dGeomTransformClass ? dGeomTransformGetGeom(geom) : 0;
+    dGeomID held = held_geom(geom);
     if (!held) {
         for (int i = 0; i < 3; ++i) position[i] = outer_position[i];
         position[3] = 0;

@@ -26,6 +26,9 @@ dGeomID create_geom_transform(dSpaceID space);
 // held geom in contacts.
 void hold_in_transform(dGeomID transform, dGeomID geom);
 
+// The geom a geom transform holds; 0 for any other geom or an empty transform.
+dGeomID held_geom(dGeomID geom);
+
 // The world position and rotation of the geom a geom transform holds (the transform's pose
 // composed with the held geom's own); for any other geom, its own pose.
 void geom_world_transform(dGeomID geom, dVector3 position, dMatrix3 rotation);

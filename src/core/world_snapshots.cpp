@@ -13,9 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// The joints' geoms are geom transforms, deprecated in the engine but still supported.
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-
 namespace {
 
 world_snapshot *snapshots;
@@ -58,7 +55,7 @@ void put_pose(dGeomID geom, const snapshot_pose *pose) {
     dMatrix3 rotation;
     for (int i = 0; i < 12; ++i) rotation[i] = pose->rotation[i];
     dVector3 position = {pose->position[0], pose->position[1], pose->position[2], 0};
-    dGeomID held = dGeomGetClass(geom) == dGeomTransformClass ? dGeomTransformGetGeom(geom) : 0;
+    dGeomID held = held_geom(geom);
     if (held) {
         // outer rotation = R R_held^T; outer position = p - outer rotation p_held.
         dMatrix3 outer;

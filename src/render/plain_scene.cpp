@@ -63,6 +63,9 @@ void draw_fighters(int mode) {
 void draw_plain_fight_scene() {
     if (!get_world()) return;
     draw_ground();
+    // The floor covers most of the screen: handing it to the driver now lets a software
+    // rasterizer fill it on its own threads while the rest of the frame is still being sent.
+    glFlush();
     draw_fighters(DRAW_SHADOW);
     draw_objects(DRAW_SHADOW);
     draw_fighters(DRAW_PLAIN);
@@ -92,7 +95,7 @@ void draw_geom_plain(dGeomID geom, int mode) {
         break;
     }
     case dGeomTransformClass: {
-        dGeomID held = dGeomTransformGetGeom(geom);
+        dGeomID held = held_geom(geom);
         if (!held || dGeomGetClass(held) != dSphereClass) break;
         dVector3 place;
         dMatrix3 combined;
