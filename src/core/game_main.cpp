@@ -127,7 +127,6 @@ void install_camera() {
     core.reset_auto_camera_default = [](int angle) {
         reset_auto_camera_default(get_game_state(), static_cast<float>(angle));
     };
-    core.set_camera_mode = set_camera_mode;
     set_core_camera(&core);
 
     core_keyframes_seam keys = {};
@@ -135,10 +134,7 @@ void install_camera() {
         set_camera_key(frame, target, eye);
     };
     keys.clear_camera_keys = clear_camera_keys;
-    keys.recording_state = get_camera_recording_state;
-    keys.set_recording_state = set_camera_recording_state;
-    keys.has_camera_keys = has_camera_keys;
-    keys.build_camera_path = build_camera_path;
+    keys.step_recorder = step_camera_recording;
     set_core_keyframes(&keys);
 
     core_replay_file_seam replay = core_replay_file;

@@ -21,38 +21,11 @@
 
 namespace {
 
-enum { MESSAGE_INGAME = 4 };
-enum { KEYS_OFF = 0, KEYS_ARMED = 1, KEYS_RECORDING = 2, KEYS_PLAYING = 3 };
-enum { AUTOMATIC_CAMERA = 0 };
-
 int32_t restart_wait = 0;
 
 // Every fighter but fighter 0 holds all its joints.
 void hold_other_fighters(int players) {
     for (int i = 1; i < players && i < FIGHTER_COUNT; ++i) set_all_joint_states(i, MOTOR_HOLD);
-}
-
-void start_keyframe_playback(const char *notice) {
-    core_keyframes.set_recording_state(KEYS_PLAYING);
-    core_camera.set_camera_mode(AUTOMATIC_CAMERA);
-    core_hud.print_message(notice, MESSAGE_INGAME);
-}
-
-// The camera keyframe recorder at a restart.
-void advance_keyframe_recorder() {
-    int state = core_keyframes.recording_state();
-    if (state == KEYS_ARMED) {
-        core_keyframes.set_recording_state(KEYS_RECORDING);
-        core_hud.print_message("recording has started", MESSAGE_INGAME);
-    } else if (state == KEYS_RECORDING) {
-        core_keyframes.build_camera_path();
-        start_keyframe_playback("recording is complete");
-    } else if (core_keyframes.has_camera_keys() <= 0) {
-        core_keyframes.set_recording_state(KEYS_OFF);
-    } else {
-        core_keyframes.build_camera_path();
-        if (state == KEYS_OFF) start_keyframe_playback("viewing with keyframes");
-    }
 }
 
 void copy_default_name(int fighter) {
@@ -125,7 +98,7 @@ game_state *restart_match(int keep_positions) {
     core_hud.clear_speed_records();
     core_ghost.ghost_stop();
     reset_match(keep_positions);
-    advance_keyframe_recorder();
+    core_keyframes.step_recorder();
     if (play->replay_mode == 0) play->replay_mode = 1;
     clear_waiting_for_input();
     return game;

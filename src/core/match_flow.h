@@ -31,11 +31,9 @@ void reset_for_multiplayer();
 void ready_or_free_play();
 
 // Restarts the match (keep_positions as reset_match takes it): offline "leave_game" fires
-// first; no fighter selected, no speed records, no ghost preview. The camera keyframe
-// recorder moves on: armed starts recording ("recording has started"), recording ends
-// ("recording is complete", keyframes played), otherwise keys that exist are played
-// ("viewing with keyframes" when the recorder was off). Live play becomes replay mode 1 (the
-// match just played is shown again) and the match runs. The game state.
+// first; no fighter selected, no speed records, no ghost preview; the camera keyframe
+// recorder moves on. Live play becomes replay mode 1 (the match just played is shown again)
+// and the match runs. The game state.
 game_state *restart_match(int keep_positions);
 
 // restart_match (0), then no blood stains.

@@ -28,7 +28,7 @@ constexpr const char REPLAY_SUFFIX[] = ".rpl";
 constexpr const char AUTOSAVE_DIR[] = "autosave/";
 
 int no_camera_key(int, int *, double *, double *) {
-    return 0;
+    return 1;
 }
 void no_clear() {}
 
@@ -250,7 +250,7 @@ void write_camera_keys(replay_writer &w) {
     for (int k = 0; k < CAMERA_KEY_COUNT; ++k) {
         int frame = 0;
         double target[3], eye[3];
-        if (!core_replay_file.get_camera_key(k, &frame, target, eye)) {
+        if (core_replay_file.get_camera_key(k, &frame, target, eye) != 0) {
             if (k == 0) return; // no keyframes
             continue;
         }

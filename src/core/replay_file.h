@@ -14,8 +14,8 @@ enum { CAMERA_KEY_COUNT = 256 };
 // keyframe seam (seams.h). Every slot is always callable: the defaults hold no keys and
 // clear nothing.
 struct core_replay_file_seam {
-    // Camera keyframe index (0..255): 1 when it is in use, with its frame, look-at target and
-    // eye; 0 otherwise (the outputs are then untouched).
+    // Camera keyframe index (0..255): 0 when it is in use, with its frame, look-at target and
+    // eye; 1 otherwise (the outputs are then untouched).
     int (*get_camera_key)(int index, int *frame, double target[3], double eye[3]);
     // Forgets every customisation that arrived for the fighters.
     void (*clear_all_customs)();

@@ -237,14 +237,12 @@ int automatic_camera_mode() {
     return 0;
 }
 void no_reset_auto_camera_default(int) {}
-void no_set_camera_mode(int) {}
 void no_apply_rpg_stats(mod_definition *) {}
 void no_store_rpg_stats() {}
 
 } // namespace
 
-const core_camera_seam camera_defaults = {automatic_camera_mode, no_reset_auto_camera_default,
-                                          no_set_camera_mode};
+const core_camera_seam camera_defaults = {automatic_camera_mode, no_reset_auto_camera_default};
 core_camera_seam core_camera = camera_defaults;
 
 void set_core_camera(const core_camera_seam *table) {
@@ -306,14 +304,7 @@ void no_exec_command_file(const char *) {}
 
 void no_set_camera_key(int, const double *, const double *) {}
 void no_clear_camera_keys() {}
-int no_recording_state() {
-    return 0;
-}
-void no_set_recording_state(int) {}
-int no_camera_keys() {
-    return 0;
-}
-void no_build_camera_path() {}
+void no_step_recorder() {}
 
 } // namespace
 
@@ -324,9 +315,8 @@ void set_core_console(const core_console_seam *table) {
     install_seam(core_console, console_defaults, table);
 }
 
-const core_keyframes_seam keyframes_defaults = {no_set_camera_key,  no_clear_camera_keys,
-                                                no_recording_state, no_set_recording_state,
-                                                no_camera_keys,     no_build_camera_path};
+const core_keyframes_seam keyframes_defaults = {no_set_camera_key, no_clear_camera_keys,
+                                                no_step_recorder};
 core_keyframes_seam core_keyframes = keyframes_defaults;
 
 void set_core_keyframes(const core_keyframes_seam *table) {

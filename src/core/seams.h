@@ -203,7 +203,6 @@ struct core_camera_seam {
     int (*camera_mode)(); // 0 the automatic camera
     // The automatic camera at its default place, turned by angle degrees.
     void (*reset_auto_camera_default)(int angle);
-    void (*set_camera_mode)(int mode);
 };
 
 extern core_camera_seam core_camera;
@@ -270,11 +269,9 @@ struct core_keyframes_seam {
     // Keyframe at frame: the camera looks from eye at target.
     void (*set_camera_key)(int frame, const double target[3], const double eye[3]);
     void (*clear_camera_keys)();
-    // The keyframe recorder's state: 0 off, 1 armed, 2 recording, 3 playing keyframes.
-    int (*recording_state)();
-    void (*set_recording_state)(int state);
-    int (*has_camera_keys)();    // above 0 when keyframes are in use
-    void (*build_camera_path)(); // the per-frame path through the keyframes
+    // A match restart moves the camera's keyframe recorder on (armed starts recording,
+    // recording ends in playback, keys that exist are played again).
+    void (*step_recorder)();
 };
 
 extern core_keyframes_seam core_keyframes;

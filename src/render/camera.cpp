@@ -27,7 +27,14 @@ constexpr float FOCUS_MIN_HEIGHT = 1.1f;
 constexpr double FAR_APART = 7.0;
 constexpr double EXTENT_START_MIN = 10000000.0;
 
-camera_state camera;
+camera_state start_camera() {
+    camera_state start{};
+    start.distance = 4.0f;
+    start.camera_height = 2.1f;
+    return start;
+}
+
+camera_state camera = start_camera();
 
 int no_camera_hook() {
     return 0;
@@ -85,7 +92,12 @@ void derive_angles() {
     for (int i = 0; i < 3; ++i) d[i] = camera.target[i] - camera.eye[i];
     float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (length == 0 || !std::isfinite(length)) return;
-    if (d[0] != 0 || d[1] != 0) camera.azimuth = wrap_degrees(std::atan2(d[0], d[1]) / DEG);
+    // Measured from +y towards +x, in -90..270 degrees (the half turn added for a view
+    // towards -y).
+    if (d[0] != 0 || d[1] != 0) {
+        float azimuth = std::atan2(d[0], d[1]) / DEG;
+        camera.azimuth = azimuth < -90 ? azimuth + 360 : azimuth;
+    }
     camera.elevation = std::asin(std::clamp(d[2] / length, -1.0f, 1.0f)) / DEG;
 }
 
@@ -270,14 +282,19 @@ float shop_height_high() {
     return camera.camera_height - 0.5f;
 }
 
+// The room left towards the limit the height moves to, at most 1 and never negative (a
+// negative factor would turn the movement round).
 float shop_height_easing(float direction) {
-    if (direction < 0) return std::min(1.0f, camera.height_offset - shop_height_low());
-    if (direction > 0) return std::min(1.0f, shop_height_high() - camera.height_offset);
-    return 1;
+    float room = 1;
+    if (direction < 0) room = camera.height_offset - shop_height_low();
+    if (direction > 0) room = shop_height_high() - camera.height_offset;
+    return std::clamp(room, 0.0f, 1.0f);
 }
 
+// An eye below 0.4 leaves the range empty: the offset then takes its upper limit.
 void clamp_shop_height() {
-    camera.height_offset = std::clamp(camera.height_offset, shop_height_low(), shop_height_high());
+    camera.height_offset =
+        std::min(std::max(camera.height_offset, shop_height_low()), shop_height_high());
 }
 
 } // namespace
@@ -293,9 +310,7 @@ camera_state *get_camera_state() {
 }
 
 void reset_camera() {
-    camera = camera_state{};
-    camera.distance = 4.0f;
-    camera.camera_height = 2.1f;
+    camera = start_camera();
     clear_camera_keys();
 }
 

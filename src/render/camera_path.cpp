@@ -91,11 +91,11 @@ int has_camera_keys() {
 }
 
 int get_camera_key(int index, int *frame, double target[3], double eye[3]) {
-    if (index < 0 || index >= CAMERA_KEY_SLOTS || !keys[index].used) return 0;
+    if (index < 0 || index >= CAMERA_KEY_SLOTS || !keys[index].used) return 1;
     *frame = keys[index].frame;
     std::copy(keys[index].target, keys[index].target + 3, target);
     std::copy(keys[index].eye, keys[index].eye + 3, eye);
-    return 1;
+    return 0;
 }
 
 void build_camera_path() {

@@ -40,7 +40,7 @@ int set_camera_key(int frame, const double target[3], const double eye[3]);
 // Both tables zeroed.
 void clear_camera_keys();
 int has_camera_keys(); // 1 when slot 0 is in use
-// Slot index (0..255): 1 when it is in use, with its frame, target and eye; else 0 and the
+// Slot index (0..255): 0 when it is in use, with its frame, target and eye; else 1 and the
 // outputs untouched.
 int get_camera_key(int index, int *frame, double target[3], double eye[3]);
 // Sorts the keys by frame and fills the path by cubic interpolation between them, the last

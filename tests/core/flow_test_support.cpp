@@ -103,20 +103,13 @@ void FlowTest::SetUp() {
 
     core_keyframes_seam keys{};
     keys.clear_camera_keys = [] { note("clear_camera_keys"); };
-    keys.recording_state = [] { return flow.recording_state; };
-    keys.set_recording_state = [](int state) {
-        flow.recording_state = state;
-        note("recording_state " + std::to_string(state));
-    };
-    keys.has_camera_keys = [] { return flow.camera_keys; };
-    keys.build_camera_path = [] { note("build_camera_path"); };
+    keys.step_recorder = [] { note("step_recorder"); };
     set_core_keyframes(&keys);
 
     core_camera_seam camera{};
     camera.reset_auto_camera_default = [](int angle) {
         note("camera_default " + std::to_string(angle));
     };
-    camera.set_camera_mode = [](int mode) { note("camera_mode " + std::to_string(mode)); };
     set_core_camera(&camera);
 
     core_window_seam window{};

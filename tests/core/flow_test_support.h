@@ -26,8 +26,6 @@ struct flow_recorder {
     int server_connected = 0;
     // What the game server delivers to the poll, one entry per read; empty: no data.
     std::vector<std::string> incoming;
-    int recording_state = 0; // the camera keyframe recorder
-    int camera_keys = 0;
     int chat_tab = 0; // the tab shown
     int chat_tab_types[8] = {};
     int room_connects = 0; // 1: room connections succeed

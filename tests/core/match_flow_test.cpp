@@ -33,48 +33,12 @@ TEST_F(FlowTest, ARestartShowsTheMatchJustPlayedAgain) {
     EXPECT_EQ(get_play_context()->replay_mode, 1);
     EXPECT_EQ(get_play_context()->selected_fighter, -1);
     EXPECT_EQ(flow.calls,
-              (lines{"leave_game", "clear_speed_records", "ghost_stop", "recording_state 0"}));
+              (lines{"leave_game", "clear_speed_records", "ghost_stop", "step_recorder"}));
 
     // The replay plays the recorded frames back.
     for (int i = 0; i < 25; ++i) game_step(0);
     EXPECT_GE(game->replay_cursor, 2);
     EXPECT_EQ(get_play_context()->replay_mode, 1) << "a replay stays a replay";
-}
-
-TEST_F(FlowTest, ARestartMovesTheCameraKeyframeRecorderOn) {
-    struct keys_case {
-        int state, keys, state_after;
-        lines calls;
-        const char *message; // "" none
-    };
-    const keys_case cases[] = {
-        {1, 0, 2, {"recording_state 2"}, "recording has started"},
-        {2,
-         1,
-         3,
-         {"build_camera_path", "recording_state 3", "camera_mode 0"},
-         "recording is complete"},
-        {0,
-         1,
-         3,
-         {"build_camera_path", "recording_state 3", "camera_mode 0"},
-         "viewing with keyframes"},
-        {3, 1, 3, {"build_camera_path"}, ""},
-        {3, 0, 0, {"recording_state 0"}, ""},
-        {0, 0, 0, {"recording_state 0"}, ""},
-    };
-    get_play_context()->multiplayer = 1; // no leave_game among the calls
-    for (const keys_case &c : cases) {
-        flow.recording_state = c.state;
-        flow.camera_keys = c.keys;
-        flow.calls.clear();
-        flow.messages.clear();
-        restart_match(1);
-        lines camera(flow.calls.begin() + 2, flow.calls.end()); // past the speeds and ghost
-        EXPECT_EQ(camera, c.calls) << "state " << c.state << " keys " << c.keys;
-        EXPECT_EQ(flow.recording_state, c.state_after);
-        EXPECT_EQ(flow.messages, *c.message ? lines{std::string("4 ") + c.message} : lines{});
-    }
 }
 
 // The replay of a match of committed turns, restarted and stepped until the frame counter

@@ -49,11 +49,11 @@ void fake_clear_camera_keys() {
     std::memset(keys, 0, sizeof keys);
 }
 int fake_get_camera_key(int index, int *frame, double target[3], double eye[3]) {
-    if (index < 0 || index >= CAMERA_KEY_COUNT || !keys[index].used) return 0;
+    if (index < 0 || index >= CAMERA_KEY_COUNT || !keys[index].used) return 1;
     *frame = keys[index].frame;
     std::memcpy(target, keys[index].target, sizeof keys[index].target);
     std::memcpy(eye, keys[index].eye, sizeof keys[index].eye);
-    return 1;
+    return 0;
 }
 
 int customs_cleared;

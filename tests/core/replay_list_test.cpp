@@ -83,7 +83,7 @@ TEST_F(ReplayList, TheListMovesBothWaysAndWrapsAtEitherEnd) {
         EXPECT_EQ(get_replay_list_index(), step.index);
         EXPECT_EQ(author(), step.author) << "entry " << step.index;
         EXPECT_EQ(get_play_context()->replay_mode, 1) << "the replay shows";
-        EXPECT_EQ(count_calls("recording_state 0"), 1) << "the match restarts once";
+        EXPECT_EQ(count_calls("step_recorder"), 1) << "the match restarts once";
         EXPECT_EQ(flow.calls.back(), "camera_default 0");
     }
 }
@@ -137,7 +137,7 @@ TEST_F(ReplayList, OnlyPlainNamesUnderTheReplayDirectoryLoad) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(load_replay_by_name("missing.rpl"), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open replay/missing.rpl\n");
-    EXPECT_EQ(count_calls("recording_state 0"), 0) << "the match stays as it was";
+    EXPECT_EQ(count_calls("step_recorder"), 0) << "the match stays as it was";
 }
 
 TEST_F(ReplayList, AnEmptyListSaysSo) {

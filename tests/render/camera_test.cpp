@@ -56,6 +56,16 @@ std::vector<std::pair<std::string, int>> ingame(std::initializer_list<const char
     return out;
 }
 
+// Before any reset: the orbit starts 4 away at a height of 2.1 (first in the file, so that
+// it also holds when the cases run in one process).
+TEST(CameraStart, TheOrbitStartsAtItsStartValues) {
+    const camera_state *start = get_camera_state();
+    EXPECT_EQ(start->distance, 4.0f);
+    EXPECT_EQ(start->camera_height, 2.1f);
+    EXPECT_EQ(start->mode, CAMERA_MODE_DEFAULT);
+    EXPECT_EQ(start->recording_state, CAMERA_REC_OFF);
+}
+
 TEST_F(CameraTest, KeyframesAcceptedUpTo2048AndRefusedOutsideWithTheMessage) {
     for (int frame : {-1, 2049, 100000}) {
         testing::internal::CaptureStderr();
@@ -69,7 +79,7 @@ TEST_F(CameraTest, KeyframesAcceptedUpTo2048AndRefusedOutsideWithTheMessage) {
     key(2048, 5);
     int frame = 0;
     double t[3], e[3];
-    ASSERT_EQ(get_camera_key(1, &frame, t, e), 1);
+    ASSERT_EQ(get_camera_key(1, &frame, t, e), 0);
     EXPECT_EQ(frame, 2048);
     build_camera_path();
     float target[3], eye[3];
@@ -83,15 +93,15 @@ TEST_F(CameraTest, SameFrameReplacesAndThe257thKeyIsDropped) {
     key(10, 7);
     int frame = 0;
     double t[3], e[3];
-    ASSERT_EQ(get_camera_key(0, &frame, t, e), 1);
+    ASSERT_EQ(get_camera_key(0, &frame, t, e), 0);
     EXPECT_EQ(t[0], 7);
-    EXPECT_EQ(get_camera_key(1, &frame, t, e), 0);
+    EXPECT_EQ(get_camera_key(1, &frame, t, e), 1);
 
     for (int i = 1; i < CAMERA_KEY_SLOTS; ++i) key(10 + i, static_cast<float>(i));
     float p[3] = {9, 9, 9};
     EXPECT_EQ(set_camera_key(1000, p, p), 1);
     for (int i = 0; i < CAMERA_KEY_SLOTS; ++i) {
-        ASSERT_EQ(get_camera_key(i, &frame, t, e), 1);
+        ASSERT_EQ(get_camera_key(i, &frame, t, e), 0);
         EXPECT_NE(frame, 1000);
     }
     // A full table still takes a key for a frame it holds.
@@ -269,6 +279,16 @@ TEST_F(CameraTest, ShopCameraDistanceAndHeightWithEasing) {
     EXPECT_FLOAT_EQ(cam.distance, 2);
     camera_drag_shop(2, 0, -100000);
     EXPECT_FLOAT_EQ(cam.height_offset, high);
+    // An eye below 0.4 leaves the height no room: the offset keeps its upper limit and
+    // neither the keys nor a drag move it.
+    cam.camera_height = 0.2f;
+    camera_update_shop(CAMKEY_Q);
+    EXPECT_FLOAT_EQ(cam.height_offset, -0.3f);
+    for (int i = 0; i < 5; ++i) camera_update_shop(CAMKEY_SHIFT_S);
+    EXPECT_FLOAT_EQ(cam.height_offset, -0.3f);
+    camera_drag_shop(2, 0, 100);
+    EXPECT_FLOAT_EQ(cam.height_offset, -0.3f);
+    cam.camera_height = 2.1f;
     // The placement: eye at distance, target beside the focus at the eye's height.
     update_auto_camera(get_game_state(), 0);
     EXPECT_EQ(cam.target[2], cam.eye[2]);
@@ -284,7 +304,9 @@ TEST_F(CameraTest, AnglesFromDirectionsAndNoDivisionByZero) {
         {{0, 1, 0}, 0, 0},
         {{1, 0, 0}, 90, 0},
         {{0, -1, 0}, 180, 0},
-        {{-1, 0, 0}, 270, 0},
+        {{-1, -1, 0}, 225, 0},
+        {{-1, 0, 0}, -90, 0}, // the azimuth of a direction runs from -90 to 270
+        {{-1, 1, 0}, -45, 0},
         {{1, 1, 1.41421356f}, 45, 45},
     };
     for (const direction_case &c : cases) {
@@ -389,9 +411,9 @@ TEST_F(CameraTest, RecordingStateMachineAndItsMessages) {
     save_camera_keyframe(30);
     int frame = -1;
     double kt[3], ke[3];
-    ASSERT_EQ(get_camera_key(0, &frame, kt, ke), 1);
+    ASSERT_EQ(get_camera_key(0, &frame, kt, ke), 0);
     EXPECT_EQ(frame, 0);
-    ASSERT_EQ(get_camera_key(1, &frame, kt, ke), 1);
+    ASSERT_EQ(get_camera_key(1, &frame, kt, ke), 0);
     EXPECT_EQ(frame, 30);
     EXPECT_EQ(kt[0], 1);
     EXPECT_EQ(ke[2], 1);
