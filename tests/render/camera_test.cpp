@@ -301,11 +301,12 @@ TEST_F(CameraTest, AnglesFromDirectionsAndNoDivisionByZero) {
         float d[3];
         float azimuth, elevation;
     } cases[] = {
+        // The azimuth of a direction runs from -90 to 270 degrees.
         {{0, 1, 0}, 0, 0},
         {{1, 0, 0}, 90, 0},
         {{0, -1, 0}, 180, 0},
         {{-1, -1, 0}, 225, 0},
-        {{-1, 0, 0}, -90, 0}, // the azimuth of a direction runs from -90 to 270
+        {{-1, 0, 0}, -90, 0},
         {{-1, 1, 0}, -45, 0},
         {{1, 1, 1.41421356f}, 45, 45},
     };
