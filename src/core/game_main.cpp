@@ -104,7 +104,10 @@ void install_renderer() {
     program_render_seam render = program_render;
     render.render_frame = render_frame;
     render.set_perspective = set_perspective;
-    render.set_color_scale = set_color_scale;
+    render.set_color_scale = [](double red, double green, double blue) {
+        set_clear_color(static_cast<float>(red), static_cast<float>(green),
+                        static_cast<float>(blue));
+    };
     render.set_texture_flag = set_texture_flag;
     render.set_shadow_flag = set_shadow_flag;
     set_program_render(&render);

@@ -43,7 +43,7 @@ struct program_render_seam {
     void (*set_perspective)(double field_of_view);
     // Applies the world-shader preset chosen in the settings.
     void (*apply_world_preset)();
-    // The fixed-function path's colour scale, texture flag and shadow flag.
+    // The fixed-function path's colour scale (its clear colour), texture flag and shadow flag.
     void (*set_color_scale)(double red, double green, double blue);
     void (*set_texture_flag)(int on);
     void (*set_shadow_flag)(int on);

@@ -59,8 +59,12 @@ void highlight_current() {
     set_highlight_material(c[0], c[1], c[2], c[3]);
 }
 
+// rotation and base (the clipped sphere's rotation before its turns; null: the same) are
+// rows of four.
 void queue(int kind, const float position[3], const float rotation[12], const float sizes[3],
-           const float *velocity, const float *spin, int mode, texture *image, texture *bump) {
+           const float *velocity, const float *spin, int mode, texture *image, texture *bump,
+           const float *base = nullptr) {
+    if (!base) base = rotation;
     queued_shape shape = {};
     shape.kind = kind;
     for (int i = 0; i < 3; ++i) {
@@ -68,7 +72,10 @@ void queue(int kind, const float position[3], const float rotation[12], const fl
         shape.sizes[i] = sizes[i];
         shape.velocity[i] = velocity ? velocity[i] : 0;
         shape.spin[i] = spin ? spin[i] : 0;
-        for (int j = 0; j < 3; ++j) shape.rotation[i * 3 + j] = rotation[i * 4 + j];
+        for (int j = 0; j < 3; ++j) {
+            shape.rotation[i * 3 + j] = rotation[i * 4 + j];
+            shape.base_rotation[i * 3 + j] = base[i * 4 + j];
+        }
     }
     shape.mode = mode;
     shape.image = image;
@@ -343,7 +350,8 @@ void draw_clipped_shape(const float position[3], const float rotation[12], const
         const float sizes[3] = {radius, 0, 0};
         int flags = cap | CLIPPED_FLAG | (is_loaded(image) ? DRAW_TEXTURED : DRAW_PLAIN) |
                     (is_loaded(bump) ? DRAW_TEXTURED : DRAW_PLAIN);
-        queue(QUEUED_CLIPPED_SPHERE, position, turned, sizes, nullptr, nullptr, flags, image, bump);
+        queue(QUEUED_CLIPPED_SPHERE, position, turned, sizes, nullptr, nullptr, flags, image, bump,
+              rotation);
         return;
     }
     glShadeModel(GL_FLAT);

@@ -3,6 +3,7 @@
 #include "camera.h"
 #include "render_seam.h"
 #include "scene.h"
+#include "texture_upload.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -29,25 +30,16 @@ ui_image_row ui_images[UI_IMAGE_COUNT + 1] = {
     {6, "", "", nullptr},
 };
 
-GLuint upload_rgba(int width, int height, const std::vector<unsigned char> &texels) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return name;
-}
-
-// White texels with an alpha per texel.
+// White texels with an alpha per texel (the pixel word's top byte).
 template <typename Alpha> GLuint make_white_texture(int width, int height, Alpha alpha) {
-    std::vector<unsigned char> texels(static_cast<size_t>(width) * height * 4, 255);
+    std::vector<uint32_t> texels(static_cast<size_t>(width) * height);
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column)
-            texels[(static_cast<size_t>(row) * width + column) * 4 + 3] = alpha(column, row);
-    return upload_rgba(width, height, texels);
+            texels[static_cast<size_t>(row) * width + column] =
+                0x00ffffffu | static_cast<uint32_t>(alpha(column, row)) << 24;
+    GLuint name = upload_rgba_mipmapped(texels.data(), width, height);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return name;
 }
 
 void build_generated_textures() {

@@ -45,7 +45,7 @@ const render_seam defaults = {
     do_nothing,             // reload_texture_slots
     do_nothing,             // free_texture_slots
     do_nothing,             // init_renderer
-    do_nothing,             // free_render_targets
+    do_nothing,             // free_render_resources
     answer_zero,            // init_fonts
     do_nothing,             // free_fonts
     do_nothing,             // init_chat_overlay

@@ -18,14 +18,15 @@ enum queued_shape_kind {
 
 // One object handed to the shader path's draw list instead of being drawn at once.
 struct queued_shape {
-    int kind;              // queued_shape_kind
-    float position[3];     //
-    float rotation[9];     // row-major 3 x 3
-    float sizes[3];        // box: half sides; sphere: radius; capsule: length, radius
-    float velocity[3];     // linear, for the draw list's extrapolation
-    float spin[3];         // angular
-    int mode;              // the draw mode, or the clipped sphere's flags
-    texture *image, *bump; // either may be null
+    int kind;               // queued_shape_kind
+    float position[3];      //
+    float rotation[9];      // row-major 3 x 3
+    float base_rotation[9]; // clipped sphere: the rotation before the cut's turns; else as above
+    float sizes[3];         // box: half sides; sphere: radius; capsule: length, radius
+    float velocity[3];      // linear, for the draw list's extrapolation
+    float spin[3];          // angular
+    int mode;               // the draw mode, or the clipped sphere's flags
+    texture *image, *bump;  // either may be null
 };
 
 struct render_seam {
@@ -51,8 +52,8 @@ struct render_seam {
 
     // The start-up and release steps of the other render modules.
     void (*init_renderer)();
-    void (*free_render_targets)();
-    int (*init_fonts)(); // 0 when the fonts opened; default 0
+    void (*free_render_resources)(); // the shader path's targets and its own textures
+    int (*init_fonts)();             // 0 when the fonts opened; default 0
     void (*free_fonts)();
     void (*init_chat_overlay)();
     void (*free_chat_overlay)();

@@ -18,7 +18,6 @@ namespace {
 constexpr int FRAMERATE_30 = 30;
 
 float clear_color[3] = {1, 1, 1};
-float color_scale[3] = {1, 1, 1};
 int texture_flag = 0;
 int shadow_flag = 0;
 unsigned char second_pass = 0;
@@ -179,16 +178,6 @@ void vec3_normalize_or_x(float v[3]) {
     for (int i = 0; i < 3; ++i) v[i] /= length;
 }
 
-void set_color_scale(double red, double green, double blue) {
-    color_scale[0] = static_cast<float>(red);
-    color_scale[1] = static_cast<float>(green);
-    color_scale[2] = static_cast<float>(blue);
-}
-
-const float *get_color_scale() {
-    return color_scale;
-}
-
 void set_texture_flag(int on) {
     texture_flag = on;
 }
@@ -228,7 +217,7 @@ void init_graphics() {
 
 void free_graphics() {
     free_generated_textures();
-    if (render_hooks.shaders_active()) render_hooks.free_render_targets();
+    if (render_hooks.shaders_active()) render_hooks.free_render_resources();
     free_quadrics();
     render_hooks.free_fonts();
     free_display_lists();

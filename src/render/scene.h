@@ -1,6 +1,6 @@
 // The start of every display frame and the fixed-function scene state: the clear colour,
 // the second-pass flag, the scene light, the materials, the body and shadow transforms, the
-// colour scale with the texture and shadow flags, and the creation and release of every
+// texture and shadow flags, and the creation and release of every
 // render resource (init_graphics, free_graphics). Main thread only.
 #pragma once
 
@@ -49,10 +49,8 @@ void rotate_rows_about_y(float m[3][3], float angle);
 // Normalises v in place; a zero-length vector becomes (1, 0, 0).
 void vec3_normalize_or_x(float v[3]);
 
-// The fixed-function path's colour scale and its texture and shadow flags (the second
-// argument scan sets them). Start values: scale 1, both flags 0.
-void set_color_scale(double red, double green, double blue);
-const float *get_color_scale();
+// The fixed-function path's texture and shadow flags (the second argument scan sets them, as
+// it sets the clear colour). Start values: both 0.
 void set_texture_flag(int on);
 int get_texture_flag();
 void set_shadow_flag(int on);

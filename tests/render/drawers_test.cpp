@@ -1,16 +1,20 @@
 // The drawers' exact geometry through OpenGL's feedback mode: the square marker, the
-// flattened shadows, the flat ring; and the draw-mode table on the fixed-function path.
+// flattened shadows, the flat ring; the draw-mode table on the fixed-function path; and what
+// the shader path's draw list receives instead.
 #include "render_test_support.h"
 
 #include "current_color.h"
 #include "markers.h"
 #include "object_drawers.h"
+#include "render_seam.h"
 #include "scene.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -224,4 +228,61 @@ TEST(current_color, SettersFillTheCacheAndRgbKeepsAlpha) {
     set_current_color_rgb(0.7f, 0.8f, 0.9f);
     EXPECT_FLOAT_EQ(c[2], 0.9f);
     EXPECT_FLOAT_EQ(c[3], 1);
+}
+
+namespace {
+
+std::vector<queued_shape> queued;
+
+} // namespace
+
+// On the shader path nothing is drawn: each shape goes to the draw list as sizes, a 3 x 3
+// rotation and its velocities; the half sphere already turned, with its unturned rotation.
+TEST(shader_path_queue, ShapesReachTheDrawListInItsTerms) {
+    render_seam hooks = {};
+    hooks.shaders_active = [] { return 1; };
+    hooks.queue_shape = [](const queued_shape *shape) { queued.push_back(*shape); };
+    hooks.texture_is_loaded = [](const texture *image) { return image ? 1 : 0; };
+    set_render_hooks(&hooks);
+    // Rows of four: a quarter turn about z, with a fourth column the queue must skip.
+    const float turn[12] = {0, -1, 0, 7, 1, 0, 0, 7, 0, 0, 1, 7};
+    const float rows[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    const float at[3] = {1, 2, 3}, velocity[3] = {4, 5, 6}, spin[3] = {7, 8, 9};
+    const float sides[3] = {0.2f, 0.4f, 0.6f};
+    texture *some_texture = reinterpret_cast<texture *>(&queued);
+    draw_box_shape(at, velocity, spin, turn, sides, DRAW_PLAIN, nullptr, nullptr, 1);
+    draw_sphere_shape(at, velocity, spin, turn, 0.3f, DRAW_DISC, nullptr, nullptr, 1);
+    draw_capsule_shape(at, velocity, spin, turn, 0.5f, 0.1f, DRAW_SHADOW, nullptr, nullptr, 1);
+    draw_clipped_shape(at, turn, nullptr, 0.25f, 1, 0, 0, CAP_CLOSED, some_texture, nullptr);
+    set_render_hooks(nullptr);
+
+    struct expected_shape {
+        int kind, mode;
+        float sizes[3];
+    };
+    const expected_shape expected[] = {
+        {QUEUED_BOX, DRAW_PLAIN, {0.1f, 0.2f, 0.3f}},
+        {QUEUED_SPHERE, DRAW_DISC, {0.3f, 0, 0}},
+        {QUEUED_CAPSULE, DRAW_SHADOW, {0.5f, 0.1f, 0}},
+        {QUEUED_CLIPPED_SPHERE, CAP_CLOSED | 256 | DRAW_TEXTURED | DRAW_PLAIN, {0.25f, 0, 0}},
+    };
+    ASSERT_EQ(queued.size(), std::size(expected));
+    for (size_t n = 0; n < queued.size(); ++n) {
+        const queued_shape &q = queued[n];
+        const bool clipped = q.kind == QUEUED_CLIPPED_SPHERE;
+        EXPECT_EQ(q.kind, expected[n].kind);
+        EXPECT_EQ(q.mode, expected[n].mode) << "shape " << n;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(q.position[i], at[i]);
+            EXPECT_FLOAT_EQ(q.sizes[i], expected[n].sizes[i]) << "shape " << n;
+            EXPECT_FLOAT_EQ(q.velocity[i], clipped ? 0 : velocity[i]);
+            EXPECT_FLOAT_EQ(q.spin[i], clipped ? 0 : spin[i]);
+        }
+        for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(q.base_rotation[i], rows[i]) << "shape " << n;
+        if (clipped) continue;
+        for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(q.rotation[i], rows[i]);
+    }
+    // The cut with t1 = 1: each row's (y, z) pair turned a quarter about x.
+    const float turned[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(queued[3].rotation[i], turned[i], 1e-6) << i;
 }

@@ -10,10 +10,13 @@
 #include "render_resources.h"
 #include "run_loop.h"
 #include "scene.h"
+#include "texture_upload.h"
 
 #include <GL/glew.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -167,6 +170,50 @@ TEST_F(render_test, SceneLightFollowsTheCameraAndFallsBackToXAtTheOrigin) {
         glGetLightfv(GL_LIGHT0, GL_POSITION, light);
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(light[i], r.light[i], 1e-5) << i;
     }
+}
+
+// The alpha of texel (column, row) of level 0 of the texture.
+int texel_alpha(unsigned name, int width, int column, int row) {
+    std::vector<unsigned char> texels(static_cast<size_t>(width) * width * 4);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texels[(static_cast<size_t>(row) * width + column) * 4 + 3];
+}
+
+TEST_F(render_test, GeneratedTexturesAreMipMappedWithTheirShapes) {
+    struct generated_case {
+        unsigned name;
+        int width, height;
+    } cases[] = {{disc_texture(), 128, 128}, {sheen_texture(), 16, 64}};
+    for (const generated_case &c : cases) {
+        ASSERT_NE(c.name, 0u);
+        glBindTexture(GL_TEXTURE_2D, c.name);
+        GLint filter = 0, level1_width = 0, level1_height = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1_width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_HEIGHT, &level1_height);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(filter, GL_LINEAR_MIPMAP_NEAREST);
+        EXPECT_EQ(level1_width, c.width / 2);
+        EXPECT_EQ(level1_height, c.height / 2);
+    }
+    // The disc is opaque at its centre and clear in its corners.
+    EXPECT_EQ(texel_alpha(disc_texture(), 128, 64, 64), 255);
+    EXPECT_EQ(texel_alpha(disc_texture(), 128, 0, 0), 0);
+
+    // The lowest and third bytes of each word trade places on the way in, in the caller's
+    // buffer too: a word with only its lowest byte set arrives as blue.
+    uint32_t pixels[4] = {0x000000ffu, 0x000000ffu, 0x000000ffu, 0xff00ff00u};
+    unsigned name = upload_rgba_mipmapped(pixels, 2, 2);
+    EXPECT_EQ(pixels[0], 0x00ff0000u);
+    EXPECT_EQ(pixels[3], 0xff00ff00u);
+    unsigned char texels[16];
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    EXPECT_EQ((std::vector<int>(texels, texels + 4)), (std::vector<int>{0, 0, 255, 0}));
+    EXPECT_EQ((std::vector<int>(texels + 12, texels + 16)), (std::vector<int>{0, 255, 0, 255}));
+    GLuint delete_name = name;
+    glDeleteTextures(1, &delete_name);
 }
 
 TEST(render_maths, RowRotationsAndTheZeroVector) {
