@@ -133,7 +133,10 @@ void begin_shadow_color() {
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glColor4f(0.8f * clear_color[0], 0.8f * clear_color[1], 0.8f * clear_color[2], 0.9f);
-    glDepthRange(0, 1.5);
+    // The far end of 1.5 is clamped to 1 by GL; giving 1 itself sets the same range but
+    // does not look like a change to a driver that compares the value as given, so
+    // consecutive shadows keep their state.
+    glDepthRange(0, 1);
 }
 
 void push_body_transform(const float position[3], const float rotation[12]) {

@@ -32,7 +32,7 @@ void set_highlight_material(float r, float g, float b, float a);
 // alpha blend function when the current alpha is below 1).
 void begin_material();
 // Lighting, texturing and blending off; 0.8 x the clear colour with alpha 0.9; depth range
-// 0 to 1.5.
+// 0 to 1 (a far end of 1.5 would clamp to the same).
 void begin_shadow_color();
 
 // Pushes the modelview matrix and multiplies it by the rigid transform of a physics body:
