@@ -3,9 +3,9 @@
 // reports the median frame time and how much of it the main thread spent sending the frame.
 // Goal: at most 5 ms on Mesa's software OpenGL, so that two simulated frames and a drawn one
 // fit in a 60 Hz display's 16.7 ms. The first argument sets the antialiasing option (0 or
-// 1, default 0): software OpenGL rasterizes each of the 4 samples of a multisampled window,
-// so that run is reported beside the goal rather than against it. Needs a display (the
-// bench target runs it under xvfb-run).
+// 1, default 0); the bench target runs both, since software OpenGL rasterizes each of the 4
+// samples of a multisampled window. Needs a display (the bench target runs it under
+// xvfb-run).
 #include "camera.h"
 #include "game_rules.h"
 #include "game_state.h"
@@ -72,9 +72,9 @@ int main(int argc, char **argv) {
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     std::printf("fixed-function frame at %dx%d, antialiasing %s (%d samples): median %.2f ms "
-                "over %d frames%s; the main thread sends it in %.2f ms\n",
+                "over %d frames (goal <= 5 ms); the main thread sends it in %.2f ms\n",
                 WIDTH, HEIGHT, antialiasing ? "on" : "off", samples, median(frames),
-                MEASURED_FRAMES, antialiasing ? "" : " (goal <= 5 ms)", median(sending));
+                MEASURED_FRAMES, median(sending));
     free_graphics();
     shutdown_sdl();
     return 0;
