@@ -12,6 +12,8 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -285,4 +287,78 @@ TEST(shader_path_queue, ShapesReachTheDrawListInItsTerms) {
     // The cut with t1 = 1: each row's (y, z) pair turned a quarter about x.
     const float turned[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(queued[3].rotation[i], turned[i], 1e-6) << i;
+}
+
+// The fixed path's half spheres, through the textured branch, seen in an orthographic frame
+// where feedback coordinates turn straight back into object coordinates.
+TEST_F(drawers_test, HalfSpheresKeepTheChosenSideAndTheCapClosesTheCut) {
+    render_seam hooks = {};
+    hooks.texture_is_loaded = [](const texture *image) { return image ? 1 : 0; };
+    set_render_hooks(&hooks);
+    glViewport(0, 0, TEST_WIDTH, TEST_HEIGHT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-1.5, 1.5, -1.5, 1.5, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    auto object_point = [](const feedback_vertex &v) {
+        return std::array<float, 3>{v.x / TEST_WIDTH * 3 - 1.5f, v.y / TEST_HEIGHT * 3 - 1.5f,
+                                    -(v.z * 2 - 1) * 10};
+    };
+    struct cut_case {
+        float t1, t2, t3;
+        float kept[3]; // the kept side: kept . p >= 0
+    } cases[] = {
+        {0, -1, 0, {0, 0, 1}}, {0, 1, 0, {0, 0, -1}}, {0, 0, -1, {0, -1, 0}},
+        {0, 0, 1, {0, 1, 0}},  {-1, 0, 0, {0, 1, 0}}, {1, 0, 0, {0, -1, 0}},
+    };
+    texture *image = reinterpret_cast<texture *>(&hooks);
+    set_current_color(0.2f, 0.4f, 0.6f, 1);
+    for (const cut_case &c : cases) {
+        for (int cap : {CAP_CLOSED, CAP_OPEN}) {
+            auto primitives = capture_feedback([&] {
+                draw_clipped_shape(ZERO, IDENTITY, nullptr, 1, c.t1, c.t2, c.t3, cap, image,
+                                   nullptr);
+            });
+            int on_cut = 0, centre = 0;
+            float farthest = 0;
+            for (const feedback_vertex &v : all_vertices(primitives)) {
+                auto p = object_point(v);
+                float side = c.kept[0] * p[0] + c.kept[1] * p[1] + c.kept[2] * p[2];
+                EXPECT_GE(side, -0.02f) << c.t1 << c.t2 << c.t3;
+                farthest = std::max(farthest, side);
+                if (std::fabs(side) < 0.01f) ++on_cut;
+                if (std::hypot(p[0], p[1], p[2]) < 0.01f) ++centre;
+            }
+            // The cap's faces, wound counter-clockwise, turn away from the kept half.
+            for (const feedback_primitive &prim : primitives) {
+                if (prim.vertices.size() < 3) continue;
+                std::vector<std::array<float, 3>> q;
+                for (const feedback_vertex &v : prim.vertices) q.push_back(object_point(v));
+                bool flat = true;
+                for (const auto &p : q)
+                    flat = flat && std::fabs(c.kept[0] * p[0] + c.kept[1] * p[1] +
+                                             c.kept[2] * p[2]) < 0.01f;
+                if (!flat) continue;
+                float n[3] = {0, 0, 0};
+                for (size_t k = 0; k < q.size(); ++k) {
+                    const auto &a = q[k], &b = q[(k + 1) % q.size()];
+                    n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+                    n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+                    n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+                }
+                float facing = n[0] * c.kept[0] + n[1] * c.kept[1] + n[2] * c.kept[2];
+                if (std::fabs(facing) < 1e-4f) continue; // a sliver of the rim
+                EXPECT_LT(facing, 0) << "cap of " << c.t1 << c.t2 << c.t3;
+            }
+            EXPECT_NEAR(farthest, 1, 0.02f) << "the pole of the kept half";
+            EXPECT_GT(on_cut, 0);
+            EXPECT_EQ(centre > 0, cap == CAP_CLOSED) << "the cap's centre lies on the cut";
+        }
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    set_render_hooks(nullptr);
 }
