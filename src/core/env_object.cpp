@@ -1,15 +1,12 @@
 #include "env_object.h"
 
 #include "mod_definition.h"
+#include "ode_util.h"
 
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-// The capsule geom lies along its local z axis, so its mass is spread along z too
-// (direction 3): the body then turns the way the shape it collides as would.
-enum { CAPSULE_MASS_DIRECTION = 3 };
 
 bool positive(double value) {
     return std::isfinite(value) && value > 0;

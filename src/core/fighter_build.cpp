@@ -17,9 +17,6 @@ static const double hinge_stop_erp = 0.1;
 static const double hinge_cfm = 0.5;
 static const double hinge_stop_cfm = 0.5;
 
-// Capsules lie along their local z axis; their inertia is taken about the same axis.
-enum { CAPSULE_MASS_DIRECTION = 3 };
-
 int body_to_joint(int body) {
     static const int table[BODY_COUNT] = {0,  0,  3,  1,  2,  4,  5,  6,  7,  8, 9,
                                           10, 11, 12, 13, 14, 15, 17, 16, 18, 19};
@@ -28,6 +25,12 @@ int body_to_joint(int body) {
         return -1;
     }
     return table[body];
+}
+
+int joint_to_body(int joint) {
+    static const int table[JOINT_COUNT] = {0,  3,  4,  2,  5,  6,  7,  8,  9,  10,
+                                           11, 12, 13, 14, 15, 16, 18, 17, 19, 20};
+    return joint >= 0 && joint < JOINT_COUNT ? table[joint] : -1;
 }
 
 static bool positive(double v) {

@@ -11,6 +11,8 @@
 // The joint that moves a body; any other index prints "selected_body missing joint for body
 // nr %i\n" on the standard error stream and gives -1.
 int body_to_joint(int body);
+// The body a joint moves; -1 for any other index.
+int joint_to_body(int joint);
 
 // Clears the slot and builds it from the rows (21 body rows, 20 joint rows) into space,
 // every part shifted by (ox, oy, oz), with the given category and collide bits, and counts

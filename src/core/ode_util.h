@@ -4,6 +4,11 @@
 
 #include <ode/ode.h>
 
+// Capsule masses are spread along y (direction 2), although a capsule geom lies along its
+// local z: the fighters' legs and capsule objects have always turned this way, and recorded
+// matches replay only with the same inertia.
+enum { CAPSULE_MASS_DIRECTION = 2 };
+
 // Adds the force -a m v and the torque -b m (wx^3, wy^3, wz^3), m being the body's mass.
 void apply_drag(dBodyID body, const dReal *linear_velocity, const dReal *angular_velocity, double a,
                 double b);

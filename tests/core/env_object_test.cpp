@@ -94,11 +94,11 @@ TEST_F(EnvObject, EachShapeGetsItsGeomAndTheMassOdeComputesForIt) {
             dGeomCapsuleGetParams(object.geom, &radius, &length);
             EXPECT_DOUBLE_EQ(radius, 0.1);
             EXPECT_DOUBLE_EQ(length, 0.5);
-            // The capsule geom lies along local z, and so does its mass: the smallest moment
-            // of inertia is about z.
-            dMassSetCapsuleTotal(&expected, 0.7, 3, 0.1, 0.5);
-            EXPECT_LT(object.mass.I[10], object.mass.I[0]);
-            EXPECT_DOUBLE_EQ(object.mass.I[0], object.mass.I[5]);
+            // The capsule geom lies along local z, its mass along y: the smallest moment of
+            // inertia is about y.
+            dMassSetCapsuleTotal(&expected, 0.7, 2, 0.1, 0.5);
+            EXPECT_LT(object.mass.I[5], object.mass.I[0]);
+            EXPECT_DOUBLE_EQ(object.mass.I[0], object.mass.I[10]);
         }
         expect_mass_equal(object.mass, expected);
         dBodyGetMass(object.body, &given);
@@ -191,7 +191,7 @@ TEST_F(EnvObject, SetMassRecomputesByShapeAndRefusesNonPositiveTotals) {
     ASSERT_EQ(env_object_create(&object, &r), 0);
     EXPECT_EQ(env_object_set_mass(&object, 2), 0);
     dMass expected;
-    dMassSetCapsuleTotal(&expected, 2, 3, 0.1, 0.5);
+    dMassSetCapsuleTotal(&expected, 2, 2, 0.1, 0.5);
     expect_mass_equal(object.mass, expected);
     EXPECT_EQ(object.record.total_mass, 2);
     for (double bad : {0.0, -1.0, std::numeric_limits<double>::infinity()}) {

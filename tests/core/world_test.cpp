@@ -201,7 +201,7 @@ double table_mass(int b, dMass *mass) {
         dMassSetBox(mass, row.density, row.sides[0], row.sides[1], row.sides[2]);
         break;
     default:
-        dMassSetCapsule(mass, row.density, 3, row.sides[0], row.sides[1]);
+        dMassSetCapsule(mass, row.density, CAPSULE_MASS_DIRECTION, row.sides[0], row.sides[1]);
     }
     return mass->mass;
 }
@@ -253,12 +253,12 @@ TEST_F(World, DefaultFighterMasses) {
     dMassSetSphere(&sphere, 0.25, 0.2f);
     EXPECT_DOUBLE_EQ(head.mass, sphere.mass);
     EXPECT_NEAR(head.mass, 4.0 / 3 * M_PI * 0.008 * 0.25, 1e-9);
-    // A thigh's capsule lies along its z axis, and its inertia is taken about that axis:
-    // least about z, equal about x and y.
+    // A thigh's capsule geom lies along z, but its mass is spread along y: least inertia
+    // about y, equal about x and z.
     dMass thigh;
     dBodyGetMass(get_player(0)->bodies[15], &thigh);
-    EXPECT_LT(thigh.I[10], thigh.I[0]);
-    EXPECT_DOUBLE_EQ(thigh.I[0], thigh.I[5]);
+    EXPECT_LT(thigh.I[5], thigh.I[0]);
+    EXPECT_DOUBLE_EQ(thigh.I[0], thigh.I[10]);
 }
 
 TEST_F(World, DestroyClearsAllFourSlots) {
@@ -527,6 +527,16 @@ TEST_F(World, PickRayStartsAboveTheFighters) {
     expect_near3(direction, unit, unit, unit, 1e-12);
     EXPECT_EQ(dGeomGetCategoryBits(ray), 0u);
     EXPECT_EQ(dGeomGetCollideBits(ray), 0u);
+}
+
+TEST(JointToBody, EveryJointMovesABodyThatLeadsBackToIt) {
+    const int expected[JOINT_COUNT] = {0,  3,  4,  2,  5,  6,  7,  8,  9,  10,
+                                       11, 12, 13, 14, 15, 16, 18, 17, 19, 20};
+    for (int j = 0; j < JOINT_COUNT; ++j) {
+        EXPECT_EQ(joint_to_body(j), expected[j]) << j;
+        EXPECT_EQ(body_to_joint(joint_to_body(j)), j) << j;
+    }
+    for (int j : {-1, 20}) EXPECT_EQ(joint_to_body(j), -1);
 }
 
 TEST(BodyToJoint, TableAndOutsideIndices) {
