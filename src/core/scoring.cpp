@@ -8,6 +8,8 @@
 #include "players.h"
 #include "seams.h"
 
+#include <cmath>
+
 namespace {
 
 enum { RESULT_POINTS = 0, RESULT_DRAW = 1, RESULT_DISQUALIFICATION = 2 };
@@ -35,11 +37,17 @@ void mark_loser(game_state *game, int fighter) {
     game->losers[fighter] = fighter;
 }
 
+// The whole part of a fighter's points, compared without an int cast: points past the int
+// range (a heavy mod's damage) would not fit one.
+double whole_points(int fighter) {
+    return std::trunc(static_cast<double>(get_player(fighter)->points));
+}
+
 void end_on_time(game_state *game, int players) {
-    int first = static_cast<int>(get_player(0)->points);
+    double first = whole_points(0);
     bool all_equal = true;
     for (int i = 1; i < players; ++i)
-        if (static_cast<int>(get_player(i)->points) != first) all_equal = false;
+        if (whole_points(i) != first) all_equal = false;
     if (all_equal) {
         for (int i = 0; i < FIGHTER_COUNT; ++i) {
             game->winners[i] = game->losers[i] = -1;

@@ -189,7 +189,13 @@ struct points_case {
 TEST_F(Scoring, TheMatchEndsOnPointsAtMatchframes) {
     const points_case cases[] = {
         {1000.4f, 1000.9f, 1, -1}, // the same whole points: a draw
-        {-5.5f, -5.2f, 1, -1},     {10, 2000, 0, 1}, {2, 1, 0, 0}, {1000.9f, 1001.0f, 0, 1},
+        {-5.5f, -5.2f, 1, -1},
+        {10, 2000, 0, 1},
+        {2, 1, 0, 0},
+        {1000.9f, 1001.0f, 0, 1},
+        // Points past the int range still compare by their whole parts.
+        {3e9f, 5e9f, 0, 1},
+        {5e9f, 5e9f, 1, -1},
     };
     for (const points_case &c : cases) {
         SCOPED_TRACE(std::to_string(c.points0) + " against " + std::to_string(c.points1));
