@@ -33,7 +33,9 @@ struct contact_record {
 // The 16 records and the number taken in this step.
 contact_record *get_contact_records();
 int get_contact_record_count();
-// The next free record, counted as taken and cleared, or null when all 16 are taken.
+// The next free record, counted as taken, or null when all 16 are taken. It keeps what it
+// held: the filler writes every field but the other kind, which stays when both sides are
+// fighters.
 contact_record *take_contact_record();
 // No record taken (the damage pass and the match reset empty the table).
 void clear_contact_records();

@@ -1,7 +1,6 @@
 #include "grips.h"
 
 #include "default_fighter.h"
-#include "game_rules.h"
 #include "game_state.h"
 #include "joint_motors.h"
 #include "players.h"
@@ -114,7 +113,6 @@ int grip_on_contact(int slot, int other, int hand, int index, const dReal *posit
     player_slot *p = get_built_slot(slot);
     if (!p || !is_hand(hand) || !position) return 0;
     if (p->grip_joints[hand]) return other == -1 && p->grip_targets[hand] == index ? 1 : 0;
-    if (get_live_rules()->flags & RULE_FLAG_NO_GRIPPING) return 0;
 
     dBodyID hand_body = p->bodies[hand];
     dBodyID target = nullptr;

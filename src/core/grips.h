@@ -30,9 +30,10 @@ int resize_body_geom(int slot, int body, int alternate);
 
 // A closed hand of slot (or a joint sphere fixed to it) touches other's body index, or, with
 // other -1, the environment object index, at position. Makes the grip hinge unless the hand
-// already holds one, the rules forbid gripping (RULE_FLAG_NO_GRIPPING) or the touched row's
-// flag holds 0x10. 1 when the contact is to be ignored: the hand grips, or already gripped,
-// that object; else 0.
+// already holds one or the touched row's flag holds 0x10. The rules' no-gripping flag is
+// kept where hands are closed (picking, keys, scripts): a hand closed by a replay or the
+// server grips, as it does for every other player of that match. 1 when the contact is to
+// be ignored: the hand grips, or already gripped, that object; else 0.
 int grip_on_contact(int slot, int other, int hand, int index, const dReal *position);
 
 // Destroys the hand's grip joint and clears its handle (bad indices are ignored).

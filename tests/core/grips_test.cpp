@@ -131,18 +131,12 @@ TEST_F(Grips, WhileTheGhostPreviewRunsTheGhostSetsObjectIsGripped) {
     EXPECT_EQ(dJointGetBody(get_player(2)->grip_joints[L_HAND], 1), get_env_object_copy(0)->body);
 }
 
-TEST_F(Grips, NoGripWhereTheRulesOrTheRowsForbidIt) {
+TEST_F(Grips, NoGripWhereTheRowsForbidIt) {
     dReal contact[3] = {4, 1, 1};
     player_slot *p = get_player(0);
     // The object's row flag 0x10.
     EXPECT_EQ(grip_on_contact(0, -1, L_HAND, 1, contact), 0);
     EXPECT_EQ(p->grip_joints[L_HAND], nullptr);
-    // No gripping in the rules: neither an object nor a fighter.
-    get_live_rules()->flags = RULE_FLAG_NO_GRIPPING;
-    EXPECT_EQ(grip_on_contact(0, -1, L_HAND, 0, contact), 0);
-    EXPECT_EQ(grip_on_contact(0, 1, L_HAND, 0, contact), 0);
-    EXPECT_EQ(p->grip_joints[L_HAND], nullptr);
-    get_live_rules()->flags = 0;
     // Bad indices: not a hand, a body or object out of range, a slot not built, the same body.
     EXPECT_EQ(grip_on_contact(0, 1, 10, 0, contact), 0);
     EXPECT_EQ(grip_on_contact(0, 1, L_HAND, 21, contact), 0);
@@ -395,12 +389,14 @@ TEST_F(Grips, AClosedHandTouchingAnObjectGripsItInTheContactHandler) {
     EXPECT_EQ(dJointGetBody(p->grip_joints[L_HAND], 1), get_env_object(0)->body);
     EXPECT_EQ(p->grip_joints[R_HAND], nullptr);
 
-    // With gripping forbidden the same touch makes nothing.
+    // The rules' no-gripping flag leaves a hand that is already closed alone: it grips as
+    // it does in every other player's copy of the match.
     destroy_grip_joints();
     get_live_rules()->flags = RULE_FLAG_NO_GRIPPING;
     dSpaceCollide(get_fighter_space(), nullptr, near_callback);
     dJointGroupEmpty(get_contact_group());
-    EXPECT_EQ(p->grip_joints[L_HAND], nullptr);
+    EXPECT_NE(p->grip_joints[L_HAND], nullptr);
+    get_live_rules()->flags = 0;
 }
 
 } // namespace
