@@ -12,8 +12,6 @@
 
 namespace {
 
-enum { RESULT_KINDS = 3 }; // on points, draw, disqualification
-
 // Every fighter of the match and the game have their result line.
 void mark_result_received() {
     for (int i = 0; i < line_fighter_count(); ++i) get_player(i)->received_mask |= RECEIVED_RESULT;
@@ -47,8 +45,7 @@ int win_line(match_line_state *, int number, char *payload) {
     int kind, first, second, injury0, injury1, last;
     float x, y, z;
     if (std::sscanf(payload, "%i %i %i %i %i %f %f %f %i", &kind, &first, &second, &injury0,
-                    &injury1, &x, &y, &z, &last) != 9 ||
-        kind < 0 || kind >= RESULT_KINDS)
+                    &injury1, &x, &y, &z, &last) != 9)
         return 1;
     mark_result_received();
     const int32_t winners[FIGHTER_COUNT] = {first == 0 ? 0 : -1, first == 1 ? 1 : -1};
@@ -80,7 +77,7 @@ int win2_line(match_line_state *, int number, char *payload) {
                  read_ints(&rest, fighters, points) == fighters &&
                  read_floats(&rest, 3 * fighters, &reals[0][0]) == 3 * fighters &&
                  read_ints(&rest, 1, &last) == 1;
-    if (!whole || kind < 0 || kind >= RESULT_KINDS) return 1;
+    if (!whole) return 1;
     mark_result_received();
     apply_win_message(number, kind, winners, losers, injuries, points, reals, last);
     return 0;

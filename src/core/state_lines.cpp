@@ -88,11 +88,12 @@ int replay_text(const match_line_state *state, int fighter, const char *payload,
     return 0;
 }
 
-// A block without a complete group changes nothing.
+// As the text line: a block without a complete group keeps the old values but still counts
+// as received.
 int server_block(int fighter, const int32_t *list, int list_len, body_field field) {
     received_values *received = get_received_values(fighter);
-    if (!received || read_block_groups(list, list_len, field, received_field(received, field)) == 0)
-        return 1;
+    if (!received) return 1;
+    read_block_groups(list, list_len, field, received_field(received, field));
     get_player(fighter)->received_mask |= fields[field].received_bit;
     return 0;
 }
@@ -100,9 +101,8 @@ int server_block(int fighter, const int32_t *list, int list_len, body_field fiel
 int replay_block(const match_line_state *state, int fighter, const int32_t *list, int list_len,
                  body_field field) {
     replay_frame *frame = frame_being_filled(state);
-    if (!frame || !line_fighter_ok(fighter) ||
-        read_block_groups(list, list_len, field, frame_field(frame, fighter, field)) == 0)
-        return 1;
+    if (!frame || !line_fighter_ok(fighter)) return 1;
+    read_block_groups(list, list_len, field, frame_field(frame, fighter, field));
     frame->change_counts[fighter] += 1;
     frame->kind_bits[fighter] |= fields[field].replay_bit;
     return 0;

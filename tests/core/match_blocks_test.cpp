@@ -110,20 +110,21 @@ TEST_F(MatchBlocks, CountsZeroOneAndTooLarge) {
         std::string bytes;
         std::string error;
         int applied; // groups written
+        int marked;  // counted as received
     };
     const std::string four_values = python_block("[1000000, 2000000, 3000000, 4000000]");
     std::string huge = python_block("[0] * 512"); // count 513
     std::string overstated = four_values;
     overstated[0] = 64; // count 64 over four values
     const count_case cases[] = {
-        {python_block("[]"), "", 0},
-        {std::string("\0\0\0\0", 4), "parse_cmd bad block P_POS count 0 bytes 4\n", 0},
-        {std::string("\xff\xff\xff\xff", 4), "parse_cmd bad block P_POS count -1 bytes 4\n", 0},
-        {huge, "parse_cmd bad block P_POS count 513 bytes 2052\n", 0},
-        {overstated, "parse_cmd bad block P_POS count 64 bytes 20\n", 0},
-        {std::string("\x02\0\0", 3), "parse_cmd bad block P_POS count 0 bytes 3\n", 0},
-        {four_values, "", 1},
-        {four_values + std::string(8, '\x7f'), "", 1},
+        {python_block("[]"), "", 0, 1}, // as an empty POS line: received, nothing changed
+        {std::string("\0\0\0\0", 4), "parse_cmd bad block P_POS count 0 bytes 4\n", 0, 0},
+        {std::string("\xff\xff\xff\xff", 4), "parse_cmd bad block P_POS count -1 bytes 4\n", 0, 0},
+        {huge, "parse_cmd bad block P_POS count 513 bytes 2052\n", 0, 0},
+        {overstated, "parse_cmd bad block P_POS count 64 bytes 20\n", 0, 0},
+        {std::string("\x02\0\0", 3), "parse_cmd bad block P_POS count 0 bytes 3\n", 0, 0},
+        {four_values, "", 1, 1},
+        {four_values + std::string(8, '\x7f'), "", 1, 1},
     };
     for (const count_case &c : cases) {
         reset_line_state();
@@ -140,9 +141,10 @@ TEST_F(MatchBlocks, CountsZeroOneAndTooLarge) {
             EXPECT_EQ(r->positions[1][0], 0.0) << "the fourth value is no whole group";
             EXPECT_EQ(get_player(0)->received_mask, RECEIVED_POS);
         } else {
-            EXPECT_NE(result, 0);
+            EXPECT_EQ(result != 0, !c.marked);
             EXPECT_EQ(r->positions[0][0], 0.0);
-            EXPECT_EQ(get_player(0)->received_mask, 0) << "an empty block marks nothing";
+            EXPECT_EQ(get_player(0)->received_mask, c.marked ? RECEIVED_POS : 0)
+                << "only a refused block marks nothing";
         }
     }
     EXPECT_EQ(match_block_count(reinterpret_cast<const unsigned char *>(four_values.data()), 20),

@@ -315,9 +315,12 @@ TEST_F(LineHandlers, ResultLinesFillTheMatchResult) {
     EXPECT_EQ(result->win_value, 4);
 
     std::memset(result, 0, sizeof *result);
-    lines(COLUMN_SERVER, {"WIN 61;7 1 0 11 22 1 2 3 4\n", "WIN 61;0 1 0\n",
-                          "WIN2 62;2 0 1 1 0 5 6 7 8 1 2 3 4 5\n"});
-    EXPECT_EQ(result->win_flag, 0) << "a bad kind or a short line is refused";
+    lines(COLUMN_SERVER, {"WIN 61;0 1 0\n", "WIN2 62;2 0 1 1 0 5 6 7 8 1 2 3 4 5\n"});
+    EXPECT_EQ(result->win_flag, 0) << "a short line is refused";
+    lines(COLUMN_SERVER, {"WIN 61;7 1 0 11 22 1 2 3 4\n"});
+    EXPECT_EQ(result->win_flag, 1) << "a kind the game has no words for still ends the match";
+    EXPECT_EQ(result->result_kind, 7);
+    std::memset(result, 0, sizeof *result);
     lines(COLUMN_SERVER, {"WIN2 62;2 0 1 1 0 5 6 7 8 1 2 3 4 5 6 9\n"});
     EXPECT_EQ(result->win_flag, 1);
     EXPECT_EQ(result->result_kind, 2);
@@ -543,7 +546,6 @@ TEST_F(LineHandlers, HostileIndicesAndSizesWriteNothing) {
         "RPG 2;1 1 1 1 1 1",
         "LOST 0;2 1 0 0 0",
         "LOST 0;-1 1",
-        "WIN 0;9 0 0 0 0 0 0 0 0",
         "UGC 5;x",
         "CLIENTS 3;a\tb",
         "ECHO 0;" + std::string(2000, 'A'),
