@@ -301,6 +301,8 @@ int autosave_path(char *path, size_t size) {
     }
     size_t room = MK_FILE_NAME_MAX - (sizeof REPLAY_SUFFIX - 1);
     if (stem.size() > room) stem.resize(room);
+    // A cut that ends in a dot would meet the suffix's dot and make an unplain name.
+    while (!stem.empty() && stem.back() == '.') stem.pop_back();
     std::snprintf(path, size, "%s%s%s", AUTOSAVE_DIR, stem.c_str(), REPLAY_SUFFIX);
     return 0;
 }
@@ -309,17 +311,29 @@ void message(const char *text) {
     core_hud.print_message(text, MESSAGE_INGAME);
 }
 
-// The whole file, or false when it cannot be opened or read.
-bool read_whole_file(const char *path, std::vector<unsigned char> &bytes) {
+// A full match of 256 recorded frames takes a few megabytes; anything far larger is not a
+// replay, and is refused before it is read into memory.
+constexpr long REPLAY_MAX_BYTES = 64L << 20;
+
+enum read_result { READ_OK = 0, READ_FAILED = 1, READ_TOO_LARGE = 2 };
+
+// The whole file into bytes.
+read_result read_whole_file(const char *path, std::vector<unsigned char> &bytes) {
     FILE *file = std::fopen(data_path(path), "rb");
-    if (!file) return false;
+    if (!file) return READ_FAILED;
     unsigned char chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    read_result result = READ_OK;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (bytes.size() + got > size_t(REPLAY_MAX_BYTES)) {
+            result = READ_TOO_LARGE;
+            break;
+        }
         bytes.insert(bytes.end(), chunk, chunk + got);
-    bool ok = !std::ferror(file);
+    }
+    if (result == READ_OK && std::ferror(file)) result = READ_FAILED;
     std::fclose(file);
-    return ok;
+    return result;
 }
 
 // Feeds the bytes to the interpreter; stops at the first damage, which it reports.
@@ -415,7 +429,13 @@ void autosave_replay() {
 
 int load_replay(const char *path) {
     std::vector<unsigned char> bytes;
-    if (!read_whole_file(path, bytes)) {
+    read_result read = read_whole_file(path, bytes);
+    if (read == READ_TOO_LARGE) {
+        std::fprintf(stderr, "Replay %s: larger than %ld MB, not read\n", path,
+                     REPLAY_MAX_BYTES >> 20);
+        return 1;
+    }
+    if (read != READ_OK) {
         std::fprintf(stderr, "Unable to open %s\n", path);
         return 1;
     }

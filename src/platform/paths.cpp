@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 static bool is_name_char(unsigned char c) {
     return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '[' || c == ']';
@@ -37,6 +38,9 @@ const char *data_path(const char *path) {
 }
 
 int file_exists(const char *path) {
+    // A directory opens for reading too, but reads nothing: only a regular file counts.
+    struct stat status;
+    if (stat(data_path(path), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
     FILE *f = std::fopen(data_path(path), "rb");
     if (!f) return 0;
     std::fclose(f);

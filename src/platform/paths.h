@@ -24,7 +24,7 @@ bool check_plain_name(const char *name, size_t max_len, const char *what);
 // Every data-file path passes through here before it is opened; it is returned unchanged.
 const char *data_path(const char *path);
 
-// 1 when the file opens for reading, else 0.
+// 1 when the path is a regular file that opens for reading, else 0.
 int file_exists(const char *path);
 
 // Builds "<dir>/<name>" into out for a plain file name. A name not found as given is

@@ -456,6 +456,15 @@ TEST_F(ReplayFiles, AFileThatCannotBeOpenedChangesNothing) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(write_replay("no/such/dir/x.rpl", 0), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open no/such/dir/x.rpl\n");
+
+    // A file far larger than any match is refused before it fills the memory (sparse here).
+    write_file("huge.rpl", "");
+    std::filesystem::resize_file("huge.rpl", (64u << 20) + 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_replay("huge.rpl"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Replay huge.rpl: larger than 64 MB, not read\n");
+    EXPECT_EQ(get_game_state()->recorded_frames, 5);
 }
 
 // A write that fails part way (the file size limit) is a failure, and the old file stays.
@@ -482,6 +491,7 @@ TEST_F(ReplayFiles, AutosaveNamesStayPlainAndInsideTheirDirectory) {
     std::filesystem::create_directories("autosave");
     get_play_context()->replay_save_flag = 1;
     const std::string n31(31, 'n');
+    const std::string dotted = std::string(23, 'm') + "." + std::string(7, 'm');
     struct {
         const char *name0, *name1;
         float injury0, injury1;
@@ -493,6 +503,8 @@ TEST_F(ReplayFiles, AutosaveNamesStayPlainAndInsideTheirDirectory) {
         {"[tag] Bob", "x\\y\x01z", 0, 0, "[tag]_Bob_vs_x_y_z-0_0.rpl"},
         {n31.c_str(), n31.c_str(), 1e30f, 5,
          (n31 + "_vs_" + std::string(24, 'n')).substr(0, 59) + ".rpl"},
+        // Cut right after a dot: the dot goes rather than meet the suffix's.
+        {n31.c_str(), dotted.c_str(), 0, 0, n31 + "_vs_" + std::string(23, 'm') + ".rpl"},
     };
     for (const auto &c : cases) {
         std::filesystem::remove_all("autosave");

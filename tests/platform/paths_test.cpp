@@ -58,6 +58,10 @@ TEST(ResolveDataFile, FindsExactThenIgnoringCaseInsideTheDirectory) {
     EXPECT_EQ(resolve_data_file("mods", "../secret.mkm", path, sizeof path), 1);
     EXPECT_STREQ(path, "");
     EXPECT_EQ(resolve_data_file("nodir", "a.mkm", path, sizeof path), 2);
+    // A directory of that name is no data file, whatever its case.
+    mkdir("mods/Sub", 0755);
+    EXPECT_EQ(resolve_data_file("mods", "Sub", path, sizeof path), 2);
+    EXPECT_EQ(resolve_data_file("mods", "sub", path, sizeof path), 2);
 }
 
 TEST(FileExists, OpensForReading) {
