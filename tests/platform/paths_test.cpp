@@ -25,7 +25,8 @@ TEST(PlainName, AcceptsOnlyPlainNames) {
         {"semi;colon", false},
         {"\xe9t\xe9", false},
     };
-    for (const auto &c : cases) EXPECT_EQ(is_plain_name(c.name, MK_PLAIN_NAME_MAX), c.plain) << c.name;
+    for (const auto &c : cases)
+        EXPECT_EQ(is_plain_name(c.name, MK_PLAIN_NAME_MAX), c.plain) << c.name;
     EXPECT_FALSE(is_plain_name(nullptr, MK_PLAIN_NAME_MAX));
 }
 

@@ -5,9 +5,13 @@
 #include <sstream>
 #include <sys/wait.h>
 
-std::string test_source_dir() { return MK_SOURCE_DIR; }
+std::string test_source_dir() {
+    return MK_SOURCE_DIR;
+}
 
-std::string test_data_dir() { return MK_DATA_DIR; }
+std::string test_data_dir() {
+    return MK_DATA_DIR;
+}
 
 std::string run_command(const std::string &command_line, int *status) {
     std::string out;
