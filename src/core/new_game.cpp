@@ -16,6 +16,7 @@
 #include "players.h"
 #include "seams.h"
 #include "turn_commit.h"
+#include "turns.h"
 #include "world.h"
 #include "world_forces.h"
 
@@ -28,7 +29,6 @@
 
 enum { MESSAGE_KIND_WARNING = 4 };
 enum { BEGINNER_QI_LIMIT = 19 };
-enum { MILLISECONDS_PER_SECOND = 1000 };
 enum { CAMERA_ANGLE_FIGHTER_0 = 45, CAMERA_ANGLE_FIGHTER_1 = -45 };
 
 // The mod of the rules that last built the world; empty at start, when init_world built the
@@ -101,7 +101,10 @@ static void rebuild_world(int mode, game_rules *rules, int keep_freeplay, bool r
         destroy_world();
         // Leaving a named mod for the built-in world leaves its rules behind too. A kept
         // world (the blank name) was built from rules the caller stated: nothing to leave.
-        if (!is_default_mod(loaded_mod) && std::strcmp(loaded_mod, " ") != 0) {
+        // Nor does a replay's or the server's match: its NEWGAME line states the whole rule
+        // set (what it leaves out already at the defaults), and those rules must hold.
+        bool stated = online || get_play_context()->replay_mode != 0;
+        if (!stated && !is_default_mod(loaded_mod) && std::strcmp(loaded_mod, " ") != 0) {
             rules_set_defaults(0, live);
             keep_fighters(live, rules);
         }
@@ -256,8 +259,7 @@ void new_game(int mode, int keep, game_rules *rules, int keep_freeplay) {
 
     if (state->ghost_mode != 0) core_ghost.ghost_stop();
     if (!online) core_ghost.set_ghost_choice(1);
-    context->turn_deadline =
-        context->current_time + get_live_rules()->reactiontime * MILLISECONDS_PER_SECOND;
+    context->turn_deadline = turn_deadline_from_now();
 
     if (!keep) {
         if (online) {

@@ -7,6 +7,7 @@
 #include "seams.h"
 #include "turn_commit.h"
 
+#include <algorithm>
 #include <climits>
 
 // Received-state bits that make a fighter's online turn complete.
@@ -52,9 +53,10 @@ void start_next_turn(int frames) {
     clear_waiting_for_input();
 }
 
-static int32_t deadline_from_now() {
-    const play_context *context = get_play_context();
-    return context->current_time + get_live_rules()->reactiontime * MILLISECONDS_PER_SECOND;
+int32_t turn_deadline_from_now() {
+    const int64_t deadline = int64_t(get_play_context()->current_time) +
+                             int64_t(get_live_rules()->reactiontime) * MILLISECONDS_PER_SECOND;
+    return int32_t(std::clamp<int64_t>(deadline, INT32_MIN, INT32_MAX));
 }
 
 // Online: the states the server sent for the turn take effect once every fighter's is in;
@@ -87,11 +89,11 @@ static void freeze_online() {
     }
 
     if (context->own_slot >= 0 && context->batch_state == 2) {
-        context->turn_deadline = deadline_from_now();
+        context->turn_deadline = turn_deadline_from_now();
         state->batch_start_frame = state->frame_counter;
         context->batch_state = 1;
     } else if (context->own_slot < 0 || context->batch_state != 1) {
-        context->turn_deadline = deadline_from_now();
+        context->turn_deadline = turn_deadline_from_now();
     }
     turn_alert_stop();
 }

@@ -2,6 +2,8 @@
 // input at its end, and the online turn deadline. Main-thread data.
 #pragma once
 
+#include <cstdint>
+
 // Starts a turn: frames > 0 gives it that many frames; 0 takes the next length of the live
 // rules (online, below the rules' opening_frames, the opening length). A turn of n frames
 // counts down from n + 1, n being at least 1. The ghost preview stops; the game stops
@@ -16,6 +18,10 @@ int next_turnframes();
 // starts, the deadline is set, the edit counters are cleared and the "enter_freeze" hook
 // fires.
 void enter_freeze();
+
+// The online turn deadline: now plus the live rules' reaction time in seconds, worked out
+// wide and held within the range of the clock (a server may send any reaction time).
+int32_t turn_deadline_from_now();
 
 // Each frame: online, with a deadline set and the whole queue of fighters in, a turn is
 // committed when no fighter is selected, and when the deadline has passed (the deadline is

@@ -171,6 +171,16 @@ TEST_F(NewGame, LeavingANamedModForClassicResetsTheLiveRulesToTheSingleDefaults)
     rules.matchframes = 300;
     new_game(0, 0, &rules, 1);
     EXPECT_EQ(get_live_rules()->matchframes, 300);
+
+    // A replay's classic match after a named mod plays by the rules it states.
+    std::strcpy(rules.mod, "boxes.mkm");
+    new_game(0, 0, &rules, 1);
+    get_play_context()->replay_mode = 1;
+    rules.matchframes = 321;
+    std::strcpy(rules.mod, "classic");
+    new_game(0, 0, &rules, 1);
+    EXPECT_EQ(get_live_rules()->matchframes, 321);
+    get_play_context()->replay_mode = 0;
 }
 
 TEST_F(NewGame, AMatchAfterAKeptWorldTakesTheCallersRules) {

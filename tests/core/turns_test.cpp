@@ -294,3 +294,22 @@ TEST_F(Turns, AnOnlineTurnTimesOutAtItsDeadline) {
 }
 
 } // namespace
+
+TEST(TurnDeadline, AnyReactionTimeGivesADeadlineOnTheClock) {
+    play_context *context = get_play_context();
+    const struct {
+        int32_t now, reaction, deadline;
+    } cases[] = {
+        {5000, 20, 25000},
+        {2000000000, 1000000, INT32_MAX}, // past the clock's end: held at its end
+        {1000, 3000000, INT32_MAX},       // the product alone leaves the int range
+        {-5000, -3000000, INT32_MIN},
+    };
+    for (const auto &c : cases) {
+        context->current_time = c.now;
+        get_live_rules()->reactiontime = c.reaction;
+        EXPECT_EQ(turn_deadline_from_now(), c.deadline) << c.now << " + " << c.reaction << " s";
+    }
+    get_live_rules()->reactiontime = 0;
+    context->current_time = 0;
+}
