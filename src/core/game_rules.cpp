@@ -4,6 +4,7 @@
 #include "paths.h"
 #include "string_util.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -298,6 +299,52 @@ int apply_rule(int id, const char *value, game_rules *rules, rule_source source)
     }
 }
 
+// The rules a "default" statement sets by value, each only while its mark is clear (the
+// rest of the defaults it sets outright).
+static const int marked_default_rules[] = {
+    RULE_MATCHFRAMES,
+    RULE_TURNFRAMES,
+    RULE_ENGAGEDISTANCE,
+    RULE_ENGAGEHEIGHT,
+    RULE_ENGAGEROTATION,
+    RULE_FLAGS,
+    RULE_SUMO,
+    RULE_DAMAGE,
+    RULE_DQTIMEOUT,
+    RULE_GRAVITY,
+    RULE_DOJOTYPE,
+    RULE_DOJOSIZE,
+    RULE_DISMEMBERTHRESHOLD,
+    RULE_FRACTURETHRESHOLD,
+    RULE_RPG,
+};
+
+// Copies the value of one of those rules.
+static void copy_rule_value(int id, const game_rules *from, game_rules *to) {
+    if (const int32_t *field = integer_field(from, id)) {
+        *const_cast<int32_t *>(integer_field(to, id)) = *field;
+        return;
+    }
+    switch (id) {
+    case RULE_TURNFRAMES:
+        std::memcpy(to->turnframes, from->turnframes, sizeof to->turnframes);
+        to->turnframes_count = from->turnframes_count;
+        std::memcpy(to->turnframes_text, from->turnframes_text, sizeof to->turnframes_text);
+        break;
+    case RULE_GRAVITY:
+        std::memcpy(to->gravity, from->gravity, sizeof to->gravity);
+        break;
+    case RULE_SUMO:
+        to->sumo = from->sumo;
+        break;
+    case RULE_RPG:
+        to->rpg = from->rpg;
+        break;
+    default:
+        break;
+    }
+}
+
 int set_rule(const char *key, const char *value, game_rules *rules) {
     int id = find_rule_id(key);
     if (id < 0) return 1;
@@ -307,7 +354,16 @@ int set_rule(const char *key, const char *value, game_rules *rules) {
     }
     const play_context *context = get_play_context();
     const int32_t *marks = context->replay_mode != 0 ? newgame_given : context->rule_set_marks;
-    if (!marks[id]) apply_rule(id, value, rules, RULE_FROM_OUTSIDE);
+    if (marks[id]) return 0;
+    if (id != RULE_DEFAULT) {
+        apply_rule(id, value, rules, RULE_FROM_OUTSIDE);
+        return 0;
+    }
+    // A mod's "default" line cannot undo what a replay states or the settings remembered.
+    const game_rules before = *rules;
+    apply_rule(id, value, rules, RULE_FROM_OUTSIDE);
+    for (int marked : marked_default_rules)
+        if (marks[marked]) copy_rule_value(marked, &before, rules);
     return 0;
 }
 
@@ -417,13 +473,25 @@ const char *rule_text_by_name(const char *key, int mode, const game_rules *rules
     return id < 0 ? "none" : rule_value_text(mode, id, rules);
 }
 
+// The turn list as the line carries it: as given, unless that text would not stay one word
+// (empty or holding a blank), which would shift every later field; then the list itself.
+static void newgame_turn_list(const game_rules *rules, char *out, size_t size) {
+    const char *text = rules->turnframes_text;
+    bool one_word = text[0] != 0;
+    for (const char *p = text; *p && one_word; ++p)
+        if (std::isspace(static_cast<unsigned char>(*p))) one_word = false;
+    n_strncpyz(out, one_word ? text : rule_value_text(0, RULE_TURNFRAMES, rules), size);
+}
+
 const char *format_newgame(int number, const game_rules *rules) {
     static char line[NEWGAME_LINE_SIZE];
     const game_rules *r = rules;
+    char turn_list[RULE_TEXT_SIZE];
+    newgame_turn_list(r, turn_list, sizeof turn_list);
     std::snprintf(line, sizeof line,
                   "NEWGAME %i;%i %.255s %i %i %i %i %i %i %i %.255s %i %i %i %i %i %i %i %i %i %i "
                   "%i %i %i %i %i %f %f %f %i %i\n",
-                  number, r->matchframes, r->turnframes_text, r->reactiontime, r->opening_frames,
+                  number, r->matchframes, turn_list, r->reactiontime, r->opening_frames,
                   r->opening_turnframes, r->flags, r->engagedistance, r->damage, r->sumo, r->mod,
                   r->server_value_1, r->dojosize, r->dismemberthreshold, r->fracturethreshold,
                   r->engageheight, r->server_value_2, r->server_value_4, r->batchframes, r->players,

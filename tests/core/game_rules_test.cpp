@@ -344,6 +344,37 @@ TEST_F(Rules, MarksGuardLaterSetRuleButNeverTheDefaults) {
     EXPECT_EQ(rules.matchframes, 99);
 }
 
+TEST_F(Rules, ADefaultStatementLeavesTheMarkedRulesAlone) {
+    play_context *context = get_play_context();
+    game_rules rules = default_rules(0);
+    rules.matchframes = 77;
+    rules.gravity[2] = -3.25f;
+    rules.dojosize = 400;
+    parse_turnframes("20,30", &rules);
+
+    // In replay mode the rules the NEWGAME line stated stand; the others take the defaults.
+    context->replay_mode = 1;
+    get_newgame_given()[RULE_MATCHFRAMES] = 1;
+    get_newgame_given()[RULE_GRAVITY] = 1;
+    get_newgame_given()[RULE_TURNFRAMES] = 1;
+    EXPECT_EQ(set_rule("default", "multi", &rules), 0);
+    EXPECT_EQ(rules.matchframes, 77);
+    EXPECT_EQ(rules.gravity[2], -3.25f);
+    EXPECT_EQ(rules.turnframes_count, 2);
+    EXPECT_STREQ(rules.turnframes_text, "20,30");
+    EXPECT_EQ(rules.dojosize, 0);
+    EXPECT_EQ(rules.flags, RULE_FLAG_DISMEMBERMENT | RULE_FLAG_DISQUALIFICATION);
+    context->replay_mode = 0;
+
+    // Outside replay mode the remembered rules stand.
+    context->rule_set_marks[RULE_DOJOSIZE] = 1;
+    rules.dojosize = 250;
+    EXPECT_EQ(set_rule("default", "single", &rules), 0);
+    EXPECT_EQ(rules.dojosize, 250);
+    EXPECT_EQ(rules.matchframes, 500);
+    EXPECT_EQ(rules.flags, RULE_FLAG_DISMEMBERMENT);
+}
+
 TEST_F(Rules, SetRuleBothAlsoChangesTheNewGameCopy) {
     game_rules *working = get_newgame_rules();
     rules_set_defaults(0, working);

@@ -303,6 +303,21 @@ TEST_F(NewgameLine, OverlongWordsAreCutToTheirFields) {
     EXPECT_EQ(rules.dojosize, 0);
 }
 
+TEST_F(NewgameLine, ATurnListThatIsNoSingleWordIsWrittenAsTheList) {
+    for (const char *given : {"", "20, 30", " 15"}) {
+        game_rules rules = default_rules();
+        parse_turnframes(given, &rules);
+        rules.dojosize = 400;
+        game_rules back = zeroed_rules();
+        EXPECT_EQ(parse_newgame(payload_of(format_newgame(0, &rules)).c_str(), &back, NEWGAME_ROOM),
+                  30)
+            << "'" << given << "'";
+        EXPECT_EQ(back.dojosize, 400) << "no field shifted";
+        EXPECT_EQ(back.turnframes_count, rules.turnframes_count);
+        EXPECT_EQ(back.turnframes[0], rules.turnframes[0]);
+    }
+}
+
 TEST_F(NewgameLine, ModNameIsKeptAsGivenForTheModLoaderToCheck) {
     std::vector<std::string> words = words_of(payload_for(default_rules()));
     words[9] = "../x";
