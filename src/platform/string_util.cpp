@@ -72,7 +72,8 @@ void replace_all_text(char *dest, int size, const char *source, const char *patt
     int used = 0;
     if (source) {
         size_t pattern_length = pattern ? std::strlen(pattern) : 0;
-        size_t replacement_length = replacement ? std::strlen(replacement) : 0;
+        if (!replacement) replacement = "";
+        size_t replacement_length = std::strlen(replacement);
         const char *rest = source;
         const char *found;
         while (pattern_length > 0 && (found = std::strstr(rest, pattern)) != nullptr) {

@@ -50,8 +50,12 @@ const wchar16 *ucs2_strstr(const wchar16 *text, const wchar16 *pattern) {
 
 const wchar16 *ucs2_find_text(const wchar16 *text, const char *pattern) {
     wchar16 wide[WIDE_TEXT_MAX + 1];
-    str_to_wide(wide, WIDE_TEXT_MAX + 1, pattern, pattern ? std::strlen(pattern) : 0);
-    return ucs2_strstr(text, wide);
+    size_t length = pattern ? std::strlen(pattern) : 0;
+    str_to_wide(wide, WIDE_TEXT_MAX + 1, pattern, length);
+    // One unit per CP1252 byte: a shorter result is a cut pattern, which must not match.
+    size_t units = 0;
+    while (wide[units]) ++units;
+    return units == length ? ucs2_strstr(text, wide) : nullptr;
 }
 
 void ucs2_append(wchar16 *dest, size_t capacity, const wchar16 *src) {

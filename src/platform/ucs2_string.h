@@ -13,7 +13,8 @@ int ucs2_compare(const wchar16 *a, const wchar16 *b);
 // The first occurrence of pattern in text, or null. An empty pattern is found at the start.
 const wchar16 *ucs2_strstr(const wchar16 *text, const wchar16 *pattern);
 
-// ucs2_strstr with a CP1252 pattern (its first WIDE_TEXT_MAX characters).
+// ucs2_strstr with a CP1252 pattern; a pattern that does not convert whole (a byte CP1252
+// leaves undefined, or more than WIDE_TEXT_MAX characters) matches nothing.
 const wchar16 *ucs2_find_text(const wchar16 *text, const char *pattern);
 
 // Appends src to the text in dest (capacity units), as much as fits, and terminates it.

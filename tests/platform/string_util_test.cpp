@@ -87,6 +87,7 @@ TEST(ReplaceAllText, ReplacesEveryOccurrenceLeftToRight) {
         {"abc", "zz", "x", "abc"},
         {"", "a", "b", ""},
         {"abcabc", "bc", "", "aa"},
+        {"abcabc", "bc", nullptr, "aa"}, // no replacement: the same as an empty one
     };
     for (const Case &c : cases) {
         char dest[64];

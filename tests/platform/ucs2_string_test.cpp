@@ -35,6 +35,9 @@ TEST(ucs2_string, finds_texts) {
     EXPECT_EQ(ucs2_find_text(text, "caf\xe9"), text + 3);
     EXPECT_EQ(ucs2_find_text(text, "\x80"), text + 12);
     EXPECT_EQ(ucs2_find_text(text, "cafe"), nullptr);
+    // A pattern that does not convert whole matches nothing, not its converted start.
+    EXPECT_EQ(ucs2_find_text(text, "caf\xe9\x81zz"), nullptr);
+    EXPECT_EQ(ucs2_find_text(text, "\x81"), nullptr);
 }
 
 TEST(ucs2_string, appends_within_capacity) {
