@@ -249,13 +249,14 @@ void destroy_game_objects() {
     program_online.clear_buddies();
     settings_store_free(settings);
     settings = nullptr;
-    destroy_room_list_worker();
+    // A fetch that would not stop may still fill the room list: then the list stays.
+    bool rooms_in_use = destroy_room_list_worker() != 0;
     if (download_worker) download_worker->stop();
     delete download_worker;
     download_worker = nullptr;
     delete download_jobs;
     download_jobs = nullptr;
-    if (rooms) program_online.destroy_room_list(rooms);
+    if (rooms && !rooms_in_use) program_online.destroy_room_list(rooms);
     rooms = nullptr;
     if (server_socket) program_online.destroy_net_socket(server_socket);
     server_socket = nullptr;

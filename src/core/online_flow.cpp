@@ -158,9 +158,10 @@ void worker_start() {
     if (room_list_worker && !worker_is_running(room_list_worker)) worker_launch(room_list_worker);
 }
 
-void destroy_room_list_worker() {
-    worker_destroy(room_list_worker);
+int destroy_room_list_worker() {
+    int let_go = worker_destroy(room_list_worker);
     room_list_worker = nullptr;
+    return let_go;
 }
 
 void ensure_nickname() {

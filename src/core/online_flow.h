@@ -53,8 +53,9 @@ void close_room_slot();
 periodic_worker *create_room_list_worker();
 // Starts the worker's thread when there is a worker and it is not running.
 void worker_start();
-// Stops and frees the worker (at exit).
-void destroy_room_list_worker();
+// Stops and frees the worker (at exit); 1 when its thread would not stop in time and runs on
+// (what it fills must then be kept), else 0.
+int destroy_room_list_worker();
 
 // An empty nickname becomes the default name of fighter 1 ("uke").
 void ensure_nickname();

@@ -32,10 +32,20 @@ static const char *current_opener() {
     return opener_setting.empty() ? "xdg-open" : opener_setting.c_str();
 }
 
-// Starts the program; 0 and its process id, or the error number.
+// Starts the program with only the standard streams of the game's descriptors, so that a
+// browser left running never holds a file or a connection the game has closed; 0 and its
+// process id, or the error number.
 static int spawn_program(const char *const argv[], pid_t *child) {
     if (!argv || !argv[0] || !argv[0][0]) return EINVAL;
-    return posix_spawnp(child, argv[0], nullptr, nullptr, const_cast<char *const *>(argv), environ);
+    posix_spawn_file_actions_t actions;
+    int error = posix_spawn_file_actions_init(&actions);
+    if (error != 0) return error;
+    error = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (error == 0)
+        error = posix_spawnp(child, argv[0], &actions, nullptr, const_cast<char *const *>(argv),
+                             environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
 }
 
 static int wait_for_child(pid_t child) {

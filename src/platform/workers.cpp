@@ -32,12 +32,15 @@ static bool wait_for_end(thread_end &end, int wait_ms) {
 
 // Joins the thread when it ends within wait_ms; otherwise lets it run on by itself (what it
 // uses is shared with it and lives until it ends).
-static void finish_thread(std::thread &thread, thread_end &end, int wait_ms) {
-    if (!thread.joinable()) return;
-    if (wait_for_end(end, wait_ms))
+// Joins the thread once it ends within wait_ms, else lets it go; 1 when let go.
+static int finish_thread(std::thread &thread, thread_end &end, int wait_ms) {
+    if (!thread.joinable()) return 0;
+    if (wait_for_end(end, wait_ms)) {
         thread.join();
-    else
-        thread.detach();
+        return 0;
+    }
+    thread.detach();
+    return 1;
 }
 
 // ---- mk_fork
@@ -134,12 +137,9 @@ periodic_worker *worker_create(worker_function init, worker_function step,
 }
 
 int worker_launch(periodic_worker *worker) {
-    if (!worker) return 1;
-    if (worker->thread.joinable()) {
-        if (worker_is_running(worker)) return 1;
-        // Its loop has ended by itself: the thread is on its way out.
-        worker->thread.join();
-    }
+    if (!worker || worker_is_running(worker)) return 1;
+    // Its loop has ended by itself: the thread is on its way out.
+    if (worker->thread.joinable()) worker->thread.join();
     // A fresh state for each launch: a thread let go by an earlier stop keeps its own.
     std::shared_ptr<worker_run> run(new (std::nothrow) worker_run);
     if (!run) {
@@ -165,16 +165,16 @@ int worker_is_running(periodic_worker *worker) {
     return read_flag(worker->run->running_lock, worker->run->running);
 }
 
-void worker_stop(periodic_worker *worker, int wait_ms) {
-    if (!worker || !worker->thread.joinable()) return;
+int worker_stop(periodic_worker *worker, int wait_ms) {
+    if (!worker || !worker->thread.joinable()) return worker_is_running(worker);
     worker_run &run = *worker->run;
     write_flag(run.stop_lock, run.stop_request, 1);
-    finish_thread(worker->thread, run.end, wait_ms);
-    write_flag(run.running_lock, run.running, 0);
+    return finish_thread(worker->thread, run.end, wait_ms);
 }
 
-void worker_destroy(periodic_worker *worker, int wait_ms) {
-    if (!worker) return;
-    worker_stop(worker, wait_ms);
+int worker_destroy(periodic_worker *worker, int wait_ms) {
+    if (!worker) return 0;
+    int let_go = worker_stop(worker, wait_ms);
     delete worker;
+    return let_go;
 }

@@ -71,16 +71,19 @@ periodic_worker *worker_create(worker_function init, worker_function step,
 // Starts the thread: calls init once, then while condition returns non-zero calls step,
 // sleeps delay milliseconds and ends early when a stop was requested. The running flag is
 // set before the thread starts, so a thread that ends at once always leaves it cleared.
-// 0 when started; 1 when the worker is null or still running, or with "Failed to create
-// thread\n" on the standard error stream when no thread can be made.
+// 0 when started; 1 when the worker is null or still running (a thread an earlier stop let
+// go included, until it ends), or with "Failed to create thread\n" on the standard error
+// stream when no thread can be made.
 int worker_launch(periodic_worker *worker);
 
-// 1 from launch until the thread's loop has ended or the worker was stopped, else 0.
+// 1 from launch until the thread's loop has ended, else 0.
 int worker_is_running(periodic_worker *worker);
 
 // Requests the stop and waits up to wait_ms for the thread to end; a thread that ended by
-// itself is joined. Afterwards the worker is not running and may be launched again.
-void worker_stop(periodic_worker *worker, int wait_ms = WORKER_STOP_WAIT_MS);
+// itself is joined. 0 when the thread has ended; 1 when it did not end in time and was let
+// go: it runs on (and counts as running) until its round is over, so whatever it uses must
+// outlive it.
+int worker_stop(periodic_worker *worker, int wait_ms = WORKER_STOP_WAIT_MS);
 
-// worker_stop, then frees the worker (a null worker is ignored).
-void worker_destroy(periodic_worker *worker, int wait_ms = WORKER_STOP_WAIT_MS);
+// worker_stop, then frees the worker (a null worker is ignored); worker_stop's result.
+int worker_destroy(periodic_worker *worker, int wait_ms = WORKER_STOP_WAIT_MS);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -180,6 +181,19 @@ TEST(RunProgram, GivesTheExitStatusOrMinusOne) {
     EXPECT_NE(start_program(missing), 0);
     const char *empty[] = {nullptr};
     EXPECT_EQ(run_program(empty), -1);
+}
+
+TEST(RunProgram, TheProgramGetsOnlyTheStandardStreams) {
+    // A descriptor of the game's that is not closed on exec, at a number of its own.
+    write_file("held.txt", "x");
+    int held = open("held.txt", O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(dup2(held, 37), 37);
+    const char *probe[] = {"sh", "-c", "test ! -e /proc/$$/fd/37 && test -e /proc/$$/fd/2",
+                           nullptr};
+    EXPECT_EQ(run_program(probe), 0);
+    close(37);
+    close(held);
 }
 
 } // namespace

@@ -220,10 +220,11 @@ TEST_F(Workers, WorkerStopLetsAHungInitGoAndTheThreadEndsLater) {
     periodic_worker *worker = worker_create(held_init, counting_step, forever, 1);
     ASSERT_EQ(worker_launch(worker), 0);
     ASSERT_TRUE(eventually([] { return init_calls == 1; }));
-    worker_stop(worker, 20);
-    EXPECT_EQ(worker_is_running(worker), 0);
+    EXPECT_EQ(worker_stop(worker, 20), 1) << "let go";
+    EXPECT_EQ(worker_is_running(worker), 1) << "it runs on";
+    EXPECT_EQ(worker_launch(worker), 1) << "no second thread beside it";
     EXPECT_EQ(init_returns, 0);
-    worker_destroy(worker, 20);
+    EXPECT_EQ(worker_destroy(worker, 20), 1);
     hold_gate.open();
     // The thread sees the stop request after its first round and ends (TearDown checks).
     ASSERT_TRUE(eventually([] { return init_returns == 1 && step_calls == 1; }));
