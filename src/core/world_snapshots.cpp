@@ -78,8 +78,9 @@ void store_fighter(fighter_snapshot *s, int i) {
     if (!p) return;
     if (const ground_impact *impact = get_ground_impact(i)) s->impact = *impact;
     s->injury = p->injury;
-    std::memcpy(s->disqualification_position, get_game_state()->disqualification_positions[i],
-                sizeof s->disqualification_position);
+    s->ground_window[0] = p->ground_start_frame;
+    s->ground_window[1] = p->ground_last_frame;
+    s->ground_window[2] = p->ground_length;
     for (int j = 0; j < JOINT_COUNT; ++j) {
         take_pose(p->joint_geoms[j], &s->joint_geoms[j]);
         s->broken[j] = p->joints[j].broken;
@@ -111,8 +112,9 @@ void restore_fighter(const fighter_snapshot *s, int i) {
     if (!p) return;
     if (ground_impact *impact = get_ground_impact(i)) *impact = s->impact;
     p->injury = s->injury;
-    std::memcpy(get_game_state()->disqualification_positions[i], s->disqualification_position,
-                sizeof s->disqualification_position);
+    p->ground_start_frame = s->ground_window[0];
+    p->ground_last_frame = s->ground_window[1];
+    p->ground_length = s->ground_window[2];
     // The joints first: the body geoms, which are their bodies' own poses, have the last word.
     for (int j = 0; j < JOINT_COUNT; ++j) {
         put_pose(p->joint_geoms[j], &s->joint_geoms[j]);

@@ -26,7 +26,7 @@ struct snapshot_pose {
 struct fighter_snapshot {
     ground_impact impact;
     float injury;
-    double disqualification_position[3];
+    int32_t ground_window[3]; // the disqualification rule's ground time: start, last, length
     snapshot_pose joint_geoms[JOINT_COUNT];
     snapshot_pose body_geoms[BODY_COUNT];
     int32_t broken[JOINT_COUNT];   // broken_state

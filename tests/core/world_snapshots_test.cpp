@@ -83,7 +83,9 @@ TEST_F(Snapshots, RestorePutsTheWorldBackAsStored) {
     p->bruise[3] = 0.5f;
     p->bruise[BODY_COUNT + 6] = 0.25f;
     p->joints[6].broken = JOINT_FRACTURED;
-    get_game_state()->disqualification_positions[1][2] = 7;
+    p->ground_start_frame = 40;
+    p->ground_last_frame = 52;
+    p->ground_length = 12;
     get_ground_impact(1)->frame = 55;
     dGeomSetPosition(get_blood_drop(9)->geom, 1, 2, 3);
     get_blood_drop(9)->life = 33;
@@ -112,7 +114,7 @@ TEST_F(Snapshots, RestorePutsTheWorldBackAsStored) {
     p->injury = 0;
     p->bruise[3] = p->bruise[BODY_COUNT + 6] = 0;
     p->joints[6].broken = JOINT_INTACT;
-    get_game_state()->disqualification_positions[1][2] = 0;
+    p->ground_start_frame = p->ground_last_frame = p->ground_length = 0;
     get_ground_impact(1)->frame = -1;
     for (dBodyID body : p->bodies) {
         const dReal *at = dBodyGetPosition(body);
@@ -128,7 +130,9 @@ TEST_F(Snapshots, RestorePutsTheWorldBackAsStored) {
     EXPECT_EQ(p->bruise[3], 0.5f);
     EXPECT_EQ(p->bruise[BODY_COUNT + 6], 0.25f);
     EXPECT_EQ(p->joints[6].broken, JOINT_FRACTURED);
-    EXPECT_EQ(get_game_state()->disqualification_positions[1][2], 7);
+    EXPECT_EQ(p->ground_start_frame, 40) << "the ground-time window";
+    EXPECT_EQ(p->ground_last_frame, 52);
+    EXPECT_EQ(p->ground_length, 12);
     EXPECT_EQ(get_ground_impact(1)->frame, 55);
     EXPECT_EQ(get_blood_drop(9)->life, 33);
     EXPECT_FLOAT_EQ(dGeomGetPosition(get_blood_drop(9)->geom)[1], 2);
