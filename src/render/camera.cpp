@@ -3,6 +3,7 @@
 #include "seam_table.h"
 
 #include "camera_path.h"
+#include "float_copy.h"
 #include "game_rules.h"
 #include "game_state.h"
 #include "options.h"
@@ -327,9 +328,7 @@ void camera_orbit_target(const float target[3]) {
 }
 
 void camera_orbit_target(const double target[3]) {
-    float t[3] = {static_cast<float>(target[0]), static_cast<float>(target[1]),
-                  static_cast<float>(target[2])};
-    camera_orbit_target(t);
+    camera_orbit_target(floats<3>(target).v);
 }
 
 void set_camera_pos_height(const float eye[3]) {

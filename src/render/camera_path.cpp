@@ -1,6 +1,7 @@
 #include "camera_path.h"
 
 #include "camera.h"
+#include "float_copy.h"
 #include "interp.h"
 #include "seams.h"
 
@@ -73,12 +74,7 @@ int set_camera_key(int frame, const float target[3], const float eye[3]) {
 }
 
 int set_camera_key(int frame, const double target[3], const double eye[3]) {
-    float t[3], e[3];
-    for (int k = 0; k < 3; ++k) {
-        t[k] = static_cast<float>(target[k]);
-        e[k] = static_cast<float>(eye[k]);
-    }
-    return set_camera_key(frame, t, e);
+    return set_camera_key(frame, floats<3>(target).v, floats<3>(eye).v);
 }
 
 void clear_camera_keys() {

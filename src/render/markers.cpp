@@ -1,6 +1,7 @@
 #include "markers.h"
 
 #include "current_color.h"
+#include "float_copy.h"
 #include "render_resources.h"
 #include "render_seam.h"
 #include "scene.h"
@@ -119,10 +120,7 @@ void draw_line_3d(const double from[3], const double to[3]) {
 
 void draw_indicator(const double position[3], const double rotation[12], const float axis[3],
                     float angle, float distance) {
-    float p[3], r[12];
-    for (int i = 0; i < 3; ++i) p[i] = static_cast<float>(position[i]);
-    for (int i = 0; i < 12; ++i) r[i] = static_cast<float>(rotation[i]);
-    push_body_transform(p, r);
+    push_body_transform(floats<3>(position).v, floats<12>(rotation).v);
     if (axis[0] != 0)
         glRotatef(90, 0, 1, 0);
     else if (axis[1] != 0)
@@ -172,11 +170,9 @@ void begin_blood_sprites() {
 }
 
 void draw_blood_sprite(const double position[3], float size) {
-    const float p[3] = {static_cast<float>(position[0]), static_cast<float>(position[1]),
-                        static_cast<float>(position[2])};
     // The saved modelview's columns taken as rows undo its rotation: the sprite faces the
     // viewer.
-    push_body_transform(p, billboard);
+    push_body_transform(floats<3>(position).v, billboard);
     glColor4fv(get_current_color());
     glScalef(size, size, size);
     glCallList(display_list(render_hooks.shaders_active() ? LIST_OCTAGON_DISC : LIST_QUAD));

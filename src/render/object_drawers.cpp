@@ -1,6 +1,7 @@
 #include "object_drawers.h"
 
 #include "current_color.h"
+#include "float_copy.h"
 #include "render_resources.h"
 #include "render_seam.h"
 #include "scene.h"
@@ -11,13 +12,6 @@ namespace {
 
 constexpr float HALF_PI = 1.57079632679490f;
 constexpr int CLIPPED_FLAG = 256;
-
-template <int N> struct floats {
-    float v[N];
-    explicit floats(const double *in) {
-        for (int i = 0; i < N; ++i) v[i] = static_cast<float>(in[i]);
-    }
-};
 
 int sheen_applies(int sheen) {
     return sheen != 0 && get_current_color()[3] == 1;
@@ -81,6 +75,20 @@ void queue(int kind, const float position[3], const float rotation[12], const fl
     shape.image = image;
     shape.bump = bump;
     render_hooks.queue_shape(&shape);
+}
+
+// The sheen pass of a box or sphere: light 0 aimed from the object at the eye, the object drawn
+// again through its transform, then the scene light put back.
+template <typename Draw>
+void draw_sheen_pass(const float position[3], const float rotation[12], int ramp, Draw draw) {
+    float view[3];
+    aim_sheen_light(position, view);
+    begin_sheen_pass(rotation, view, ramp);
+    push_body_transform(position, rotation);
+    draw();
+    glPopMatrix();
+    end_sheen_pass();
+    place_scene_light();
 }
 
 void draw_flattened_shadow_start(const float position[3], const float rotation[12]) {
@@ -160,16 +168,9 @@ void draw_box_shape(const float position[3], const float velocity[3], const floa
         glPopMatrix();
         glEnable(GL_BLEND);
     }
-    if (with_sheen) {
-        float view[3];
-        aim_sheen_light(position, view);
-        begin_sheen_pass(rotation, view, 0);
-        push_body_transform(position, rotation);
-        draw_box_geometry(sides[0], sides[1], sides[2]);
-        glPopMatrix();
-        end_sheen_pass();
-        place_scene_light();
-    }
+    if (with_sheen)
+        draw_sheen_pass(position, rotation, 0,
+                        [&] { draw_box_geometry(sides[0], sides[1], sides[2]); });
     glEnable(GL_LIGHTING);
 }
 
@@ -248,17 +249,11 @@ void draw_sphere_shape(const float position[3], const float velocity[3], const f
         glShadeModel(GL_FLAT);
         glEnable(GL_BLEND);
     }
-    if (with_sheen && (mode & (DRAW_PLAIN | DRAW_TEXTURED))) {
-        float view[3];
-        aim_sheen_light(position, view);
-        begin_sheen_pass(rotation, view, 1);
-        push_body_transform(position, rotation);
-        glScalef(radius, radius, radius);
-        glCallList(display_list(mode & DRAW_TEXTURED ? LIST_TEXTURED_SPHERE : LIST_ICOSPHERE));
-        glPopMatrix();
-        end_sheen_pass();
-        place_scene_light();
-    }
+    if (with_sheen && (mode & (DRAW_PLAIN | DRAW_TEXTURED)))
+        draw_sheen_pass(position, rotation, 1, [&] {
+            glScalef(radius, radius, radius);
+            glCallList(display_list(mode & DRAW_TEXTURED ? LIST_TEXTURED_SPHERE : LIST_ICOSPHERE));
+        });
     glEnable(GL_LIGHTING);
 }
 
@@ -316,7 +311,6 @@ void draw_capsule_shape(const float position[3], const float velocity[3], const 
     glPopMatrix();
     glShadeModel(GL_FLAT);
     if (with_sheen) {
-        glShadeModel(GL_SMOOTH);
         float view[3];
         aim_sheen_light(position, view);
         push_body_transform(position, rotation);

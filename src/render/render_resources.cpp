@@ -195,18 +195,20 @@ void create_quadrics() {
     }
 }
 
-void create_fighter_textures() {
+// Every texture slot of both fighters, in one order for making and releasing them.
+template <typename Visit> void for_each_fighter_texture(Visit visit) {
     for (fighter_textures &f : fighter_sets) {
-        for (texture *&t : f.general) t = render_hooks.texture_init();
-        for (texture *&t : f.part) t = render_hooks.texture_init();
-        for (texture *&t : f.part_bump) t = render_hooks.texture_init();
-        for (texture *&t : f.joint) t = render_hooks.texture_init();
-        for (texture *&t : f.joint_bump) t = render_hooks.texture_init();
-        f.split_colour = render_hooks.texture_init();
-        f.icon = render_hooks.texture_init();
-        f.dq = render_hooks.texture_init();
-        f.ground = render_hooks.texture_init();
+        for (texture *&t : f.general) visit(t);
+        for (texture *&t : f.part) visit(t);
+        for (texture *&t : f.part_bump) visit(t);
+        for (texture *&t : f.joint) visit(t);
+        for (texture *&t : f.joint_bump) visit(t);
+        for (texture **t : {&f.split_colour, &f.icon, &f.dq, &f.ground}) visit(*t);
     }
+}
+
+void create_fighter_textures() {
+    for_each_fighter_texture([](texture *&t) { t = render_hooks.texture_init(); });
 }
 
 void load_ui_images() {
@@ -327,17 +329,7 @@ void free_display_lists() {
 }
 
 void free_fighter_and_ui_textures() {
-    for (fighter_textures &f : fighter_sets) {
-        for (texture *&t : f.general) destroy_texture(t);
-        for (texture *&t : f.part) destroy_texture(t);
-        for (texture *&t : f.part_bump) destroy_texture(t);
-        for (texture *&t : f.joint) destroy_texture(t);
-        for (texture *&t : f.joint_bump) destroy_texture(t);
-        destroy_texture(f.split_colour);
-        destroy_texture(f.icon);
-        destroy_texture(f.dq);
-        destroy_texture(f.ground);
-    }
+    for_each_fighter_texture(destroy_texture);
     for (int i = 0; i < UI_IMAGE_COUNT; ++i) destroy_texture(ui_images[i].image);
 }
 
