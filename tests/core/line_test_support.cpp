@@ -136,20 +136,39 @@ void rec_disconnect_reset() {
 } // namespace
 
 void install_line_recorders() {
-    core_chat_seam chat{rec_chat_print,           rec_find_chat_tab,  rec_chat_tab_for_player,
-                        rec_set_chat_tab_type,    rec_set_spectators, rec_whisper_partner,
-                        rec_clear_whisper_partner};
+    core_chat_seam chat{};
+    chat.chat_print = rec_chat_print;
+    chat.find_chat_tab = rec_find_chat_tab;
+    chat.get_chat_tab_for_player = rec_chat_tab_for_player;
+    chat.set_chat_tab_type = rec_set_chat_tab_type;
+    chat.set_spectators = rec_set_spectators;
+    chat.get_whisper_partner = rec_whisper_partner;
+    chat.clear_whisper_partner = rec_clear_whisper_partner;
     set_core_chat(&chat);
-    core_console_seam console{rec_run_remote};
+    core_console_seam console{};
+    console.run_remote_command = rec_run_remote;
     set_core_console(&console);
-    core_keyframes_seam keyframes{rec_set_camera_key, rec_clear_camera_keys};
+    core_keyframes_seam keyframes{};
+    keyframes.set_camera_key = rec_set_camera_key;
+    keyframes.clear_camera_keys = rec_clear_camera_keys;
     set_core_keyframes(&keyframes);
-    core_online_seam online{rec_bout_line,      rec_shout_line,     rec_money_line,
-                            rec_server_address, rec_connect_server, rec_custom_line,
-                            rec_ghost_line,     rec_queue_download};
+    core_online_seam online{};
+    online.bout_line = rec_bout_line;
+    online.shout_line = rec_shout_line;
+    online.money_line = rec_money_line;
+    online.get_server_address = rec_server_address;
+    online.connect_server = rec_connect_server;
+    online.custom_line = rec_custom_line;
+    online.ghost_line = rec_ghost_line;
+    online.queue_customs_download = rec_queue_download;
     set_core_online(&online);
-    core_room_list_seam room{rec_room_newgame, rec_room_mulkevan, rec_room_server,
-                             rec_room_info,    rec_room_clients,  rec_room_desc};
+    core_room_list_seam room{};
+    room.newgame_line = rec_room_newgame;
+    room.mulkevan_line = rec_room_mulkevan;
+    room.server_line = rec_room_server;
+    room.info_line = rec_room_info;
+    room.clients_line = rec_room_clients;
+    room.desc_line = rec_room_desc;
     set_core_room_list(&room);
     core_hud_seam hud{};
     hud.centerprint = rec_centerprint;

@@ -573,9 +573,8 @@ TEST_F(LineHandlers, HostileIndicesAndSizesWriteNothing) {
     feed_block(COLUMN_SERVER, python_block("[1000000] * 208"));
     // Past the store: the replay's lines fill nothing.
     state.frame_index = REPLAY_FRAME_COUNT;
-    for (const std::string &line :
-         {"JOINT 0; 1 1", "GRIP 0; 1 1", "CRUSH 0; 1", "FRACT 1; 1", "POS 0; 1 2 3", "EMOTE 0;x",
-          "FRAME 1; 1 1 1 1", "EPOS 0; 1 2 3"})
+    for (const char *line : {"JOINT 0; 1 1", "GRIP 0; 1 1", "CRUSH 0; 1", "FRACT 1; 1",
+                             "POS 0; 1 2 3", "EMOTE 0;x", "FRAME 1; 1 1 1 1", "EPOS 0; 1 2 3"})
         feed(COLUMN_REPLAY, std::string(line) + "\r\n");
     feed(COLUMN_REPLAY, "P_LINVEL 0;");
     feed_block(COLUMN_REPLAY, python_block("[1000000] * 63"));

@@ -157,7 +157,9 @@ TEST_F(MatchLines, LinesGiveTheirEffectOrTheExactErrorText) {
         std::string where = "column " + std::to_string(c.column) + " line \"" + c.line + "\"";
         EXPECT_EQ(error, c.error) << where;
         EXPECT_EQ(joined_calls(), c.calls) << where;
-        if (c.effect) EXPECT_TRUE(c.effect()) << where;
+        if (c.effect) {
+            EXPECT_TRUE(c.effect()) << where;
+        }
         EXPECT_EQ(state.pending, 0) << where;
     }
 }

@@ -128,7 +128,8 @@ TEST_F(Players, MatchTitleGoesThroughTheHudSeam) {
     show_match_title(); // the defaults do nothing
     EXPECT_EQ(get_play_context()->title_shown_flag, 1);
 
-    core_hud_seam recorder = {record_centerprint, nullptr};
+    core_hud_seam recorder{};
+    recorder.centerprint = record_centerprint;
     set_core_hud(&recorder);
     show_match_title();
     get_game_state()->players = 1;
