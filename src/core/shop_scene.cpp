@@ -16,7 +16,10 @@ enum { SHOP_FIGHTER = 0, SHOP_BROKEN_JOINTS = 3 };
 const float TRAIL_COLOR[4] = {1, 1, 1, 1};
 const float TRAIL_FADE_COLOR[4] = {1, 1, 1, 0.55f};
 
+// The trails' lifetimes from before the shop, kept while it is open: a second start does
+// not take the shop's own for them, and a stop without a start gives nothing back.
 int saved_lifetimes[SHOP_TRAIL_COUNT];
+bool shop_open = false;
 
 } // namespace
 
@@ -32,9 +35,10 @@ void start_vamushop(const char *script) {
     for (int t = 0; t < SHOP_TRAIL_COUNT; ++t) {
         if (!core_trails.trail_customised(SHOP_FIGHTER, t))
             core_trails.set_trail_colors(SHOP_FIGHTER, t, TRAIL_COLOR, TRAIL_FADE_COLOR);
-        saved_lifetimes[t] = core_trails.trail_lifetime(SHOP_FIGHTER, t);
+        if (!shop_open) saved_lifetimes[t] = core_trails.trail_lifetime(SHOP_FIGHTER, t);
         core_trails.set_trail_lifetime(SHOP_FIGHTER, t, SHOP_TRAIL_LIFETIME);
     }
+    shop_open = true;
 
     play_context *play = get_play_context();
     if (play->replay_mode == 0) play->replay_mode = 1;
@@ -47,6 +51,8 @@ void start_vamushop(const char *script) {
 }
 
 void stop_vamushop() {
+    if (!shop_open) return;
     for (int t = 0; t < SHOP_TRAIL_COUNT; ++t)
         core_trails.set_trail_lifetime(SHOP_FIGHTER, t, saved_lifetimes[t]);
+    shop_open = false;
 }

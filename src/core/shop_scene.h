@@ -11,5 +11,6 @@ enum { SHOP_TRAIL_COUNT = 4, SHOP_TRAIL_LIFETIME = 300, SHOP_TURN_FRAMES = 50 };
 // for editing and plays a turn of 50 frames ("play" fires).
 void start_vamushop(const char *script);
 
-// The trails take back the lifetimes they had before the shop.
+// The trails take back the lifetimes they had before the shop (before its first start, when
+// it was started again); nothing when the shop is not open.
 void stop_vamushop();

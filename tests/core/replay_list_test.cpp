@@ -201,8 +201,12 @@ TEST_F(ReplayList, TheShopSceneShowsItsReplayWithLongTrails) {
     EXPECT_EQ(get_play_context()->selected_fighter, 0);
     EXPECT_EQ(get_game_state()->frames_left, 51);
     EXPECT_EQ(flow.calls.back(), "play");
+    start_vamushop("data/script/shop.lua");
     stop_vamushop();
-    for (int t = 0; t < 4; ++t) EXPECT_EQ(lifetimes[t], 10 + t);
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(lifetimes[t], 10 + t) << "a second start keeps them";
+    lifetimes[0] = 77;
+    stop_vamushop();
+    EXPECT_EQ(lifetimes[0], 77) << "a stop with the shop closed gives nothing back";
 }
 
 } // namespace
