@@ -11,14 +11,13 @@
 namespace {
 
 // Chat kinds.
-enum { CHAT_SERVER = 1, CHAT_USER = 8, CHAT_PLAYER = 16, CHAT_WHISPER = 32 };
 enum { WHISPER_TAB = 2 }; // the chat tab type of a whisper conversation
 
 enum { WHISPER_NAME_SIZE = 33, WHISPER_TEXT_SIZE = 1024, EMOTE_SECONDS = 10 };
 
 // The whisper into a tab of its own.
 void whisper_into_tab(int tab, const char *name, const char *text) {
-    core_chat.chat_print(tab, format_message("%s: %s", name, text), CHAT_USER);
+    core_chat.chat_print(tab, format_message("%s: %s", name, text), MSG_USER);
     core_chat.set_chat_tab_type(tab, WHISPER_TAB);
 }
 
@@ -26,7 +25,7 @@ void whisper_into_tab(int tab, const char *name, const char *text) {
 void whisper_into_player_tab(int client, const char *tab_name, const char *name, const char *text) {
     int tab = core_chat.get_chat_tab_for_player(client, tab_name);
     if (tab < 0)
-        core_chat.chat_print(0, format_message("*%s %s", name, text), CHAT_WHISPER);
+        core_chat.chat_print(0, format_message("*%s %s", name, text), MSG_WHISPER);
     else
         whisper_into_tab(tab, name, text);
 }
@@ -34,9 +33,7 @@ void whisper_into_player_tab(int client, const char *tab_name, const char *name,
 } // namespace
 
 int say_line(match_line_state *, int number, char *payload) {
-    int kind = number == 0                       ? CHAT_SERVER
-               : number == get_local_client_id() ? CHAT_PLAYER
-                                                 : CHAT_USER;
+    int kind = number == 0 ? MSG_SERVER : number == get_local_client_id() ? MSG_PLAYER : MSG_USER;
     core_chat.chat_print(0, str_trim(payload), kind);
     return 0;
 }
@@ -50,13 +47,13 @@ int whisper_line(match_line_state *, int number, char *payload) {
     int own = get_local_client_id();
     if (read >= 1 && client == own) {
         if (number == own) {
-            core_chat.chat_print(0, line, CHAT_WHISPER);
+            core_chat.chat_print(0, line, MSG_WHISPER);
             return 0;
         }
         client = number;
     }
     if (read < 2 || std::strlen(name) < 3) {
-        core_chat.chat_print(0, line, CHAT_WHISPER);
+        core_chat.chat_print(0, line, MSG_WHISPER);
         return 0;
     }
     name[std::strlen(name) - 1] = 0; // the ":" after the name
@@ -67,7 +64,7 @@ int whisper_line(match_line_state *, int number, char *payload) {
     } else if (number == own) {
         const char *partner = core_chat.get_whisper_partner();
         if (!partner || !partner[0])
-            core_chat.chat_print(0, format_message("*%s %s", name, text), CHAT_WHISPER);
+            core_chat.chat_print(0, format_message("*%s %s", name, text), MSG_WHISPER);
         else
             whisper_into_player_tab(client, partner, name, text);
         core_chat.clear_whisper_partner();

@@ -29,7 +29,6 @@ constexpr uint32_t SCROLL_STEP_CALLS = 10;
 constexpr int ROOM_SLOT_COUNT = 4;
 constexpr int CAMERA_KEY_FRAMES = 10;
 constexpr int CAMERA_RECORDING = 2;
-constexpr int MESSAGE_INGAME = 4;
 constexpr int SCROLL_UP = -1;
 constexpr int SCROLL_DOWN = 1;
 
@@ -152,12 +151,7 @@ void scroll_keyboard_menu() {
 }
 
 void game_init() {
-    if (!start_command_line_replay() && !start_replay_list()) {
-        if (game_server_connected())
-            send_ready();
-        else
-            start_free_play();
-    }
+    if (!start_command_line_replay() && !start_replay_list()) ready_or_free_play();
     core_camera.reset_auto_camera_default(0);
     program_sound.sound_enable();
 }

@@ -38,10 +38,8 @@ namespace {
 constexpr int MENU_ENTRY_LINES = 32;
 constexpr int NAME_SIZE = 32;
 constexpr int PROGRAM_PATH_SIZE = 1024;
-constexpr int MESSAGE_INGAME = 4;
 constexpr int SPEC_INDEX_MASK = 0xFFFFFF;
 const char *const SETTINGS_FILE = "default.cfg";
-constexpr float AUTO_CAMERA_SMOOTHING = 0.97f;
 
 enum { LIST_REPLAYS = 0, LIST_SCRIPTS = 1, LIST_MODS = 2, LIST_SHADERS = 3 };
 
@@ -385,5 +383,5 @@ int project_above_body_to_screen(int player, int body, double out[3]) {
 }
 
 void print_ingame_message(const char *text) {
-    core_hud.print_message(text, MESSAGE_INGAME);
+    core_hud.print_message(text, MSG_INGAME);
 }

@@ -22,7 +22,6 @@ enum {
     UPGRADE_SECONDS = 100,
     STREAK_SHOWN_ABOVE = 2, // a streak is shown from 3 wins in a row
 };
-enum { MESSAGE_CONSOLE = 0 };
 enum { NOTE_UPGRADE = 1, NOTE_BELOW_MINIMUM_TURNS = 2 };
 enum { KIND_POINTS = 0, KIND_DRAW = 1, KIND_DISQUALIFICATION = 2 };
 
@@ -67,7 +66,7 @@ void show_frame_rate(const game_state *game) {
     if (seconds > 0)
         core_hud.print_message(
             format_message("framerate %.2f time %.2f", game->frame_counter / seconds, seconds),
-            MESSAGE_CONSOLE);
+            MSG_NONE);
 }
 
 // Note 1: "UPGRADED!" with each winner that reached a new belt; false when none did.

@@ -27,7 +27,6 @@
 #include <ctime>
 #include <strings.h>
 
-enum { MESSAGE_KIND_WARNING = 4 };
 enum { BEGINNER_QI_LIMIT = 19 };
 enum { CAMERA_ANGLE_FIGHTER_0 = 45, CAMERA_ANGLE_FIGHTER_1 = -45 };
 
@@ -125,8 +124,7 @@ static void rebuild_world(int mode, game_rules *rules, int keep_freeplay, bool r
                 get_slots_built() == 2 * get_game_state()->players;
     if (!kept && reload_mod(rules->mod) != 0) {
         if (rules_changed)
-            core_hud.print_message(format_message("Unable to load mod %s", rules->mod),
-                                   MESSAGE_KIND_WARNING);
+            core_hud.print_message(format_message("Unable to load mod %s", rules->mod), MSG_INGAME);
         if (!online) {
             n_strncpyz(rules->mod, "classic", sizeof rules->mod);
             n_strncpyz(get_newgame_rules()->mod, "classic", sizeof rules->mod);

@@ -14,7 +14,6 @@
 
 namespace {
 
-enum { MESSAGE_INGAME = 4 };
 enum { ROOM_LIST_WORKER_DELAY_MS = 1 };
 enum {
     PING_INTERVAL_MS = 20000, // the keep-alive's period
@@ -112,7 +111,7 @@ void net_poll() {
 }
 
 void net_lost_contact() {
-    core_hud.print_message(LOST_CONTACT, MESSAGE_INGAME);
+    core_hud.print_message(LOST_CONTACT, MSG_INGAME);
     leave_server();
 }
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int MESSAGE_INGAME = 4;
 constexpr int PATH_SIZE = 256;
 constexpr const char REPLAY_SUFFIX[] = ".rpl";
 constexpr const char AUTOSAVE_DIR[] = "autosave/";
@@ -308,7 +307,7 @@ int autosave_path(char *path, size_t size) {
 }
 
 void message(const char *text) {
-    core_hud.print_message(text, MESSAGE_INGAME);
+    core_hud.print_message(text, MSG_INGAME);
 }
 
 // A full match of 256 recorded frames takes a few megabytes; anything far larger is not a

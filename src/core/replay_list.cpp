@@ -14,7 +14,6 @@
 
 namespace {
 
-enum { MESSAGE_INGAME = 4 };
 enum { REPLAY_SCREEN_DISPLAY = 16 };
 
 const char *const REPLAY_DIR = "replay";
@@ -41,7 +40,7 @@ int load_named(const char *name) {
     play_context *play = get_play_context();
     play->committed_fighter_count = 0;
     play->staged_fighter_count = 0;
-    if (core_net.close_server() != 0) core_hud.print_message("disconnected", MESSAGE_INGAME);
+    if (core_net.close_server() != 0) core_hud.print_message("disconnected", MSG_INGAME);
     if (load_from_replay_dir(name) != 0) return 1;
     core_window.hide_display(REPLAY_SCREEN_DISPLAY);
     return 0;

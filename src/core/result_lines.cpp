@@ -18,25 +18,6 @@ void mark_result_received() {
     get_game_state()->game_flags |= RECEIVED_RESULT;
 }
 
-// Up to count integers from *text (advanced past them) into out; the number read.
-int read_ints(const char **text, int count, int32_t *out) {
-    for (int i = 0; i < count; ++i) {
-        int error = 0;
-        *text = next_int_token(*text, &out[i], &error);
-        if (error) return i;
-    }
-    return count;
-}
-
-int read_floats(const char **text, int count, float *out) {
-    for (int i = 0; i < count; ++i) {
-        int error = 0;
-        *text = next_float_token(*text, &out[i], &error);
-        if (error) return i;
-    }
-    return count;
-}
-
 } // namespace
 
 // "kind first second injury0 injury1 x y z last": the first and second index name fighter
@@ -70,13 +51,13 @@ int win2_line(match_line_state *, int number, char *payload) {
         points[i] = result->points[i];
     }
     const char *rest = payload;
-    bool whole = read_ints(&rest, 1, &kind) == 1 &&
-                 read_ints(&rest, fighters, winners) == fighters &&
-                 read_ints(&rest, fighters, losers) == fighters &&
-                 read_ints(&rest, fighters, injuries) == fighters &&
-                 read_ints(&rest, fighters, points) == fighters &&
-                 read_floats(&rest, 3 * fighters, &reals[0][0]) == 3 * fighters &&
-                 read_ints(&rest, 1, &last) == 1;
+    bool whole = read_int_tokens(&rest, 1, &kind) == 1 &&
+                 read_int_tokens(&rest, fighters, winners) == fighters &&
+                 read_int_tokens(&rest, fighters, losers) == fighters &&
+                 read_int_tokens(&rest, fighters, injuries) == fighters &&
+                 read_int_tokens(&rest, fighters, points) == fighters &&
+                 read_float_tokens(&rest, 3 * fighters, &reals[0][0]) == 3 * fighters &&
+                 read_int_tokens(&rest, 1, &last) == 1;
     if (!whole) return 1;
     mark_result_received();
     apply_win_message(number, kind, winners, losers, injuries, points, reals, last);
@@ -94,8 +75,8 @@ int game_line(match_line_state *, int number, char *payload) {
         points[i] = result->points[i];
     }
     const char *rest = str_trim(payload);
-    read_ints(&rest, fighters, injuries);
-    bool with_points = *rest != 0 && read_ints(&rest, fighters, points) > 0;
+    read_int_tokens(&rest, fighters, injuries);
+    bool with_points = *rest != 0 && read_int_tokens(&rest, fighters, points) > 0;
     mark_result_received();
     apply_game_message(number, injuries, with_points ? points : nullptr);
     return 0;

@@ -7,6 +7,18 @@
 struct game_state;
 struct mod_definition;
 
+// The kinds of a message line, bit flags that pick its colour in the chat log (which adds
+// the address bit itself).
+enum msg_kind {
+    MSG_NONE = 0,
+    MSG_SERVER = 1,
+    MSG_URL = 2,
+    MSG_INGAME = 4, // the system's own notices and warnings
+    MSG_USER = 8,
+    MSG_PLAYER = 16,
+    MSG_WHISPER = 32,
+};
+
 // The HUD (the window's 2D overlay).
 struct core_hud_seam {
     // Shows three centred lines for seconds in a font and colour; pause also halts the
@@ -19,7 +31,7 @@ struct core_hud_seam {
     void (*centerprint_clear)();
     // Forgets the two top speeds of the speed read-outs.
     void (*clear_speed_records)();
-    // A console message line of a kind (4: a warning).
+    // A console message line of a kind (msg_kind).
     void (*print_message)(const char *text, int kind);
 };
 
@@ -223,7 +235,7 @@ void set_core_rpg(const core_rpg_seam *table);
 
 // The chat and the spectator lists as the game server's lines reach them.
 struct core_chat_seam {
-    // A line of kind (1 server, 4 warning, 8 user, 16 the player, 32 whisper) into chat tab.
+    // A line of a kind (msg_kind) into chat tab.
     void (*chat_print)(int tab, const char *text, int kind);
     // The chat tab bound to a client id, or -1.
     int (*find_chat_tab)(int client_id);

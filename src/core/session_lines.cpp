@@ -22,12 +22,11 @@ constexpr int PROTOCOL_VERSION = 30;
 enum { SERVER_ADDRESS_SIZE = 256 };
 
 // Chat kinds.
-enum { CHAT_SERVER = 1, CHAT_WARNING = 4 };
 
 } // namespace
 
 int connect_line(match_line_state *, int, char *) {
-    core_chat.chat_print(0, "Player connected", CHAT_SERVER);
+    core_chat.chat_print(0, "Player connected", MSG_SERVER);
     return 0;
 }
 
@@ -51,7 +50,7 @@ int clients_line(match_line_state *, int number, char *payload) {
 int mulkevan_line(match_line_state *, int number, char *) {
     if (number == PROTOCOL_VERSION) return 0;
     core_chat.chat_print(0, format_message("Wrong version. Visit %s for an update", UPDATE_SITE),
-                         CHAT_WARNING);
+                         MSG_INGAME);
     net_disconnect_reset();
     return 1;
 }
@@ -60,7 +59,7 @@ int mulkevan_line(match_line_state *, int number, char *) {
 // the one it had.
 int forward_line(match_line_state *, int, char *payload) {
     const char *address = str_trim(payload);
-    core_hud.print_message(format_message("forwarding to %s", address), CHAT_WARNING);
+    core_hud.print_message(format_message("forwarding to %s", address), MSG_INGAME);
     char previous[SERVER_ADDRESS_SIZE];
     core_online.get_server_address(previous, sizeof previous);
     if (core_online.connect_server(address, 1) == 0) return 0;
@@ -70,14 +69,14 @@ int forward_line(match_line_state *, int, char *payload) {
 
 int disconnect_line(match_line_state *, int number, char *payload) {
     const char *text = str_trim(payload);
-    core_chat.chat_print(0, text, CHAT_SERVER);
+    core_chat.chat_print(0, text, MSG_SERVER);
     int tab = core_chat.find_chat_tab(number);
-    if (tab > 0) core_chat.chat_print(tab, text, CHAT_SERVER); // tab 0 has it already
+    if (tab > 0) core_chat.chat_print(tab, text, MSG_SERVER); // tab 0 has it already
     return 0;
 }
 
 int kick_line(match_line_state *, int number, char *payload) {
-    core_chat.chat_print(0, str_trim(payload), CHAT_SERVER);
+    core_chat.chat_print(0, str_trim(payload), MSG_SERVER);
     if (number == 1) disable_replay_save();
     net_disconnect_reset();
     return 0;
@@ -88,9 +87,9 @@ int echo_line(match_line_state *, int, char *payload) {
     enum { ECHO_LENGTH = 1500 };
     if (std::strlen(payload) > ECHO_LENGTH && payload[ECHO_LENGTH - 1] == 'A' &&
         payload[ECHO_LENGTH] == '\n') {
-        core_hud.print_message("echo test succeded", CHAT_SERVER);
+        core_hud.print_message("echo test succeded", MSG_SERVER);
         return 0;
     }
-    core_hud.print_message("echo test failed\n", CHAT_WARNING);
+    core_hud.print_message("echo test failed\n", MSG_INGAME);
     return 1;
 }

@@ -90,24 +90,15 @@ bool text_ends(const char *text) {
     return !*text || *text == '\r' || *text == '\n';
 }
 
-// Up to count reals from *text (advanced past them); the number read.
-int read_reals(const char **text, int count, float *out) {
-    for (int i = 0; i < count; ++i) {
-        int error = 0;
-        *text = next_float_token(*text, &out[i], &error);
-        if (error) return i;
-    }
-    return count;
-}
-
 // A "FRAME" payload, as the writer writes it: each fighter's injury, then, unless the line
 // ends there, each fighter's points. Only the values present are given.
 void read_frame_values(const char *payload, float injury[FIGHTER_COUNT], int *injuries,
                        float points[FIGHTER_COUNT], int *point_count) {
     int fighters = line_fighter_count();
-    *injuries = read_reals(&payload, fighters, injury);
-    *point_count =
-        *injuries == fighters && !text_ends(payload) ? read_reals(&payload, fighters, points) : 0;
+    *injuries = read_float_tokens(&payload, fighters, injury);
+    *point_count = *injuries == fighters && !text_ends(payload)
+                       ? read_float_tokens(&payload, fighters, points)
+                       : 0;
 }
 
 } // namespace

@@ -137,6 +137,25 @@ const char *next_float_token(const char *text, float *value, int *error) {
     return read_token(text, value, error, read_float);
 }
 
+template <typename T>
+static int read_tokens(const char **text, int count, T *out,
+                       const char *(*next)(const char *, T *, int *)) {
+    for (int i = 0; i < count; ++i) {
+        int error = 0;
+        *text = next(*text, &out[i], &error);
+        if (error) return i;
+    }
+    return count;
+}
+
+int read_int_tokens(const char **text, int count, int32_t *out) {
+    return read_tokens(text, count, out, next_int_token);
+}
+
+int read_float_tokens(const char **text, int count, float *out) {
+    return read_tokens(text, count, out, next_float_token);
+}
+
 int format_int_list(char *buffer, int size, const int32_t *values, int count) {
     if (!buffer || size < 1) return 0;
     int length = 0;

@@ -39,6 +39,10 @@ const char *parse_doubles_n(const char *text, int n, double *out);
 // *value is unchanged and the result is the text after the leading blanks.
 const char *next_int_token(const char *text, int32_t *value, int *error);
 const char *next_float_token(const char *text, float *value, int *error);
+// Up to count tokens read in turn from *text, which is advanced past them; the number read
+// (the first that does not read stops it).
+int read_int_tokens(const char **text, int count, int32_t *out);
+int read_float_tokens(const char **text, int count, float *out);
 
 // Writes count values as "%i" separated by blanks into buffer (capacity size), each value
 // only while it fits with its blank; returns the length. An empty list or a first value that

@@ -115,6 +115,8 @@ void get_fighters_screen_extent(double *max_x, double *min_x, double *max_y, dou
 // The per-drawn-frame placement by the mode; smoothing 0..1 eases the automatic framing
 // (the option "smoothcam" 0 turns it off). Plays the keyframe path while it plays.
 void update_auto_camera(const game_state *g, float smoothing);
+// The easing of the automatic framing the game uses.
+constexpr float AUTO_CAMERA_SMOOTHING = 0.97f;
 // The automatic camera from azimuth at the default distance (0.014 x dojo size for dojos
 // between 400 and 691), height offset 1, and a smart-zoom reset; then placed at once.
 void reset_auto_camera(const game_state *g, float azimuth, float default_distance);

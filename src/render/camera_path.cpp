@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int MESSAGE_INGAME = 4;
-constexpr float SMOOTHING = 0.97f;
-
 camera_key keys[CAMERA_KEY_SLOTS];
 camera_path_entry path[CAMERA_PATH_FRAMES];
 
@@ -30,7 +27,7 @@ const char *const MODE_MESSAGES[] = {
 };
 
 void say(const char *text) {
-    core_hud.print_message(text, MESSAGE_INGAME);
+    core_hud.print_message(text, MSG_INGAME);
 }
 
 void say_state() {
@@ -175,7 +172,7 @@ void choose_camera_mode(const game_state *g, int mode) {
     if (get_camera_recording_state() == CAMERA_REC_PLAYING)
         set_camera_recording_state(CAMERA_REC_OFF);
     say(MODE_MESSAGES[mode]);
-    if (mode == CAMERA_MODE_DEFAULT) update_auto_camera(g, SMOOTHING);
+    if (mode == CAMERA_MODE_DEFAULT) update_auto_camera(g, AUTO_CAMERA_SMOOTHING);
 }
 
 void step_camera_recording() {

@@ -156,6 +156,20 @@ TEST(NextToken, ReadsWordsWithScanfForms) {
     EXPECT_EQ(value, 0.75f);
 }
 
+TEST(ReadTokens, StopsAtTheFirstWordThatIsNoNumber) {
+    const char *text = "1 2 x 4";
+    int32_t ints[4] = {0, 0, 0, 0};
+    EXPECT_EQ(read_int_tokens(&text, 4, ints), 2);
+    EXPECT_EQ(ints[1], 2);
+    EXPECT_EQ(ints[2], 0) << "nothing written past the last number read";
+    EXPECT_STREQ(text, "x 4");
+    const char *reals = "0.5 -1.25";
+    float floats[2] = {};
+    EXPECT_EQ(read_float_tokens(&reals, 2, floats), 2);
+    EXPECT_EQ(floats[1], -1.25f);
+    EXPECT_STREQ(reals, "");
+}
+
 TEST(FormatIntList, WritesWhileItFits) {
     const int32_t values[] = {1, -22, 333};
     struct Case {
