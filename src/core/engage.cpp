@@ -17,11 +17,6 @@ static player_slot *built_slot(int slot) {
     return get_player(slot);
 }
 
-static int fighter_count() {
-    int players = get_game_state()->players;
-    return players < 0 ? 0 : players > 2 ? 2 : players;
-}
-
 struct engage_place {
     double x, y, z; // lateral offset, depth target, height offset
     double turn;    // degrees
@@ -29,7 +24,7 @@ struct engage_place {
 
 void engage_players() {
     game_rules *rules = get_live_rules();
-    int fighters = fighter_count();
+    int fighters = match_fighter_count();
     engage_place places[2] = {};
     if (rules->engage_set == 1) {
         for (int i = 0; i < fighters; ++i)

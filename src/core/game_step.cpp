@@ -21,6 +21,7 @@
 #include "world.h"
 #include "world_forces.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -150,8 +151,7 @@ void undo_step() {
 }
 
 int match_players() {
-    int players = get_game_state()->players;
-    return players < 1 ? 1 : players > FIGHTER_COUNT ? FIGHTER_COUNT : players;
+    return std::max(1, match_fighter_count());
 }
 
 // The frame's input: replayed in replay mode, else recorded.

@@ -28,7 +28,7 @@ static int32_t *grip_state(player_slot *p, int hand) {
 
 int set_grip(int slot, int hand, int value) {
     player_slot *p = get_built_slot(slot);
-    if (!p || !is_hand(hand) || value < GRIP_NONE || value > GRIP_OPEN) return 1;
+    if (!p || !is_hand(hand) || !grip_state_ok(value)) return 1;
     *grip_request(p, hand) = value;
     resize_body_geom(slot, hand, value == GRIP_CLOSED ? 1 : 0);
     return 0;

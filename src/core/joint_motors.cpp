@@ -58,7 +58,7 @@ int get_joint_state(int slot, int joint) {
 
 int queue_joint_state(int slot, int joint, int state) {
     player_slot *p = get_built_slot(slot);
-    if (!p || !valid_joint(joint) || state < MOTOR_NONE || state > MOTOR_RELAX) return -1;
+    if (!p || !valid_joint(joint) || !joint_state_ok(state)) return -1;
     if (p->joints[joint].broken == JOINT_FRACTURED) return -1;
     ++p->edit_counter;
     if (p->queued_states[joint] == state) return 1;

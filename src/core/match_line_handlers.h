@@ -14,9 +14,6 @@ inline bool line_fighter_ok(int fighter) {
 inline bool line_joint_ok(int joint) {
     return joint >= 0 && joint < JOINT_COUNT;
 }
-inline bool line_joint_state_ok(int state) {
-    return state >= MOTOR_NONE && state <= MOTOR_RELAX;
-}
 inline bool line_body_ok(int body) {
     return body >= 0 && body < BODY_COUNT;
 }
@@ -26,9 +23,6 @@ inline bool line_body_ok(int body) {
 inline replay_frame *frame_being_filled(const match_line_state *state) {
     return get_replay_frame(state->frame_index);
 }
-
-// The fighters of the match (0..FIGHTER_COUNT): how many values per fighter a line carries.
-int line_fighter_count();
 
 // A "nothing" cell of the table: the line is accepted and has no effect.
 int accept_line(match_line_state *state, int number, char *payload);

@@ -3,6 +3,7 @@
 #include "game_rules.h"
 #include "game_state.h"
 #include "match_line_handlers.h"
+#include "players.h"
 
 #include <cctype>
 #include <climits>
@@ -127,11 +128,6 @@ const cmd_keyword cmd_keyword_table[CMD_KEYWORD_COUNT + 1] = {
 
 int accept_line(match_line_state *, int, char *) {
     return 0;
-}
-
-int line_fighter_count() {
-    int players = get_game_state()->players;
-    return players < 0 ? 0 : players > FIGHTER_COUNT ? FIGHTER_COUNT : players;
 }
 
 int find_cmd_keyword(const char *keyword) {

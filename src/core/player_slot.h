@@ -20,6 +20,14 @@ enum joint_state {
 };
 enum broken_state { JOINT_INTACT = 0, JOINT_DISMEMBERED = 1, JOINT_FRACTURED = 2 };
 enum grip_state { GRIP_NONE = 0, GRIP_CLOSED = 1, GRIP_OPEN = 2 };
+
+// Whether a number from outside names a joint state or a grip state.
+inline bool joint_state_ok(int state) {
+    return state >= MOTOR_NONE && state <= MOTOR_RELAX;
+}
+inline bool grip_state_ok(int grip) {
+    return grip >= GRIP_NONE && grip <= GRIP_OPEN;
+}
 enum { R_HAND = 11, L_HAND = 12, R_FOOT = 19, L_FOOT = 20 };
 
 // A received-state bit, also kept in the game state's flags: the server disqualified the fighter.

@@ -10,8 +10,7 @@
 static player_slot slots[PLAYER_SLOT_COUNT];
 static bout_entry bout_list[BOUT_LIST_SIZE];
 
-// The match's fighters, at most the two fighter slots.
-static int fighter_count() {
+int match_fighter_count() {
     int players = get_game_state()->players;
     return players < 0 ? 0 : players > FIGHTER_COUNT ? FIGHTER_COUNT : players;
 }
@@ -40,7 +39,7 @@ int set_player_name_raw(int slot, const char *name) {
 }
 
 void set_default_names() {
-    for (int i = 1; i < fighter_count(); ++i) set_player_name_raw(i, default_fighter_name(i));
+    for (int i = 1; i < match_fighter_count(); ++i) set_player_name_raw(i, default_fighter_name(i));
 }
 
 void set_local_names(const char *nickname) {

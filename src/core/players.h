@@ -21,6 +21,9 @@ struct bout_record {
     char flag_char[2]; // the letter of the highest flag bit, or a blank
 };
 
+// The match's fighters: the game state's player count within 0..FIGHTER_COUNT.
+int match_fighter_count();
+
 // One place in the queue of fighters.
 struct bout_entry {
     char name[BOUT_TEXT_SIZE];
@@ -51,6 +54,8 @@ void set_local_names(const char *nickname);
 // in its display colour, stamped with the match frame and pending until a replay stores it.
 // A fighter outside 0..3 is ignored.
 void set_player_emote(int fighter, const char *text, int seconds);
+// How long an emote played back from a replay or a snapshot shows.
+enum { PLAYBACK_EMOTE_SECONDS = 5 };
 
 void set_fight_name(const char *text); // 255 characters at most
 void set_author(const char *text);     // 255 characters at most

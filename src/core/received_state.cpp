@@ -8,15 +8,16 @@
 #include "replay_store.h"
 #include "world.h"
 
+#include <algorithm>
+
 namespace {
 
 int match_fighters() {
-    int players = get_game_state()->players;
-    return players < 1 ? 1 : players > FIGHTER_COUNT ? FIGHTER_COUNT : players;
+    return std::max(1, match_fighter_count());
 }
 
 bool holds_all(int32_t bits) {
-    return (bits & RECEIVED_COMPLETE) == RECEIVED_COMPLETE;
+    return (bits & RECEIVED_TURN_COMPLETE) == RECEIVED_TURN_COMPLETE;
 }
 
 } // namespace

@@ -2,12 +2,9 @@
 // application to the fighters and the moving objects when the turn starts. Main-thread data.
 #pragma once
 
-// The received-state bits a turn needs: quaternions, linear and angular velocities,
-// positions, crush list, result line and fracture list.
-enum { RECEIVED_COMPLETE = 0x13f };
-
 // 1 when every fighter's ready flag is 1 and either the game state's flags or every
-// fighter's received-state mask hold all of RECEIVED_COMPLETE; else 0.
+// fighter's received-state mask hold all of RECEIVED_TURN_COMPLETE (received_values.h);
+// else 0.
 int turn_state_complete();
 
 // The game state's frame counter := the last "GAME" line's frame and its game-over flag :=

@@ -20,6 +20,10 @@ enum received_bits {
     RECEIVED_HINGEFMAX = 0x80,
     RECEIVED_FRACT = 0x100,
     RECEIVED_WORLD = 0x11f, // a "WORLD" line: the game flags gain these at once
+    // What an online turn needs before it starts: every body's state, the crush and
+    // fracture lists and the result line.
+    RECEIVED_TURN_COMPLETE = RECEIVED_QUAT | RECEIVED_LINVEL | RECEIVED_ANGVEL | RECEIVED_POS |
+                             RECEIVED_CRUSH | RECEIVED_RESULT | RECEIVED_FRACT,
 };
 
 // Batch turns a fighter can hold; a batch index outside 0..BATCH_TURN_CAPACITY - 1 is refused.

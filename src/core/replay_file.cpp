@@ -4,14 +4,17 @@
 #include "engage.h"
 #include "game_rules.h"
 #include "game_state.h"
+#include "joint_breaks.h"
 #include "match_lines.h"
 #include "paths.h"
 #include "players.h"
 #include "replay_store.h"
 #include "rpg_lines.h"
+#include "seam_table.h"
 #include "seams.h"
 #include "string_util.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -33,8 +36,7 @@ void no_clear() {}
 
 // The fighters the match has: 1 or 2.
 int match_fighters() {
-    int players = get_game_state()->players;
-    return players < 1 ? 1 : players > FIGHTER_COUNT ? FIGHTER_COUNT : players;
+    return std::max(1, match_fighter_count());
 }
 
 // A value truncated to an integer as the file shows it; one that is not a number, or lies
@@ -46,37 +48,22 @@ int truncated(float value) {
     return int(value);
 }
 
-// One replay file being written: lines are built whole, then written with CR LF.
+// One replay file being written, its lines ended with CR LF. A failed write shows in the
+// stream's error flag.
 struct replay_writer {
-    FILE *file = nullptr;
-    std::string line;
-    bool ok = true;
+    FILE *file;
 
     void add(const char *format, ...) __attribute__((format(printf, 2, 3))) {
-        va_list args, again;
+        va_list args;
         va_start(args, format);
-        va_copy(again, args);
-        char small[256];
-        int n = std::vsnprintf(small, sizeof small, format, args);
-        if (n >= int(sizeof small)) {
-            std::vector<char> big(size_t(n) + 1);
-            std::vsnprintf(big.data(), big.size(), format, again);
-            line.append(big.data(), size_t(n));
-        } else if (n > 0) {
-            line.append(small, size_t(n));
-        }
-        va_end(again);
+        std::vfprintf(file, format, args);
         va_end(args);
     }
     // Text from the match (names, emotes): a line end inside it would split the line.
     void add_text(const char *text) {
-        for (const char *p = text; *p; ++p) line += *p == '\r' || *p == '\n' ? ' ' : *p;
+        for (const char *p = text; *p; ++p) std::fputc(*p == '\r' || *p == '\n' ? ' ' : *p, file);
     }
-    void end_line() {
-        line += "\r\n";
-        ok = ok && std::fwrite(line.data(), 1, line.size(), file) == line.size();
-        line.clear();
-    }
+    void end_line() { std::fputs("\r\n", file); }
     // Text that already holds whole lines ending in line feeds.
     void add_lines(const char *text) {
         for (const char *p = text; *p; ++p) {
@@ -84,9 +71,10 @@ struct replay_writer {
             if (*p == '\n')
                 end_line();
             else
-                line += *p;
+                std::fputc(*p, file);
         }
     }
+    bool ok() const { return std::ferror(file) == 0; }
 };
 
 const char *fighter_name(int i, int names_from_bout_list) {
@@ -199,8 +187,8 @@ void write_fighter(replay_writer &w, const replay_frame &r, int i) {
         w.add("ANGVEL %i;", i);
         write_vectors(w, " %f %f %f", &r.angular_velocities[i][0][0], BODY_COUNT, 3);
     }
-    if (bits & REPLAY_DISMEMBERMENTS) write_break_list(w, "CRUSH", r, i, 1);
-    if (bits & REPLAY_FRACTURES) write_break_list(w, "FRACT", r, i, 2);
+    if (bits & REPLAY_DISMEMBERMENTS) write_break_list(w, "CRUSH", r, i, BREAK_DISMEMBER);
+    if (bits & REPLAY_FRACTURES) write_break_list(w, "FRACT", r, i, BREAK_FRACTURE);
     if (bits & REPLAY_EMOTE) {
         char emote[REPLAY_EMOTE_SIZE];
         n_strncpyz(emote, r.emotes[i], REPLAY_EMOTE_MAX + 1);
@@ -249,11 +237,9 @@ void write_camera_keys(replay_writer &w) {
     for (int k = 0; k < CAMERA_KEY_COUNT; ++k) {
         int frame = 0;
         double target[3], eye[3];
-        if (core_replay_file.get_camera_key(k, &frame, target, eye) != 0) {
-            if (k == 0) return; // no keyframes
-            continue;
-        }
-        if (k != 0 && frame == 0) continue;
+        // Keys fill the table from its start: the first empty slot ends them. A key at frame 0
+        // is written wherever it stands (a replay may list it after later ones).
+        if (core_replay_file.get_camera_key(k, &frame, target, eye) != 0) return;
         w.add("CAM %i; %.2f %.2f %.2f %.2f %.2f %.2f", frame, eye[0], eye[1], eye[2], target[0],
               target[1], target[2]);
         w.end_line();
@@ -266,9 +252,7 @@ void make_plain_name(const char *name, char *out, size_t size) {
     size_t n = 0;
     for (const char *p = name; *p && n + 1 < size && n < MK_PLAIN_NAME_MAX; ++p, ++n) {
         char c = *p;
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     c == '_' || c == '-' || c == '.' || c == '[' || c == ']';
-        if (!plain || (n == 0 && (c == '.' || c == '-')) ||
+        if (!is_plain_name_char(c) || (n == 0 && (c == '.' || c == '-')) ||
             (c == '.' && n > 0 && out[n - 1] == '.'))
             c = '_';
         out[n] = c;
@@ -387,24 +371,22 @@ void read_replay_bytes(const char *path, const std::vector<unsigned char> &bytes
 
 } // namespace
 
-core_replay_file_seam core_replay_file = {no_camera_key, no_clear};
+const core_replay_file_seam replay_file_defaults = {no_camera_key, no_clear};
+
+core_replay_file_seam core_replay_file = replay_file_defaults;
 
 void set_core_replay_file(const core_replay_file_seam *table) {
-    core_replay_file.get_camera_key =
-        table && table->get_camera_key ? table->get_camera_key : no_camera_key;
-    core_replay_file.clear_all_customs =
-        table && table->clear_all_customs ? table->clear_all_customs : no_clear;
+    install_seam(core_replay_file, replay_file_defaults, table);
 }
 
 int write_replay(const char *path, int names_from_bout_list) {
     return write_file_atomic(path, [&](FILE *file) {
-        replay_writer w;
-        w.file = file;
+        replay_writer w{file};
         write_header(w, names_from_bout_list);
         write_description(w, names_from_bout_list);
         write_frames(w);
         write_camera_keys(w);
-        return w.ok;
+        return w.ok();
     });
 }
 

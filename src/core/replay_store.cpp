@@ -17,8 +17,6 @@ namespace {
 // The 256 records, then the batch record.
 replay_frame *records;
 
-constexpr int EMOTE_SHOW_SECONDS = 5;
-
 replay_frame *record_at(int record) {
     if (!records) return nullptr;
     if (record == REPLAY_BATCH_RECORD) return &records[REPLAY_FRAME_COUNT];
@@ -53,10 +51,10 @@ void take_body_state(dBodyID body, double position[3], double quaternion[4], dou
 
 // Grip and joint state values from a file are kept to their ranges.
 int32_t grip_value(int32_t value) {
-    return value >= GRIP_NONE && value <= GRIP_OPEN ? value : GRIP_NONE;
+    return grip_state_ok(value) ? value : GRIP_NONE;
 }
 int32_t joint_state_value(int32_t value) {
-    return value >= MOTOR_NONE && value <= MOTOR_RELAX ? value : MOTOR_NONE;
+    return joint_state_ok(value) ? value : MOTOR_NONE;
 }
 
 // The fighter's emote := text trimmed of blanks at both ends, cut at 31 characters; the
@@ -115,7 +113,7 @@ void play_fighter(const replay_frame *r, int i) {
     if (r->kind_bits[i] & REPLAY_EMOTE) {
         char text[REPLAY_EMOTE_MAX + 1];
         n_strncpyz(text, r->emotes[i], sizeof text);
-        set_player_emote(i, text, EMOTE_SHOW_SECONDS);
+        set_player_emote(i, text, PLAYBACK_EMOTE_SECONDS);
     }
     apply_batch_record(i, r);
 }

@@ -14,7 +14,7 @@ namespace {
 
 // Every fighter of the match and the game have their result line.
 void mark_result_received() {
-    for (int i = 0; i < line_fighter_count(); ++i) get_player(i)->received_mask |= RECEIVED_RESULT;
+    for (int i = 0; i < match_fighter_count(); ++i) get_player(i)->received_mask |= RECEIVED_RESULT;
     get_game_state()->game_flags |= RECEIVED_RESULT;
 }
 
@@ -41,7 +41,7 @@ int win_line(match_line_state *, int number, char *payload) {
 // its points, then three reals per fighter and the last integer. The line must be whole.
 int win2_line(match_line_state *, int number, char *payload) {
     const match_result *result = get_match_result();
-    int fighters = line_fighter_count();
+    int fighters = match_fighter_count();
     int32_t kind = 0, last = 0;
     int32_t winners[FIGHTER_COUNT] = {-1, -1}, losers[FIGHTER_COUNT] = {-1, -1};
     int32_t injuries[FIGHTER_COUNT], points[FIGHTER_COUNT];
@@ -68,7 +68,7 @@ int win2_line(match_line_state *, int number, char *payload) {
 // is the frame the standing holds for. Values the line does not carry stay.
 int game_line(match_line_state *, int number, char *payload) {
     const match_result *result = get_match_result();
-    int fighters = line_fighter_count();
+    int fighters = match_fighter_count();
     int32_t injuries[FIGHTER_COUNT], points[FIGHTER_COUNT];
     for (int i = 0; i < FIGHTER_COUNT; ++i) {
         injuries[i] = result->injuries[i];

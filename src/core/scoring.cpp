@@ -8,6 +8,7 @@
 #include "players.h"
 #include "seams.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,8 +16,7 @@ namespace {
 enum { RESULT_POINTS = 0, RESULT_DRAW = 1, RESULT_DISQUALIFICATION = 2 };
 
 int match_players() {
-    int players = get_game_state()->players;
-    return players < 1 ? 1 : players > FIGHTER_COUNT ? FIGHTER_COUNT : players;
+    return std::max(1, match_fighter_count());
 }
 
 // Disqualification decides when the rules ask for it or a dojo stands.

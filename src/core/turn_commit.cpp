@@ -21,13 +21,8 @@ enum { SELECT_CHANNEL = 6, SELECT_SOUND = 28 };
 enum { FIRST_PART = 0 };
 enum { TURN_ALERT_QUEUE = 2 }; // the alert sounds only with more fighters queued than this
 
-int match_fighters() {
-    int players = get_game_state()->players;
-    return players < 0 ? 0 : players > FIGHTER_COUNT ? FIGHTER_COUNT : players;
-}
-
 bool all_fighters_ready() {
-    for (int i = 0; i < match_fighters(); ++i)
+    for (int i = 0; i < match_fighter_count(); ++i)
         if (get_player(i)->ready != 1) return false;
     return true;
 }
@@ -75,7 +70,7 @@ int commit_turn(int k) {
     send_turn_moves(own, 0);
     core_ghost.ghost_stop();
     if (all_fighters_ready())
-        for (int i = 0; i < match_fighters(); ++i) get_player(i)->ready = 0;
+        for (int i = 0; i < match_fighter_count(); ++i) get_player(i)->ready = 0;
     return 0;
 }
 
@@ -105,7 +100,7 @@ game_state *toggle_pause(int frames) {
     if (game->ghost_mode != 0) core_ghost.ghost_stop();
     game->waiting_for_input = !game->waiting_for_input;
     game->frames_left = frames;
-    for (int i = 0; i < match_fighters(); ++i) clear_edit_counters(i);
+    for (int i = 0; i < match_fighter_count(); ++i) clear_edit_counters(i);
     if (!game->waiting_for_input) {
         core_hooks.exit_freeze();
         return game;

@@ -18,17 +18,13 @@ namespace {
 // The ready sound: channel 6, sound 28, interrupting, not logged.
 enum { READY_CHANNEL = 6, READY_SOUND = 28 };
 
-bool grip_ok(int grip) {
-    return grip >= GRIP_NONE && grip <= GRIP_OPEN;
-}
-
 // "%i %i" into first and second, each only when read and a grip value. 1 when neither was.
 int read_grips(const char *payload, int32_t *first, int32_t *second) {
     int32_t values[2];
     int read = parse_int_list(payload, 2, values);
     int applied = 0;
-    if (read > 0 && grip_ok(values[0])) *first = values[0], ++applied;
-    if (read > 1 && grip_ok(values[1])) *second = values[1], ++applied;
+    if (read > 0 && grip_state_ok(values[0])) *first = values[0], ++applied;
+    if (read > 1 && grip_state_ok(values[1])) *second = values[1], ++applied;
     return applied ? 0 : 1;
 }
 
@@ -38,7 +34,7 @@ void read_joint_pairs(const char *payload, int32_t states[JOINT_COUNT]) {
     int count = parse_int_pairs(payload, JOINT_COUNT, pairs);
     for (int i = 0; i < count; ++i) {
         int joint = pairs[2 * i], value = pairs[2 * i + 1];
-        if (line_joint_ok(joint) && line_joint_state_ok(value)) states[joint] = value;
+        if (line_joint_ok(joint) && joint_state_ok(value)) states[joint] = value;
     }
 }
 
@@ -94,7 +90,7 @@ bool text_ends(const char *text) {
 // ends there, each fighter's points. Only the values present are given.
 void read_frame_values(const char *payload, float injury[FIGHTER_COUNT], int *injuries,
                        float points[FIGHTER_COUNT], int *point_count) {
-    int fighters = line_fighter_count();
+    int fighters = match_fighter_count();
     *injuries = read_float_tokens(&payload, fighters, injury);
     *point_count = *injuries == fighters && !text_ends(payload)
                        ? read_float_tokens(&payload, fighters, points)

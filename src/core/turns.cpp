@@ -4,14 +4,12 @@
 #include "game_state.h"
 #include "joint_motors.h"
 #include "players.h"
+#include "received_values.h"
 #include "seams.h"
 #include "turn_commit.h"
 
 #include <algorithm>
 #include <climits>
-
-// Received-state bits that make a fighter's online turn complete.
-enum { RECEIVED_TURN_COMPLETE = 0x13f };
 
 enum { MILLISECONDS_PER_SECOND = 1000 };
 
@@ -21,11 +19,6 @@ static int turn_countdown(int length) {
     if (length < 1) length = 1;
     if (length > INT_MAX - 1) length = INT_MAX - 1;
     return length + 1;
-}
-
-static int fighter_count() {
-    int players = get_game_state()->players;
-    return players < 0 ? 0 : players > FIGHTER_COUNT ? FIGHTER_COUNT : players;
 }
 
 int next_turnframes() {
@@ -64,7 +57,7 @@ int32_t turn_deadline_from_now() {
 static void freeze_online() {
     game_state *state = get_game_state();
     play_context *context = get_play_context();
-    int fighters = fighter_count();
+    int fighters = match_fighter_count();
     bool complete = true;
     for (int i = 0; i < fighters; ++i)
         if ((get_player(i)->received_mask & RECEIVED_TURN_COMPLETE) != RECEIVED_TURN_COMPLETE)
@@ -108,7 +101,7 @@ void enter_freeze() {
     } else {
         core_ghost.ghost_start(context->selected_fighter);
     }
-    for (int i = 0; i < fighter_count(); ++i) clear_edit_counters(i);
+    for (int i = 0; i < match_fighter_count(); ++i) clear_edit_counters(i);
     core_hooks.enter_freeze();
 }
 

@@ -3,12 +3,14 @@
 #include "game_rules.h"
 #include "game_state.h"
 #include "joint_motors.h"
+#include "players.h"
 #include "world.h"
+
+#include <algorithm>
 
 // The fighters of the match, 1 or 2; slot f and its ghost f + fighters belong to fighter f.
 static int fighter_count() {
-    int players = get_game_state()->players;
-    return players < 1 ? 1 : players > FIGHTER_COUNT ? FIGHTER_COUNT : players;
+    return std::max(1, match_fighter_count());
 }
 
 void set_world_forces() {

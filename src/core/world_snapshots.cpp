@@ -19,7 +19,6 @@ world_snapshot *snapshots;
 emote_cache *emotes;
 int snapshot_playback;
 
-constexpr int EMOTE_SHOW_SECONDS = 5;
 constexpr int HANDS[2] = {R_HAND, L_HAND};
 
 world_snapshot *slot_of(int frame) {
@@ -235,7 +234,7 @@ void play_emote_cache(int frame) {
         if (e->text[i][0] == '\0') continue;
         char text[EMOTE_TEXT_SIZE];
         n_strncpyz(text, e->text[i], sizeof text);
-        set_player_emote(i, text, EMOTE_SHOW_SECONDS);
+        set_player_emote(i, text, PLAYBACK_EMOTE_SECONDS);
     }
 }
 

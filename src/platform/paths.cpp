@@ -7,15 +7,16 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-static bool is_name_char(unsigned char c) {
-    return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c == '[' || c == ']';
+bool is_plain_name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.' || c == '[' || c == ']';
 }
 
 bool is_plain_name(const char *name, size_t max_len) {
     if (!name || !*name || name[0] == '.' || name[0] == '-') return false;
     size_t n = 0;
     for (const char *p = name; *p; ++p, ++n) {
-        if (n >= max_len || !is_name_char((unsigned char)*p)) return false;
+        if (n >= max_len || !is_plain_name_char(*p)) return false;
         if (p[0] == '.' && p[1] == '.') return false;
     }
     return true;

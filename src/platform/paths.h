@@ -13,6 +13,9 @@ enum {
     MK_FILE_NAME_MAX = 63,  // file names in listings and downloads
 };
 
+// The characters a plain name is made of: ASCII letters and digits and _ - . [ ].
+bool is_plain_name_char(char c);
+
 // True for a plain name: 1..max_len characters of letters, digits and _ - . [ ], not
 // starting with "." or "-", holding no "..". Slashes, NUL and control characters never pass.
 bool is_plain_name(const char *name, size_t max_len);

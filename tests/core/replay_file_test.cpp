@@ -301,6 +301,10 @@ TEST_F(ReplayFiles, TheWriterWritesExactlyWhatARecordHolds) {
     std::strcpy(r->emotes[1], "two\r\nlines");
     r->object_state = 1;
     r->object_positions[0][0] = 1e300; // far beyond any fixed line buffer
+    // Camera keys in the order a replay listed them: the frame-0 key second.
+    const double target[3] = {0, 0, 1}, eye[3] = {1, 2, 3};
+    fake_set_camera_key(40, target, eye);
+    fake_set_camera_key(0, target, eye);
     ASSERT_EQ(write_replay("out.rpl", 1), 0);
 
     const std::string text = file_text("out.rpl");
@@ -324,6 +328,10 @@ TEST_F(ReplayFiles, TheWriterWritesExactlyWhatARecordHolds) {
     ASSERT_NE(epos, std::string::npos);
     EXPECT_EQ(frames.substr(epos + 7, std::strlen(big)), big);
     EXPECT_EQ(frames.find("EPOS", epos + 1), std::string::npos) << "record 1 wrote no objects";
+    EXPECT_NE(text.find("\r\nCAM 40; 1.00 2.00 3.00 0.00 0.00 1.00\r\n"
+                        "CAM 0; 1.00 2.00 3.00 0.00 0.00 1.00\r\n"),
+              std::string::npos)
+        << "every key, the frame-0 one too";
 
     ASSERT_EQ(write_replay("out.rpl", 0), 0);
     EXPECT_NE(file_text("out.rpl").find("#WIN 1 right\r\nVERSION 0\r\n"), std::string::npos);
