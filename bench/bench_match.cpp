@@ -8,17 +8,17 @@
 //
 // Also: a whole turn of 10 frames without the ghost preview, and a new_game that rebuilds
 // the world.
-#include "contacts.h"
-#include "game_rules.h"
-#include "game_state.h"
-#include "game_step.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/match/game_step.h"
+#include "core/match/match_reset.h"
+#include "core/match/new_game.h"
+#include "core/match/turns.h"
+#include "core/sim/contacts.h"
+#include "core/sim/joint_motors.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
 #include "headless_match.h"
-#include "joint_motors.h"
-#include "match_reset.h"
-#include "new_game.h"
-#include "players.h"
-#include "turns.h"
-#include "world.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // mat4_inverse, each timed against the full (non-affine) product in the same run. The counter
 // "vs_full" is the time of the benchmarked work over the time of as many full products,
 // measured alternately batch by batch so both see the same machine state.
-#include "mat4.h"
+#include "core/base/mat4.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,18 +6,18 @@
 // 1, default 0); the bench target runs both, since software OpenGL rasterizes each of the 4
 // samples of a multisampled window. Needs a display (the bench target runs it under
 // xvfb-run).
-#include "camera.h"
-#include "game_rules.h"
-#include "game_state.h"
-#include "new_game.h"
-#include "options.h"
-#include "program_seams.h"
-#include "render_seam.h"
-#include "run_loop.h"
-#include "scene.h"
-#include "views.h"
-#include "window.h"
-#include "world.h"
+#include "core/content/game_rules.h"
+#include "core/match/new_game.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "platform/options.h"
+#include "platform/window/window.h"
+#include "program/program_seams.h"
+#include "program/run_loop.h"
+#include "render/camera/camera.h"
+#include "render/render_seam.h"
+#include "render/scene.h"
+#include "render/views.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -54,12 +54,11 @@ int main(int argc, char **argv) {
     new_game(0, 0, get_freeplay_rules(), 0);
     reset_auto_camera_default(get_game_state(), 0);
 
-    main_callbacks callbacks = {};
-    callbacks.frame = [](int) { render_hooks.draw_fight_scene(); };
+    void (*draw)(int) = [](int) { render_hooks.draw_fight_scene(); };
     std::vector<double> sending, frames;
     for (int frame = 0; frame < WARM_UP_FRAMES + MEASURED_FRAMES; ++frame) {
         auto start = std::chrono::steady_clock::now();
-        render_frame(WIDTH, HEIGHT, &callbacks, 0);
+        render_frame(WIDTH, HEIGHT, draw, 0);
         auto sent = std::chrono::steady_clock::now();
         glFinish();
         auto end = std::chrono::steady_clock::now();

@@ -10,17 +10,18 @@
 // frame the state is kept, the physics step alone (step_world: collide, step, empty the
 // contact group) is timed from it, and the state is put back before the game step is timed.
 // "frame_us" and "bare_us" per frame; "vs_bare" is their ratio (goal: at most 1.10).
-#include "contacts.h"
-#include "game_rules.h"
-#include "game_state.h"
-#include "game_step.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/match/game_step.h"
+#include "core/match/match_reset.h"
+#include "core/record/replay_store.h"
+#include "core/record/replay_writer.h"
+#include "core/replay/replay_file.h"
+#include "core/sim/contacts.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
 #include "headless_match.h"
-#include "match_reset.h"
-#include "players.h"
-#include "replay_file.h"
-#include "replay_store.h"
-#include "seams.h"
-#include "world.h"
 
 #include <benchmark/benchmark.h>
 

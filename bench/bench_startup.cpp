@@ -9,7 +9,7 @@
 // no switch for this. Needs a display (the bench target runs it under xvfb-run).
 //
 //   bench_startup <mulkevan> <first_frame_probe.so>
-#include "window.h"
+#include "platform/window/window.h"
 
 #include <GL/gl.h>
 #include <SDL.h>

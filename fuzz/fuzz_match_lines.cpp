@@ -3,12 +3,12 @@
 // line that announces a binary block the bytes that follow are handed over as that block
 // (as many as its count asks for, or what is left). Then checks that the interpreter's
 // state and the records the lines fill stay inside their tables.
-#include "game_state.h"
-#include "match_lines.h"
-#include "players.h"
-#include "received_values.h"
-#include "replay_store.h"
-#include "world.h"
+#include "core/content/players.h"
+#include "core/lines/match_lines.h"
+#include "core/match/received_values.h"
+#include "core/record/replay_store.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
 
 #include <cstddef>
 #include <cstdint>

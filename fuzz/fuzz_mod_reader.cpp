@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the mod reader line by line, then checks that the tables it hands
 // over hold only what the physics engine can take: sides that fit each shape, positive
 // densities, masses and joint radii, non-zero hinge axes and object numbers in range.
-#include "game_state.h"
-#include "mod_reader.h"
+#include "core/content/mod_reader.h"
+#include "core/state/game_state.h"
 
 #include <cstddef>
 #include <cstdint>

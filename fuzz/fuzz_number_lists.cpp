@@ -1,8 +1,8 @@
 // Feeds arbitrary text to every number-list reader and token reader, and the same bytes read
 // as an int32 block to the micro-unit decoders. The destinations are small and exactly as
 // large as the readers are told, so AddressSanitizer reports any write past them.
-#include "micro_units.h"
-#include "number_lists.h"
+#include "platform/micro_units.h"
+#include "platform/number_lists.h"
 
 #include <cstddef>
 #include <cstdint>

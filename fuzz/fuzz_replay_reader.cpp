@@ -2,10 +2,11 @@
 // the recorded-frame count inside the store, a sane match, and a store the writer can write
 // out again. The world is built once per process; every input then starts from an empty
 // store (load_replay empties it first).
-#include "game_state.h"
-#include "replay_file.h"
-#include "replay_store.h"
-#include "world.h"
+#include "core/record/replay_store.h"
+#include "core/record/replay_writer.h"
+#include "core/replay/replay_file.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
 
 #include <cstddef>
 #include <cstdint>

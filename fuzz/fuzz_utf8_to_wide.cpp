@@ -1,7 +1,7 @@
 // Decodes arbitrary bytes as UTF-8 into destinations of exactly the size given, so the
 // address sanitizer sees any write past them, then carries the result through CP1252 and
 // back: what survives must be the start of the decoded text.
-#include "wide_text.h"
+#include "platform/wide_text.h"
 
 #include <cstdint>
 #include <cstdlib>

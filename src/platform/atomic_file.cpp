@@ -1,6 +1,6 @@
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
-#include "paths.h"
+#include "platform/paths.h"
 
 #include <string>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "counted_alloc.h"
+#include "platform/counted_alloc.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
-#include "dirs.h"
+#include "platform/dirs.h"
 
-#include "atomic_file.h"
-#include "paths.h"
+#include "platform/atomic_file.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <cerrno>

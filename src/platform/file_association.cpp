@@ -1,8 +1,8 @@
-#include "file_association.h"
+#include "platform/file_association.h"
 
-#include "dirs.h"
-#include "paths.h"
-#include "shell_open.h"
+#include "platform/dirs.h"
+#include "platform/paths.h"
+#include "platform/shell_open.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "history.h"
+#include "platform/history.h"
 
-#include "paths.h"
-#include "string_util.h"
-#include "text_ring.h"
+#include "platform/paths.h"
+#include "platform/string_util.h"
+#include "platform/text_ring.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 // line in place.
 #pragma once
 
-#include "wide_text.h"
+#include "platform/wide_text.h"
 
 constexpr int INPUT_LINE_UNITS = 257; // 256 units and the terminator
 

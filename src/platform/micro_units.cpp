@@ -1,4 +1,4 @@
-#include "micro_units.h"
+#include "platform/micro_units.h"
 
 static double from_micro(int32_t value) {
     return value * 1e-6;

@@ -1,4 +1,4 @@
-#include "number_lists.h"
+#include "platform/number_lists.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "settings_store.h"
+#include "platform/settings_store.h"
 
-#include "atomic_file.h"
-#include "options.h"
-#include "paths.h"
-#include "string_util.h"
+#include "platform/atomic_file.h"
+#include "platform/options.h"
+#include "platform/paths.h"
+#include "platform/string_util.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "setup_settings.h"
+#include "platform/setup_settings.h"
 
-#include "options.h"
+#include "platform/options.h"
 
 #include <cstdio>
 #include <cstdlib>

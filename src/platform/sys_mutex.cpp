@@ -1,4 +1,4 @@
-#include "sys_mutex.h"
+#include "platform/sys_mutex.h"
 
 #include <new>
 

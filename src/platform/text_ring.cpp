@@ -1,6 +1,6 @@
-#include "text_ring.h"
+#include "platform/text_ring.h"
 
-#include "string_util.h"
+#include "platform/string_util.h"
 
 #include <cstring>
 

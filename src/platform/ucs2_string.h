@@ -2,7 +2,7 @@
 // the chat and the login file. A null text counts as empty wherever a text is read.
 #pragma once
 
-#include "wide_text.h"
+#include "platform/wide_text.h"
 
 // The number of units before the terminator; 0 for a null text.
 size_t ucs2_strlen(const wchar16 *text);

@@ -1,7 +1,7 @@
-#include "workers.h"
+#include "platform/workers.h"
 
-#include "string_util.h"
-#include "sys_mutex.h"
+#include "platform/string_util.h"
+#include "platform/sys_mutex.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "current_color.h"
+#include "render/current_color.h"
 
 #include <GL/glew.h>
 

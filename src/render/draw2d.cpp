@@ -1,7 +1,7 @@
-#include "draw2d.h"
+#include "render/draw2d.h"
 
-#include "render_resources.h"
-#include "render_seam.h"
+#include "render/render_resources.h"
+#include "render/render_seam.h"
 
 #include <GL/glew.h>
 

@@ -1,10 +1,10 @@
-#include "object_drawers.h"
+#include "render/object_drawers.h"
 
-#include "current_color.h"
-#include "float_copy.h"
-#include "render_resources.h"
-#include "render_seam.h"
-#include "scene.h"
+#include "core/base/float_copy.h"
+#include "render/current_color.h"
+#include "render/render_resources.h"
+#include "render/render_seam.h"
+#include "render/scene.h"
 
 #include <GL/glew.h>
 

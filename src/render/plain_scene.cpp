@@ -1,10 +1,10 @@
-#include "plain_scene.h"
+#include "render/plain_scene.h"
 
-#include "current_color.h"
-#include "object_drawers.h"
-#include "ode_util.h"
-#include "players.h"
-#include "world.h"
+#include "core/content/players.h"
+#include "core/sim/ode_util.h"
+#include "core/sim/world.h"
+#include "render/current_color.h"
+#include "render/object_drawers.h"
 
 #include <GL/glew.h>
 

@@ -1,9 +1,9 @@
-#include "render_resources.h"
+#include "render/render_resources.h"
 
-#include "camera.h"
-#include "render_seam.h"
-#include "scene.h"
-#include "texture_upload.h"
+#include "render/camera/camera.h"
+#include "render/render_seam.h"
+#include "render/scene.h"
+#include "render/texture_upload.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

@@ -5,7 +5,7 @@
 // create_render_resources, so nothing may keep one across a video reset. Main thread only.
 #pragma once
 
-#include "mod_definition.h"
+#include "core/state/mod_definition.h"
 
 struct texture;
 struct GLUquadric;

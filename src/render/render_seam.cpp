@@ -1,8 +1,8 @@
-#include "render_seam.h"
+#include "render/render_seam.h"
 
-#include "seam_table.h"
+#include "platform/seam_table.h"
 
-#include "plain_scene.h"
+#include "render/plain_scene.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "scene.h"
+#include "render/scene.h"
 
-#include "camera.h"
-#include "current_color.h"
-#include "options.h"
-#include "render_resources.h"
-#include "render_seam.h"
-#include "run_loop.h"
+#include "platform/options.h"
+#include "render/camera/camera.h"
+#include "render/current_color.h"
+#include "render/render_resources.h"
+#include "render/render_seam.h"
 
 #include <GL/glew.h>
 
@@ -44,7 +43,7 @@ void body_matrix(const float position[3], const float rotation[12], GLfloat out[
 
 } // namespace
 
-void render_frame(int, int, const main_callbacks *callbacks, int arg) {
+void render_frame(int, int, void (*frame)(int arg), int arg) {
     second_pass = 0;
     glClearDepth(1.0);
     glClearStencil(0);
@@ -71,12 +70,11 @@ void render_frame(int, int, const main_callbacks *callbacks, int arg) {
     place_scene_light();
     glColor3f(1, 1, 1);
 
-    update_frame_delta();
-    if (callbacks && callbacks->frame) {
-        callbacks->frame(arg);
+    if (frame) {
+        frame(arg);
         if (option_table[OPT_FRAMERATE].value == FRAMERATE_30) {
             second_pass = 1;
-            callbacks->frame(arg);
+            frame(arg);
             second_pass = 0;
         }
     }

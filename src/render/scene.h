@@ -4,14 +4,12 @@
 // render resource (init_graphics, free_graphics). Main thread only.
 #pragma once
 
-struct main_callbacks;
-
 // One frame's start: clears colour, depth and stencil once; lighting with light 0, flat
 // shading, depth test (less), back-face culling and blending; the camera's look-at with up
-// (0, 0, 1); the scene light; white; update_frame_delta; the frame callback with arg, and
+// (0, 0, 1); the scene light; white; the frame callback (when there is one) with arg, and
 // again under the second-pass flag when the "framerate" option is 30; then blending and
 // lighting on, texturing off. width and height are not used.
-void render_frame(int width, int height, const main_callbacks *callbacks, int arg);
+void render_frame(int width, int height, void (*frame)(int arg), int arg);
 
 // 1 only while render_frame runs the frame callback the second time.
 int is_second_pass();

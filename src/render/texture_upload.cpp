@@ -1,4 +1,4 @@
-#include "texture_upload.h"
+#include "render/texture_upload.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

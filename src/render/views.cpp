@@ -1,6 +1,6 @@
-#include "views.h"
+#include "render/views.h"
 
-#include "options.h"
+#include "platform/options.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

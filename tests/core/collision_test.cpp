@@ -1,7 +1,7 @@
-#include "blood_drops.h"
-#include "default_fighter.h"
-#include "players.h"
-#include "world.h"
+#include "core/content/default_fighter.h"
+#include "core/content/players.h"
+#include "core/sim/blood_drops.h"
+#include "core/sim/world.h"
 
 #include <gtest/gtest.h>
 

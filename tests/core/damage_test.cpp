@@ -1,11 +1,11 @@
-#include "contacts.h"
-#include "damage.h"
-#include "default_fighter.h"
-#include "game_rules.h"
-#include "game_state.h"
-#include "players.h"
-#include "seams.h"
-#include "world.h"
+#include "core/content/default_fighter.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/sim/contacts.h"
+#include "core/sim/damage.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "engage.h"
-#include "game_rules.h"
-#include "game_state.h"
-#include "players.h"
-#include "stances.h"
-#include "world.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/sim/engage.h"
+#include "core/sim/stances.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
 
 #include <gtest/gtest.h>
 

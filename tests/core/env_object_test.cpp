@@ -1,6 +1,6 @@
-#include "env_object.h"
+#include "core/sim/env_object.h"
 
-#include "mod_definition.h"
+#include "core/state/mod_definition.h"
 
 #include <gtest/gtest.h>
 

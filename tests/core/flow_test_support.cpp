@@ -1,17 +1,17 @@
 #include "flow_test_support.h"
 
-#include "game_state.h"
-#include "game_step.h"
+#include "core/content/players.h"
+#include "core/match/game_step.h"
+#include "core/match/turn_commit.h"
+#include "core/match/turns.h"
+#include "core/record/replay_store.h"
+#include "core/sim/joint_motors.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
 #include "headless_match.h"
-#include "joint_motors.h"
-#include "players.h"
-#include "replay_store.h"
-#include "seams.h"
-#include "turn_commit.h"
-#include "turns.h"
-#include "world.h"
 
-#include "options.h"
+#include "platform/options.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // camera keyframes, the window and the chat).
 #pragma once
 
-#include "game_rules.h"
+#include "core/content/game_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "game_rule_settings.h"
-#include "game_rules.h"
-#include "game_state.h"
+#include "core/content/game_rule_settings.h"
+#include "core/content/game_rules.h"
+#include "core/state/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "game_rules.h"
-#include "game_state.h"
+#include "core/content/game_rules.h"
+#include "core/state/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "interp.h"
+#include "core/base/interp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "default_fighter.h"
-#include "game_rules.h"
-#include "game_state.h"
-#include "grips.h"
-#include "joint_breaks.h"
-#include "joint_motors.h"
-#include "ode_util.h"
-#include "players.h"
-#include "seams.h"
-#include "world.h"
+#include "core/content/default_fighter.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/sim/grips.h"
+#include "core/sim/joint_breaks.h"
+#include "core/sim/joint_motors.h"
+#include "core/sim/ode_util.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "default_fighter.h"
-#include "game_rules.h"
-#include "game_state.h"
-#include "grips.h"
-#include "joint_breaks.h"
-#include "joint_motors.h"
-#include "players.h"
-#include "world.h"
+#include "core/content/default_fighter.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/sim/grips.h"
+#include "core/sim/joint_breaks.h"
+#include "core/sim/joint_motors.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "line_test_support.h"
 
-#include "game_rules.h"
-#include "game_state.h"
-#include "match_result.h"
-#include "players.h"
-#include "received_values.h"
-#include "replay_store.h"
-#include "rpg_lines.h"
-#include "seams.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/content/rpg_stats.h"
+#include "core/match/match_result.h"
+#include "core/match/received_values.h"
+#include "core/record/replay_store.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
 #include "test_env.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // lines and blocks with the standard error stream captured.
 #pragma once
 
-#include "match_lines.h"
+#include "core/lines/match_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mat4.h"
+#include "core/base/mat4.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Binary blocks after the rows marked binary, built by Python's struct module: a '<i'
 // count that counts itself, then values in millionths.
+#include "core/content/players.h"
+#include "core/lines/match_lines.h"
+#include "core/match/received_values.h"
+#include "core/record/replay_store.h"
+#include "core/sim/world.h"
 #include "line_test_support.h"
-#include "match_lines.h"
-#include "players.h"
-#include "received_values.h"
-#include "replay_store.h"
-#include "world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "game_rules.h"
-#include "game_state.h"
+#include "core/content/game_rules.h"
+#include "core/match/match_reset.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
 #include "headless_match.h"
-#include "match_reset.h"
 #include "test_env.h"
-#include "world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
+#include "core/content/option_by_name.h"
+#include "core/content/players.h"
+#include "core/match/game_step.h"
+#include "core/match/match_flow.h"
+#include "core/record/replay_store.h"
+#include "core/record/world_snapshots.h"
+#include "core/sim/joint_motors.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
 #include "flow_test_support.h"
-#include "game_state.h"
-#include "game_step.h"
 #include "headless_match.h"
-#include "joint_motors.h"
-#include "match_flow.h"
-#include "option_by_name.h"
-#include "players.h"
-#include "replay_store.h"
-#include "seams.h"
-#include "world_snapshots.h"
 
-#include "options.h"
+#include "platform/options.h"
 
 #include <gtest/gtest.h>
 

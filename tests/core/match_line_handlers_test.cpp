@@ -1,18 +1,18 @@
 // The handlers of the server's and the replay's columns: what each line does, and that
 // hostile indices and sizes write nothing outside the tables.
-#include "default_fighter.h"
-#include "game_rules.h"
-#include "game_state.h"
+#include "core/content/default_fighter.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/content/rpg_stats.h"
+#include "core/lines/match_lines.h"
+#include "core/lines/turn_lines.h"
+#include "core/match/match_result.h"
+#include "core/match/received_values.h"
+#include "core/record/replay_store.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
 #include "line_test_support.h"
-#include "match_lines.h"
-#include "match_result.h"
-#include "options.h"
-#include "players.h"
-#include "received_values.h"
-#include "replay_store.h"
-#include "rpg_lines.h"
-#include "turn_lines.h"
-#include "world.h"
+#include "platform/options.h"
 
 #include <gtest/gtest.h>
 

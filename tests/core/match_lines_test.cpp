@@ -1,11 +1,11 @@
 // The line grammar, the keyword table and the interpreter state: lines in, effects or the
 // exact standard-error text out.
-#include "match_lines.h"
+#include "core/lines/match_lines.h"
 
-#include "game_rules.h"
-#include "game_state.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/state/game_state.h"
 #include "line_test_support.h"
-#include "players.h"
 
 #include <gtest/gtest.h>
 

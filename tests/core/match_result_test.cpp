@@ -1,6 +1,6 @@
-#include "match_result.h"
+#include "core/match/match_result.h"
 
-#include "game_state.h"
+#include "core/state/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
+#include "core/content/players.h"
+#include "core/match/match_result.h"
+#include "core/match/match_results.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
 #include "flow_test_support.h"
-#include "game_state.h"
-#include "match_result.h"
-#include "match_results.h"
-#include "players.h"
-#include "seams.h"
 
-#include "options.h"
+#include "platform/options.h"
 
 #include <gtest/gtest.h>
 

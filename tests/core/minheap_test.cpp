@@ -1,4 +1,4 @@
-#include "minheap.h"
+#include "core/base/minheap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "mod_reader.h"
+#include "core/content/mod_reader.h"
 
-#include "default_fighter.h"
-#include "game_rules.h"
-#include "game_state.h"
+#include "core/content/default_fighter.h"
+#include "core/content/game_rules.h"
+#include "core/state/game_state.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
+#include "core/content/players.h"
+#include "core/lines/server_poll.h"
+#include "core/match/online_flow.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
 #include "flow_test_support.h"
-#include "game_state.h"
-#include "online_flow.h"
-#include "players.h"
-#include "seams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "part_names.h"
+#include "core/content/part_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "players.h"
+#include "core/content/players.h"
 
-#include "game_state.h"
-#include "seams.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ranmar.h"
+#include "core/base/ranmar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "game_rules.h"
-#include "game_state.h"
-#include "match_result.h"
-#include "new_game.h"
-#include "players.h"
-#include "received_state.h"
-#include "received_values.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/match/match_result.h"
+#include "core/match/new_game.h"
+#include "core/match/received_state.h"
+#include "core/match/received_values.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
 #include "test_env.h"
-#include "world.h"
 
 #include <gtest/gtest.h>
 

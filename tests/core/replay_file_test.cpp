@@ -1,16 +1,17 @@
-#include "game_rules.h"
-#include "game_state.h"
-#include "game_step.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/lines/match_lines.h"
+#include "core/match/game_step.h"
+#include "core/match/match_reset.h"
+#include "core/match/new_game.h"
+#include "core/record/replay_store.h"
+#include "core/record/replay_writer.h"
+#include "core/replay/replay_file.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
 #include "headless_match.h"
-#include "match_lines.h"
-#include "match_reset.h"
-#include "new_game.h"
-#include "players.h"
-#include "replay_file.h"
-#include "replay_store.h"
-#include "seams.h"
 #include "test_env.h"
-#include "world.h"
 
 #include <gtest/gtest.h>
 
@@ -87,9 +88,11 @@ class ReplayFiles : public testing::Test {
         core_keyframes_seam keyframes{};
         keyframes.set_camera_key = fake_set_camera_key;
         keyframes.clear_camera_keys = fake_clear_camera_keys;
+        keyframes.get_camera_key = fake_get_camera_key;
         set_core_keyframes(&keyframes);
-        core_replay_file_seam files{fake_get_camera_key, count_customs_cleared};
-        set_core_replay_file(&files);
+        core_customs_seam customs{};
+        customs.clear_all_customs = count_customs_cleared;
+        set_core_customs(&customs);
         core_hud_seam hud{};
         hud.print_message = keep_message;
         set_core_hud(&hud);
@@ -119,7 +122,7 @@ class ReplayFiles : public testing::Test {
         free_replay_store();
         set_core_replay(nullptr);
         set_core_keyframes(nullptr);
-        set_core_replay_file(nullptr);
+        set_core_customs(nullptr);
         set_core_hud(nullptr);
     }
 

@@ -1,15 +1,16 @@
+#include "core/content/players.h"
+#include "core/match/match_flow.h"
+#include "core/match/new_game.h"
+#include "core/match/shop_scene.h"
+#include "core/record/replay_writer.h"
+#include "core/replay/replay_file.h"
+#include "core/replay/replay_list.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
 #include "flow_test_support.h"
-#include "game_state.h"
-#include "match_flow.h"
-#include "new_game.h"
-#include "players.h"
-#include "replay_file.h"
-#include "replay_list.h"
-#include "seams.h"
-#include "shop_scene.h"
 #include "test_env.h"
 
-#include "dirs.h"
+#include "platform/dirs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "game_rules.h"
-#include "game_state.h"
-#include "joint_breaks.h"
-#include "joint_motors.h"
-#include "new_game.h"
-#include "players.h"
-#include "replay_store.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/match/new_game.h"
+#include "core/record/replay_store.h"
+#include "core/sim/joint_breaks.h"
+#include "core/sim/joint_motors.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
 #include "test_env.h"
-#include "world.h"
 
 #include <gtest/gtest.h>
 

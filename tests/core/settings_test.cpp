@@ -1,10 +1,10 @@
-#include "settings.h"
+#include "core/content/settings.h"
 
-#include "game_rules.h"
-#include "game_state.h"
-#include "options.h"
-#include "settings_store.h"
-#include "setup_settings.h"
+#include "core/content/game_rules.h"
+#include "core/state/game_state.h"
+#include "platform/options.h"
+#include "platform/settings_store.h"
+#include "platform/setup_settings.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "default_fighter.h"
-#include "game_state.h"
-#include "players.h"
-#include "stances.h"
-#include "world.h"
+#include "core/content/default_fighter.h"
+#include "core/content/players.h"
+#include "core/sim/stances.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
+#include "core/content/players.h"
+#include "core/match/turn_commit.h"
+#include "core/record/replay_store.h"
+#include "core/state/game_state.h"
 #include "flow_test_support.h"
-#include "game_state.h"
 #include "headless_match.h"
-#include "players.h"
-#include "replay_store.h"
-#include "turn_commit.h"
 
-#include "options.h"
+#include "platform/options.h"
 
 #include <gtest/gtest.h>
 

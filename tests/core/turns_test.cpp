@@ -1,12 +1,12 @@
-#include "turns.h"
+#include "core/match/turns.h"
 
-#include "game_rules.h"
-#include "game_state.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
 #include "headless_match.h"
-#include "options.h"
-#include "players.h"
-#include "seams.h"
-#include "world.h"
+#include "platform/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vec3d.h"
+#include "core/base/vec3d.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vector_math.h"
+#include "core/base/vector_math.h"
 
 #include <gtest/gtest.h>
 

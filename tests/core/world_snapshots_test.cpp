@@ -1,11 +1,11 @@
-#include "blood_drops.h"
-#include "damage.h"
-#include "game_state.h"
-#include "grips.h"
-#include "ode_util.h"
-#include "players.h"
-#include "world.h"
-#include "world_snapshots.h"
+#include "core/content/players.h"
+#include "core/record/world_snapshots.h"
+#include "core/sim/blood_drops.h"
+#include "core/sim/damage.h"
+#include "core/sim/grips.h"
+#include "core/sim/ode_util.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
 
 #include <gtest/gtest.h>
 

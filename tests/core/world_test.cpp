@@ -1,11 +1,11 @@
-#include "blood_drops.h"
-#include "default_fighter.h"
-#include "fighter_build.h"
-#include "game_state.h"
-#include "ode_util.h"
-#include "players.h"
+#include "core/content/default_fighter.h"
+#include "core/content/players.h"
+#include "core/sim/blood_drops.h"
+#include "core/sim/fighter_build.h"
+#include "core/sim/ode_util.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
 #include "test_env.h"
-#include "world.h"
 
 #include <gtest/gtest.h>
 

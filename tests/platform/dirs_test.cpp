@@ -1,4 +1,4 @@
-#include "dirs.h"
+#include "platform/dirs.h"
 #include "test_env.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "file_association.h"
+#include "platform/file_association.h"
 #include "test_env.h"
 
 #include <climits>

@@ -1,4 +1,4 @@
-#include "history.h"
+#include "platform/history.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

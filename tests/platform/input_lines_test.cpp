@@ -1,4 +1,4 @@
-#include "input_lines.h"
+#include "platform/input_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "micro_units.h"
+#include "platform/micro_units.h"
 
 #include <gtest/gtest.h>
 

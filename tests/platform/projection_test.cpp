@@ -1,4 +1,4 @@
-#include "projection.h"
+#include "platform/window/projection.h"
 #include "window_test_support.h"
 
 #include <GL/gl.h>

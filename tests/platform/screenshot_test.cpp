@@ -1,4 +1,4 @@
-#include "screenshot.h"
+#include "platform/window/screenshot.h"
 #include "window_test_support.h"
 
 #include <GL/gl.h>

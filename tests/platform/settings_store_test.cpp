@@ -1,6 +1,6 @@
-#include "settings_store.h"
+#include "platform/settings_store.h"
 
-#include "options.h"
+#include "platform/options.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

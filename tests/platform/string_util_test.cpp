@@ -1,4 +1,4 @@
-#include "string_util.h"
+#include "platform/string_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "surface_util.h"
+#include "platform/window/surface_util.h"
 #include "window_test_support.h"
 
 #include <GL/gl.h>

@@ -1,4 +1,4 @@
-#include "text_ring.h"
+#include "platform/text_ring.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "turn_alert.h"
+#include "platform/window/turn_alert.h"
 #include "window_test_support.h"
 
 namespace {

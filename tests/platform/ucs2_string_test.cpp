@@ -1,4 +1,4 @@
-#include "ucs2_string.h"
+#include "platform/ucs2_string.h"
 
 #include <gtest/gtest.h>
 

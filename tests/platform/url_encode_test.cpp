@@ -1,4 +1,4 @@
-#include "url_encode.h"
+#include "platform/url_encode.h"
 
 #include "test_env.h"
 

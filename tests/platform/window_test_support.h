@@ -2,10 +2,10 @@
 // it again, the window's X11 id, and outside looks at it through xprop and identify.
 #pragma once
 
-#include "options.h"
+#include "platform/options.h"
+#include "platform/window/window.h"
+#include "platform/window/window_hooks.h"
 #include "test_env.h"
-#include "window.h"
-#include "window_hooks.h"
 
 #include <SDL.h>
 #include <cstdio>

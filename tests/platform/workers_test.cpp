@@ -1,4 +1,4 @@
-#include "workers.h"
+#include "platform/workers.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,12 +1,12 @@
-#include "camera.h"
-#include "camera_path.h"
-#include "game_rules.h"
-#include "game_state.h"
-#include "interp.h"
-#include "options.h"
-#include "players.h"
-#include "seams.h"
-#include "world.h"
+#include "core/base/interp.h"
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
+#include "platform/options.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_path.h"
 
 #include <gtest/gtest.h>
 

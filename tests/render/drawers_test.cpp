@@ -3,11 +3,11 @@
 // the shader path's draw list receives instead.
 #include "render_test_support.h"
 
-#include "current_color.h"
-#include "markers.h"
-#include "object_drawers.h"
-#include "render_seam.h"
-#include "scene.h"
+#include "render/current_color.h"
+#include "render/markers.h"
+#include "render/object_drawers.h"
+#include "render/render_seam.h"
+#include "render/scene.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

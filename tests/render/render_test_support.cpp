@@ -1,16 +1,16 @@
 #include "render_test_support.h"
 
-#include "camera.h"
-#include "game_rules.h"
-#include "game_state.h"
-#include "new_game.h"
-#include "options.h"
-#include "program_seams.h"
-#include "render_seam.h"
-#include "run_loop.h"
-#include "scene.h"
-#include "views.h"
-#include "world.h"
+#include "core/content/game_rules.h"
+#include "core/match/new_game.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "platform/options.h"
+#include "program/program_seams.h"
+#include "program/run_loop.h"
+#include "render/camera/camera.h"
+#include "render/render_seam.h"
+#include "render/scene.h"
+#include "render/views.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -44,9 +44,8 @@ void build_default_world() {
 }
 
 void draw_default_frame() {
-    main_callbacks callbacks = {};
-    callbacks.frame = [](int) { render_hooks.draw_fight_scene(); };
-    render_frame(TEST_WIDTH, TEST_HEIGHT, &callbacks, 0);
+    void (*frame)(int) = [](int) { render_hooks.draw_fight_scene(); };
+    render_frame(TEST_WIDTH, TEST_HEIGHT, frame, 0);
     glFinish();
 }
 

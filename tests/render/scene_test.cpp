@@ -2,15 +2,14 @@
 // same after a video reset, the names made again and freed, the second pass and the light.
 #include "render_test_support.h"
 
-#include "camera.h"
-#include "options.h"
-#include "plain_scene.h"
-#include "players.h"
-#include "projection.h"
-#include "render_resources.h"
-#include "run_loop.h"
-#include "scene.h"
-#include "texture_upload.h"
+#include "core/content/players.h"
+#include "platform/options.h"
+#include "platform/window/projection.h"
+#include "render/camera/camera.h"
+#include "render/plain_scene.h"
+#include "render/render_resources.h"
+#include "render/scene.h"
+#include "render/texture_upload.h"
 
 #include <GL/glew.h>
 
@@ -118,8 +117,7 @@ TEST_F(render_test, ThirtyFramesPerSecondRunsTheCallbackTwiceOverOneClear) {
     static std::vector<int> passes;
     passes.clear();
     option_table[OPT_FRAMERATE].value = 30;
-    main_callbacks callbacks = {};
-    callbacks.frame = [](int arg) {
+    void (*frame)(int) = [](int arg) {
         passes.push_back(is_second_pass() * 10 + arg);
         if (is_second_pass()) return;
         // The first call paints the whole window; the second must find it still painted.
@@ -138,7 +136,7 @@ TEST_F(render_test, ThirtyFramesPerSecondRunsTheCallbackTwiceOverOneClear) {
         glPopMatrix();
         glMatrixMode(GL_MODELVIEW);
     };
-    render_frame(TEST_WIDTH, TEST_HEIGHT, &callbacks, 7);
+    render_frame(TEST_WIDTH, TEST_HEIGHT, frame, 7);
     EXPECT_EQ(passes, (std::vector<int>{7, 17}));
     EXPECT_EQ(is_second_pass(), 0);
     rgb pixel = read_pixel(10, 10);
@@ -147,7 +145,7 @@ TEST_F(render_test, ThirtyFramesPerSecondRunsTheCallbackTwiceOverOneClear) {
 
     option_table[OPT_FRAMERATE].value = 60;
     passes.clear();
-    render_frame(TEST_WIDTH, TEST_HEIGHT, &callbacks, 0);
+    render_frame(TEST_WIDTH, TEST_HEIGHT, frame, 0);
     EXPECT_EQ(passes, (std::vector<int>{0}));
 }
 

@@ -1,13 +1,13 @@
 #include "headless_match.h"
 
-#include "game_state.h"
-#include "game_step.h"
-#include "grips.h"
-#include "joint_motors.h"
-#include "new_game.h"
-#include "players.h"
-#include "turns.h"
-#include "world.h"
+#include "core/content/players.h"
+#include "core/match/game_step.h"
+#include "core/match/new_game.h"
+#include "core/match/turns.h"
+#include "core/sim/grips.h"
+#include "core/sim/joint_motors.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 // and reports the result, the scores and the state of every fighter body.
 #pragma once
 
-#include "game_rules.h"
-#include "player_slot.h"
+#include "core/content/game_rules.h"
+#include "core/state/player_slot.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,0 +1,10 @@
+// The game server's poll: its lines and binary frames go to the match-line interpreter's
+// server column, and a keep-alive goes out while the connection is quiet. Main thread only.
+#pragma once
+
+// Once per pass while online and connected: on every third pass, twice, a line (or binary
+// frame) of the game server goes to the interpreter's server column, the frame's block to
+// parse_cmd_block; then, past the ping deadline, "PING\n" (a failed send loses the contact)
+// and the deadline becomes the current time + 20 seconds. A connection left since the last
+// line read starts a new line stream.
+void net_poll();

@@ -1,0 +1,50 @@
+// One match frame: the frame's recorded or replayed input, the queued joint states as
+// motors, velocity clamping, collision with the contact handler, the physics step, the
+// damage the step's contacts did, breaks, bleeding and the match rules. Also the turn
+// countdown that runs before each frame. Main-thread data.
+#pragma once
+
+#include <ode/ode.h>
+
+// The physics step of every frame, in single precision as the match was tuned for it.
+constexpr float STEP_SIZE = 0.006f;
+
+// The frame after which a finished match restarts (or the next replay plays).
+enum { RESTART_DELAY_FRAMES = 100 };
+
+// A clamped body's angular speed per axis; linear speeds beyond the drag limit count as the
+// drag speed in the drag only.
+constexpr double ANGULAR_SPEED_LIMIT = 150;
+constexpr double DRAG_SPEED_LIMIT = 100;
+constexpr double DRAG_SPEED_CLAMPED = 10;
+
+// Bounds that keep the world finite whatever a mod, a replay or a server gives it. A force,
+// torque or gravity component beyond FORCE_LIMIT (or not finite) is cut back to it before
+// the step. A step that leaves any body beyond WORLD_EXTENT, SPEED_LIMIT or SPIN_LIMIT, or
+// not finite, is undone. None of them is reached by a match of sane values.
+constexpr double FORCE_LIMIT = 1e12;
+constexpr double WORLD_EXTENT = 1e4;
+constexpr double SPEED_LIMIT = 1e4;
+constexpr double SPIN_LIMIT = 1e5;
+
+// The guarded physics step of one frame: collides space with near_callback, steps the world
+// by STEP_SIZE and empties the contact group. Forces, torques and gravity are bounded first,
+// and a body that enters the step beyond the bounds is put at rest inside them. When the step
+// leaves a body beyond the bounds, every body goes back to its state before the step, the
+// bodies that left come to rest, and the step's contact records and joint feedback are
+// dropped. 0, or 1 when the step was undone.
+int step_world(dSpaceID space);
+
+// One match frame; arg is always 0.
+void game_step(int arg);
+
+// Blood drag, then for every built and enabled slot's bodies: an angular velocity beyond
+// +-150 on an axis is cut back (with no torque); otherwise the default drag.
+void clamp_velocities();
+
+// The turn countdown and the online turn start; called before each frame.
+void check_turn_ready();
+
+// The editing cursor: stores part (and its copy) in the fighter's slot. 0; 1 for a fighter
+// that is not a built slot or a part above 21, and nothing changes.
+int set_selected_parts(int fighter, int part);

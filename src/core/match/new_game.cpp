@@ -1,0 +1,292 @@
+#include "core/match/new_game.h"
+
+#include "core/content/game_rules.h"
+#include "core/content/mod_reader.h"
+#include "core/content/part_names.h"
+#include "core/content/players.h"
+#include "core/match/match_flow.h"
+#include "core/match/match_reset.h"
+#include "core/match/match_result.h"
+#include "core/match/online_flow.h"
+#include "core/match/turn_commit.h"
+#include "core/match/turns.h"
+#include "core/sim/blood_drops.h"
+#include "core/sim/contacts.h"
+#include "core/sim/damage.h"
+#include "core/sim/engage.h"
+#include "core/sim/grips.h"
+#include "core/sim/joint_motors.h"
+#include "core/sim/world.h"
+#include "core/sim/world_forces.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
+
+#include "platform/options.h"
+#include "platform/string_util.h"
+
+#include <cstring>
+#include <ctime>
+#include <strings.h>
+
+enum { BEGINNER_QI_LIMIT = 19 };
+enum { CAMERA_ANGLE_FIGHTER_0 = 45, CAMERA_ANGLE_FIGHTER_1 = -45 };
+
+// The mod of the rules that last built the world; empty at start, when init_world built the
+// default world. A single blank forces the next new_game to rebuild.
+static char loaded_mod[RULE_TEXT_SIZE];
+// 1 after a mod could not be loaded: the next new_game tries again.
+static int mod_load_failed;
+
+// The names by which rules ask for the built-in world.
+static bool is_default_mod(const char *mod) {
+    static const char *const names[] = {"classic", "default", "classic.mkm", "default.mkm"};
+    if (!mod[0] || std::strcmp(mod, "0") == 0) return true;
+    for (const char *name : names)
+        if (strcasecmp(mod, name) == 0) return true;
+    return false;
+}
+
+static void copy_rules(game_rules *to, const game_rules *from) {
+    if (to != from) std::memcpy(to, from, sizeof *to);
+}
+
+static int clamp_fighters(int players) {
+    return players < 1 ? 1 : players > FIGHTER_COUNT ? FIGHTER_COUNT : players;
+}
+
+int reload_mod(const char *name) {
+    destroy_world();
+    if (open_mod(name) != 0) {
+        create_world(get_default_mod());
+        mod_load_failed = 1;
+        return 1;
+    }
+    create_world(hookup_mod_tables());
+    mod_load_failed = 0;
+    return 0;
+}
+
+// The RPG world: each fighter's "custom/<name>/rpg.mkm" over the built-in fighter, the
+// fighters' RPG values applied to their rows.
+static void create_rpg_world() {
+    reset_mod_tables();
+    int read = 0;
+    for (int i = 0; i < get_game_state()->players; ++i)
+        if (load_rpg_mod(i, get_player(i)->lower_name) == 0) ++read;
+    mod_definition *definition = hookup_mod_tables();
+    if (read == 0) copy_default_tables(definition);
+    core_rpg.apply_rpg_stats(definition);
+    create_world(definition);
+    core_rpg.store_rpg_stats();
+}
+
+static void restore_names(char names[FIGHTER_COUNT][PLAYER_NAME_SIZE]) {
+    for (int i = 0; i < FIGHTER_COUNT; ++i) set_player_name_raw(i, names[i]);
+}
+
+// The fighters and their teams are the caller's: neither the defaults nor a mod's rules
+// decide them, and the world is built for them.
+static void keep_fighters(game_rules *to, const game_rules *from) {
+    to->players = from->players;
+    to->teams = from->teams;
+    std::memcpy(to->team, from->team, sizeof to->team);
+}
+
+// Builds the world for rules (already the live rules and the new-game working copy).
+static void rebuild_world(int mode, game_rules *rules, int keep_freeplay, bool rules_changed,
+                          char names[FIGHTER_COUNT][PLAYER_NAME_SIZE]) {
+    game_rules *live = get_live_rules();
+    bool online = mode == 1;
+    if (is_default_mod(rules->mod)) {
+        destroy_world();
+        // Leaving a named mod for the built-in world leaves its rules behind too. A kept
+        // world (the blank name) was built from rules the caller stated: nothing to leave.
+        // Nor does a replay's or the server's match: its NEWGAME line states the whole rule
+        // set (what it leaves out already at the defaults), and those rules must hold.
+        bool stated = online || get_play_context()->replay_mode != 0;
+        if (!stated && !is_default_mod(loaded_mod) && std::strcmp(loaded_mod, " ") != 0) {
+            rules_set_defaults(0, live);
+            keep_fighters(live, rules);
+        }
+        if (rules->rpg) {
+            restore_names(names);
+            create_rpg_world();
+        } else {
+            create_world(get_default_mod());
+        }
+        mod_load_failed = 0;
+        copy_rules(rules, live);
+        if (!online && !keep_freeplay) copy_rules(get_freeplay_rules(), live);
+        return;
+    }
+
+    // The world stands for the mod only as built: for the same number of fighters.
+    bool kept = !online && !mod_load_failed && std::strcmp(rules->mod, loaded_mod) == 0 &&
+                get_slots_built() == 2 * get_game_state()->players;
+    if (!kept && reload_mod(rules->mod) != 0) {
+        if (rules_changed)
+            core_hud.print_message(format_message("Unable to load mod %s", rules->mod), MSG_INGAME);
+        if (!online) {
+            n_strncpyz(rules->mod, "classic", sizeof rules->mod);
+            n_strncpyz(get_newgame_rules()->mod, "classic", sizeof rules->mod);
+        }
+    }
+    if (!online && !keep_freeplay) {
+        keep_fighters(get_newgame_rules(), rules);
+        copy_rules(live, get_newgame_rules());
+        copy_rules(get_freeplay_rules(), get_newgame_rules());
+    }
+    const int32_t *marks = get_play_context()->rule_set_marks;
+    const game_rules *freeplay = get_freeplay_rules();
+    if (marks[RULE_GRAVITY]) std::memcpy(live->gravity, freeplay->gravity, sizeof live->gravity);
+    if (marks[RULE_DQFLAG]) live->dqflag = freeplay->dqflag;
+}
+
+// Online, the fighters take the names of the queue and the match title shows; then the
+// selection and the batch state for the own fighter.
+static void start_online_match() {
+    game_state *state = get_game_state();
+    play_context *context = get_play_context();
+    bool replay = context->replay_mode != 0;
+    bool all_in = true;
+    for (int i = 0; i < state->players; ++i)
+        if (get_bout(i)->client_id == 0) all_in = false;
+    for (int i = 0; i < state->players && !replay; ++i) {
+        const bout_entry *entry = get_bout(i);
+        if (all_in || entry->client_id != 0)
+            set_player_name_raw(i, entry->name);
+        else
+            set_player_name_raw(i, default_fighter_name(i));
+        if (all_in && entry->client_id == context->own_client_id &&
+            option_table[OPT_BEGINNER].value && entry->record.qi >= BEGINNER_QI_LIMIT)
+            option_table[OPT_BEGINNER].value = 0;
+    }
+    if (all_in) show_match_title();
+    *get_match_result() = match_result{};
+    int batch = get_live_rules()->batchframes != 0;
+    if (context->own_slot >= 0) {
+        choose_fighter(context->own_slot);
+        if (batch) context->batch_state = 1;
+    } else if (batch) {
+        context->batch_state = 2;
+    }
+    if (all_in) core_ghost.ghost_toggle_all();
+}
+
+void new_game(int mode, int keep, game_rules *rules, int keep_freeplay) {
+    game_state *state = get_game_state();
+    play_context *context = get_play_context();
+    game_rules *live = get_live_rules();
+    bool online = mode == 1;
+
+    context->multiplayer = mode;
+    state->frame_counter = 0;
+    core_ghost.set_ghost_playback(0);
+    core_replay.set_snapshot_playback(0);
+    core_replay.clear_world_snapshots();
+    core_sound.clear_sound_log();
+    core_ghost.ghost_set_mode(0);
+
+    // The ghost slots follow the fighters in the four slots: one or two fighters only.
+    state->players = clamp_fighters(rules->players);
+    state->team_count = rules->teams;
+    for (int i = 0; i < FIGHTER_COUNT; ++i) state->winners[i] = state->losers[i] = -1;
+
+    destroy_grip_joints();
+    if (get_contact_group()) dJointGroupEmpty(get_contact_group());
+    reset_blood();
+
+    state->game_over = 0;
+    state->game_flags = 0;
+    state->turn_counter = 0;
+    context->batch_state = 0;
+    if (context->replay_mode == 0) context->title_shown_flag = 0;
+    state->batch_start_frame = 0;
+    core_hud.clear_speed_records();
+    if (option_table[OPT_BENCHMARK].value) state->start_time = int32_t(std::time(nullptr));
+
+    bool rules_changed = std::memcmp(rules, live, sizeof *rules) != 0;
+    // A blank loaded-mod name names no mod: the world counts as changed.
+    bool mod_unknown = std::strcmp(loaded_mod, " ") == 0;
+    if (rules_changed || mod_unknown || mod_load_failed || rules->rpg || online) {
+        char names[FIGHTER_COUNT][PLAYER_NAME_SIZE];
+        for (int i = 0; i < FIGHTER_COUNT; ++i)
+            std::memcpy(names[i], get_player(i)->name, PLAYER_NAME_SIZE);
+        copy_rules(live, rules);
+        copy_rules(get_newgame_rules(), rules);
+        rebuild_world(mode, rules, keep_freeplay, rules_changed, names);
+        n_strncpyz(loaded_mod, keep ? " " : rules->mod, sizeof loaded_mod);
+        restore_names(names);
+    }
+    // Building a world clears the slots, so the teams are set once it stands.
+    for (int i = 0; i < state->players; ++i) get_player(i)->team = rules->team[i];
+
+    reset_env_objects();
+    state->frames_left = 0;
+    state->result_note = 0;
+    clear_restart_wait();
+    if (online) select_own_fighter();
+
+    core_hud.centerprint_clear();
+    clear_ground_impacts();
+    clear_emotes();
+    core_trails.reset_trails();
+
+    context->selected_fighter = -1;
+    state->waiting_for_input = 1;
+
+    engage_players();
+    reset_players();
+    clear_contact_records();
+    for (int i = 0; i < state->players; ++i) motors_off(i);
+    for (int i = 0; i < state->players; ++i) enable_player(i);
+    set_world_forces();
+
+    if (!keep) {
+        core_replay.clear_replay();
+        set_author("");
+        set_fight_name("");
+        if (core_camera.camera_mode() == 0) {
+            if (context->own_slot == 1) {
+                core_camera.reset_auto_camera_default(CAMERA_ANGLE_FIGHTER_1);
+                turn_alert_start();
+            } else {
+                core_camera.reset_auto_camera_default(CAMERA_ANGLE_FIGHTER_0);
+            }
+        }
+    }
+
+    if (state->ghost_mode != 0) core_ghost.ghost_stop();
+    if (!online) core_ghost.set_ghost_choice(1);
+    context->turn_deadline = turn_deadline_from_now();
+
+    if (!keep) {
+        if (online) {
+            start_online_match();
+        } else {
+            choose_fighter(0);
+            if (core_net.server_connected()) net_disconnect_reset();
+        }
+    }
+    core_customs.reload_customs_all_players(mode);
+    if (context->replay_mode == 0)
+        std::memset(context->rule_set_marks, 0, sizeof context->rule_set_marks);
+}
+
+void select_own_fighter() {
+    play_context *context = get_play_context();
+    int players = get_game_state()->players;
+    for (int i = 0; i < players; ++i) {
+        if (get_bout(i)->client_id == 0) {
+            context->own_slot = -1;
+            return;
+        }
+    }
+    context->own_slot = get_local_player();
+    if (context->own_slot >= 0) choose_fighter(context->own_slot);
+}
+
+int console_load_script(const char *text) {
+    core_hooks.leave_game();
+    return core_hooks.load_script(text);
+}

@@ -1,0 +1,116 @@
+#include "core/match/turns.h"
+
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/match/received_values.h"
+#include "core/match/turn_commit.h"
+#include "core/sim/joint_motors.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
+
+#include <algorithm>
+#include <climits>
+
+enum { MILLISECONDS_PER_SECOND = 1000 };
+
+// The countdown of a turn of length frames: length + 1, the length taken as at least 1 (and
+// small enough that the countdown fits).
+static int turn_countdown(int length) {
+    if (length < 1) length = 1;
+    if (length > INT_MAX - 1) length = INT_MAX - 1;
+    return length + 1;
+}
+
+int next_turnframes() {
+    const game_rules *rules = get_live_rules();
+    game_state *state = get_game_state();
+    int count = rules->turnframes_count;
+    if (count < 1) count = 1;
+    if (count > TURNFRAMES_MAX) count = TURNFRAMES_MAX;
+    unsigned turn = unsigned(state->turn_counter);
+    int length = rules->turnframes[turn % unsigned(count)];
+    state->turn_counter = int32_t(turn + 1);
+    return turn_countdown(length);
+}
+
+void start_next_turn(int frames) {
+    game_state *state = get_game_state();
+    const game_rules *rules = get_live_rules();
+    if (frames > 0)
+        state->frames_left = turn_countdown(frames);
+    else if (get_play_context()->multiplayer && state->frame_counter < rules->opening_frames)
+        state->frames_left = turn_countdown(rules->opening_turnframes);
+    else
+        state->frames_left = next_turnframes();
+    core_ghost.ghost_stop();
+    clear_waiting_for_input();
+}
+
+int32_t turn_deadline_from_now() {
+    const int64_t deadline = int64_t(get_play_context()->current_time) +
+                             int64_t(get_live_rules()->reactiontime) * MILLISECONDS_PER_SECOND;
+    return int32_t(std::clamp<int64_t>(deadline, INT32_MIN, INT32_MAX));
+}
+
+// Online: the states the server sent for the turn take effect once every fighter's is in;
+// then the preview and the deadline for the next turn.
+static void freeze_online() {
+    game_state *state = get_game_state();
+    play_context *context = get_play_context();
+    int fighters = match_fighter_count();
+    bool complete = true;
+    for (int i = 0; i < fighters; ++i)
+        if ((get_player(i)->received_mask & RECEIVED_TURN_COMPLETE) != RECEIVED_TURN_COMPLETE)
+            complete = false;
+    if (complete) {
+        for (int i = 0; i < fighters; ++i) core_replay.apply_received_state(i);
+        core_replay.apply_received_objects();
+    }
+    for (int i = 0; i < fighters; ++i) get_player(i)->received_mask = 0;
+    state->game_flags = 0;
+
+    int choice = core_ghost.ghost_choice();
+    if (context->own_slot < 0) {
+        set_waiting_for_input();
+        if (choice == 2)
+            core_ghost.ghost_toggle_all();
+        else if (choice == 1)
+            core_ghost.ghost_toggle_one();
+    } else {
+        core_ghost.ghost_start(context->selected_fighter);
+        if (choice == 2) core_ghost.ghost_toggle_all();
+    }
+
+    if (context->own_slot >= 0 && context->batch_state == 2) {
+        context->turn_deadline = turn_deadline_from_now();
+        state->batch_start_frame = state->frame_counter;
+        context->batch_state = 1;
+    } else if (context->own_slot < 0 || context->batch_state != 1) {
+        context->turn_deadline = turn_deadline_from_now();
+    }
+    turn_alert_stop();
+}
+
+void enter_freeze() {
+    play_context *context = get_play_context();
+    core_ghost.set_ghost_playback(0);
+    if (context->multiplayer) {
+        freeze_online();
+    } else if (core_ghost.ghost_choice() == 2 || context->selected_fighter < 0) {
+        core_ghost.ghost_start_all();
+    } else {
+        core_ghost.ghost_start(context->selected_fighter);
+    }
+    for (int i = 0; i < match_fighter_count(); ++i) clear_edit_counters(i);
+    core_hooks.enter_freeze();
+}
+
+void check_turn_timeout() {
+    play_context *context = get_play_context();
+    if (!context->multiplayer || context->turn_deadline == 0 || !have_all_fighters()) return;
+    if (context->selected_fighter < 0) commit_turn(0);
+    if (context->current_time > context->turn_deadline) {
+        commit_turn(0);
+        context->turn_deadline = 0;
+    }
+}

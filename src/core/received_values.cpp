@@ -1,9 +1,0 @@
-#include "received_values.h"
-
-#include "player_slot.h"
-
-static received_values received[FIGHTER_COUNT];
-
-received_values *get_received_values(int fighter) {
-    return fighter >= 0 && fighter < FIGHTER_COUNT ? &received[fighter] : nullptr;
-}

@@ -1,0 +1,129 @@
+#include "core/replay/replay_file.h"
+
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/content/rpg_stats.h"
+#include "core/lines/match_lines.h"
+#include "core/record/replay_store.h"
+#include "core/sim/engage.h"
+#include "core/sim/joint_breaks.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
+#include "platform/atomic_file.h"
+#include "platform/paths.h"
+#include "platform/seam_table.h"
+#include "platform/string_util.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A full match of 256 recorded frames takes a few megabytes; anything far larger is not a
+// replay, and is refused before it is read into memory.
+constexpr long REPLAY_MAX_BYTES = 64L << 20;
+
+enum read_result { READ_OK = 0, READ_FAILED = 1, READ_TOO_LARGE = 2 };
+
+// The whole file into bytes.
+read_result read_whole_file(const char *path, std::vector<unsigned char> &bytes) {
+    FILE *file = std::fopen(data_path(path), "rb");
+    if (!file) return READ_FAILED;
+    unsigned char chunk[65536];
+    size_t got;
+    read_result result = READ_OK;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (bytes.size() + got > size_t(REPLAY_MAX_BYTES)) {
+            result = READ_TOO_LARGE;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    if (result == READ_OK && std::ferror(file)) result = READ_FAILED;
+    std::fclose(file);
+    return result;
+}
+
+// Feeds the bytes to the interpreter; stops at the first damage, which it reports.
+void read_replay_bytes(const char *path, const std::vector<unsigned char> &bytes,
+                       match_line_state *state) {
+    const size_t size = bytes.size();
+    size_t pos = 0;
+    int line_number = 0;
+    std::string line;
+    while (pos < size) {
+        const unsigned char *at = bytes.data() + pos;
+        const size_t left = size - pos;
+        if (state->pending) {
+            int count = match_block_count(at, left < 4 ? int(left) : 4);
+            if (count < 0) {
+                std::fprintf(stderr, "Replay %s: bad binary block count after line %d\n", path,
+                             line_number);
+                return;
+            }
+            size_t block = size_t(count) * 4;
+            if (block > left) {
+                std::fprintf(stderr, "Replay %s: binary block after line %d cut short\n", path,
+                             line_number);
+                return;
+            }
+            parse_cmd_block(COLUMN_REPLAY, at, int(block), state);
+            pos += block;
+            continue;
+        }
+        size_t end = 0;
+        while (end < left && at[end] != '\n' && at[end] != '\0') ++end;
+        if (end == left) {
+            std::fprintf(stderr, "Replay %s: line %d has no line end, not read\n", path,
+                         line_number + 1);
+            return;
+        }
+        ++line_number;
+        // The line feed stays in the line; a NUL ends it without being part of it.
+        size_t length = at[end] == '\n' ? end + 1 : end;
+        pos += end + 1;
+        if (length > MATCH_LINE_MAX) {
+            std::fprintf(stderr, "Replay %s: line %d longer than %d characters, skipped\n", path,
+                         line_number, int(MATCH_LINE_MAX));
+            continue;
+        }
+        line.assign(reinterpret_cast<const char *>(at), length);
+        parse_cmd(COLUMN_REPLAY, line.c_str(), state);
+    }
+    if (state->pending)
+        std::fprintf(stderr, "Replay %s: binary block after line %d missing\n", path, line_number);
+}
+
+} // namespace
+
+int load_replay(const char *path) {
+    std::vector<unsigned char> bytes;
+    read_result read = read_whole_file(path, bytes);
+    if (read == READ_TOO_LARGE) {
+        std::fprintf(stderr, "Replay %s: larger than %ld MB, not read\n", path,
+                     REPLAY_MAX_BYTES >> 20);
+        return 1;
+    }
+    if (read != READ_OK) {
+        std::fprintf(stderr, "Unable to open %s\n", path);
+        return 1;
+    }
+    truncate_replay(0);
+    core_customs.clear_all_customs();
+    core_keyframes.clear_camera_keys();
+    match_line_state state;
+    init_match_line_state(&state);
+    read_replay_bytes(path, bytes, &state);
+    int filled = state.frame_index + 1;
+    get_game_state()->recorded_frames = filled < 1                    ? 1
+                                        : filled > REPLAY_FRAME_COUNT ? REPLAY_FRAME_COUNT
+                                                                      : filled;
+    end_match_line_state(&state);
+    return 0;
+}

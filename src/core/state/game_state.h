@@ -1,0 +1,79 @@
+// The state of the match and of what surrounds it: two static records that every subsystem
+// reads through the accessors below. Main-thread data.
+#pragma once
+
+#include "core/state/stance.h"
+
+#include <cstdint>
+
+enum { RULE_MARK_COUNT = 32 };
+
+// The match: counters, result, ghost preview.
+struct game_state {
+    int32_t players; // fighters, 1 or 2; the ghost slots follow them
+    int32_t team_count;
+    int32_t waiting_for_input; // 1 while the match is frozen between turns
+    int32_t ghost_mode;        // 0 off, 1 one fighter, 2 all fighters
+    int32_t game_over;
+    int32_t ghost_mode_row;
+    int32_t winners[2];  // a fighter's own index when it won, else -1
+    int32_t losers[2];   // a fighter's own index when it lost, else -1
+    int32_t result_kind; // 0 on points, 1 draw, 2 disqualification
+    int32_t result_note; // online: the last value of the server's WIN line
+    double disqualification_positions[2][3];
+    int32_t frame_counter;
+    int32_t frames_left; // a turn of n frames counts down from n + 1
+    int32_t game_flags;  // received-state bits of the online turn
+    int32_t turn_counter;
+    int32_t ghost_flags;
+    float ghost_time;
+    float ghost_playback_speed;
+    int32_t ghost_length;      // preview length in frames
+    int32_t first_turn_length; // the turn length the ghost preview follows
+    int32_t start_time;        // seconds since the epoch when a benchmark run started
+    int32_t batch_start_frame;
+    int32_t exhibition_idle_deadline; // milliseconds; 0 none
+    int32_t recorded_frames;
+    int32_t replay_cursor;
+    int32_t frame_time; // milliseconds of the previous pass
+    int32_t last_ticks;
+    int32_t flame_editor_flag;
+    int32_t win_tally[2];
+    int32_t restart_frame; // 0 none
+};
+
+// What surrounds the match: selection, replay and online modes, deadlines, the clock, the
+// stances.
+struct play_context {
+    int32_t selected_fighter; // -1 none
+    int32_t selected_joint;   // -1 none
+    int32_t selected_body;    // -1 none
+    int32_t replay_mode;      // 0 live play, 1 a replay file plays, 2 the replay list cycles
+    int32_t batch_state;      // 0 off, 1 a batch is being edited, 2 the next turn starts one
+    int32_t committed_fighter_count;
+    int32_t staged_fighter_count;
+    char author[256];
+    char fight_name[256];
+    int32_t title_shown_flag;
+    int32_t own_slot;         // the fighter the local player controls online; -1 none
+    int32_t multiplayer;      // 1 online, 0 free play
+    int32_t ping_deadline;    // milliseconds
+    int32_t replay_save_flag; // 1 when finished matches are autosaved
+    int32_t own_client_id;    // -1 none
+    int32_t turn_deadline;    // milliseconds; 0 none
+    int32_t online_match_count;
+    int32_t current_time;                    // ticks taken once per pass
+    int32_t rule_set_marks[RULE_MARK_COUNT]; // per rule id: 1 guards it against set_rule
+    stance stances[STANCE_COUNT];            // named poses; an empty name marks a free one
+};
+
+game_state *get_game_state();
+play_context *get_play_context();
+
+// Zeroes the game state, then: 2 players, a ghost length of 100, waiting for input; the play
+// context goes to replay-list mode with no own slot, no client id and no autosave.
+void reset_game_state();
+
+// 1 when not in replay mode, the ghost preview is off, the game is not waiting for input
+// and the match is not over.
+int is_simulating();

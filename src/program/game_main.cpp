@@ -1,0 +1,391 @@
+#include "program/game_main.h"
+
+#include "core/content/players.h"
+#include "core/match/online_flow.h"
+#include "core/record/replay_store.h"
+#include "core/record/world_snapshots.h"
+#include "core/replay/replay_file.h"
+#include "core/replay/replay_list.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
+#include "platform/dirs.h"
+#include "platform/file_association.h"
+#include "platform/history.h"
+#include "platform/input_lines.h"
+#include "platform/options.h"
+#include "platform/settings_store.h"
+#include "platform/string_util.h"
+#include "platform/text_ring.h"
+#include "platform/window/projection.h"
+#include "platform/window/turn_alert.h"
+#include "platform/window/window_hooks.h"
+#include "platform/workers.h"
+#include "program/command_line.h"
+#include "program/frame_update.h"
+#include "program/program_seams.h"
+#include "program/run_loop.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_path.h"
+#include "render/render_seam.h"
+#include "render/scene.h"
+#include "render/views.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int MENU_ENTRY_LINES = 32;
+constexpr int NAME_SIZE = 32;
+constexpr int PROGRAM_PATH_SIZE = 1024;
+constexpr int SPEC_INDEX_MASK = 0xFFFFFF;
+const char *const SETTINGS_FILE = "default.cfg";
+
+enum { LIST_REPLAYS = 0, LIST_SCRIPTS = 1, LIST_MODS = 2, LIST_SHADERS = 3 };
+
+char nickname[NAME_SIZE];
+char nickname_lower[NAME_SIZE];
+char login_password[CREDENTIAL_SIZE];
+char console_login_name[NAME_SIZE];
+char console_login_password[CREDENTIAL_SIZE];
+char whisper_partner[NAME_SIZE];
+
+input_lines *menu_entries = nullptr;
+menu_list *menu_list_model = nullptr;
+settings_store *settings = nullptr;
+room_list *rooms = nullptr;
+net_socket *server_socket = nullptr;
+spec_list *spec_lists = nullptr;
+sound_log *played_sounds = nullptr;
+world_snapshot *snapshots = nullptr;
+emote_cache *emotes = nullptr;
+text_ring *download_jobs = nullptr;
+mk_fork *download_worker = nullptr;
+room_slot *room_slots = nullptr;
+dirlist *file_lists[FILE_LIST_COUNT] = {};
+texture_slots *textures = nullptr;
+script_host *scripting = nullptr;
+
+// Copies at most size - 1 characters of text (null counts as empty) into a buffer of size.
+void copy_text(char *buffer, int size, const char *text) {
+    n_strncpyz(buffer, text ? text : "", size);
+}
+
+// The local player's account behind the core's seam.
+void install_account() {
+    core_account_seam account = {};
+    account.nickname = get_nickname;
+    account.set_nickname = set_nickname;
+    account.login_password = get_login_password;
+    set_core_account(&account);
+}
+
+// The program's own functions behind the window layer's seam.
+void install_program_hooks() {
+    window_seam hooks = {};
+    hooks.init_gl_state = init_gl_state;
+    hooks.init_graphics = init_graphics;
+    hooks.free_graphics = free_graphics;
+    set_window_hooks(&hooks);
+}
+
+// Until the HUD pass exists, the frame update's HUD slot draws the fight scene as the HUD
+// pass will: not in the second pass of a frame, after the automatic camera has moved.
+void draw_fight_scene_frame(const game_rules *, const match_result *) {
+    if (is_second_pass()) return;
+    update_auto_camera(get_game_state(), AUTO_CAMERA_SMOOTHING);
+    render_hooks.draw_fight_scene();
+}
+
+// The fixed-function renderer behind the program's render seam.
+void install_renderer() {
+    program_render_seam render = program_render;
+    render.render_frame = render_frame;
+    render.set_perspective = set_perspective;
+    render.set_color_scale = [](double red, double green, double blue) {
+        set_clear_color(static_cast<float>(red), static_cast<float>(green),
+                        static_cast<float>(blue));
+    };
+    render.set_texture_flag = set_texture_flag;
+    render.set_shadow_flag = set_shadow_flag;
+    set_program_render(&render);
+
+    program_gui_seam gui = program_gui;
+    gui.draw_hud = draw_fight_scene_frame;
+    set_program_gui(&gui);
+}
+
+// The camera behind the core's and the program's camera seams, and the window and the match
+// flow behind the camera's own.
+void install_camera() {
+    camera_seam hooks = {};
+    hooks.project_to_screen = project_to_screen;
+    hooks.after_match_playback = snapshot_playback_on;
+    set_camera_seam(&hooks);
+
+    core_camera_seam core = {};
+    core.camera_mode = get_camera_mode;
+    core.reset_auto_camera_default = [](int angle) {
+        reset_auto_camera_default(get_game_state(), static_cast<float>(angle));
+    };
+    set_core_camera(&core);
+
+    core_keyframes_seam keys = {};
+    keys.set_camera_key = [](int frame, const double target[3], const double eye[3]) {
+        set_camera_key(frame, target, eye);
+    };
+    keys.clear_camera_keys = clear_camera_keys;
+    keys.get_camera_key = get_camera_key;
+    keys.step_recorder = step_camera_recording;
+    set_core_keyframes(&keys);
+
+    program_camera_seam program = {};
+    program.drag_default = camera_drag_default;
+    program.drag_free = camera_drag_free;
+    program.drag_orbital = camera_drag_orbital;
+    program.drag_shop = camera_drag_shop;
+    program.update_default = camera_update_default;
+    program.update_free = camera_update_free;
+    program.update_orbital = camera_update_orbital;
+    program.update_shop = camera_update_shop;
+    program.recording_state = get_camera_recording_state;
+    program.set_recording_state = set_camera_recording_state;
+    program.get_camera = get_camera;
+    program.set_camera_key = keys.set_camera_key;
+    set_program_camera(&program);
+}
+
+int refill_list(int index, const char *directory, const char *text) {
+    return file_lists[index] ? dirlist_read(file_lists[index], directory, text) : -1;
+}
+
+int project_point_of_body(int player, int body, double lift, double out[3]) {
+    player_slot *slot = get_player(player);
+    if (!slot || body < 0 || body >= BODY_COUNT || !slot->bodies[body]) return 1;
+    const dReal *position = dBodyGetPosition(slot->bodies[body]);
+    project_to_screen(position[0], position[1], position[2] + lift, out);
+    return 0;
+}
+
+} // namespace
+
+int game_main(int argc, char **argv) {
+    install_program_hooks();
+    install_account();
+    install_camera();
+    install_renderer();
+    char program_path[PROGRAM_PATH_SIZE];
+    if (get_program_path(program_path, sizeof program_path) == 0 &&
+        chdir_to_program(program_path) == 0)
+        check_file_association();
+
+    scan_command_line(argc, argv);
+
+    main_callbacks callbacks = {};
+    callbacks.init = game_init;
+    callbacks.frame = frame_update;
+    callbacks.key = program_controls.on_key;
+    callbacks.mouse_button = program_controls.on_mouse_button;
+    callbacks.pick = program_controls.on_pick;
+
+    if (alloc_replay_store() != 0) {
+        std::fputs("Unable to allocate the replay store\n", stderr);
+        return 1;
+    }
+    create_game_objects();
+    init_world();
+    program_gui.init_hud_text();
+    program_gui.reset_chat_wrap_limits();
+    load_history();
+
+    parse_video_options(argc, argv, option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value,
+                        &callbacks);
+
+    destroy_game_objects();
+    free_replay_store();
+    return 0;
+}
+
+void create_game_objects() {
+    menu_entries = input_lines_create(MENU_ENTRY_LINES);
+    menu_list_model = program_gui.create_menu_list();
+    settings = settings_store_open(SETTINGS_FILE);
+    program_online.load_buddies();
+    rooms = program_online.create_room_list();
+    if (rooms) program_online.bind_room_list(rooms);
+    create_room_list_worker();
+    server_socket = program_online.create_net_socket();
+    spec_lists = new (std::nothrow) spec_list[SPEC_LIST_COUNT]();
+    played_sounds = program_sound.create_sound_log();
+    snapshots = alloc_world_snapshots();
+    emotes = alloc_emote_cache();
+    download_jobs = new (std::nothrow) text_ring;
+    if (download_jobs) text_ring_init(download_jobs);
+    download_worker = new (std::nothrow) mk_fork;
+    if (download_jobs && download_worker)
+        program_online.start_customs_downloader(download_jobs, download_worker);
+    room_slots = program_online.create_room_slots();
+    for (dirlist *&list : file_lists) list = dirlist_create();
+    bind_replay_listing(file_lists[LIST_REPLAYS]);
+    textures = program_render.create_texture_slots();
+    scripting = program_script.create_script_host();
+}
+
+void destroy_game_objects() {
+    if (server_socket && core_net.server_connected()) program_online.net_disconnect(server_socket);
+    program_online.stop_customs_downloader();
+    save_history();
+    if (scripting) program_script.free_script_host(scripting);
+    scripting = nullptr;
+    if (textures) program_render.free_texture_slots(textures);
+    textures = nullptr;
+    input_lines_free(menu_entries);
+    menu_entries = nullptr;
+    if (menu_list_model) program_gui.free_menu_list(menu_list_model);
+    menu_list_model = nullptr;
+    if (room_slots) program_online.destroy_room_slots(room_slots);
+    room_slots = nullptr;
+    clear_turn_alert();
+    program_online.clear_buddies();
+    settings_store_free(settings);
+    settings = nullptr;
+    // A fetch that would not stop may still fill the room list: then the list stays.
+    bool rooms_in_use = destroy_room_list_worker() != 0;
+    if (download_worker) download_worker->stop();
+    delete download_worker;
+    download_worker = nullptr;
+    delete download_jobs;
+    download_jobs = nullptr;
+    if (rooms && !rooms_in_use) program_online.destroy_room_list(rooms);
+    rooms = nullptr;
+    if (server_socket) program_online.destroy_net_socket(server_socket);
+    server_socket = nullptr;
+    delete[] spec_lists;
+    spec_lists = nullptr;
+    bind_replay_listing(nullptr);
+    for (dirlist *&list : file_lists) {
+        dirlist_destroy(list);
+        list = nullptr;
+    }
+    net_disconnect_reset();
+    destroy_world();
+    if (played_sounds) program_sound.free_sound_log(played_sounds);
+    played_sounds = nullptr;
+    free_world_snapshots(snapshots);
+    snapshots = nullptr;
+    free_emote_cache(emotes);
+    emotes = nullptr;
+}
+
+void set_nickname(const char *name) {
+    copy_text(nickname, sizeof nickname, name);
+}
+
+const char *get_nickname() {
+    return nickname;
+}
+
+const char *get_nickname_lower() {
+    copy_text(nickname_lower, sizeof nickname_lower, nickname);
+    str_to_lower(nickname_lower);
+    return nickname_lower;
+}
+
+void set_login_password(const char *credential) {
+    copy_text(login_password, sizeof login_password, credential);
+}
+
+const char *get_login_password() {
+    return login_password;
+}
+
+void set_console_login_name(const char *name) {
+    copy_text(console_login_name, sizeof console_login_name, name);
+}
+
+const char *get_console_login_name() {
+    return console_login_name;
+}
+
+void set_console_login_password(const char *password) {
+    copy_text(console_login_password, sizeof console_login_password, password);
+}
+
+const char *get_console_login_password() {
+    return console_login_password;
+}
+
+void set_whisper_partner(const char *name) {
+    copy_text(whisper_partner, sizeof whisper_partner, name);
+}
+
+const char *get_whisper_partner() {
+    return whisper_partner;
+}
+
+dirlist *get_file_list(int i) {
+    return i >= 0 && i < FILE_LIST_COUNT ? file_lists[i] : nullptr;
+}
+
+int list_mods() {
+    return refill_list(LIST_MODS, "data/mod", "mkm");
+}
+
+int list_scripts() {
+    return refill_list(LIST_SCRIPTS, "data/script", "lua");
+}
+
+int list_shaders() {
+    return refill_list(LIST_SHADERS, "data/shader", "inc");
+}
+
+int get_menu_state() {
+    return window_hooks.menu_state();
+}
+
+spec_list *get_room_specs_base() {
+    return spec_lists;
+}
+
+spec_list *get_room_specs(int i) {
+    int index = i & SPEC_INDEX_MASK;
+    return spec_lists && index < SPEC_LIST_COUNT ? &spec_lists[index] : nullptr;
+}
+
+script_host *get_scripting() {
+    return scripting;
+}
+
+texture_slots *get_textures() {
+    return textures;
+}
+
+input_lines *get_menu_entries() {
+    return menu_entries;
+}
+
+room_list *get_room_list() {
+    return rooms;
+}
+
+settings_store *get_settings_store() {
+    return settings;
+}
+
+room_slot *get_room_slots() {
+    return room_slots;
+}
+
+int project_body_to_screen(int player, int body, double out[3]) {
+    return project_point_of_body(player, body, 0.0, out);
+}
+
+int project_above_body_to_screen(int player, int body, double out[3]) {
+    return project_point_of_body(player, body, 0.5, out);
+}
+
+void print_ingame_message(const char *text) {
+    core_hud.print_message(text, MSG_INGAME);
+}

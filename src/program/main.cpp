@@ -1,0 +1,11 @@
+// The process entry. SDL 1.2 on Linux has no start-up wrapper around main, so main does what
+// that wrapper's SDL_main would: the per-user directory, the program, and its release.
+#include "platform/dirs.h"
+#include "program/game_main.h"
+
+int main(int argc, char **argv) {
+    init_data_dirs();
+    game_main(argc, argv);
+    free_data_dirs();
+    return 0;
+}

@@ -1,0 +1,58 @@
+#include "program/profile_start.h"
+
+#include "core/content/game_rules.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
+#include "platform/window/window.h"
+#include "platform/window/window_hooks.h"
+#include "program/command_line.h"
+#include "program/game_main.h"
+#include "program/program_seams.h"
+
+#include "platform/string_util.h"
+
+namespace {
+
+enum { MENU_GAME = 0, MENU_MAIN = 15, MENU_LOGIN = 28 };
+enum { LOGIN_TEXT_SIZE = 256, USER_NAME_SIZE = 32 };
+
+const char *const PROFILE_FILE = "profile.mks";
+const char *const PROFILE_VERSION = "3.9-beta2";
+
+// 1 when a login is remembered: the player's own customisations come with it.
+int load_login() {
+    char user[LOGIN_TEXT_SIZE];
+    char secret[LOGIN_TEXT_SIZE];
+    if (program_online.load_stored_login(user, sizeof user, secret, sizeof secret) != 0) return 0;
+    program_online.load_own_equipment();
+    program_online.reload_custom_textures();
+    char tag[USER_NAME_SIZE];
+    char name[USER_NAME_SIZE];
+    parse_user_name(get_nickname(), USER_NAME_SIZE, tag, name);
+    core_online.queue_customs_download(0, name);
+    return 1;
+}
+
+} // namespace
+
+void start_profile() {
+    rules_set_defaults(1, get_multiplayer_rules());
+    game_state *game = get_game_state();
+    game->restart_frame = 0;
+    game->exhibition_idle_deadline = 0;
+    game->recorded_frames = 0;
+    game->replay_cursor = 0;
+    get_play_context()->replay_save_flag = 1;
+
+    int logged_in = load_login();
+    core_console.exec_command_file(PROFILE_FILE);
+    core_chat.chat_clear_all();
+
+    if (command_line_replay())
+        window_hooks.open_menu_state(MENU_GAME);
+    else if (logged_in)
+        window_hooks.open_menu_state(MENU_MAIN);
+    else
+        program_gui.open_menu_state_return(MENU_LOGIN, MENU_MAIN);
+    set_version_text(PROFILE_VERSION);
+}

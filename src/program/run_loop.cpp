@@ -1,0 +1,337 @@
+#include "program/run_loop.h"
+
+#include "core/content/settings.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
+#include "platform/options.h"
+#include "platform/window/projection.h"
+#include "platform/window/window.h"
+#include "platform/window/window_hooks.h"
+#include "program/command_line.h"
+#include "program/game_main.h"
+#include "program/profile_start.h"
+#include "program/program_seams.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int FRAMERATE_30 = 30;
+constexpr int PASS_MS_AT_30 = 32;
+constexpr int PASS_MS_OTHERWISE = 16;
+constexpr int LONGEST_FRAME_MS = 200;
+constexpr int CHATCACHE_TEXTURE = 3;
+constexpr double FIELD_OF_VIEW = 50;
+
+// Modifier bits of SDL 1.2.
+constexpr int MOD_SHIFT = KMOD_LSHIFT | KMOD_RSHIFT;     // 0x3
+constexpr int MOD_CTRL = KMOD_LCTRL | KMOD_RCTRL;        // 0xC0
+constexpr int MOD_NUM_LEFT_CTRL = KMOD_NUM | KMOD_LCTRL; // 0x1040
+
+// The event types the mouse-button callback is given (SDL 1.2's numbers).
+constexpr int EVENT_MOUSE_DOWN = SDL_MOUSEBUTTONDOWN; // 5
+constexpr int EVENT_MOUSE_UP = SDL_MOUSEBUTTONUP;     // 6
+
+const char *const ANIMATION_FILE = "raytrace/animation.pov";
+
+int running = 1;
+Uint32 last_pass_ticks = 0;
+int dragging = 0;
+int animation_on = 0;
+int animation_frames = 0;
+GuiManager *gui_manager = nullptr;
+
+void toggle_animation() {
+    if (!animation_on) {
+        animation_on = 1;
+        animation_frames = 0;
+        if (program_pov.begin_animation(ANIMATION_FILE) != 0) {
+            print_ingame_message("Unable to open raytrace/animation.pov");
+            animation_on = 0;
+        } else {
+            print_ingame_message("Saving frames to raytrace/animation.pov. Hit ctrl-F7 to stop.");
+        }
+        return;
+    }
+    animation_on = 0;
+    char line[64];
+    std::snprintf(line, sizeof line, "Wrote %i animation frames", animation_frames);
+    print_ingame_message(line);
+    program_pov.end_animation();
+}
+
+void key_down(const SDL_KeyboardEvent &key, const main_callbacks *callbacks) {
+    int consumed =
+        callbacks->key ? callbacks->key(key.keysym.sym, key.keysym.unicode, key.keysym.mod, 1) : 0;
+    if (!consumed && key.keysym.sym == SDLK_F7 && (key.keysym.mod & MOD_CTRL)) toggle_animation();
+}
+
+// Ctrl+Return on release switches the full screen; with Num Lock on only left Control with
+// Return or keypad Enter does.
+bool is_fullscreen_key(int symbol, int modifiers) {
+    if (symbol == SDLK_RETURN && (modifiers == KMOD_RCTRL || modifiers == KMOD_LCTRL)) return true;
+    return modifiers == MOD_NUM_LEFT_CTRL && (symbol == SDLK_RETURN || symbol == SDLK_KP_ENTER);
+}
+
+void key_up(const SDL_KeyboardEvent &key, const main_callbacks *callbacks) {
+    if (is_fullscreen_key(key.keysym.sym, key.keysym.mod)) {
+        toggle_fullscreen();
+        return;
+    }
+    if (callbacks->key) callbacks->key(key.keysym.sym, key.keysym.unicode, key.keysym.mod, 0);
+}
+
+void pick_at(int kind, int click, int x, int y, const main_callbacks *callbacks) {
+    double near_point[3];
+    double far_point[3];
+    unproject_ray(x, y, near_point, far_point);
+    if (callbacks->pick) callbacks->pick(kind, click, near_point, far_point, x, y);
+}
+
+void mouse_down(const SDL_MouseButtonEvent &button, const main_callbacks *callbacks) {
+    if (button.button == SDL_BUTTON_LEFT) {
+        pick_at(SDL_GetModState() & MOD_SHIFT, 1, button.x, button.y, callbacks);
+    } else if (button.button == SDL_BUTTON_RIGHT) {
+        dragging = 1;
+        grab_input();
+    }
+    if (callbacks->mouse_button)
+        callbacks->mouse_button(EVENT_MOUSE_DOWN, button.button, button.x, button.y);
+}
+
+void mouse_up(const SDL_MouseButtonEvent &button, const main_callbacks *callbacks) {
+    if (callbacks->mouse_button)
+        callbacks->mouse_button(EVENT_MOUSE_UP, button.button, button.x, button.y);
+    if (dragging && (button.button == SDL_BUTTON_RIGHT || button.button == SDL_BUTTON_WHEELUP)) {
+        release_input();
+        dragging = 0;
+    }
+}
+
+void drag_camera(int kind, int dx, int dy) {
+    switch (core_camera.camera_mode()) {
+    case 0:
+        program_camera.drag_default(kind, dx, dy);
+        break;
+    case 3:
+        program_camera.drag_free(dx, dy);
+        break;
+    case 4:
+    case 5:
+        program_camera.drag_orbital(kind, dx, dy);
+        break;
+    case 6:
+        program_camera.drag_shop(kind, dx, dy);
+        break;
+    default:
+        break;
+    }
+}
+
+void mouse_motion(const SDL_MouseMotionEvent &motion, const main_callbacks *callbacks) {
+    int kind = (SDL_GetModState() & MOD_SHIFT) ? 2 : 1;
+    if (dragging) {
+        drag_camera(kind, motion.xrel, motion.yrel);
+        return;
+    }
+    if (SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) SDL_ShowCursor(SDL_ENABLE);
+    if (motion.state)
+        program_script.hook_mouse_move(motion.x, motion.y);
+    else
+        pick_at(0, 0, motion.x, motion.y, callbacks);
+}
+
+void application_state(const SDL_ActiveEvent &active) {
+    if ((active.state & SDL_APPACTIVE) && active.gain && option_table[OPT_NORELOAD].value == 0)
+        reinit_video();
+}
+
+void update_camera(int keys) {
+    switch (core_camera.camera_mode()) {
+    case 0:
+        program_camera.update_default(keys);
+        break;
+    case 3:
+        program_camera.update_free(keys);
+        break;
+    case 4:
+    case 5:
+        program_camera.update_orbital(keys);
+        break;
+    case 6:
+        program_camera.update_shop(keys);
+        break;
+    default:
+        break;
+    }
+}
+
+// The held camera keys: they end a keyframe playback, move the camera, and keep the hover
+// mark of world picking under the mouse while the view moves.
+void apply_held_input() {
+    int keys = program_controls.held_camera_keys();
+    if (program_camera.recording_state() == 3) {
+        if (!keys) return;
+        program_camera.set_recording_state(0);
+    }
+    update_camera(keys);
+    if (world_picking_enabled() && keys) {
+        int x = 0;
+        int y = 0;
+        SDL_GetMouseState(&x, &y);
+        double near_point[3];
+        double far_point[3];
+        unproject_ray(x, y, near_point, far_point);
+        program_controls.pick_body_part(0, 0, near_point, far_point);
+    }
+}
+
+void limit_frame_rate() {
+    Uint32 previous = last_pass_ticks;
+    int wait =
+        frame_limiter_wait(static_cast<int32_t>(previous), static_cast<int32_t>(SDL_GetTicks()),
+                           option_table[OPT_FRAMERATE].value);
+    if (wait > 0) SDL_Delay(static_cast<Uint32>(wait));
+    last_pass_ticks = SDL_GetTicks();
+}
+
+} // namespace
+
+void run_main_loop(const main_callbacks *callbacks) {
+    option_table[OPT_CHATCACHE].value = CHATCACHE_TEXTURE;
+    load_settings(command_line_mod());
+    init_sdl(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value);
+    init_gl_state();
+    program_render.apply_world_preset();
+    window_hooks.init_graphics();
+    gui_manager = program_gui.create_gui();
+    start_profile();
+    if (callbacks->init) callbacks->init();
+    last_pass_ticks = SDL_GetTicks();
+    while (running) {
+        process_events(callbacks);
+        finish_frame(callbacks);
+    }
+    save_settings(get_settings_store());
+    window_hooks.free_graphics();
+    int audio_was_open = audio_is_open();
+    shutdown_sdl();
+    if (audio_was_open) program_sound.free_sounds();
+    if (gui_manager) program_gui.delete_gui(gui_manager);
+    gui_manager = nullptr;
+}
+
+void process_events(const main_callbacks *callbacks) {
+    if (option_table[OPT_FIXEDFRAMERATE].value) limit_frame_rate();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        dispatch_event(&event, callbacks);
+        if (gui_manager) program_gui.push_input(gui_manager, &event);
+    }
+    apply_held_input();
+}
+
+void dispatch_event(const SDL_Event *event, const main_callbacks *callbacks) {
+    switch (event->type) {
+    case SDL_QUIT:
+        stop_main_loop();
+        break;
+    case SDL_KEYDOWN:
+        key_down(event->key, callbacks);
+        break;
+    case SDL_KEYUP:
+        key_up(event->key, callbacks);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        mouse_down(event->button, callbacks);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        mouse_up(event->button, callbacks);
+        break;
+    case SDL_MOUSEMOTION:
+        mouse_motion(event->motion, callbacks);
+        break;
+    case SDL_ACTIVEEVENT:
+        application_state(event->active);
+        break;
+    default:
+        break;
+    }
+}
+
+int frame_limiter_wait(int32_t previous_ticks, int32_t now, int framerate) {
+    int minimum = framerate == FRAMERATE_30 ? PASS_MS_AT_30 : PASS_MS_OTHERWISE;
+    // Ticks wrap after 49 days; the difference of the two stays right across the wrap.
+    int32_t elapsed =
+        static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(previous_ticks));
+    return elapsed >= 0 && elapsed < minimum ? minimum - elapsed : 0;
+}
+
+void finish_frame(const main_callbacks *callbacks) {
+    update_frame_delta();
+    program_render.render_frame(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value,
+                                callbacks->frame, 0);
+    if (gui_manager) program_gui.logic_and_draw(gui_manager);
+    SDL_GL_SwapBuffers();
+    if (animation_on) program_pov.write_frame_case(++animation_frames);
+    update_fps_caption();
+    apply_pending_resize();
+}
+
+int clamp_frame_time(int milliseconds) {
+    return milliseconds <= 0 || milliseconds > LONGEST_FRAME_MS ? LONGEST_FRAME_MS : milliseconds;
+}
+
+void update_frame_delta() {
+    game_state *game = get_game_state();
+    int32_t now = static_cast<int32_t>(SDL_GetTicks());
+    int32_t elapsed =
+        static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(game->last_ticks));
+    game->frame_time = clamp_frame_time(elapsed);
+    game->last_ticks = now;
+}
+
+void render_cleared_frame(int, int, void (*frame)(int arg), int arg) {
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!frame) return;
+    frame(arg);
+    if (option_table[OPT_FRAMERATE].value == FRAMERATE_30) frame(arg);
+}
+
+void init_gl_state() {
+    glViewport(0, 0, option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value);
+    glClearAccum(1, 1, 1, 0);
+    glClearDepth(1);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    program_render.set_perspective(FIELD_OF_VIEW);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const GLfloat ambient[] = {0, 0, 0, 1};
+    const GLfloat white[] = {1, 1, 1, 1};
+    const GLfloat negative[] = {-1, -1, -1, 1};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, negative);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, white);
+}
+
+void stop_main_loop() {
+    running = 0;
+}
+
+void quit_main_loop() {
+    stop_main_loop();
+}
+
+void toggle_fullscreen() {
+    option_table[OPT_FULLSCREEN].value = option_table[OPT_FULLSCREEN].value ? 0 : 1;
+    request_resize(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value);
+}

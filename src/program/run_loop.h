@@ -1,0 +1,71 @@
+// The run: media start-up, the loop of passes (events with the frame limiter, then the
+// frame), and shutdown; the dispatch of input events to the run's callbacks; the fixed
+// OpenGL state. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+union SDL_Event;
+
+// The callbacks game_main hands to the run. The run and the event dispatch call a slot only
+// when it is set.
+struct main_callbacks {
+    // Once, after the profile has started.
+    void (*init)();
+    // Once or twice a pass, from render_frame; arg is always 0.
+    void (*frame)(int arg);
+    // Key symbol, 16-bit character, modifier bits, 1 down / 0 up; non-zero when consumed.
+    int (*key)(int symbol, int character, int modifiers, int down);
+    // Event type (5 down, 6 up), button, x, y.
+    void (*mouse_button)(int type, int button, int x, int y);
+    // Modifier kind, 1 click / 0 hover, the pick ray's two points, x, y.
+    void (*pick)(int kind, int click, const double near_point[3], const double far_point[3], int x,
+                 int y);
+};
+
+// The run: "chatcache" := 3; load_settings (with the command-line mod); init_sdl of the size
+// options; init_gl_state; the world preset; init_graphics; the GUI manager; start_profile;
+// the init callback; then passes (process_events, finish_frame) while the running flag is
+// set; then save_settings, free_graphics, shutdown_sdl, the sounds freed when the audio
+// device was open, and the GUI manager deleted.
+void run_main_loop(const main_callbacks *callbacks);
+
+// One pass's events: the frame limiter while "fixedframerate" is on, every pending event
+// dispatched (then handed to the GUI's input queue), then the held camera keys applied.
+void process_events(const main_callbacks *callbacks);
+
+// The handling of one event by type (the GUI is not involved): quit, keys (Ctrl+F7 toggles
+// the POV-Ray animation, Ctrl+Return on release the full screen), buttons (picking, the
+// right-button drag with the input grabbed), motion (dragging the camera, or picking) and
+// re-activation (reinit_video unless "noreload").
+void dispatch_event(const SDL_Event *event, const main_callbacks *callbacks);
+
+// The milliseconds the frame limiter waits: the minimum pass time (32 ms when framerate is
+// 30, else 16) less the time since the previous pass, or 0 when that has passed already.
+int frame_limiter_wait(int32_t previous_ticks, int32_t now, int framerate);
+
+// The rest of the pass: update_frame_delta and render_frame, the GUI's logic and drawing, the
+// buffer swap, the animation frame while recording, the caption, and a pending resize.
+void finish_frame(const main_callbacks *callbacks);
+
+// The frame time of a pass in milliseconds: one that is not positive or exceeds 200 is 200.
+int clamp_frame_time(int milliseconds);
+
+// The game state's frame time := the ticks since its last ticks (clamped), last ticks := now.
+void update_frame_delta();
+
+// render_frame without a renderer: clears the buffers, then the frame callback with arg,
+// twice when the "framerate" option is 30.
+void render_cleared_frame(int width, int height, void (*frame)(int arg), int arg);
+
+// The fixed OpenGL state, set at start and after every new video mode: the viewport of the
+// size options, the clear values, depth test (less) and face culling, a 50-degree
+// perspective, alpha blending and lights 0 and 1.
+void init_gl_state();
+
+// End the loop after the current pass (the console's and the menus' quit commands).
+void stop_main_loop();
+void quit_main_loop();
+
+// Flips the "fullscreen" option and requests a video reset at the current size.
+void toggle_fullscreen();

@@ -1,0 +1,906 @@
+// The program's spine: the first command-line scan, the frame-time clamp and the limiter, the
+// frame update's counters and its menu scrolling, the init callback's start paths, the
+// event dispatch, and the creation and teardown orders, in this process under the virtual
+// display; the usage text, a run stopped by SIGTERM, the settings across two runs and the
+// caption from the real program.
+#include "core/replay/replay_list.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
+#include "platform/input_lines.h"
+#include "platform/options.h"
+#include "program/command_line.h"
+#include "program/frame_update.h"
+#include "program/game_main.h"
+#include "program/program_seams.h"
+#include "program/run_loop.h"
+#include "window_test_support.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> calls; // what the recorders saw, in order
+
+void note(const std::string &what) {
+    calls.push_back(what);
+}
+
+int count_of(const std::string &what) {
+    int n = 0;
+    for (const std::string &c : calls) n += c == what;
+    return n;
+}
+
+bool file_exists(const char *path) {
+    struct stat st;
+    return stat(path, &st) == 0;
+}
+
+// Every seam back to its defaults, and the options these tests change back to theirs.
+void reset_program_state() {
+    set_program_render(nullptr);
+    set_program_camera(nullptr);
+    set_program_controls(nullptr);
+    set_program_gui(nullptr);
+    set_program_sound(nullptr);
+    set_program_online(nullptr);
+    set_program_ghost(nullptr);
+    set_program_pov(nullptr);
+    set_program_script(nullptr);
+    set_core_camera(nullptr);
+    set_core_hooks(nullptr);
+    set_core_ghost(nullptr);
+    set_core_net(nullptr);
+    set_core_hud(nullptr);
+    set_window_hooks(nullptr);
+    option_table[OPT_WIDTH].value = 960;
+    option_table[OPT_HEIGHT].value = 540;
+    option_table[OPT_FULLSCREEN].value = 0;
+    option_table[OPT_NORELOAD].value = 1;
+    option_table[OPT_FRAMERATE].value = 30;
+    calls.clear();
+}
+
+class program_test : public window_test {
+  protected:
+    void SetUp() override {
+        window_test::SetUp();
+        reset_program_state();
+    }
+    void TearDown() override {
+        reset_program_state();
+        window_test::TearDown();
+    }
+};
+
+// ---- the first scan ----
+
+struct scan_row {
+    std::vector<const char *> args; // after the program name
+    int width;
+    int height;
+    int noreload;
+    const char *replay; // null: none
+    int replay_count;
+    const char *mod;
+    int mod_count;
+    const char *errors; // the standard error stream
+};
+
+TEST_F(program_test, FirstScanTakesReplaysModsAndOptionRows) {
+    const scan_row rows[] = {
+        // A number is read from the next argument, which is then examined on its own.
+        {{"-width", "800"}, 800, 540, 1, nullptr, 0, nullptr, 0, ""},
+        {{"-width", "-height", "600"}, 0, 600, 1, nullptr, 0, nullptr, 0, ""},
+        {{"-width", "a.rpl"}, 0, 540, 1, "a.rpl", 1, nullptr, 0, ""},
+        // Only the text after the first character is compared.
+        {{"xwidth", "800"}, 800, 540, 1, nullptr, 0, nullptr, 0, ""},
+        // A trailing row that wants a number changes nothing.
+        {{"-height", "300", "-width"}, 960, 300, 1, nullptr, 0, nullptr, 0, ""},
+        // A row without a number counts up.
+        {{"-noreload", "-noreload"}, 960, 540, 3, nullptr, 0, nullptr, 0, ""},
+        {{"-nosuchoption", "12"}, 960, 540, 1, nullptr, 0, nullptr, 0, ""},
+        // Replays: at least five characters, exact case; the last of several counts.
+        {{"-a.rpl"}, 960, 540, 1, "-a.rpl", 1, nullptr, 0, ""},
+        {{".rpl"}, 960, 540, 1, nullptr, 0, nullptr, 0, ""},
+        {{"A.RPL"}, 960, 540, 1, nullptr, 0, nullptr, 0, ""},
+        {{"first.rpl", "second.rpl"}, 960, 540, 1, "second.rpl", 2, nullptr, 0, ""},
+        {{"sumo.mkm"}, 960, 540, 1, nullptr, 0, "sumo.mkm", 1, "Using mod sumo.mkm\n"},
+        {{"a.mkm", "-width", "640", "b.mkm", "fight.rpl"},
+         640,
+         540,
+         1,
+         "fight.rpl",
+         1,
+         "b.mkm",
+         2,
+         "Using mod a.mkm\nUsing mod b.mkm\n"},
+    };
+    for (const scan_row &row : rows) {
+        std::string trace;
+        for (const char *a : row.args) trace += std::string(a) + " ";
+        SCOPED_TRACE(trace);
+        reset_program_state();
+        std::vector<const char *> argv = {"mulkevan"};
+        argv.insert(argv.end(), row.args.begin(), row.args.end());
+        testing::internal::CaptureStderr();
+        scan_command_line(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.errors);
+        EXPECT_EQ(option_table[OPT_WIDTH].value, row.width);
+        EXPECT_EQ(option_table[OPT_HEIGHT].value, row.height);
+        EXPECT_EQ(option_table[OPT_NORELOAD].value, row.noreload);
+        EXPECT_STREQ(command_line_replay(), row.replay);
+        EXPECT_EQ(command_line_replay_count(), row.replay_count);
+        EXPECT_STREQ(command_line_mod(), row.mod);
+        EXPECT_EQ(command_line_mod_count(), row.mod_count);
+    }
+}
+
+TEST_F(program_test, FirstScanKeepsAtMost255CharactersOfAPath) {
+    std::string long_replay = std::string(400, 'r') + ".rpl";
+    const char *argv[] = {"mulkevan", long_replay.c_str()};
+    scan_command_line(2, argv);
+    EXPECT_EQ(std::string(command_line_replay()), long_replay.substr(0, 255));
+
+    // A new scan forgets what the last one found.
+    const char *none[] = {"mulkevan"};
+    scan_command_line(1, none);
+    EXPECT_EQ(command_line_replay(), nullptr);
+    EXPECT_EQ(command_line_replay_count(), 0);
+}
+
+// ---- the real program ----
+
+std::string program_dir() {
+    return test_data_dir() + "/..";
+}
+
+// The program and its data tree in the current (the test's own) directory: the program
+// makes its own directory current, so it keeps its files here.
+void install_program() {
+    int status = -1;
+    run_command("cp '" + program_dir() + "/mulkevan' . && ln -s '" + test_data_dir() +
+                    "' data && mkdir -p xdg",
+                &status);
+    ASSERT_EQ(status, 0);
+}
+
+// The environment every run of the program here gets: its own data home, dummy audio.
+const char *const RUN_ENV = "XDG_DATA_HOME=\"$PWD/xdg\" HOME=\"$PWD\" SDL_AUDIODRIVER=dummy ";
+
+TEST_F(program_test, HelpPrintsTheUsageWithEveryOptionAndEndsWithStatusOne) {
+    install_program();
+    std::string expected = "3.9\nMulkevan - turn-based ragdoll fighting\n\n"
+                           "Usage: mulkevan [options] [<replay.rpl>]\n\nOptions:\n";
+    int rows = 0;
+    for (int i = 0; option_table[i].name; ++i, ++rows) {
+        const option_row &row = option_table[i];
+        // The value shown is the current one: -width 800 comes before -h.
+        int value = i == OPT_WIDTH ? 800 : row.value;
+        expected += "   -" + std::string(row.name) +
+                    (row.has_arg ? " " + std::to_string(value) : std::string()) + "\n";
+    }
+    EXPECT_EQ(rows, 66);
+    for (const char *switch_text : {"-h", "-help"}) {
+        SCOPED_TRACE(switch_text);
+        int status = -1;
+        std::string out = run_command(std::string(RUN_ENV) + "./mulkevan -width 800 " +
+                                          switch_text + " 2>stderr.txt",
+                                      &status);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(out, expected);
+    }
+}
+
+TEST_F(program_test, NoDisplayEndsTheProgramWithOneClearLine) {
+    install_program();
+    int status = -1;
+    run_command(std::string("env -u DISPLAY -u SDL_VIDEODRIVER ") + RUN_ENV +
+                    "./mulkevan 2>stderr.txt",
+                &status);
+    EXPECT_EQ(status, 1);
+    std::string errors = read_file("stderr.txt");
+    const std::string line = "No display: set DISPLAY or run under xvfb-run\n";
+    ASSERT_GE(errors.size(), line.size()) << errors;
+    EXPECT_EQ(errors.substr(errors.size() - line.size()), line) << errors;
+    EXPECT_EQ(errors.find("No display"), errors.size() - line.size()) << errors;
+}
+
+// Starts the program, waits for the caption that shows the frame rate (100 frames have been
+// drawn then), notes the caption and the window's size, then sends SIGTERM and notes the
+// exit status.
+void run_until_caption_then_sigterm() {
+    write_file("run.sh", std::string(RUN_ENV) + R"(./mulkevan >stdout.txt 2>stderr.txt &
+pid=$!
+id=
+i=0
+while [ $i -lt 300 ] && [ -z "$id" ]; do
+    sleep 0.1
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/"MULKEVAN .*fps:/ { print $1; exit }')
+    i=$((i + 1))
+done
+if [ -n "$id" ]; then
+    xprop -id "$id" WM_NAME >caption.txt
+    xwininfo -id "$id" >window.txt
+fi
+kill -TERM $pid
+wait $pid
+echo $? >status.txt
+)");
+    int status = -1;
+    run_command("sh run.sh", &status);
+    ASSERT_EQ(status, 0);
+}
+
+TEST_F(program_test, RunShowsTheCaptionAndEndsCleanlyOnSigterm) {
+    install_program();
+    run_until_caption_then_sigterm();
+    std::string caption = read_file("caption.txt");
+    EXPECT_TRUE(testing::internal::RE::PartialMatch(
+        caption, testing::internal::RE("^WM_NAME\\(STRING\\) = \"MULKEVAN .*fps:[0-9]+\"\n$")))
+        << caption << read_file("stderr.txt");
+    EXPECT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
+    std::string settings = read_file("default.cfg");
+    EXPECT_EQ(settings.rfind("#Automatically generated from Setup. Don't edit\r\n", 0), 0u)
+        << settings;
+    EXPECT_NE(settings.find("width \"960\"\r\n"), std::string::npos) << settings;
+    EXPECT_TRUE(file_exists("history.log"));
+    // No replay directory: free play, said once.
+    EXPECT_NE(read_file("stderr.txt").find("No replays found in replay/\n"), std::string::npos);
+}
+
+TEST_F(program_test, SettingsWrittenByOneRunAreReadByTheNext) {
+    install_program();
+    run_until_caption_then_sigterm();
+    ASSERT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
+    std::string settings = read_file("default.cfg");
+    size_t width = settings.find("width \"960\"");
+    size_t height = settings.find("height \"540\"");
+    ASSERT_NE(width, std::string::npos) << settings;
+    ASSERT_NE(height, std::string::npos) << settings;
+    settings.replace(width, 11, "width \"640\"");
+    settings.replace(settings.find("height \"540\""), 12, "height \"400\"");
+    write_file("default.cfg", settings);
+
+    run_until_caption_then_sigterm();
+    EXPECT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
+    std::string window = read_file("window.txt");
+    EXPECT_NE(window.find("Width: 640\n"), std::string::npos) << window;
+    EXPECT_NE(window.find("Height: 400\n"), std::string::npos) << window;
+    settings = read_file("default.cfg");
+    EXPECT_NE(settings.find("width \"640\"\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("height \"400\"\r\n"), std::string::npos) << settings;
+}
+
+// ---- the pass's timing ----
+
+TEST(FrameTime, ClampsToTwoHundredMilliseconds) {
+    const int rows[][2] = {{0, 200},   {-5, 200},  {16, 16},  {1, 1},
+                           {200, 200}, {201, 200}, {500, 200}};
+    for (const auto &row : rows) EXPECT_EQ(clamp_frame_time(row[0]), row[1]) << row[0];
+}
+
+TEST(FrameLimiter, WaitsForTheRestOfThePassTime) {
+    struct row {
+        int32_t previous;
+        int32_t now;
+        int framerate;
+        int wait;
+    };
+    const row rows[] = {
+        {1000, 1010, 30, 22},
+        {1000, 1032, 30, 0},
+        {1000, 1050, 30, 0},
+        {1000, 1010, 60, 6},
+        {1000, 1016, 60, 0},
+        {1000, 1000, 30, 32},
+        // Across the wrap of the 32-bit tick counter.
+        {-5, 5, 30, 22},
+    };
+    for (const row &r : rows)
+        EXPECT_EQ(frame_limiter_wait(r.previous, r.now, r.framerate), r.wait)
+            << r.previous << " " << r.now << " " << r.framerate;
+}
+
+// ---- the frame update ----
+
+int frame_calls = 0;
+room_slot *const some_room_slots = reinterpret_cast<room_slot *>(&frame_calls);
+
+void counting_frame(int arg) {
+    ++frame_calls;
+    frame_update(arg);
+}
+
+TEST_F(program_test, AtFramerate30TenPassesMakeTwentyCallsAndFourRoomPolls) {
+    program_online_seam online = {};
+    online.create_room_slots = [] { return some_room_slots; };
+    online.room_slot_poll = [](room_slot *slots, int index) {
+        EXPECT_EQ(slots, some_room_slots);
+        note("poll " + std::to_string(index));
+    };
+    set_program_online(&online);
+
+    init_sdl(320, 240);
+    create_game_objects();
+    init_world();
+    game_init();
+    main_callbacks callbacks = {};
+    callbacks.frame = counting_frame;
+
+    frame_calls = 0;
+    for (int pass = 0; pass < 10; ++pass) finish_frame(&callbacks);
+    EXPECT_EQ(frame_calls, 20);
+    EXPECT_EQ(count_of("poll 0"), 4);
+    EXPECT_EQ(count_of("poll 3"), 4);
+    ASSERT_EQ(calls.size(), 16u); // four rounds over the four slots in index order
+    EXPECT_EQ(calls[0], "poll 0");
+    EXPECT_EQ(calls[3], "poll 3");
+
+    option_table[OPT_FRAMERATE].value = 60;
+    frame_calls = 0;
+    calls.clear();
+    for (int pass = 0; pass < 10; ++pass) finish_frame(&callbacks);
+    EXPECT_EQ(frame_calls, 10);
+    EXPECT_EQ(count_of("poll 0"), 2);
+
+    // The frame time of a pass: the first after a long pause counts as 200 ms.
+    SDL_Delay(250);
+    finish_frame(&callbacks);
+    EXPECT_EQ(get_game_state()->frame_time, 200);
+
+    destroy_game_objects();
+}
+
+TEST_F(program_test, FrameUpdateStepsTheMatchUnlessAMenuWithoutSceneIsShown) {
+    window_seam hooks = {};
+    hooks.menu_state = [] { return 15; };
+    set_window_hooks(&hooks);
+    static int shows_scene;
+    program_gui_seam gui = {};
+    gui.menu_shows_scene = [] { return shows_scene; };
+    gui.draw_menu_backdrop = [] { note("backdrop"); };
+    gui.draw_hud = [](const game_rules *, const match_result *) { note("hud"); };
+    set_program_gui(&gui);
+    program_ghost_seam ghost = {};
+    ghost.ghost_step = [] { note("ghost step"); };
+    set_program_ghost(&ghost);
+
+    init_world();
+    shows_scene = 0;
+    frame_update_at(123456, 0);
+    EXPECT_EQ(calls, std::vector<std::string>{"backdrop"});
+    EXPECT_EQ(get_play_context()->current_time, 123456);
+
+    // With the scene shown exactly one step runs: here the ghost preview's.
+    shows_scene = 1;
+    calls.clear();
+    get_game_state()->ghost_mode = 1;
+    frame_update_at(123500, 0);
+    get_game_state()->ghost_mode = 0;
+    destroy_world();
+    EXPECT_EQ(calls, (std::vector<std::string>{"ghost step", "hud"}));
+}
+
+TEST_F(program_test, CameraKeysAreStoredAtFrameZeroAndEveryTenthWhileRecording) {
+    program_camera_seam camera = {};
+    camera.recording_state = [] { return 2; };
+    camera.get_camera = [](double target[3], double eye[3]) {
+        for (int i = 0; i < 3; ++i) {
+            target[i] = i;
+            eye[i] = 10 + i;
+        }
+    };
+    camera.set_camera_key = [](int frame, const double target[3], const double eye[3]) {
+        EXPECT_EQ(target[2], 2);
+        EXPECT_EQ(eye[0], 10);
+        note("key " + std::to_string(frame));
+    };
+    set_program_camera(&camera);
+    program_ghost_seam ghost = {};
+    ghost.ghost_step = [] {}; // the world does not move
+    set_program_ghost(&ghost);
+    init_world();
+    get_game_state()->ghost_mode = 1;
+    for (int frame : {0, 1, 9, 10, 15, 20}) {
+        get_game_state()->frame_counter = frame;
+        frame_update_at(1000, 0);
+    }
+    get_game_state()->ghost_mode = 0;
+    get_game_state()->frame_counter = 0;
+    destroy_world();
+    EXPECT_EQ(calls, (std::vector<std::string>{"key 0", "key 10", "key 20"}));
+}
+
+TEST_F(program_test, DownloadNoticesAreTakenOnce) {
+    static int customs;
+    static int flames;
+    program_online_seam online = {};
+    online.customs_flag = [] { return customs; };
+    online.clear_customs_flag = [] { customs = 0; };
+    online.flames_flag = [] { return flames; };
+    online.clear_flames_flag = [] { flames = 0; };
+    online.reload_custom_textures = [] { note("textures"); };
+    online.apply_flames = [] { note("flames"); };
+    set_program_online(&online);
+    window_seam hooks = {};
+    hooks.reload_all_customs = [] { note("customs"); };
+    set_window_hooks(&hooks);
+    core_hud_seam hud = {};
+    hud.print_message = [](const char *text, int kind) {
+        note(std::string(text) + " " + std::to_string(kind));
+    };
+    set_core_hud(&hud);
+    program_gui_seam gui = {};
+    gui.menu_shows_scene = [] { return 0; };
+    set_program_gui(&gui);
+
+    customs = 1;
+    flames = 1;
+    frame_update_at(1000, 0);
+    frame_update_at(1001, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"customs", "textures",
+                                               "download of flames cache complete 4", "flames"}));
+    // A negative customisation flag is no notice.
+    customs = -1;
+    calls.clear();
+    frame_update_at(1002, 0);
+    EXPECT_TRUE(calls.empty());
+}
+
+// The menu list the keyboard scrolling works on.
+struct scroll_model {
+    int count;
+    int selected;
+    int request[2]; // up, down
+    int steps;      // moves in the current call
+};
+scroll_model menu;
+
+int &request_of(int direction) {
+    return menu.request[direction < 0 ? 0 : 1];
+}
+
+void install_scroll_model() {
+    program_gui_seam gui = {};
+    gui.scroll_request = [](int direction) { return request_of(direction); };
+    gui.clear_scroll_request = [](int direction) { request_of(direction) = 0; };
+    gui.menu_item_count = [] { return menu.count; };
+    gui.menu_selected_index = [] { return menu.selected; };
+    gui.menu_list_up_nowrap = [] {
+        if (menu.selected > 0) --menu.selected;
+        ++menu.steps;
+    };
+    gui.menu_list_down_nowrap = [] {
+        if (menu.selected < menu.count - 1) ++menu.selected;
+        ++menu.steps;
+    };
+    set_program_gui(&gui);
+}
+
+TEST_F(program_test, KeyboardMenuScrollsOneStepPerTenthCall) {
+    install_scroll_model();
+    menu = {5, 4, {1, 0}, 0};
+    // Wherever the shared counter stands, ten calls make exactly one step.
+    int first_step = -1;
+    for (int call = 0; call < 10; ++call) {
+        menu.steps = 0;
+        scroll_keyboard_menu();
+        EXPECT_LE(menu.steps, 1);
+        if (menu.steps) first_step = call;
+    }
+    ASSERT_GE(first_step, 0);
+    EXPECT_EQ(menu.selected, 3);
+    // Then every tenth call, until the top ends the request.
+    int calls_made = 10;
+    while (menu.request[0] && calls_made < 100) {
+        menu.steps = 0;
+        scroll_keyboard_menu();
+        EXPECT_LE(menu.steps, 1);
+        ++calls_made;
+    }
+    EXPECT_EQ(menu.selected, 0);
+    EXPECT_EQ(calls_made, first_step + 1 + 30);
+
+    // Down the same way, to the last item.
+    menu.request[1] = 1;
+    for (int call = 0; call < 40; ++call) scroll_keyboard_menu();
+    EXPECT_EQ(menu.selected, 4);
+    EXPECT_EQ(menu.request[1], 0);
+}
+
+TEST_F(program_test, KeyboardMenuScrollingStopsAtOnceOnAnEmptyListOrAtTheEnd) {
+    install_scroll_model();
+    menu = {0, 0, {1, 1}, 0};
+    scroll_keyboard_menu();
+    EXPECT_EQ(menu.request[0], 0);
+    EXPECT_EQ(menu.request[1], 0);
+    EXPECT_EQ(menu.steps, 0);
+
+    menu = {3, 2, {0, 1}, 0};
+    scroll_keyboard_menu();
+    EXPECT_EQ(menu.request[1], 0);
+    EXPECT_EQ(menu.selected, 2);
+}
+
+TEST_F(program_test, FrameUpdateScrollsTheMenuOnlyWhileAMenuIsShown) {
+    static int menu_state;
+    window_seam hooks = {};
+    hooks.menu_state = [] { return menu_state; };
+    set_window_hooks(&hooks);
+    install_scroll_model();
+    program_gui.menu_shows_scene = [] { return 0; }; // no match step
+    menu = {5, 0, {0, 1}, 0};
+    menu_state = 0;
+    for (int call = 0; call < 20; ++call) frame_update_at(1000, 0);
+    EXPECT_EQ(menu.selected, 0);
+    menu_state = 15;
+    for (int call = 0; call < 20; ++call) frame_update_at(1000, 0);
+    EXPECT_EQ(menu.selected, 2);
+}
+
+// ---- the init callback ----
+
+struct init_row {
+    const char *name;
+    const char *command_line_replay; // null: none
+    int command_line_loads;          // 1: the file is there
+    const char *replay_dir_file;     // null: no "replay/"; "": an empty one
+    const char *start;               // what the start did
+    int replay_mode;                 // afterwards
+    const char *errors;              // the standard error stream holds this
+};
+
+TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
+    // A replay loads when its file is there; "-a.rpl" is not a plain name and never loads.
+    // A restart shows as the ghost preview stopped, free play as its "new_game" hook (after
+    // the new match has set the camera).
+    const init_row rows[] = {
+        {"replay from the command line", "fight.rpl", 1, nullptr, "restart", 1, ""},
+        {"failed replay from the command line", "fight.rpl", 0, nullptr, "camera 45;free play", 0,
+         "No replays found in replay/\n"},
+        {"failed replay with a replay list", "fight.rpl", 0, "a.rpl", "restart", 2,
+         "Unable to open fight.rpl\n"},
+        {"no replay directory", nullptr, 0, nullptr, "camera 45;free play", 0,
+         "No replays found in replay/\n"},
+        {"empty replay directory", nullptr, 0, "", "camera 45;free play", 0,
+         "No replays found in replay/\n"},
+        {"first replay of the list", nullptr, 0, "a.rpl", "restart", 2, ""},
+        {"first replay does not load", nullptr, 0, "-a.rpl", "camera 45;free play", 0,
+         "Refusing replay name \"-a.rpl\": not a plain name\n"},
+    };
+    core_ghost_seam ghost = {};
+    ghost.ghost_stop = [] { note("restart"); };
+    core_hooks_seam hooks = {};
+    hooks.new_game = [] { note("free play"); };
+    program_sound_seam sound = {};
+    sound.sound_enable = [] { note("sound"); };
+    core_camera_seam camera = {};
+    camera.reset_auto_camera_default = [](int angle) { note("camera " + std::to_string(angle)); };
+    create_game_objects();
+    init_world();
+    for (const init_row &row : rows) {
+        SCOPED_TRACE(row.name);
+        set_core_ghost(&ghost);
+        set_core_hooks(&hooks);
+        set_program_sound(&sound);
+        set_core_camera(&camera);
+        calls.clear();
+        run_command("rm -rf replay fight.rpl");
+        if (row.command_line_loads) write_file("fight.rpl", "# a replay\n");
+        if (row.replay_dir_file) {
+            mkdir("replay", 0755);
+            if (*row.replay_dir_file)
+                write_file(std::string("replay/") + row.replay_dir_file, "#\n");
+        }
+        std::vector<const char *> argv = {"mulkevan"};
+        if (row.command_line_replay) argv.push_back(row.command_line_replay);
+        scan_command_line(static_cast<int>(argv.size()), argv.data());
+        get_play_context()->replay_mode = 0;
+
+        testing::internal::CaptureStderr();
+        game_init();
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find(row.errors), std::string::npos) << errors;
+        if (!*row.errors) {
+            EXPECT_EQ(errors.find("No replays"), std::string::npos) << errors;
+        }
+
+        std::string start;
+        for (size_t i = 0; i + 2 < calls.size(); ++i) start += (i ? ";" : "") + calls[i];
+        EXPECT_EQ(start, row.start);
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[calls.size() - 2], "camera 0");
+        EXPECT_EQ(calls.back(), "sound");
+        EXPECT_EQ(get_play_context()->replay_mode, row.replay_mode);
+    }
+    destroy_game_objects();
+    destroy_world();
+    const char *none[] = {"mulkevan"};
+    scan_command_line(1, none);
+}
+
+TEST_F(program_test, GameInitOnlineAndConnectedSendsReadyInsteadOfFreePlay) {
+    core_hooks_seam hooks = {};
+    hooks.new_game = [] { note("free play"); };
+    set_core_hooks(&hooks);
+    core_net_seam net = {};
+    net.server_connected = [] { return 1; };
+    net.send_line = [](const char *line) {
+        note(std::string("send ") + line);
+        return 0;
+    };
+    set_core_net(&net);
+    get_play_context()->multiplayer = 1;
+    testing::internal::CaptureStderr();
+    game_init();
+    testing::internal::GetCapturedStderr();
+    get_play_context()->multiplayer = 0;
+    EXPECT_EQ(calls, std::vector<std::string>{"send READY\n"});
+}
+
+// ---- event dispatch ----
+
+SDL_Event key_event(Uint8 type, int symbol, int modifiers) {
+    SDL_Event event = {};
+    event.type = type;
+    event.key.type = type;
+    event.key.keysym.sym = static_cast<SDLKey>(symbol);
+    event.key.keysym.mod = static_cast<SDLMod>(modifiers);
+    return event;
+}
+
+int consume_keys;
+
+main_callbacks recording_callbacks() {
+    main_callbacks callbacks = {};
+    callbacks.key = [](int symbol, int, int modifiers, int down) {
+        note("key " + std::to_string(symbol) + " " + std::to_string(modifiers) + " " +
+             std::to_string(down));
+        return consume_keys;
+    };
+    callbacks.mouse_button = [](int type, int button, int x, int y) {
+        note("button " + std::to_string(type) + " " + std::to_string(button) + " " +
+             std::to_string(x) + "," + std::to_string(y));
+    };
+    callbacks.pick = [](int kind, int click, const double *, const double *, int x, int y) {
+        note("pick " + std::to_string(kind) + " " + std::to_string(click) + " " +
+             std::to_string(x) + "," + std::to_string(y));
+    };
+    return callbacks;
+}
+
+TEST_F(program_test, ControlReturnOnReleaseTogglesFullScreen) {
+    struct row {
+        int symbol;
+        int modifiers;
+        bool toggles;
+    };
+    const row rows[] = {
+        {SDLK_RETURN, KMOD_LCTRL, true},
+        {SDLK_RETURN, KMOD_RCTRL, true},
+        {SDLK_RETURN, KMOD_NUM | KMOD_LCTRL, true},
+        {SDLK_KP_ENTER, KMOD_NUM | KMOD_LCTRL, true},
+        {SDLK_KP_ENTER, KMOD_LCTRL, false},
+        {SDLK_RETURN, KMOD_NUM | KMOD_RCTRL, false},
+        {SDLK_RETURN, KMOD_LCTRL | KMOD_LSHIFT, false},
+        {SDLK_RETURN, 0, false},
+    };
+    main_callbacks callbacks = recording_callbacks();
+    consume_keys = 0;
+    for (const row &r : rows) {
+        SCOPED_TRACE(std::to_string(r.symbol) + " " + std::to_string(r.modifiers));
+        calls.clear();
+        option_table[OPT_FULLSCREEN].value = 0;
+        SDL_Event event = key_event(SDL_KEYUP, r.symbol, r.modifiers);
+        dispatch_event(&event, &callbacks);
+        EXPECT_EQ(option_table[OPT_FULLSCREEN].value, r.toggles ? 1 : 0);
+        EXPECT_EQ(calls.empty(), r.toggles) << (calls.empty() ? "" : calls[0]);
+    }
+    // The request is applied at the end of the pass; the window opens again in a window.
+    option_table[OPT_FULLSCREEN].value = 0;
+    init_sdl(320, 240);
+    EXPECT_EQ(apply_pending_resize(), 1);
+}
+
+TEST_F(program_test, ControlF7TogglesTheAnimationUnlessTheKeyWasConsumed) {
+    static int opens;
+    program_pov_seam pov = {};
+    pov.begin_animation = [](const char *path) {
+        note(std::string("begin ") + path);
+        return opens ? 0 : 1;
+    };
+    pov.end_animation = [] { note("end"); };
+    pov.write_frame_case = [](int frame) { note("case " + std::to_string(frame)); };
+    set_program_pov(&pov);
+    core_hud_seam hud = {};
+    hud.print_message = [](const char *text, int kind) {
+        note(std::string(text) + " /" + std::to_string(kind));
+    };
+    set_core_hud(&hud);
+    main_callbacks callbacks = recording_callbacks();
+    SDL_Event f7 = key_event(SDL_KEYDOWN, SDLK_F7, KMOD_LCTRL);
+
+    consume_keys = 1;
+    dispatch_event(&f7, &callbacks);
+    EXPECT_EQ(calls, std::vector<std::string>{"key 288 64 1"});
+
+    consume_keys = 0;
+    opens = 0;
+    calls.clear();
+    dispatch_event(&f7, &callbacks);
+    EXPECT_EQ(calls, (std::vector<std::string>{"key 288 64 1", "begin raytrace/animation.pov",
+                                               "Unable to open raytrace/animation.pov /4"}));
+
+    init_sdl(320, 240);
+    opens = 1;
+    calls.clear();
+    f7.key.keysym.mod = KMOD_RCTRL;
+    dispatch_event(&f7, &callbacks);
+    main_callbacks no_frame = {};
+    finish_frame(&no_frame);
+    finish_frame(&no_frame);
+    dispatch_event(&f7, &callbacks);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{
+                  "key 288 128 1", "begin raytrace/animation.pov",
+                  "Saving frames to raytrace/animation.pov. Hit ctrl-F7 to stop. /4", "case 1",
+                  "case 2", "key 288 128 1", "Wrote 2 animation frames /4", "end"}));
+}
+
+TEST_F(program_test, RightButtonDragsTheCameraWithTheInputGrabbed) {
+    program_camera_seam camera = {};
+    camera.drag_default = [](int kind, int dx, int dy) {
+        note("drag " + std::to_string(kind) + " " + std::to_string(dx) + " " + std::to_string(dy));
+    };
+    set_program_camera(&camera);
+    init_sdl(320, 240);
+    main_callbacks callbacks = recording_callbacks();
+
+    SDL_Event event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button = {SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_RIGHT, SDL_PRESSED, 10, 20};
+    dispatch_event(&event, &callbacks);
+    EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
+
+    event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion = {SDL_MOUSEMOTION, 0, SDL_BUTTON(3), 15, 18, 5, -2};
+    dispatch_event(&event, &callbacks);
+
+    event = {};
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button = {SDL_MOUSEBUTTONUP, 0, SDL_BUTTON_RIGHT, SDL_RELEASED, 15, 18};
+    dispatch_event(&event, &callbacks);
+    EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_OFF);
+
+    // Not dragging, no button held: the motion picks (hover); a left click picks too.
+    event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion = {SDL_MOUSEMOTION, 0, 0, 30, 40, 1, 1};
+    dispatch_event(&event, &callbacks);
+    event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button = {SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_LEFT, SDL_PRESSED, 30, 40};
+    dispatch_event(&event, &callbacks);
+
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"button 5 3 10,20", "drag 1 5 -2", "button 6 3 15,18",
+                                        "pick 0 0 30,40", "pick 0 1 30,40", "button 5 1 30,40"}));
+}
+
+// ---- the fixed orders ----
+
+template <typename T> T *fake(const char *what) {
+    note(std::string("create ") + what);
+    return reinterpret_cast<T *>(&calls);
+}
+
+TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
+    program_gui_seam gui = {};
+    gui.create_menu_list = [] { return fake<menu_list>("menu list"); };
+    gui.free_menu_list = [](menu_list *) { note("free menu list"); };
+    set_program_gui(&gui);
+    program_online_seam online = {};
+    online.load_buddies = [] { note("load buddies"); };
+    online.clear_buddies = [] { note("clear buddies"); };
+    online.create_room_list = [] { return fake<room_list>("room list"); };
+    online.bind_room_list = [](room_list *) { note("bind room list"); };
+    online.destroy_room_list = [](room_list *) { note("free room list"); };
+    online.create_net_socket = [] { return fake<net_socket>("socket"); };
+    online.destroy_net_socket = [](net_socket *) { note("free socket"); };
+    online.net_disconnect = [](net_socket *) { note("disconnect"); };
+    online.create_room_slots = [] { return fake<room_slot>("room slots"); };
+    online.destroy_room_slots = [](room_slot *) { note("free room slots"); };
+    online.start_customs_downloader = [](text_ring *jobs, mk_fork *worker) {
+        EXPECT_NE(jobs, nullptr);
+        EXPECT_NE(worker, nullptr);
+        note("start downloader");
+    };
+    online.stop_customs_downloader = [] { note("stop downloader"); };
+    set_program_online(&online);
+    program_sound_seam sound = {};
+    sound.create_sound_log = [] { return fake<sound_log>("sound log"); };
+    sound.free_sound_log = [](sound_log *) { note("free sound log"); };
+    set_program_sound(&sound);
+    program_render_seam render = {};
+    render.create_texture_slots = [] { return fake<texture_slots>("textures"); };
+    render.free_texture_slots = [](texture_slots *) { note("free textures"); };
+    set_program_render(&render);
+    program_script_seam script = {};
+    script.create_script_host = [] { return fake<script_host>("script host"); };
+    script.free_script_host = [](script_host *) { note("free script host"); };
+    set_program_script(&script);
+    core_net_seam net = {};
+    net.server_connected = [] { return 1; };
+    net.disconnect_server = [] { note("disconnect reset"); };
+    set_core_net(&net);
+
+    create_game_objects();
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "create menu list", "load buddies", "create room list", "bind room list",
+                         "create socket", "create sound log", "start downloader",
+                         "create room slots", "create textures", "create script host"}));
+    EXPECT_NE(get_menu_entries(), nullptr);
+    EXPECT_EQ(get_menu_entries()->count, 32);
+    EXPECT_NE(get_settings_store(), nullptr);
+    ASSERT_NE(get_room_specs_base(), nullptr);
+    EXPECT_EQ(get_room_specs(7), get_room_specs_base() + 7);
+    EXPECT_EQ(get_room_specs(8), nullptr);
+    EXPECT_EQ(get_room_specs(0x1000000 + 3), get_room_specs_base() + 3); // 24 bits
+    EXPECT_STREQ(get_room_specs(5)->names[31], "");
+    for (int i = 0; i < FILE_LIST_COUNT; ++i) EXPECT_NE(get_file_list(i), nullptr);
+    EXPECT_EQ(get_file_list(6), nullptr);
+
+    init_world();
+    calls.clear();
+    destroy_game_objects();
+    EXPECT_EQ(calls, (std::vector<std::string>{"disconnect", "stop downloader", "free script host",
+                                               "free textures", "free menu list", "free room slots",
+                                               "clear buddies", "free room list", "free socket",
+                                               "disconnect reset", "free sound log"}));
+    EXPECT_TRUE(file_exists("history.log"));
+    EXPECT_EQ(get_world(), nullptr);
+    EXPECT_EQ(get_menu_entries(), nullptr);
+    EXPECT_EQ(get_room_specs_base(), nullptr);
+    EXPECT_EQ(get_file_list(0), nullptr);
+}
+
+TEST_F(program_test, DirectoryListingsCountTheirFiles) {
+    create_game_objects();
+    mkdir("replay", 0755);
+    write_file("replay/b.rpl", "");
+    write_file("replay/a.rpl", "");
+    write_file("replay/notes.txt", "");
+    EXPECT_EQ(list_replays(), 2);
+    EXPECT_EQ(get_replay_list_count(), 2);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(list_mods(), -1); // no data/mod here
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "cant open the directory data/mod\n");
+    destroy_game_objects();
+}
+
+TEST(Credentials, TheRememberedCredentialKeepsAll32HexCharacters) {
+    const std::string digest = "0123456789abcdef0123456789abcdef";
+    set_login_password(digest.c_str());
+    EXPECT_EQ(get_login_password(), digest);
+    set_login_password((digest + "extra").c_str());
+    EXPECT_EQ(get_login_password(), digest);
+    set_console_login_password(digest.c_str());
+    EXPECT_EQ(get_console_login_password(), digest);
+
+    set_nickname("Vamu[Team]Fighter-With-A-Long-Name-Indeed");
+    EXPECT_EQ(std::string(get_nickname()).size(), 31u);
+    EXPECT_STREQ(get_nickname_lower(), "vamu[team]fighter-with-a-long-n");
+    set_whisper_partner(nullptr);
+    EXPECT_STREQ(get_whisper_partner(), "");
+}
+
+} // namespace

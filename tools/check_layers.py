@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Refuses an include that points up the layers.
+
+Each folder under src/ is a layer; a file may include headers of its own folder and of the
+folders its row below allows, and nothing else of src/. Includes name their path from src/
+("core/sim/world.h"); a bare name of a project header is refused too, so every include shows
+its layer. Prints each refused include as file:line and exits 1 when there is one.
+"""
+import os
+import re
+import sys
+
+# The layers, lowest first, with what each may use besides itself.
+CORE = ["core/base", "core/state", "core/content", "core/sim", "core/record", "core/match",
+        "core/lines", "core/replay"]
+ALLOWED = {"platform": []}
+ALLOWED["platform/window"] = ["platform"]
+for i, layer in enumerate(CORE):
+    ALLOWED[layer] = ["platform"] + CORE[:i]
+ALLOWED["render/camera"] = ["platform"] + CORE
+ALLOWED["render"] = ["platform", "platform/window", "render/camera"] + CORE
+ALLOWED["gui"] = ["platform", "platform/window", "render", "render/camera"] + CORE
+ALLOWED["online"] = ["platform"] + CORE
+ALLOWED["script"] = ["platform", "platform/window", "render", "render/camera"] + CORE
+ALLOWED["program"] = sorted(set(ALLOWED) - {"program"})
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def layer_of(path):
+    """The layer a path below src/ belongs to: its longest known folder."""
+    folder = os.path.dirname(path)
+    while folder and folder not in ALLOWED:
+        folder = os.path.dirname(folder)
+    return folder or None
+
+
+def check(src):
+    refused = []
+    for root, _, files in os.walk(src):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp", ".c")):
+                continue
+            path = os.path.relpath(os.path.join(root, name), src)
+            own = layer_of(path)
+            if own is None:
+                refused.append(f"{path}: in no layer")
+                continue
+            with open(os.path.join(src, path), encoding="utf-8") as text:
+                for number, line in enumerate(text, 1):
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    target = match.group(1)
+                    if not os.path.exists(os.path.join(src, target)):
+                        refused.append(f"{path}:{number}: \"{target}\" is no path from src/")
+                        continue
+                    layer = layer_of(target)
+                    if layer != own and layer not in ALLOWED[own]:
+                        refused.append(f"{path}:{number}: {own} may not include {target}")
+    return refused
+
+
+def main():
+    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
+    refused = check(os.path.normpath(src))
+    for line in refused:
+        print(line)
+    return 1 if refused else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
