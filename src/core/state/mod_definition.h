@@ -6,8 +6,14 @@
 #include <cmath>
 #include <cstdint>
 
-enum { BODY_COUNT = 21, JOINT_COUNT = 20, ENV_OBJECT_COUNT = 16, ENV_JOINT_COUNT = 16 };
-enum { PLAYER_SLOT_COUNT = 4 }; // fighters 0 and 1, then their ghosts
+// The world's record counts, one enum so that they combine in arithmetic (capacities).
+enum {
+    BODY_COUNT = 21,
+    JOINT_COUNT = 20,
+    ENV_OBJECT_COUNT = 16,
+    ENV_JOINT_COUNT = 16,
+    PLAYER_SLOT_COUNT = 4, // fighters 0 and 1, then their ghosts
+};
 enum { DEF_NAME_SIZE = 32, MOD_MESSAGE_SIZE = 256 };
 
 enum body_shape { SHAPE_SPHERE = 0, SHAPE_BOX = 1, SHAPE_CYLINDER = 2 }; // cylinder = capsule
