@@ -14,80 +14,90 @@
 struct option_row {
     const char *name; // matched exactly and case-sensitively; null in the end row
     int32_t value;    // the live value
-    int32_t has_arg;  // 1 when the option takes a number on the command line
+    int32_t has_arg;  // option_argument: OPTION_NUMBER when it takes a number
     int32_t id;       // sequence number 1 to 65 (the last row carries -1); nothing reads it
 };
 
-// Row indices of option_table.
-enum option_index {
-    OPT_ALTIMETER = 0,
-    OPT_SPEEDOMETER = 1,
-    OPT_HUD = 2,
-    OPT_GUI = 3,
-    OPT_SCORE = 4,
-    OPT_TIMER = 5,
-    OPT_CHAT = 6,
-    OPT_SPECTATOR = 7,
-    OPT_DEBUG = 8,
-    OPT_NAME = 9,
-    OPT_EMOTE = 10,
-    OPT_SHOUT = 11,
-    OPT_BUTTON = 12,
-    OPT_TEXT = 13,
-    OPT_HINT = 14,
-    OPT_FEEDBACK = 15,
-    OPT_MESSAGE = 16,
-    OPT_INFO = 17,
-    OPT_CURSOR = 18,
-    OPT_UKE = 19,
-    OPT_VAMU = 20,
-    OPT_BLOOD = 21,
-    OPT_SOUND = 22,
-    OPT_MOUSEBUTTONS = 23,
-    OPT_BACKGROUNDCLICK = 24,
-    OPT_RUMBLE = 25,
-    OPT_SMARTCAM = 26,
-    OPT_WIDTH = 27,
-    OPT_HEIGHT = 28,
-    OPT_ANTIALIASING = 29,
-    OPT_BENCHMARK = 30,
-    OPT_FULLSCREEN = 31,
-    OPT_AUTOSAVE = 32,
-    OPT_REMEMBERRULES = 33,
-    OPT_JOINTSOUND = 34,
-    OPT_AUTOUPDATE = 35,
-    OPT_BRUISE = 36,
-    OPT_MOTIONBLUR = 37,
-    OPT_BLOODSTAINS = 38,
-    OPT_EXHIBITION = 39,
-    OPT_REFLECTION = 40,
-    OPT_SMOOTHCAM = 41,
-    OPT_FRAMERATE = 42,
-    OPT_AVATAR = 43,
-    OPT_FLUID = 44,
-    OPT_SOFTSHADOW = 45,
-    OPT_AMBIENTOCCLUSION = 46,
-    OPT_BUMPMAPPING = 47,
-    OPT_DEPTHOFFIELD = 48,
-    OPT_ANAGLYPHIC = 49,
-    OPT_SHADERS = 50,
-    OPT_NORELOAD = 51,
-    OPT_EQUIPMENT = 52,
-    OPT_MONEY = 53,
-    OPT_TURNALERT = 54,
-    OPT_BEGINNER = 55,
-    OPT_ANIMATEDHEAD = 56,
-    OPT_FLOORTEXTURE = 57,
-    OPT_FIXEDFRAMERATE = 58,
-    OPT_PARTICLES = 59,
-    OPT_TRAILS = 60,
-    OPT_KEYFRAMES = 61,
-    OPT_GHOSTCACHE = 62,
-    OPT_PLAYERCACHE = 63,
-    OPT_CHATCACHE = 64,
-    OPT_RAYTRACING = 65,
-    OPTION_COUNT = 66
+// How an option reads on the command line.
+enum option_argument {
+    OPTION_FLAG = 0,   // named alone: each mention counts the value up by one
+    OPTION_NUMBER = 1, // the next argument's number becomes the value
 };
+
+// Every option once, in row order: its index in option_table, its name, its default and its
+// argument. The enum option_index and the table are both made from this list.
+#define MK_OPTION_ROWS(ROW)                                                                        \
+    ROW(OPT_ALTIMETER, "altimeter", 0, OPTION_NUMBER)                                              \
+    ROW(OPT_SPEEDOMETER, "speedometer", 0, OPTION_NUMBER)                                          \
+    ROW(OPT_HUD, "hud", 1, OPTION_NUMBER)                                                          \
+    ROW(OPT_GUI, "gui", 1, OPTION_NUMBER)                                                          \
+    ROW(OPT_SCORE, "score", 1, OPTION_NUMBER)                                                      \
+    ROW(OPT_TIMER, "timer", 1, OPTION_NUMBER)                                                      \
+    ROW(OPT_CHAT, "chat", 1, OPTION_NUMBER)                                                        \
+    ROW(OPT_SPECTATOR, "spectator", 1, OPTION_NUMBER)                                              \
+    ROW(OPT_DEBUG, "debug", 0, OPTION_NUMBER)                                                      \
+    ROW(OPT_NAME, "name", 1, OPTION_NUMBER)                                                        \
+    ROW(OPT_EMOTE, "emote", 1, OPTION_NUMBER)                                                      \
+    ROW(OPT_SHOUT, "shout", 1, OPTION_NUMBER)                                                      \
+    ROW(OPT_BUTTON, "button", 0, OPTION_NUMBER)                                                    \
+    ROW(OPT_TEXT, "text", 1, OPTION_NUMBER)                                                        \
+    ROW(OPT_HINT, "hint", 1, OPTION_NUMBER)                                                        \
+    ROW(OPT_FEEDBACK, "feedback", 1, OPTION_NUMBER)                                                \
+    ROW(OPT_MESSAGE, "message", 1, OPTION_NUMBER)                                                  \
+    ROW(OPT_INFO, "info", 1, OPTION_NUMBER)                                                        \
+    ROW(OPT_CURSOR, "cursor", 0, OPTION_NUMBER)                                                    \
+    ROW(OPT_UKE, "uke", 1, OPTION_NUMBER)                                                          \
+    ROW(OPT_VAMU, "vamu", 1, OPTION_NUMBER)                                                        \
+    ROW(OPT_BLOOD, "blood", 1, OPTION_NUMBER)                                                      \
+    ROW(OPT_SOUND, "sound", 1, OPTION_NUMBER)                                                      \
+    ROW(OPT_MOUSEBUTTONS, "mousebuttons", 3, OPTION_NUMBER)                                        \
+    ROW(OPT_BACKGROUNDCLICK, "backgroundclick", 1, OPTION_NUMBER)                                  \
+    ROW(OPT_RUMBLE, "rumble", 0, OPTION_NUMBER)                                                    \
+    ROW(OPT_SMARTCAM, "smartcam", 0, OPTION_NUMBER)                                                \
+    ROW(OPT_WIDTH, "width", 960, OPTION_NUMBER)                                                    \
+    ROW(OPT_HEIGHT, "height", 540, OPTION_NUMBER)                                                  \
+    ROW(OPT_ANTIALIASING, "antialiasing", 1, OPTION_NUMBER)                                        \
+    ROW(OPT_BENCHMARK, "benchmark", 0, OPTION_NUMBER)                                              \
+    ROW(OPT_FULLSCREEN, "fullscreen", 0, OPTION_NUMBER)                                            \
+    ROW(OPT_AUTOSAVE, "autosave", 1, OPTION_NUMBER)                                                \
+    ROW(OPT_REMEMBERRULES, "rememberrules", 0, OPTION_NUMBER)                                      \
+    ROW(OPT_JOINTSOUND, "jointsound", 0, OPTION_NUMBER)                                            \
+    ROW(OPT_AUTOUPDATE, "autoupdate", 1, OPTION_NUMBER)                                            \
+    ROW(OPT_BRUISE, "bruise", 1, OPTION_NUMBER)                                                    \
+    ROW(OPT_MOTIONBLUR, "motionblur", 0, OPTION_NUMBER)                                            \
+    ROW(OPT_BLOODSTAINS, "bloodstains", 1, OPTION_NUMBER)                                          \
+    ROW(OPT_EXHIBITION, "exhibition", 0, OPTION_NUMBER)                                            \
+    ROW(OPT_REFLECTION, "reflection", 1, OPTION_NUMBER)                                            \
+    ROW(OPT_SMOOTHCAM, "smoothcam", 1, OPTION_NUMBER)                                              \
+    ROW(OPT_FRAMERATE, "framerate", 30, OPTION_NUMBER)                                             \
+    ROW(OPT_AVATAR, "avatar", 1, OPTION_NUMBER)                                                    \
+    ROW(OPT_FLUID, "fluid", 1, OPTION_NUMBER)                                                      \
+    ROW(OPT_SOFTSHADOW, "softshadow", 1, OPTION_NUMBER)                                            \
+    ROW(OPT_AMBIENTOCCLUSION, "ambientocclusion", 1, OPTION_NUMBER)                                \
+    ROW(OPT_BUMPMAPPING, "bumpmapping", 1, OPTION_NUMBER)                                          \
+    ROW(OPT_DEPTHOFFIELD, "depthoffield", 0, OPTION_FLAG)                                          \
+    ROW(OPT_ANAGLYPHIC, "anaglyphic", 0, OPTION_FLAG)                                              \
+    ROW(OPT_SHADERS, "shaders", 0, OPTION_NUMBER)                                                  \
+    ROW(OPT_NORELOAD, "noreload", 1, OPTION_FLAG)                                                  \
+    ROW(OPT_EQUIPMENT, "equipment", 1, OPTION_NUMBER)                                              \
+    ROW(OPT_MONEY, "money", 1, OPTION_NUMBER)                                                      \
+    ROW(OPT_TURNALERT, "turnalert", 1, OPTION_NUMBER)                                              \
+    ROW(OPT_BEGINNER, "beginner", 1, OPTION_NUMBER)                                                \
+    ROW(OPT_ANIMATEDHEAD, "animatedhead", 0, OPTION_NUMBER)                                        \
+    ROW(OPT_FLOORTEXTURE, "floortexture", 1, OPTION_NUMBER)                                        \
+    ROW(OPT_FIXEDFRAMERATE, "fixedframerate", 1, OPTION_NUMBER)                                    \
+    ROW(OPT_PARTICLES, "particles", 1, OPTION_NUMBER)                                              \
+    ROW(OPT_TRAILS, "trails", 1, OPTION_NUMBER)                                                    \
+    ROW(OPT_KEYFRAMES, "keyframes", 0, OPTION_NUMBER)                                              \
+    ROW(OPT_GHOSTCACHE, "ghostcache", 0, OPTION_NUMBER)                                            \
+    ROW(OPT_PLAYERCACHE, "playercache", 0, OPTION_NUMBER)                                          \
+    ROW(OPT_CHATCACHE, "chatcache", 1, OPTION_NUMBER)                                              \
+    ROW(OPT_RAYTRACING, "raytracing", 0, OPTION_FLAG)
+
+// Row indices of option_table.
+#define MK_OPTION_INDEX(index, name, value, argument) index,
+enum option_index { MK_OPTION_ROWS(MK_OPTION_INDEX) OPTION_COUNT };
+#undef MK_OPTION_INDEX
 
 // OPTION_COUNT rows, then an end row of zeros.
 extern option_row option_table[OPTION_COUNT + 1];
