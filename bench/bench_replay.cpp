@@ -98,7 +98,7 @@ void bm_playback_vs_bare(benchmark::State &state) {
     double play_total = 0, bare_total = 0, frames = 0;
     for (auto _ : state) {
         reset_match(0);
-        get_play_context()->replay_mode = 1;
+        get_play_context()->replay_mode = REPLAY_PLAYING;
         game->replay_cursor = 0;
         game->waiting_for_input = 0;
         game->frames_left = 0;

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
     std::fclose(file);
 
-    get_play_context()->replay_mode = 0;
+    get_play_context()->replay_mode = REPLAY_OFF;
     require(load_replay(input_path.c_str()) == 0);
     const game_state *game = get_game_state();
     require(game->recorded_frames >= 1 && game->recorded_frames <= REPLAY_FRAME_COUNT);

@@ -75,7 +75,7 @@ void scroll_direction(int direction) {
 void step_match(int arg) {
     if (snapshot_playback_on())
         advance_replay();
-    else if (get_game_state()->ghost_mode == 0)
+    else if (get_game_state()->ghost_mode == GHOST_OFF)
         game_step(arg);
     else if (program_ghost.playback_on())
         program_ghost.playback_step();
@@ -97,7 +97,7 @@ void store_camera_key() {
 int start_command_line_replay() {
     const char *path = command_line_replay();
     if (!path || load_replay(path) != 0) return 0;
-    get_play_context()->replay_mode = 1;
+    get_play_context()->replay_mode = REPLAY_PLAYING;
     list_replays();
     restart_match(0);
     return 1;
@@ -111,7 +111,7 @@ int start_replay_list() {
     }
     play_context *context = get_play_context();
     int earlier_mode = context->replay_mode;
-    context->replay_mode = 2;
+    context->replay_mode = REPLAY_CYCLING;
     if (load_next_replay(0) == 0) return 1;
     context->replay_mode = earlier_mode;
     return 0;

@@ -56,9 +56,9 @@ class Contacts : public testing::Test {
         rules_set_defaults(0, get_live_rules());
         game_state *game = get_game_state();
         game->waiting_for_input = 0;
-        game->ghost_mode = 0;
+        game->ghost_mode = GHOST_OFF;
         game->game_over = 0;
-        get_play_context()->replay_mode = 0;
+        get_play_context()->replay_mode = REPLAY_OFF;
         get_play_context()->multiplayer = 0;
         clear_contact_records();
         landings.clear();
@@ -479,7 +479,7 @@ TEST_F(Contacts, ABloodDropLandsOncePerPair) {
 }
 
 TEST_F(Contacts, TheGhostPreviewTakesNoRecords) {
-    get_game_state()->ghost_mode = 1;
+    get_game_state()->ghost_mode = GHOST_ONE;
     EXPECT_EQ(collide_pair("two fighters"), 0);
 }
 

@@ -54,10 +54,10 @@ class Damage : public testing::Test {
         game_state *game = get_game_state();
         game->players = 2;
         game->waiting_for_input = 0;
-        game->ghost_mode = 0;
+        game->ghost_mode = GHOST_OFF;
         game->game_over = 0;
         game->frame_counter = 50;
-        get_play_context()->replay_mode = 0;
+        get_play_context()->replay_mode = REPLAY_OFF;
         get_play_context()->multiplayer = 0;
         clear_contact_records();
         sprays.clear();
@@ -207,17 +207,17 @@ struct count_case {
 
 TEST_F(Damage, WhichGroundTouchesCount) {
     const count_case cases[] = {
-        {"the chest, disqualification on", 1, 0, 2, 0, 1, 0, 0, true},
-        {"the chest, disqualification off", 0, 0, 2, 0, 1, 0, 0, false},
-        {"a hand may touch", 1, 0, R_HAND, 0, 1, 0, 0, false},
-        {"a flagged body may touch", 1, 0, 2, 0x20, 1, 0, 0, false},
-        {"a flagged joint may touch", 1, 0, 21 + 3, 0x20, 1, 0, 0, false},
-        {"a plain joint", 1, 0, 21 + 3, 0, 1, 0, 0, true},
-        {"a hand outside the dojo", 0, 200, R_HAND, 0, 5, 0, 0, true},
-        {"a flagged body outside the dojo", 0, 200, 2, 0x20, 5, 0, 0, true},
-        {"a hand inside the dojo", 1, 200, R_HAND, 0, 1, 0, 0, false},
-        {"after the match", 1, 0, 2, 0, 1, 1, 0, false},
-        {"in the ghost preview", 1, 0, 2, 0, 1, 0, 1, false},
+        {"the chest, disqualification on", 1, 0, 2, 0, 1, 0, GHOST_OFF, true},
+        {"the chest, disqualification off", 0, 0, 2, 0, 1, 0, GHOST_OFF, false},
+        {"a hand may touch", 1, 0, R_HAND, 0, 1, 0, GHOST_OFF, false},
+        {"a flagged body may touch", 1, 0, 2, 0x20, 1, 0, GHOST_OFF, false},
+        {"a flagged joint may touch", 1, 0, 21 + 3, 0x20, 1, 0, GHOST_OFF, false},
+        {"a plain joint", 1, 0, 21 + 3, 0, 1, 0, GHOST_OFF, true},
+        {"a hand outside the dojo", 0, 200, R_HAND, 0, 5, 0, GHOST_OFF, true},
+        {"a flagged body outside the dojo", 0, 200, 2, 0x20, 5, 0, GHOST_OFF, true},
+        {"a hand inside the dojo", 1, 200, R_HAND, 0, 1, 0, GHOST_OFF, false},
+        {"after the match", 1, 0, 2, 0, 1, 1, GHOST_OFF, false},
+        {"in the ghost preview", 1, 0, 2, 0, 1, 0, GHOST_ONE, false},
     };
     for (const count_case &c : cases) {
         SCOPED_TRACE(c.what);

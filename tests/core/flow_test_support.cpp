@@ -199,7 +199,7 @@ int FlowTest::play_committed_turns(int count) {
 void FlowTest::prepare_online_turn(int own) {
     play_context *play = get_play_context();
     play->multiplayer = 1;
-    play->replay_mode = 0;
+    play->replay_mode = REPLAY_OFF;
     play->own_slot = own;
     play->committed_fighter_count = 2;
     get_bout(0)->client_id = 5;

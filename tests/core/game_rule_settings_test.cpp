@@ -118,10 +118,10 @@ TEST_F(GameRuleSettings, TheSettingsFileIsNotGuardedByTheMarks) {
     play_context *context = get_play_context();
     for (int32_t &mark : context->rule_set_marks) mark = 1;
     for (int i = 0; i < RULE_COUNT; ++i) get_newgame_given()[i] = 1;
-    for (int replay : {0, 2}) {
+    for (int replay : {REPLAY_OFF, REPLAY_CYCLING}) {
         context->replay_mode = replay;
-        set("matchframes", replay ? "600" : "700");
-        EXPECT_EQ(rules->matchframes, replay ? 600 : 700);
+        set("matchframes", replay != REPLAY_OFF ? "600" : "700");
+        EXPECT_EQ(rules->matchframes, replay != REPLAY_OFF ? 600 : 700);
     }
     set_rule("matchframes", "800", rules);
     EXPECT_EQ(rules->matchframes, 600);

@@ -332,13 +332,13 @@ TEST_F(Rules, MarksGuardLaterSetRuleButNeverTheDefaults) {
     EXPECT_EQ(rules.matchframes, 500);
 
     // In replay mode the given-marks decide instead of the set marks.
-    context->replay_mode = 1;
+    context->replay_mode = REPLAY_PLAYING;
     EXPECT_EQ(set_rule("matchframes", "77", &rules), 0);
     EXPECT_EQ(rules.matchframes, 77);
     get_newgame_given()[RULE_MATCHFRAMES] = 1;
     set_rule("matchframes", "88", &rules);
     EXPECT_EQ(rules.matchframes, 77);
-    context->replay_mode = 0;
+    context->replay_mode = REPLAY_OFF;
     context->rule_set_marks[RULE_MATCHFRAMES] = 0;
     set_rule("matchframes", "99", &rules);
     EXPECT_EQ(rules.matchframes, 99);
@@ -353,7 +353,7 @@ TEST_F(Rules, ADefaultStatementLeavesTheMarkedRulesAlone) {
     parse_turnframes("20,30", &rules);
 
     // In replay mode the rules the NEWGAME line stated stand; the others take the defaults.
-    context->replay_mode = 1;
+    context->replay_mode = REPLAY_PLAYING;
     get_newgame_given()[RULE_MATCHFRAMES] = 1;
     get_newgame_given()[RULE_GRAVITY] = 1;
     get_newgame_given()[RULE_TURNFRAMES] = 1;
@@ -364,7 +364,7 @@ TEST_F(Rules, ADefaultStatementLeavesTheMarkedRulesAlone) {
     EXPECT_STREQ(rules.turnframes_text, "20,30");
     EXPECT_EQ(rules.dojosize, 0);
     EXPECT_EQ(rules.flags, RULE_FLAG_DISMEMBERMENT | RULE_FLAG_DISQUALIFICATION);
-    context->replay_mode = 0;
+    context->replay_mode = REPLAY_OFF;
 
     // Outside replay mode the remembered rules stand.
     context->rule_set_marks[RULE_DOJOSIZE] = 1;

@@ -33,7 +33,7 @@ class Grips : public testing::Test {
     void SetUp() override {
         init_world();
         rules_set_defaults(0, get_live_rules());
-        get_play_context()->replay_mode = 0;
+        get_play_context()->replay_mode = REPLAY_OFF;
         mod_definition def = *get_default_mod();
         add_box(&def, 0, 0);
         add_box(&def, 1, 0x10);
@@ -125,7 +125,7 @@ TEST_F(Grips, AHandGripsAnObjectAtTheContact) {
 }
 
 TEST_F(Grips, WhileTheGhostPreviewRunsTheGhostSetsObjectIsGripped) {
-    get_game_state()->ghost_mode = 1;
+    get_game_state()->ghost_mode = GHOST_ONE;
     dReal contact[3] = {3, 1, 1};
     ASSERT_EQ(grip_on_contact(2, -1, L_HAND, 0, contact), 1);
     EXPECT_EQ(dJointGetBody(get_player(2)->grip_joints[L_HAND], 1), get_env_object_copy(0)->body);

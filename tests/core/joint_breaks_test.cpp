@@ -44,7 +44,7 @@ class Breaks : public testing::Test {
         rules_set_defaults(0, get_live_rules());
         get_live_rules()->dismemberthreshold = 100;
         get_live_rules()->fracturethreshold = 100;
-        get_play_context()->replay_mode = 0;
+        get_play_context()->replay_mode = REPLAY_OFF;
         std::copy(std::begin(default_body_table), std::end(default_body_table), bodies);
         std::copy(std::begin(default_joint_table), std::end(default_joint_table), joints);
         blood.clear();

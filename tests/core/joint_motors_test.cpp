@@ -20,7 +20,7 @@ class Motors : public testing::Test {
     void SetUp() override {
         init_world();
         rules_set_defaults(0, get_live_rules());
-        get_play_context()->replay_mode = 0;
+        get_play_context()->replay_mode = REPLAY_OFF;
     }
     void TearDown() override { destroy_world(); }
 
@@ -33,9 +33,9 @@ class Motors : public testing::Test {
     static void simulate() {
         game_state *g = get_game_state();
         g->waiting_for_input = 0;
-        g->ghost_mode = 0;
+        g->ghost_mode = GHOST_OFF;
         g->game_over = 0;
-        get_play_context()->replay_mode = 0;
+        get_play_context()->replay_mode = REPLAY_OFF;
     }
 
     static dJointID hinge(int slot, int joint) { return get_player(slot)->hinges[joint]; }
@@ -197,8 +197,8 @@ TEST_F(Motors, EditsAreRefusedWhileSimulatingAndForBrokenJoints) {
 
     // Any one of these stops the simulation, and editing is allowed again.
     auto waiting = [] { get_game_state()->waiting_for_input = 1; };
-    auto replay = [] { get_play_context()->replay_mode = 1; };
-    auto ghost = [] { get_game_state()->ghost_mode = 1; };
+    auto replay = [] { get_play_context()->replay_mode = REPLAY_PLAYING; };
+    auto ghost = [] { get_game_state()->ghost_mode = GHOST_ONE; };
     auto over = [] { get_game_state()->game_over = 1; };
     for (auto stop : {+waiting, +replay, +ghost, +over}) {
         simulate();

@@ -30,7 +30,7 @@ TEST_F(FlowTest, ARestartShowsTheMatchJustPlayedAgain) {
     EXPECT_EQ(game->replay_cursor, 0);
     EXPECT_EQ(game->waiting_for_input, 0);
     EXPECT_EQ(game->recorded_frames, recorded) << "the replay store is kept";
-    EXPECT_EQ(get_play_context()->replay_mode, 1);
+    EXPECT_EQ(get_play_context()->replay_mode, REPLAY_PLAYING);
     EXPECT_EQ(get_play_context()->selected_fighter, -1);
     EXPECT_EQ(flow.calls,
               (lines{"leave_game", "clear_speed_records", "ghost_stop", "step_recorder"}));
@@ -38,7 +38,7 @@ TEST_F(FlowTest, ARestartShowsTheMatchJustPlayedAgain) {
     // The replay plays the recorded frames back.
     for (int i = 0; i < 25; ++i) game_step(0);
     EXPECT_GE(game->replay_cursor, 2);
-    EXPECT_EQ(get_play_context()->replay_mode, 1) << "a replay stays a replay";
+    EXPECT_EQ(get_play_context()->replay_mode, REPLAY_PLAYING) << "a replay stays a replay";
 }
 
 // The replay of a match of committed turns, restarted and stepped until the frame counter
@@ -66,7 +66,7 @@ TEST_F(FlowTest, EditingAReplayCutsItAtTheCurrentFrame) {
     EXPECT_EQ(game->recorded_frames, 2);
     EXPECT_EQ(game->replay_cursor, 2);
     EXPECT_EQ(game->waiting_for_input, 1);
-    EXPECT_EQ(get_play_context()->replay_mode, 0);
+    EXPECT_EQ(get_play_context()->replay_mode, REPLAY_OFF);
     EXPECT_EQ(get_play_context()->multiplayer, 0);
     EXPECT_EQ(get_replay_frame(2)->frame, 0) << "the records after the cut are empty";
 }
@@ -80,21 +80,21 @@ TEST_F(FlowTest, EditingAReplayPastARecordKeepsIt) {
     edit_from_replay();
     EXPECT_EQ(game->recorded_frames, 3);
     EXPECT_EQ(get_replay_frame(2)->frame, third);
-    EXPECT_EQ(get_play_context()->replay_mode, 0);
+    EXPECT_EQ(get_play_context()->replay_mode, REPLAY_OFF);
 }
 
 TEST_F(FlowTest, NoEditWhileAGhostRunsOrTheMatchIsOver) {
     play_committed_turns(2);
     game_state *game = get_game_state();
     int recorded = game->recorded_frames;
-    for (int ghost : {0, 1}) {
+    for (int ghost : {GHOST_OFF, GHOST_ONE}) {
         replay_up_to(5);
         game->ghost_mode = ghost;
-        game->game_over = !ghost;
+        game->game_over = ghost == GHOST_OFF;
         edit_from_replay();
         EXPECT_EQ(game->recorded_frames, recorded);
-        EXPECT_EQ(get_play_context()->replay_mode, 1);
-        game->ghost_mode = 0;
+        EXPECT_EQ(get_play_context()->replay_mode, REPLAY_PLAYING);
+        game->ghost_mode = GHOST_OFF;
         game->game_over = 0;
     }
 }
@@ -135,11 +135,11 @@ TEST_F(FlowTest, FreePlayStartsALocalMatchOfTheFreePlayRules) {
     freeplay->players = 2;
     flow.nickname = "Someone";
     play_context *play = get_play_context();
-    play->replay_mode = 2;
+    play->replay_mode = REPLAY_CYCLING;
     play->committed_fighter_count = 3;
     play->online_match_count = 4;
     start_free_play();
-    EXPECT_EQ(play->replay_mode, 0);
+    EXPECT_EQ(play->replay_mode, REPLAY_OFF);
     EXPECT_EQ(play->multiplayer, 0);
     EXPECT_EQ(play->committed_fighter_count, 0);
     EXPECT_EQ(play->online_match_count, 0);

@@ -55,13 +55,13 @@ TEST_F(MatchResult, WinCopiesTheWinnersBoutEntries) {
 
     const int32_t winners[FIGHTER_COUNT] = {3, -1};
     const int32_t losers[FIGHTER_COUNT] = {-1, 1};
-    apply_win_message(900, 0, winners, losers, injuries, nullptr, reals, 2);
+    apply_win_message(900, RESULT_POINTS, winners, losers, injuries, nullptr, reals, 2);
 
     const match_result *result = get_match_result();
     EXPECT_EQ(result->win_frame, 900);
     EXPECT_EQ(result->win_flag, 1);
     EXPECT_EQ(result->win_value, 2);
-    EXPECT_EQ(result->result_kind, 0);
+    EXPECT_EQ(result->result_kind, RESULT_POINTS);
     EXPECT_EQ(result->winners[0], 3);
     EXPECT_EQ(result->losers[1], 1);
     EXPECT_EQ(result->injuries[1], 250);
@@ -97,13 +97,13 @@ struct disqualification_case {
 };
 
 const disqualification_case disqualification_cases[] = {
-    {"no loser named", 2, 2, {-1, -1}, -1, -1},
-    {"fighter 1 named", 2, 2, {-1, 1}, -1, 1},
-    {"fighter 0 named", 2, 2, {0, -1}, -1, 0},
-    {"both named: fighter 1 first", 2, 2, {0, 1}, -1, 1},
-    {"not a disqualification", 2, 1, {0, 1}, -1, -1},
-    {"one fighter", 1, 2, {0, -1}, -1, -1},
-    {"already disqualified", 2, 2, {-1, 1}, 0, -1},
+    {"no loser named", 2, RESULT_DISQUALIFICATION, {-1, -1}, -1, -1},
+    {"fighter 1 named", 2, RESULT_DISQUALIFICATION, {-1, 1}, -1, 1},
+    {"fighter 0 named", 2, RESULT_DISQUALIFICATION, {0, -1}, -1, 0},
+    {"both named: fighter 1 first", 2, RESULT_DISQUALIFICATION, {0, 1}, -1, 1},
+    {"not a disqualification", 2, RESULT_DRAW, {0, 1}, -1, -1},
+    {"one fighter", 1, RESULT_DISQUALIFICATION, {0, -1}, -1, -1},
+    {"already disqualified", 2, RESULT_DISQUALIFICATION, {-1, 1}, 0, -1},
 };
 
 TEST_F(MatchResult, DisqualificationMarksTheNamedLoser) {

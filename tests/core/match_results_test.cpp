@@ -28,11 +28,29 @@ struct result_case {
 
 TEST_F(FlowTest, TheResultsSayWhoWonOrThatNobodyDid) {
     const result_case cases[] = {
-        {"fighter 1 on points", 0, 0, {-1, 1}, {0, -1}, TEXT_COLOR, "uke  WINS !", "", "", 1},
-        {"both on points", 0, 0, {0, 1}, {-1, -1}, TEXT_COLOR, "vamu & uke  WINS !", "", "", 0},
-        {"a draw by points", 1, 0, {-1, -1}, {-1, -1}, 16, "DRAW!", "", "", -1},
+        {"fighter 1 on points",
+         RESULT_POINTS,
+         0,
+         {-1, 1},
+         {0, -1},
+         TEXT_COLOR,
+         "uke  WINS !",
+         "",
+         "",
+         1},
+        {"both on points",
+         RESULT_POINTS,
+         0,
+         {0, 1},
+         {-1, -1},
+         TEXT_COLOR,
+         "vamu & uke  WINS !",
+         "",
+         "",
+         0},
+        {"a draw by points", RESULT_DRAW, 0, {-1, -1}, {-1, -1}, 16, "DRAW!", "", "", -1},
         {"fighter 1 disqualified",
-         2,
+         RESULT_DISQUALIFICATION,
          0,
          {0, -1},
          {-1, 1},
@@ -41,9 +59,18 @@ TEST_F(FlowTest, TheResultsSayWhoWonOrThatNobodyDid) {
          "vamu  WINS !",
          "",
          1},
-        {"both disqualified", 2, 0, {-1, -1}, {0, 1}, TEXT_COLOR, "DISQUALIFIED!", "DRAW !", "", 0},
-        {"won below the minimum turns",
+        {"both disqualified",
+         RESULT_DISQUALIFICATION,
          0,
+         {-1, -1},
+         {0, 1},
+         TEXT_COLOR,
+         "DISQUALIFIED!",
+         "DRAW !",
+         "",
+         0},
+        {"won below the minimum turns",
+         RESULT_POINTS,
          2,
          {0, -1},
          {-1, 1},
@@ -53,9 +80,18 @@ TEST_F(FlowTest, TheResultsSayWhoWonOrThatNobodyDid) {
          "",
          0},
         // Nobody to name: nothing is read past the lists and no one is selected.
-        {"points without a winner", 0, 0, {-1, -1}, {-1, -1}, TEXT_COLOR, "DRAW !", "", "", -1},
+        {"points without a winner",
+         RESULT_POINTS,
+         0,
+         {-1, -1},
+         {-1, -1},
+         TEXT_COLOR,
+         "DRAW !",
+         "",
+         "",
+         -1},
         {"disqualification without a loser",
-         2,
+         RESULT_DISQUALIFICATION,
          0,
          {0, -1},
          {-1, -1},
@@ -64,7 +100,16 @@ TEST_F(FlowTest, TheResultsSayWhoWonOrThatNobodyDid) {
          "vamu  WINS !",
          "",
          -1},
-        {"indices beyond the fighters", 0, 0, {7, -9}, {99, -1}, TEXT_COLOR, "DRAW !", "", "", -1},
+        {"indices beyond the fighters",
+         RESULT_POINTS,
+         0,
+         {7, -9},
+         {99, -1},
+         TEXT_COLOR,
+         "DRAW !",
+         "",
+         "",
+         -1},
     };
     game_state *game = get_game_state();
     for (const result_case &c : cases) {
@@ -114,7 +159,7 @@ class OnlineResults : public FlowTest {
         get_play_context()->committed_fighter_count = 2;
         std::memset(get_match_result(), 0, sizeof(match_result));
         game_state *game = get_game_state();
-        game->result_kind = 0;
+        game->result_kind = RESULT_POINTS;
         game->result_note = 0;
         game->winners[0] = 0;
         game->winners[1] = -1;
@@ -172,7 +217,7 @@ TEST_F(OnlineResults, StreaksShowWhenMoreFightersQueueThanTheMatchHolds) {
 
     // A disqualification carries the streak on its third line.
     entry(0, 5, 40, 3);
-    get_game_state()->result_kind = 2;
+    get_game_state()->result_kind = RESULT_DISQUALIFICATION;
     get_game_state()->winners[1] = -1;
     const centerprint_call &dq = shown();
     EXPECT_EQ(dq.line1, "DISQUALIFIED!");
@@ -206,7 +251,7 @@ TEST_F(FlowTest, TheBenchmarkOptionReportsTheFrameRate) {
     game_state *game = get_game_state();
     game->start_time = int32_t(std::time(nullptr)) - 2;
     game->frame_counter = 200;
-    game->result_kind = 1;
+    game->result_kind = RESULT_DRAW;
     show_match_results(game);
     option_table[OPT_BENCHMARK].value = saved;
     ASSERT_EQ(flow.messages.size(), 1u);

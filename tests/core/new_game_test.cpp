@@ -60,7 +60,7 @@ class NewGame : public testing::Test {
 
     void SetUp() override {
         init_world();
-        get_play_context()->replay_mode = 0;
+        get_play_context()->replay_mode = REPLAY_OFF;
         std::memset(get_live_rules(), 0, sizeof(game_rules));
         rules_set_defaults(0, &rules);
         new_game(0, 0, &rules, 1);
@@ -175,12 +175,12 @@ TEST_F(NewGame, LeavingANamedModForClassicResetsTheLiveRulesToTheSingleDefaults)
     // A replay's classic match after a named mod plays by the rules it states.
     std::strcpy(rules.mod, "boxes.mkm");
     new_game(0, 0, &rules, 1);
-    get_play_context()->replay_mode = 1;
+    get_play_context()->replay_mode = REPLAY_PLAYING;
     rules.matchframes = 321;
     std::strcpy(rules.mod, "classic");
     new_game(0, 0, &rules, 1);
     EXPECT_EQ(get_live_rules()->matchframes, 321);
-    get_play_context()->replay_mode = 0;
+    get_play_context()->replay_mode = REPLAY_OFF;
 }
 
 TEST_F(NewGame, AMatchAfterAKeptWorldTakesTheCallersRules) {
@@ -302,7 +302,8 @@ TEST_F(NewGame, ThrustPushesOnMultiplesOfItsPeriodTheFightersOrTheirGhosts) {
     new_game(0, 0, &rules, 1);
     const struct {
         int ghost_mode, frame, pushed_slot; // -1 none
-    } cases[] = {{0, 3, 0}, {0, 6, 0}, {0, 4, -1}, {0, 0, 0}, {1, 9, 2}, {2, 5, -1}};
+    } cases[] = {{GHOST_OFF, 3, 0}, {GHOST_OFF, 6, 0}, {GHOST_OFF, 4, -1},
+                 {GHOST_OFF, 0, 0}, {GHOST_ONE, 9, 2}, {GHOST_ALL, 5, -1}};
     for (const auto &c : cases) {
         for (int slot = 0; slot < get_slots_built(); ++slot)
             dBodySetForce(get_player(slot)->bodies[2], 0, 0, 0);
@@ -315,7 +316,7 @@ TEST_F(NewGame, ThrustPushesOnMultiplesOfItsPeriodTheFightersOrTheirGhosts) {
                 << "ghost mode " << c.ghost_mode << ", frame " << c.frame << ", slot " << slot;
         }
     }
-    get_game_state()->ghost_mode = 0;
+    get_game_state()->ghost_mode = GHOST_OFF;
 }
 
 TEST_F(NewGame, StartsTheMatchFromScratch) {

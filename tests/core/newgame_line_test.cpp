@@ -360,7 +360,7 @@ TEST_F(NewgameLine, ShortPayloadsKeepDefaultsAndMarkGravityAndDqflag) {
     play_context *context = get_play_context();
     for (int count : {0, 1, 2, 9, 10, 25, 26, 27, 28, 29, 30}) {
         SCOPED_TRACE(count);
-        for (int replay : {0, 1}) {
+        for (int replay : {REPLAY_OFF, REPLAY_PLAYING}) {
             std::memset(context->rule_set_marks, 0, sizeof context->rule_set_marks);
             int32_t *given = get_newgame_given();
             for (int id = 0; id < RULE_COUNT; ++id) given[id] = 1; // cleared by a replay's line
@@ -375,7 +375,7 @@ TEST_F(NewgameLine, ShortPayloadsKeepDefaultsAndMarkGravityAndDqflag) {
                     EXPECT_EQ(context->rule_set_marks[id], 0);
                 }
             }
-            if (replay) {
+            if (replay != REPLAY_OFF) {
                 for (int id = 0; id < RULE_COUNT; ++id) {
                     int stated = 0;
                     for (int f = 0; f < count; ++f) stated |= field_rule[f] == id;
@@ -408,7 +408,7 @@ TEST_F(NewgameLine, AShortLineGuardsGravityInLivePlay) {
 
 TEST_F(NewgameLine, InReplayModeTheStatedRulesResistTheModsGameruleBlock) {
     play_context *context = get_play_context();
-    context->replay_mode = 1;
+    context->replay_mode = REPLAY_PLAYING;
     game_rules rules = zeroed_rules();
     ASSERT_EQ(parse_newgame(payload_for(non_default_rules()).c_str(), &rules, NEWGAME_MATCH), 30);
     rules_set_defaults(0, get_newgame_rules());
@@ -430,7 +430,7 @@ TEST_F(NewgameLine, InReplayModeTheStatedRulesResistTheModsGameruleBlock) {
 
 TEST_F(NewgameLine, ARoomsLineChangesNothingOutsideItsRecord) {
     play_context *context = get_play_context();
-    context->replay_mode = 1;
+    context->replay_mode = REPLAY_PLAYING;
     get_game_state()->first_turn_length = 777;
     play_context before = *context;
     std::vector<int32_t> given_before(get_newgame_given(), get_newgame_given() + RULE_COUNT);

@@ -20,7 +20,7 @@ class ReceivedState : public testing::Test {
   protected:
     void SetUp() override {
         init_world();
-        get_play_context()->replay_mode = 0;
+        get_play_context()->replay_mode = REPLAY_OFF;
     }
     void TearDown() override { destroy_world(); }
 };

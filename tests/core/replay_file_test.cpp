@@ -159,7 +159,7 @@ class ReplayFiles : public testing::Test {
     void expect_playback(const headless_result &recorded, double tolerance) {
         ASSERT_EQ(reset_match(0), 0);
         game_state *game = get_game_state();
-        get_play_context()->replay_mode = 1;
+        get_play_context()->replay_mode = REPLAY_PLAYING;
         game->replay_cursor = 0;
         game->waiting_for_input = 0;
         game->frames_left = 0;

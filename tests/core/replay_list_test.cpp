@@ -49,7 +49,7 @@ class ReplayList : public FlowTest {
         ASSERT_EQ(write_replay(path.c_str(), 0), 0);
     }
     void headless_start_again() {
-        get_play_context()->replay_mode = 0;
+        get_play_context()->replay_mode = REPLAY_OFF;
         game_rules copy = rules;
         new_game(0, 0, &copy, 1);
     }
@@ -83,7 +83,7 @@ TEST_F(ReplayList, TheListMovesBothWaysAndWrapsAtEitherEnd) {
             play_prev_replay();
         EXPECT_EQ(get_replay_list_index(), step.index);
         EXPECT_EQ(author(), step.author) << "entry " << step.index;
-        EXPECT_EQ(get_play_context()->replay_mode, 1) << "the replay shows";
+        EXPECT_EQ(get_play_context()->replay_mode, REPLAY_PLAYING) << "the replay shows";
         EXPECT_EQ(count_calls("step_recorder"), 1) << "the match restarts once";
         EXPECT_EQ(flow.calls.back(), "camera_default 0");
     }
@@ -198,7 +198,7 @@ TEST_F(ReplayList, TheShopSceneShowsItsReplayWithLongTrails) {
     EXPECT_EQ(count_calls("colors 0 3 1.000000 0.550000"), 1);
     for (int t = 0; t < 4; ++t) EXPECT_EQ(lifetimes[t], 300);
     for (int j = 0; j < 3; ++j) EXPECT_EQ(get_player(0)->joints[j].broken, JOINT_DISMEMBERED);
-    EXPECT_EQ(get_play_context()->replay_mode, 0) << "taken over for editing";
+    EXPECT_EQ(get_play_context()->replay_mode, REPLAY_OFF) << "taken over for editing";
     EXPECT_EQ(get_play_context()->selected_fighter, 0);
     EXPECT_EQ(get_game_state()->frames_left, 51);
     EXPECT_EQ(flow.calls.back(), "play");

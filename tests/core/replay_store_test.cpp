@@ -23,7 +23,7 @@ class ReplayStore : public testing::Test {
     void SetUp() override {
         ASSERT_EQ(alloc_replay_store(), 0);
         init_world();
-        get_play_context()->replay_mode = 0;
+        get_play_context()->replay_mode = REPLAY_OFF;
         clear_replay();
     }
     void TearDown() override {
@@ -165,11 +165,11 @@ TEST_F(ReplayStore, TruncateAndClearEmptyTheStore) {
     truncate_replay(REPLAY_FRAME_COUNT + 10);
     EXPECT_EQ(game->recorded_frames, REPLAY_FRAME_COUNT);
 
-    get_play_context()->replay_mode = 1;
+    get_play_context()->replay_mode = REPLAY_PLAYING;
     game->frame_counter = 12;
     record_replay_frame(1, REPLAY_BATCH_RECORD);
     clear_replay();
-    EXPECT_EQ(get_play_context()->replay_mode, 0);
+    EXPECT_EQ(get_play_context()->replay_mode, REPLAY_OFF);
     EXPECT_EQ(game->frame_counter, 0);
     EXPECT_EQ(game->recorded_frames, 0);
     EXPECT_EQ(game->replay_cursor, 0);

@@ -112,14 +112,14 @@ class Scoring : public testing::Test {
         game_state *game = get_game_state();
         game->players = 2;
         game->waiting_for_input = 0;
-        game->ghost_mode = 0;
+        game->ghost_mode = GHOST_OFF;
         game->game_over = 0;
         game->frame_counter = 0;
         for (int i = 0; i < FIGHTER_COUNT; ++i) game->winners[i] = game->losers[i] = -1;
         play_context *play = get_play_context();
-        play->replay_mode = 0;
+        play->replay_mode = REPLAY_OFF;
         play->multiplayer = 0;
-        play->batch_state = 0;
+        play->batch_state = BATCH_OFF;
         play->selected_fighter = -1;
         std::memset(get_match_result(), 0, sizeof(match_result));
         clear_ground_impacts();
@@ -188,14 +188,14 @@ struct points_case {
 
 TEST_F(Scoring, TheMatchEndsOnPointsAtMatchframes) {
     const points_case cases[] = {
-        {1000.4f, 1000.9f, 1, -1}, // the same whole points: a draw
-        {-5.5f, -5.2f, 1, -1},
-        {10, 2000, 0, 1},
+        {1000.4f, 1000.9f, RESULT_DRAW, -1}, // the same whole points: a draw
+        {-5.5f, -5.2f, RESULT_DRAW, -1},
+        {10, 2000, RESULT_POINTS, 1},
         {2, 1, 0, 0},
-        {1000.9f, 1001.0f, 0, 1},
+        {1000.9f, 1001.0f, RESULT_POINTS, 1},
         // Points past the int range still compare by their whole parts.
-        {3e9f, 5e9f, 0, 1},
-        {5e9f, 5e9f, 1, -1},
+        {3e9f, 5e9f, RESULT_POINTS, 1},
+        {5e9f, 5e9f, RESULT_DRAW, -1},
     };
     for (const points_case &c : cases) {
         SCOPED_TRACE(std::to_string(c.points0) + " against " + std::to_string(c.points1));
@@ -237,7 +237,7 @@ TEST_F(Scoring, ADisqualificationEndsTheMatch) {
     EXPECT_EQ(update_score_single(), 0) << "nobody out yet";
     get_player(1)->disqualified = 1;
     EXPECT_EQ(update_score_single(), 1);
-    EXPECT_EQ(game->result_kind, 2);
+    EXPECT_EQ(game->result_kind, RESULT_DISQUALIFICATION);
     EXPECT_EQ(game->winners[0], 0);
     EXPECT_EQ(game->winners[1], -1);
     EXPECT_EQ(game->losers[0], -1);
@@ -259,7 +259,7 @@ TEST_F(Scoring, DisqualificationNeedsTheRuleOrADojo) {
     EXPECT_EQ(game->losers[1], -1);
     get_live_rules()->dojosize = 300;
     EXPECT_EQ(update_score_single(), 1);
-    EXPECT_EQ(game->result_kind, 2);
+    EXPECT_EQ(game->result_kind, RESULT_DISQUALIFICATION);
 }
 
 TEST_F(Scoring, BothOutMeansNoWinner) {
@@ -268,7 +268,7 @@ TEST_F(Scoring, BothOutMeansNoWinner) {
     get_player(0)->disqualified = get_player(1)->disqualified = 1;
     at_frame(30);
     EXPECT_EQ(update_score_single(), 1);
-    EXPECT_EQ(game->result_kind, 2);
+    EXPECT_EQ(game->result_kind, RESULT_DISQUALIFICATION);
     EXPECT_EQ(game->winners[0], -1);
     EXPECT_EQ(game->winners[1], -1);
     EXPECT_EQ(game->losers[0], 0);
@@ -281,7 +281,7 @@ TEST_F(Scoring, AloneInADojoTheFighterWinsAtOnce) {
     get_live_rules()->dojosize = 200;
     at_frame(1);
     EXPECT_EQ(update_score_single(), 1);
-    EXPECT_EQ(game->result_kind, 2);
+    EXPECT_EQ(game->result_kind, RESULT_DISQUALIFICATION);
     EXPECT_EQ(game->winners[0], 0);
     EXPECT_EQ(game->losers[0], -1);
 }
@@ -296,16 +296,16 @@ TEST_F(Scoring, TheResultAndItsLists) {
     EXPECT_EQ(game->game_over, 1);
 
     // Replays and online matches keep the tally.
-    get_play_context()->replay_mode = 1;
+    get_play_context()->replay_mode = REPLAY_PLAYING;
     set_game_result(0, winners, losers);
-    get_play_context()->replay_mode = 0;
+    get_play_context()->replay_mode = REPLAY_OFF;
     get_play_context()->multiplayer = 1;
     set_game_result(0, winners, losers);
     EXPECT_EQ(game->win_tally[1], 1);
 
     // No lists: nobody; entries beyond the fighters name nobody either.
     set_game_result(1, nullptr, nullptr);
-    EXPECT_EQ(game->result_kind, 1);
+    EXPECT_EQ(game->result_kind, RESULT_DRAW);
     EXPECT_EQ(game->winners[1], -1);
     EXPECT_EQ(game->losers[0], -1);
     const int32_t far[FIGHTER_COUNT] = {7, 31};
@@ -326,7 +326,7 @@ TEST_F(Scoring, OnlineTheServersLinesDecide) {
     result->lost_positions[1][2] = 1.5f;
     result->win_flag = 1;
     result->win_frame = 41;
-    result->result_kind = 2;
+    result->result_kind = RESULT_DISQUALIFICATION;
     result->winners[0] = 0;
     result->winners[1] = 9; // a bout-list place beyond the match
     result->losers[0] = -1;
@@ -350,7 +350,7 @@ TEST_F(Scoring, OnlineTheServersLinesDecide) {
     at_frame(41);
     EXPECT_EQ(update_score_multi(), 1);
     EXPECT_EQ(game->game_over, 1);
-    EXPECT_EQ(game->result_kind, 2);
+    EXPECT_EQ(game->result_kind, RESULT_DISQUALIFICATION);
     EXPECT_EQ(game->winners[0], 0);
     EXPECT_EQ(game->winners[1], -1);
     EXPECT_EQ(game->losers[1], 1);
@@ -380,7 +380,7 @@ TEST_F(Scoring, TheFrameRunsInOrder) {
 
 TEST_F(Scoring, BatchesRecordTheirFirstFrameOnly) {
     play_context *play = get_play_context();
-    play->batch_state = 1;
+    play->batch_state = BATCH_EDITING;
     get_game_state()->batch_start_frame = 1;
     game_step(0);
     game_step(0);
@@ -390,7 +390,7 @@ TEST_F(Scoring, BatchesRecordTheirFirstFrameOnly) {
 }
 
 TEST_F(Scoring, AReplayPlaysItsFramesAndPausesAtTheTurnsEnd) {
-    get_play_context()->replay_mode = 1;
+    get_play_context()->replay_mode = REPLAY_PLAYING;
     get_game_state()->frames_left = 2;
     game_step(0);
     game_step(0);
@@ -408,7 +408,7 @@ TEST_F(Scoring, TheMatchEndsOnceAndRestartsAHundredFramesLater) {
     for (int i = 0; i < 5; ++i) game_step(0);
     game_state *game = get_game_state();
     ASSERT_EQ(game->game_over, 1);
-    EXPECT_EQ(game->result_kind, 1);
+    EXPECT_EQ(game->result_kind, RESULT_DRAW);
     EXPECT_EQ(game->restart_frame, 5);
     EXPECT_EQ(count("end_game 1"), 1);
     EXPECT_EQ(count("play_match_end_sound"), 1);
@@ -425,7 +425,8 @@ TEST_F(Scoring, TheMatchEndsOnceAndRestartsAHundredFramesLater) {
     game_step(0);
     EXPECT_EQ(count("restart"), 1);
     EXPECT_EQ(game->restart_frame, 0);
-    EXPECT_EQ(get_play_context()->replay_mode, 1) << "the match just played is shown again";
+    EXPECT_EQ(get_play_context()->replay_mode, REPLAY_PLAYING)
+        << "the match just played is shown again";
     EXPECT_EQ(count("centerprint"), 1);
 }
 
@@ -483,7 +484,7 @@ TEST_F(Scoring, OnlineAfterTheMatchTheSnapshotsPlay) {
 
 TEST_F(Scoring, TheReplayListMovesOn) {
     play_context *play = get_play_context();
-    play->replay_mode = 2;
+    play->replay_mode = REPLAY_CYCLING;
     game_state *game = get_game_state();
     game->game_over = 1;
     game->restart_frame = 1;
@@ -509,7 +510,7 @@ TEST_F(Scoring, AnIdleExhibitionCyclesTheReplays) {
     game_step(0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "replay folder is empty\n");
     EXPECT_EQ(count("camera 0"), 1);
-    EXPECT_EQ(play->replay_mode, 2);
+    EXPECT_EQ(play->replay_mode, REPLAY_CYCLING);
 }
 
 TEST_F(Scoring, TheTurnCountdown) {
@@ -531,7 +532,7 @@ TEST_F(Scoring, TheTurnCountdown) {
     check_turn_ready();
     EXPECT_EQ(game->frames_left, 2);
     game->game_over = 0;
-    get_play_context()->replay_mode = 1;
+    get_play_context()->replay_mode = REPLAY_PLAYING;
     check_turn_ready();
     EXPECT_EQ(game->frames_left, 2);
 }
@@ -555,12 +556,12 @@ TEST_F(Scoring, IsSimulating) {
     game_state *game = get_game_state();
     play_context *play = get_play_context();
     EXPECT_EQ(is_simulating(), 1);
-    play->replay_mode = 1;
+    play->replay_mode = REPLAY_PLAYING;
     EXPECT_EQ(is_simulating(), 0);
-    play->replay_mode = 0;
-    game->ghost_mode = 1;
+    play->replay_mode = REPLAY_OFF;
+    game->ghost_mode = GHOST_ONE;
     EXPECT_EQ(is_simulating(), 0);
-    game->ghost_mode = 0;
+    game->ghost_mode = GHOST_OFF;
     game->waiting_for_input = 1;
     EXPECT_EQ(is_simulating(), 0);
     game->waiting_for_input = 0;
@@ -640,7 +641,7 @@ TEST_F(Matches, AFighterThatFallsIsDisqualified) {
     ASSERT_EQ(headless_start(&rules), 0);
     headless_result r = headless_play(turns(50, MOTOR_RELAX), false);
     EXPECT_EQ(r.game_over, 1);
-    EXPECT_EQ(r.result_kind, 2);
+    EXPECT_EQ(r.result_kind, RESULT_DISQUALIFICATION);
     EXPECT_EQ(r.winners[1], 1);
     EXPECT_EQ(r.losers[0], 0);
     EXPECT_EQ(r.winners[0], -1);
@@ -657,7 +658,7 @@ TEST_F(Matches, TwoStandingFightersDrawAtTheEnd) {
     headless_result r = headless_play(turns(20, MOTOR_HOLD), false);
     EXPECT_EQ(r.game_over, 1);
     EXPECT_EQ(r.frames_played, 100);
-    EXPECT_EQ(r.result_kind, 1);
+    EXPECT_EQ(r.result_kind, RESULT_DRAW);
     EXPECT_EQ(r.winners[0], -1);
     EXPECT_EQ(r.winners[1], -1);
 }
@@ -670,7 +671,7 @@ TEST_F(Matches, TheHarderHitterWinsOnPoints) {
     ASSERT_EQ(headless_start(&rules), 0);
     headless_result r = headless_play(headless_script(30, 10), false);
     ASSERT_EQ(r.game_over, 1);
-    ASSERT_EQ(r.result_kind, 0) << "the script's blows leave the points apart";
+    ASSERT_EQ(r.result_kind, RESULT_POINTS) << "the script's blows leave the points apart";
     int winner = r.winners[0] == 0 ? 0 : 1;
     EXPECT_EQ(r.winners[winner], winner);
     EXPECT_EQ(r.losers[1 - winner], 1 - winner);

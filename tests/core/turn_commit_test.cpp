@@ -120,7 +120,7 @@ TEST_F(FlowTest, ABatchSendsBatchLinesAndEndsWithTheBatchLine) {
 
     // Inside the batch's first t - 2 frames a commit with k 1 only runs the next turn.
     prepare_online_turn(0);
-    get_play_context()->batch_state = 1;
+    get_play_context()->batch_state = BATCH_EDITING;
     game->batch_start_frame = 40;
     game->frame_counter = 43; // 3 frames in, below 11 - 2
     get_player(0)->queued_states[4] = MOTOR_HOLD;
@@ -129,11 +129,11 @@ TEST_F(FlowTest, ABatchSendsBatchLinesAndEndsWithTheBatchLine) {
     EXPECT_EQ(flow.sent, (lines{"B_GRIP 0;0 0\n", "B_JOINT 0; 4 3\n"}));
     EXPECT_EQ(get_player(0)->moves_sent, 0) << "the batch goes on";
     EXPECT_EQ(game->frames_left, 6) << "a turn of batchframes";
-    EXPECT_EQ(get_play_context()->batch_state, 1);
+    EXPECT_EQ(get_play_context()->batch_state, BATCH_EDITING);
 
     // Without k the batch ends: back to its start, then "BATCH".
     prepare_online_turn(0);
-    get_play_context()->batch_state = 1;
+    get_play_context()->batch_state = BATCH_EDITING;
     game->batch_start_frame = 40;
     game->frame_counter = 43;
     flow.sent.clear();
@@ -141,11 +141,11 @@ TEST_F(FlowTest, ABatchSendsBatchLinesAndEndsWithTheBatchLine) {
     EXPECT_EQ(flow.sent, (lines{"B_GRIP 0;0 0\n", "B_JOINT 0;\n", "BATCH 0;-1\n"}));
     EXPECT_EQ(game->frame_counter, 40) << "the world goes back to the batch's start";
     EXPECT_EQ(get_player(0)->moves_sent, 1);
-    EXPECT_EQ(get_play_context()->batch_state, 2);
+    EXPECT_EQ(get_play_context()->batch_state, BATCH_PENDING);
 
     // With k past the batch's first t - 2 frames the batch ends too.
     prepare_online_turn(1);
-    get_play_context()->batch_state = 1;
+    get_play_context()->batch_state = BATCH_EDITING;
     game->batch_start_frame = 40;
     game->frame_counter = 60;
     flow.sent.clear();
@@ -157,7 +157,7 @@ TEST_F(FlowTest, TheEndOfABatchPutsTheWorldBackAtItsStart) {
     get_live_rules()->batchframes = 5;
     game_state *game = get_game_state();
     prepare_online_turn(0);
-    get_play_context()->batch_state = 1;
+    get_play_context()->batch_state = BATCH_EDITING;
     game->frame_counter = game->batch_start_frame = 40;
     get_player(0)->queued_states[2] = MOTOR_FWD;
     get_player(0)->grip_request_left = GRIP_CLOSED;
@@ -199,7 +199,7 @@ TEST_F(FlowTest, AFailedSendLosesTheContact) {
 TEST_F(FlowTest, PausingFlipsTheFreezeAndOnlineLiveIsLeftAlone) {
     game_state *game = get_game_state();
     game->waiting_for_input = 1;
-    game->ghost_mode = 1;
+    game->ghost_mode = GHOST_ONE;
     get_player(0)->edit_counter = 4;
     EXPECT_EQ(toggle_pause(7), game);
     EXPECT_EQ(game->waiting_for_input, 0);
@@ -208,7 +208,7 @@ TEST_F(FlowTest, PausingFlipsTheFreezeAndOnlineLiveIsLeftAlone) {
     EXPECT_EQ(flow.calls, (lines{"ghost_stop", "exit_freeze"}));
 
     flow.calls.clear();
-    game->ghost_mode = 0;
+    game->ghost_mode = GHOST_OFF;
     toggle_pause(0);
     EXPECT_EQ(game->waiting_for_input, 1);
     EXPECT_EQ(flow.calls, (lines{"enter_freeze"}));

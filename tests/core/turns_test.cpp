@@ -225,14 +225,22 @@ TEST_F(Turns, OnlineTheFreezeAppliesTheReceivedTurnAndSetsTheDeadline) {
          -1,
          -1,
          1,
-         0,
+         BATCH_OFF,
          {"received 0", "received 1", "received objects", "toggle_one", "alert_stop"},
          25000,
-         0,
+         BATCH_OFF,
          1},
-        {{0x13f, 0x03f}, -1, -1, 2, 0, {"toggle_all", "alert_stop"}, 25000, 0, 1},
-        {{0, 0}, 0, 0, 1, 2, {"ghost_start 0", "alert_stop"}, 25000, 1, 0},
-        {{0, 0}, 1, 1, 2, 1, {"ghost_start 1", "toggle_all", "alert_stop"}, 123, 1, 0},
+        {{0x13f, 0x03f}, -1, -1, 2, BATCH_OFF, {"toggle_all", "alert_stop"}, 25000, BATCH_OFF, 1},
+        {{0, 0}, 0, 0, 1, BATCH_PENDING, {"ghost_start 0", "alert_stop"}, 25000, BATCH_EDITING, 0},
+        {{0, 0},
+         1,
+         1,
+         2,
+         BATCH_EDITING,
+         {"ghost_start 1", "toggle_all", "alert_stop"},
+         123,
+         BATCH_EDITING,
+         0},
     };
     for (const auto &c : cases) {
         calls.clear();
@@ -252,7 +260,7 @@ TEST_F(Turns, OnlineTheFreezeAppliesTheReceivedTurnAndSetsTheDeadline) {
         EXPECT_EQ(calls, expected) << "own " << c.own;
         EXPECT_EQ(context->turn_deadline, c.deadline) << "own " << c.own;
         EXPECT_EQ(context->batch_state, c.batch_after) << "own " << c.own;
-        EXPECT_EQ(state->batch_start_frame, c.batch == 2 ? 40 : 0);
+        EXPECT_EQ(state->batch_start_frame, c.batch == BATCH_PENDING ? 40 : 0);
         EXPECT_EQ(state->waiting_for_input, c.waiting);
         EXPECT_EQ(get_player(0)->received_mask, 0);
         EXPECT_EQ(get_player(1)->received_mask, 0);

@@ -382,9 +382,9 @@ TEST_F(program_test, FrameUpdateStepsTheMatchUnlessAMenuWithoutSceneIsShown) {
     // With the scene shown exactly one step runs: here the ghost preview's.
     shows_scene = 1;
     calls.clear();
-    get_game_state()->ghost_mode = 1;
+    get_game_state()->ghost_mode = GHOST_ONE;
     frame_update_at(123500, 0);
-    get_game_state()->ghost_mode = 0;
+    get_game_state()->ghost_mode = GHOST_OFF;
     destroy_world();
     EXPECT_EQ(calls, (std::vector<std::string>{"ghost step", "hud"}));
 }
@@ -408,12 +408,12 @@ TEST_F(program_test, CameraKeysAreStoredAtFrameZeroAndEveryTenthWhileRecording) 
     ghost.ghost_step = [] {}; // the world does not move
     set_program_ghost(&ghost);
     init_world();
-    get_game_state()->ghost_mode = 1;
+    get_game_state()->ghost_mode = GHOST_ONE;
     for (int frame : {0, 1, 9, 10, 15, 20}) {
         get_game_state()->frame_counter = frame;
         frame_update_at(1000, 0);
     }
-    get_game_state()->ghost_mode = 0;
+    get_game_state()->ghost_mode = GHOST_OFF;
     get_game_state()->frame_counter = 0;
     destroy_world();
     EXPECT_EQ(calls, (std::vector<std::string>{"key 0", "key 10", "key 20"}));
@@ -554,7 +554,7 @@ struct init_row {
     int command_line_loads;          // 1: the file is there
     const char *replay_dir_file;     // null: no "replay/"; "": an empty one
     const char *start;               // what the start did
-    int replay_mode;                 // afterwards
+    int replay_mode;                 // afterwards: a replay_mode_id
     const char *errors;              // the standard error stream holds this
 };
 
@@ -563,17 +563,17 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
     // A restart shows as the ghost preview stopped, free play as its "new_game" hook (after
     // the new match has set the camera).
     const init_row rows[] = {
-        {"replay from the command line", "fight.rpl", 1, nullptr, "restart", 1, ""},
-        {"failed replay from the command line", "fight.rpl", 0, nullptr, "camera 45;free play", 0,
-         "No replays found in replay/\n"},
-        {"failed replay with a replay list", "fight.rpl", 0, "a.rpl", "restart", 2,
+        {"replay from the command line", "fight.rpl", 1, nullptr, "restart", REPLAY_PLAYING, ""},
+        {"failed replay from the command line", "fight.rpl", 0, nullptr, "camera 45;free play",
+         REPLAY_OFF, "No replays found in replay/\n"},
+        {"failed replay with a replay list", "fight.rpl", 0, "a.rpl", "restart", REPLAY_CYCLING,
          "Unable to open fight.rpl\n"},
-        {"no replay directory", nullptr, 0, nullptr, "camera 45;free play", 0,
+        {"no replay directory", nullptr, 0, nullptr, "camera 45;free play", REPLAY_OFF,
          "No replays found in replay/\n"},
-        {"empty replay directory", nullptr, 0, "", "camera 45;free play", 0,
+        {"empty replay directory", nullptr, 0, "", "camera 45;free play", REPLAY_OFF,
          "No replays found in replay/\n"},
-        {"first replay of the list", nullptr, 0, "a.rpl", "restart", 2, ""},
-        {"first replay does not load", nullptr, 0, "-a.rpl", "camera 45;free play", 0,
+        {"first replay of the list", nullptr, 0, "a.rpl", "restart", REPLAY_CYCLING, ""},
+        {"first replay does not load", nullptr, 0, "-a.rpl", "camera 45;free play", REPLAY_OFF,
          "Refusing replay name \"-a.rpl\": not a plain name\n"},
     };
     core_ghost_seam ghost = {};
@@ -603,7 +603,7 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
         std::vector<const char *> argv = {"mulkevan"};
         if (row.command_line_replay) argv.push_back(row.command_line_replay);
         scan_command_line(static_cast<int>(argv.size()), argv.data());
-        get_play_context()->replay_mode = 0;
+        get_play_context()->replay_mode = REPLAY_OFF;
 
         testing::internal::CaptureStderr();
         game_init();

@@ -438,7 +438,7 @@ class AutoCameraTest : public CameraTest {
         init_world();
         get_play_context()->selected_fighter = -1;
         get_play_context()->multiplayer = 0;
-        get_play_context()->replay_mode = 0;
+        get_play_context()->replay_mode = REPLAY_OFF;
     }
 };
 
@@ -474,7 +474,7 @@ TEST_F(AutoCameraTest, SmartZoomGrowsAndItsResetFollowsTheDojo) {
     camera_seam seam = {};
     seam.project_to_screen = far_right;
     set_camera_seam(&seam);
-    get_play_context()->replay_mode = 1;
+    get_play_context()->replay_mode = REPLAY_PLAYING;
     update_auto_camera(get_game_state(), 0);
     float start = cam.distance;
     update_auto_camera(get_game_state(), 0);

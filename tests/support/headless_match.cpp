@@ -30,7 +30,7 @@ std::vector<headless_turn> headless_script(int count, int frames) {
 
 int headless_start(const game_rules *rules) {
     if (!get_world()) init_world();
-    get_play_context()->replay_mode = 0;
+    get_play_context()->replay_mode = REPLAY_OFF;
     game_rules copy = *rules;
     new_game(0, 0, &copy, 1);
     // Coming from a named mod the built-in world starts with the single defaults: a second

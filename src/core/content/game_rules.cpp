@@ -353,7 +353,8 @@ int set_rule(const char *key, const char *value, game_rules *rules) {
         return 1;
     }
     const play_context *context = get_play_context();
-    const int32_t *marks = context->replay_mode != 0 ? newgame_given : context->rule_set_marks;
+    const int32_t *marks =
+        context->replay_mode != REPLAY_OFF ? newgame_given : context->rule_set_marks;
     if (marks[id]) return 0;
     if (id != RULE_DEFAULT) {
         apply_rule(id, value, rules, RULE_FROM_OUTSIDE);
@@ -566,7 +567,7 @@ int parse_newgame(const char *payload, game_rules *rules, newgame_scope scope) {
         return read;
     }
     play_context *context = get_play_context();
-    if (context->replay_mode != 0) {
+    if (context->replay_mode != REPLAY_OFF) {
         std::memset(newgame_given, 0, sizeof newgame_given);
         for (int field = 0; field < read && field < NEWGAME_FIELD_COUNT; ++field)
             if (newgame_field_rule[field] >= 0) newgame_given[newgame_field_rule[field]] = 1;

@@ -156,11 +156,12 @@ int match_players() {
 
 // The frame's input: replayed in replay mode, else recorded.
 void replay_or_record_frame(const game_state *game, const play_context *play) {
-    if (play->replay_mode != 0) {
+    if (play->replay_mode != REPLAY_OFF) {
         core_replay.play_frame(game->frame_counter);
-    } else if (play->batch_state == 0 || play->batch_state == 2) {
+    } else if (play->batch_state == BATCH_OFF || play->batch_state == BATCH_PENDING) {
         core_replay.record_frame_if_room(first_frame_flag);
-    } else if (play->batch_state == 1 && game->frame_counter == game->batch_start_frame) {
+    } else if (play->batch_state == BATCH_EDITING &&
+               game->frame_counter == game->batch_start_frame) {
         core_replay.record_frame(1, REPLAY_BATCH_RECORD);
     }
 }
@@ -182,7 +183,7 @@ void simulate_frame(game_state *game, const play_context *play) {
 
 void break_and_bleed(const game_state *game, const play_context *play) {
     int players = match_players();
-    if (play->replay_mode == 0 && !game->waiting_for_input && !game->game_over) {
+    if (play->replay_mode == REPLAY_OFF && !game->waiting_for_input && !game->game_over) {
         if (play->multiplayer)
             apply_scheduled_breaks(game->frame_counter);
         else if (get_live_rules()->flags & (RULE_FLAG_DISMEMBERMENT | RULE_FLAG_FRACTURE))
@@ -198,7 +199,7 @@ void await_restart(game_state *game, play_context *play) {
     if (game->restart_frame == 0 ||
         game->restart_frame + RESTART_DELAY_FRAMES >= game->frame_counter)
         return;
-    if (play->replay_mode == 2) {
+    if (play->replay_mode == REPLAY_CYCLING) {
         play_next_replay();
     } else {
         if (play->multiplayer && core_replay.first_snapshot_used() && play->online_match_count > 1)
@@ -209,14 +210,16 @@ void await_restart(game_state *game, play_context *play) {
 }
 
 void finish_match(game_state *game, const play_context *play) {
-    if (play->replay_mode == 0) core_hooks.end_game(game->result_kind);
+    if (play->replay_mode == REPLAY_OFF) core_hooks.end_game(game->result_kind);
     announce_match_end(game);
     for (int i = 0; i < FIGHTER_COUNT; ++i)
         if (game->losers[i] >= 0) motors_off(game->losers[i]);
-    if (play->multiplayer && play->replay_mode == 0 && game->recorded_frames < REPLAY_FRAME_COUNT &&
+    if (play->multiplayer && play->replay_mode == REPLAY_OFF &&
+        game->recorded_frames < REPLAY_FRAME_COUNT &&
         core_replay.record_frame(1, game->recorded_frames) > 0)
         game->recorded_frames += 1;
-    if (play->replay_mode == 0 && option_table[OPT_AUTOSAVE].value) core_replay.autosave_replay();
+    if (play->replay_mode == REPLAY_OFF && option_table[OPT_AUTOSAVE].value)
+        core_replay.autosave_replay();
     game->restart_frame = game->frame_counter;
 }
 
@@ -240,7 +243,7 @@ void game_step(int) {
     play_context *play = get_play_context();
     if (!game->waiting_for_input) simulate_frame(game, play);
 
-    if (!play->multiplayer && play->replay_mode != 0 && game->frames_left != 0) {
+    if (!play->multiplayer && play->replay_mode != REPLAY_OFF && game->frames_left != 0) {
         game->frames_left -= 1;
         if (game->frames_left == 0) toggle_pause(0);
     }
@@ -258,9 +261,9 @@ void game_step(int) {
     }
 
     if (game->exhibition_idle_deadline != 0 &&
-        game->exhibition_idle_deadline < play->current_time && play->replay_mode == 0 &&
+        game->exhibition_idle_deadline < play->current_time && play->replay_mode == REPLAY_OFF &&
         !play->multiplayer) {
-        play->replay_mode = 2;
+        play->replay_mode = REPLAY_CYCLING;
         play_next_replay();
     }
 }
@@ -300,7 +303,7 @@ void check_turn_ready() {
         start_next_turn(0);
         first_frame_flag = 1;
     }
-    if (play->replay_mode != 0) return;
+    if (play->replay_mode != REPLAY_OFF) return;
     if (play->multiplayer ? get_match_result()->win_flag != 0 : game->game_over != 0) return;
     if (game->frames_left != 0) {
         game->frames_left -= 1;

@@ -38,7 +38,7 @@ void copy_default_name(int fighter) {
 void start_free_play() {
     play_context *play = get_play_context();
     game_rules *rules = get_freeplay_rules();
-    play->replay_mode = 0;
+    play->replay_mode = REPLAY_OFF;
     core_hooks.leave_game();
     if (rules->teams > 1) assign_teams(rules);
     core_blood.clear_blood();
@@ -98,7 +98,7 @@ game_state *restart_match(int keep_positions) {
     core_ghost.ghost_stop();
     reset_match(keep_positions);
     core_keyframes.step_recorder();
-    if (play->replay_mode == 0) play->replay_mode = 1;
+    if (play->replay_mode == REPLAY_OFF) play->replay_mode = REPLAY_PLAYING;
     clear_waiting_for_input();
     return game;
 }
@@ -127,7 +127,7 @@ void advance_replay() {
 void edit_from_replay() {
     game_state *game = get_game_state();
     play_context *play = get_play_context();
-    if (game->ghost_mode != 0 || game->game_over) return;
+    if (game->ghost_mode != GHOST_OFF || game->game_over) return;
     game->restart_frame = 0;
     if (!game->waiting_for_input) toggle_pause(0);
     replay_play_frame(game->frame_counter);
@@ -140,7 +140,7 @@ void edit_from_replay() {
         const replay_frame *before = get_replay_frame(cursor - 1);
         truncate_replay(before && before->frame == game->frame_counter ? cursor - 1 : cursor);
     }
-    play->replay_mode = 0;
+    play->replay_mode = REPLAY_OFF;
     core_ghost.ghost_set_mode(0);
 }
 

@@ -32,7 +32,7 @@ void ready_or_free_play();
 
 // Restarts the match (keep_positions as reset_match takes it): offline "leave_game" fires
 // first; no fighter selected, no speed records, no ghost preview; the camera keyframe
-// recorder moves on. Live play becomes replay mode 1 (the match just played is shown again)
+// recorder moves on. Live play becomes REPLAY_PLAYING (the match just played is shown again)
 // and the match runs. The game state.
 game_state *restart_match(int keep_positions);
 

@@ -139,7 +139,7 @@ int reset_match(int keep_positions) {
     state->frame_counter = 0;
     state->replay_cursor = 0;
     state->game_over = 0;
-    get_play_context()->batch_state = 0;
+    get_play_context()->batch_state = BATCH_OFF;
     for (int i = 0; i < FIGHTER_COUNT; ++i) {
         player_slot *p = get_player(i);
         p->sound_requests = 0;

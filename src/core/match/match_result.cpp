@@ -60,7 +60,7 @@ void apply_win_message(int frame, int kind, const int32_t winners[FIGHTER_COUNT]
         }
     }
 
-    if (kind != 2 || get_game_state()->players != 2) return;
+    if (kind != RESULT_DISQUALIFICATION || get_game_state()->players != 2) return;
     if (get_player(0)->disqualified == 1 || get_player(1)->disqualified == 1) return;
     int loser = result.losers[1] == 1 ? 1 : result.losers[0] == 0 ? 0 : -1;
     if (loser < 0) return;

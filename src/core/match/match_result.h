@@ -21,7 +21,7 @@ struct match_result {
     float lost_positions[FIGHTER_COUNT][3];
     int32_t losers[FIGHTER_COUNT];            // the fighter's index or -1
     int32_t winners[FIGHTER_COUNT];           // a bout-list index or -1
-    int32_t result_kind;                      // as in the game state
+    int32_t result_kind;                      // result_kind_id, as in the game state
     bout_entry winner_entries[FIGHTER_COUNT]; // client id -1 for a fighter that did not win
 };
 
@@ -38,7 +38,7 @@ match_result *get_match_result();
 // truncated, are taken. The frame becomes the game frame.
 void apply_game_message(int frame, const int32_t injuries[FIGHTER_COUNT], const int32_t *points);
 
-// The result: kind (0 points, 1 draw, 2 disqualification), per fighter its winners entry (a
+// The result: kind (a result_kind_id as the server sent it), per fighter its winners entry (a
 // bout-list index or -1), losers entry (its own index or -1), injuries, points (or null, as
 // in apply_game_message) and position, and the line's last value. Each winner's bout-list
 // entry is copied. A disqualification in a two-fighter match marks the named loser (fighter

@@ -23,7 +23,6 @@ enum {
     STREAK_SHOWN_ABOVE = 2, // a streak is shown from 3 wins in a row
 };
 enum { NOTE_UPGRADE = 1, NOTE_BELOW_MINIMUM_TURNS = 2 };
-enum { KIND_POINTS = 0, KIND_DRAW = 1, KIND_DISQUALIFICATION = 2 };
 
 // The fighters named in a winners or losers list, in fighter order.
 struct fighter_list {
@@ -99,7 +98,7 @@ std::string reward_line(const fighter_list &winners, int note) {
 }
 
 std::string winners_line(const fighter_list &winners, int kind, int note) {
-    if (winners.count == 0 && (kind == KIND_DISQUALIFICATION || note != NOTE_BELOW_MINIMUM_TURNS))
+    if (winners.count == 0 && (kind == RESULT_DISQUALIFICATION || note != NOTE_BELOW_MINIMUM_TURNS))
         return "DRAW !";
     if (note == NOTE_BELOW_MINIMUM_TURNS) return "Match won below minimum turns.";
     std::string line = get_player(winners.fighters[0])->name;
@@ -136,9 +135,9 @@ void show_match_results(game_state *game) {
         if (show_upgrades(winners)) return;
     }
     std::string reward = reward_line(winners, note);
-    std::string line1 = kind == KIND_DRAW ? "" : winners_line(winners, kind, note);
+    std::string line1 = kind == RESULT_DRAW ? "" : winners_line(winners, kind, note);
     switch (kind) {
-    case KIND_POINTS: {
+    case RESULT_POINTS: {
         select_first(winners);
         std::string streak = streak_line(winners);
         if (!streak.empty())
@@ -147,10 +146,10 @@ void show_match_results(game_state *game) {
             show(core_hud.text_color(), RESULT_SECONDS, line1, reward, "");
         break;
     }
-    case KIND_DRAW:
+    case RESULT_DRAW:
         show(RESULT_DRAW_COLOR, RESULT_SECONDS, "DRAW!", "", "");
         break;
-    case KIND_DISQUALIFICATION: {
+    case RESULT_DISQUALIFICATION: {
         select_first(losers);
         std::string streak = streak_line(winners);
         show(core_hud.text_color(), RESULT_SECONDS, "DISQUALIFIED!", line1,

@@ -8,10 +8,10 @@ struct game_state;
 
 // Shows the results of game (its result kind, note, winners and losers, and the match
 // result's winner entries). The selected fighter becomes the first winner (the first loser
-// for a disqualification) when there is one. Kind 1 shows "DRAW!" in colour 16; kind 0 the
-// winners' line ("<name> & <name>  WINS !", "DRAW !" with no winner, "Match won below minimum
-// turns." for note 2); kind 2 "DISQUALIFIED!" over that line. Online a single winner's reward
-// line and the winners' streaks (above 2, when more fighters queue than the match holds) are
-// added; note 1 shows the belt upgrades instead ("UPGRADED!", "%s - %s BELT", ...) when a
-// winner's qi reaches a new belt.
+// for a disqualification) when there is one. RESULT_DRAW shows "DRAW!" in colour 16;
+// RESULT_POINTS the winners' line ("<name> & <name>  WINS !", "DRAW !" with no winner, "Match
+// won below minimum turns." for note 2); RESULT_DISQUALIFICATION "DISQUALIFIED!" over that
+// line. Online a single winner's reward line and the winners' streaks (above 2, when more
+// fighters queue than the match holds) are added; note 1 shows the belt upgrades instead
+// ("UPGRADED!", "%s - %s BELT", ...) when a winner's qi reaches a new belt.
 void show_match_results(game_state *game);

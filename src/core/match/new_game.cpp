@@ -103,7 +103,7 @@ static void rebuild_world(int mode, game_rules *rules, int keep_freeplay, bool r
         // world (the blank name) was built from rules the caller stated: nothing to leave.
         // Nor does a replay's or the server's match: its NEWGAME line states the whole rule
         // set (what it leaves out already at the defaults), and those rules must hold.
-        bool stated = online || get_play_context()->replay_mode != 0;
+        bool stated = online || get_play_context()->replay_mode != REPLAY_OFF;
         if (!stated && !is_default_mod(loaded_mod) && std::strcmp(loaded_mod, " ") != 0) {
             rules_set_defaults(0, live);
             keep_fighters(live, rules);
@@ -147,7 +147,7 @@ static void rebuild_world(int mode, game_rules *rules, int keep_freeplay, bool r
 static void start_online_match() {
     game_state *state = get_game_state();
     play_context *context = get_play_context();
-    bool replay = context->replay_mode != 0;
+    bool replay = context->replay_mode != REPLAY_OFF;
     bool all_in = true;
     for (int i = 0; i < state->players; ++i)
         if (get_bout(i)->client_id == 0) all_in = false;
@@ -166,9 +166,9 @@ static void start_online_match() {
     int batch = get_live_rules()->batchframes != 0;
     if (context->own_slot >= 0) {
         choose_fighter(context->own_slot);
-        if (batch) context->batch_state = 1;
+        if (batch) context->batch_state = BATCH_EDITING;
     } else if (batch) {
-        context->batch_state = 2;
+        context->batch_state = BATCH_PENDING;
     }
     if (all_in) core_ghost.ghost_toggle_all();
 }
@@ -199,8 +199,8 @@ void new_game(int mode, int keep, game_rules *rules, int keep_freeplay) {
     state->game_over = 0;
     state->game_flags = 0;
     state->turn_counter = 0;
-    context->batch_state = 0;
-    if (context->replay_mode == 0) context->title_shown_flag = 0;
+    context->batch_state = BATCH_OFF;
+    if (context->replay_mode == REPLAY_OFF) context->title_shown_flag = 0;
     state->batch_start_frame = 0;
     core_hud.clear_speed_records();
     if (option_table[OPT_BENCHMARK].value) state->start_time = int32_t(std::time(nullptr));
@@ -256,7 +256,7 @@ void new_game(int mode, int keep, game_rules *rules, int keep_freeplay) {
         }
     }
 
-    if (state->ghost_mode != 0) core_ghost.ghost_stop();
+    if (state->ghost_mode != GHOST_OFF) core_ghost.ghost_stop();
     if (!online) core_ghost.set_ghost_choice(1);
     context->turn_deadline = turn_deadline_from_now();
 
@@ -269,7 +269,7 @@ void new_game(int mode, int keep, game_rules *rules, int keep_freeplay) {
         }
     }
     core_customs.reload_customs_all_players(mode);
-    if (context->replay_mode == 0)
+    if (context->replay_mode == REPLAY_OFF)
         std::memset(context->rule_set_marks, 0, sizeof context->rule_set_marks);
 }
 

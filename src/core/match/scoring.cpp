@@ -14,8 +14,6 @@
 
 namespace {
 
-enum { RESULT_POINTS = 0, RESULT_DRAW = 1, RESULT_DISQUALIFICATION = 2 };
-
 int match_players() {
     return std::max(1, match_fighter_count());
 }
@@ -137,7 +135,7 @@ void set_game_result(int kind, const int32_t *winners, const int32_t *losers) {
         int e = winners[i];
         if (e < 0 || e >= FIGHTER_COUNT) continue;
         game->winners[e] = e;
-        if (!play->multiplayer && play->replay_mode == 0) game->win_tally[e] += 1;
+        if (!play->multiplayer && play->replay_mode == REPLAY_OFF) game->win_tally[e] += 1;
     }
     for (int i = 0; losers && i < FIGHTER_COUNT; ++i) {
         int e = losers[i];

@@ -13,7 +13,7 @@ int update_score_single();
 // result took effect, else 0.
 int update_score_multi();
 
-// Sets the result: kind (0 points, 1 draw, 2 disqualification), the winners and losers
+// Sets the result: kind (a result_kind_id), the winners and losers
 // (one entry per fighter, -1 none; a null list names nobody); ends the match. Offline
 // outside replay mode each winner's tally grows by 1.
 void set_game_result(int kind, const int32_t *winners, const int32_t *losers);

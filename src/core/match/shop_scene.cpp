@@ -41,7 +41,7 @@ void start_vamushop(const char *script) {
     shop_open = true;
 
     play_context *play = get_play_context();
-    if (play->replay_mode == 0) play->replay_mode = 1;
+    if (play->replay_mode == REPLAY_OFF) play->replay_mode = REPLAY_PLAYING;
     clear_waiting_for_input();
     for (int j = 0; j < SHOP_BROKEN_JOINTS; ++j) break_joint_dismember(SHOP_FIGHTER, j);
 

@@ -48,7 +48,7 @@ int commit_batch_turn(int k, int own) {
     std::snprintf(line, sizeof line, "BATCH %i;-1\n", own);
     send_server_line(line);
     player->moves_sent = 1;
-    play->batch_state = 2;
+    play->batch_state = BATCH_PENDING;
     return 0;
 }
 
@@ -65,7 +65,7 @@ int commit_turn(int k) {
     if (own < 0 || own >= FIGHTER_COUNT || is_simulating() || !have_all_fighters()) return 1;
     const player_slot *player = get_player(own);
     if (player->ready == 1 || player->moves_sent) return 1;
-    if (get_live_rules()->batchframes != 0 && play->batch_state == 1)
+    if (get_live_rules()->batchframes != 0 && play->batch_state == BATCH_EDITING)
         return commit_batch_turn(k, own);
     send_turn_moves(own, 0);
     core_ghost.ghost_stop();
@@ -96,8 +96,8 @@ void send_turn_moves(int fighter, int batch) {
 game_state *toggle_pause(int frames) {
     game_state *game = get_game_state();
     const play_context *play = get_play_context();
-    if (play->multiplayer && play->replay_mode == 0) return game;
-    if (game->ghost_mode != 0) core_ghost.ghost_stop();
+    if (play->multiplayer && play->replay_mode == REPLAY_OFF) return game;
+    if (game->ghost_mode != GHOST_OFF) core_ghost.ghost_stop();
     game->waiting_for_input = !game->waiting_for_input;
     game->frames_left = frames;
     for (int i = 0; i < match_fighter_count(); ++i) clear_edit_counters(i);
@@ -105,7 +105,7 @@ game_state *toggle_pause(int frames) {
         core_hooks.exit_freeze();
         return game;
     }
-    if (play->replay_mode != 0) {
+    if (play->replay_mode != REPLAY_OFF) {
         replay_play_frame(game->frame_counter);
         core_sound.play_requested_sounds();
     }

@@ -9,10 +9,10 @@ struct game_state;
 // Ends the local player's turn; k is the continue flag (1 with Shift held).
 // Offline: the "exit_freeze" hook, then start_next_turn (k). Online, with an own slot o,
 // while the world stands, the whole queue is in and o is neither ready nor has sent its
-// moves: when batching (the live rules' batchframes, batch state 1) the B_GRIP and B_JOINT
+// moves: when batching (the live rules' batchframes, BATCH_EDITING) the B_GRIP and B_JOINT
 // lines, and with k 1 inside the batch's first t - 2 frames (t the next turn length) just the
 // next turn of the batch; otherwise back to the batch's start frame, "BATCH %i;-1\n", o's
-// moves sent and batch state 2. Not batching: the GRIP and JOINT lines, the ghost preview
+// moves sent and BATCH_PENDING. Not batching: the GRIP and JOINT lines, the ghost preview
 // stops, and once every fighter is ready all ready flags are cleared. 0, or 1 when nothing
 // was done.
 int commit_turn(int k);

@@ -81,11 +81,11 @@ static void freeze_online() {
         if (choice == 2) core_ghost.ghost_toggle_all();
     }
 
-    if (context->own_slot >= 0 && context->batch_state == 2) {
+    if (context->own_slot >= 0 && context->batch_state == BATCH_PENDING) {
         context->turn_deadline = turn_deadline_from_now();
         state->batch_start_frame = state->frame_counter;
-        context->batch_state = 1;
-    } else if (context->own_slot < 0 || context->batch_state != 1) {
+        context->batch_state = BATCH_EDITING;
+    } else if (context->own_slot < 0 || context->batch_state != BATCH_EDITING) {
         context->turn_deadline = turn_deadline_from_now();
     }
     turn_alert_stop();

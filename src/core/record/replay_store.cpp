@@ -184,7 +184,7 @@ replay_frame *get_batch_record() {
 
 void clear_replay() {
     if (records) std::memset(records, 0, (REPLAY_FRAME_COUNT + 1) * sizeof *records);
-    get_play_context()->replay_mode = 0;
+    get_play_context()->replay_mode = REPLAY_OFF;
     game_state *game = get_game_state();
     game->frame_counter = game->recorded_frames = game->replay_cursor = 0;
 }

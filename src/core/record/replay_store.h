@@ -65,7 +65,7 @@ replay_frame *get_replay_frame(int index);
 // The record game_step takes at an online batch's start frame; null without a store.
 replay_frame *get_batch_record();
 
-// Every record zeroed; replay mode 0; the frame counter, recorded-frame count and playback
+// Every record zeroed; REPLAY_OFF; the frame counter, recorded-frame count and playback
 // cursor 0.
 void clear_replay();
 // Records n to 255 zeroed (n is kept inside 0..256); recorded frames and cursor := n.

@@ -229,7 +229,8 @@ void near_callback(void *, dGeomID g1, dGeomID g2) {
             mark_impact_dismemberment(i1, i2);
             skip = grip_contact(i1, i2, contact_points[0].geom.pos);
         }
-        if (game->ghost_mode != 0 || skip || record_count >= CONTACT_RECORD_CAPACITY) continue;
+        if (game->ghost_mode != GHOST_OFF || skip || record_count >= CONTACT_RECORD_CAPACITY)
+            continue;
         if (!takes_record(i1, b1, i2, b2, c.geom.pos)) continue;
         fill_record(take_contact_record(), joint, i1, b1, i2, b2, c.geom.pos);
     }

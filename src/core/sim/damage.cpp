@@ -103,7 +103,7 @@ float contact_damage_side(int fighter, int other, int part, int other_is_ground,
     const play_context *play = get_play_context();
     player_slot *p = get_player(fighter);
 
-    if (other_is_ground && !game->game_over && game->ghost_mode == 0) {
+    if (other_is_ground && !game->game_over && game->ghost_mode == GHOST_OFF) {
         bool out = outside_dojo(position[0], position[1]);
         bool counts = (!may_touch_ground(part) && part_counts_for_dq(fighter, part) &&
                        (rules->flags & RULE_FLAG_DISQUALIFICATION)) ||

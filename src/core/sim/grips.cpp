@@ -54,8 +54,8 @@ void apply_grips() {
 
 int toggle_grip(int slot, int hand) {
     const game_state *state = get_game_state();
-    bool may_edit = get_play_context()->replay_mode != 0 || state->ghost_mode != 0 ||
-                    state->waiting_for_input || state->game_over;
+    bool may_edit = get_play_context()->replay_mode != REPLAY_OFF ||
+                    state->ghost_mode != GHOST_OFF || state->waiting_for_input || state->game_over;
     player_slot *p = get_built_slot(slot);
     if (!may_edit || !p || !is_hand(hand)) return 1;
     int32_t *request = grip_request(p, hand);
@@ -102,7 +102,8 @@ int resize_body_geom(int slot, int body, int alternate) {
 // The body an object grip holds (null for a static object: the grip holds on to the world),
 // in the set the hand is simulated in.
 static const env_object *gripped_object(int index) {
-    return get_game_state()->ghost_mode != 0 ? get_env_object_copy(index) : get_env_object(index);
+    return get_game_state()->ghost_mode != GHOST_OFF ? get_env_object_copy(index)
+                                                     : get_env_object(index);
 }
 
 static bool finite3(const dReal *v) {

@@ -37,7 +37,7 @@ void set_world_forces() {
 }
 
 void apply_thrust(int frame) {
-    int ghosts = get_game_state()->ghost_mode != 0;
+    int ghosts = get_game_state()->ghost_mode != GHOST_OFF;
     int fighters = fighter_count();
     for (int i = 0; i < fighters; ++i) {
         int slot = ghosts ? i + fighters : i;

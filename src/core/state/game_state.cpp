@@ -18,7 +18,7 @@ void reset_game_state() {
     state.players = 2;
     state.ghost_length = 100;
     state.waiting_for_input = 1;
-    context.replay_mode = 2;
+    context.replay_mode = REPLAY_CYCLING;
     context.own_slot = -1;
     context.own_client_id = -1;
     context.replay_save_flag = 0;
@@ -26,6 +26,6 @@ void reset_game_state() {
 
 int is_simulating() {
     const game_state *game = get_game_state();
-    return get_play_context()->replay_mode == 0 && game->ghost_mode == 0 &&
+    return get_play_context()->replay_mode == REPLAY_OFF && game->ghost_mode == GHOST_OFF &&
            !game->waiting_for_input && !game->game_over;
 }

@@ -8,17 +8,46 @@
 
 enum { RULE_MARK_COUNT = 32 };
 
+// The ghost preview: what the game state's ghost_mode holds.
+enum ghost_mode_id {
+    GHOST_OFF = 0, // no preview: the match itself steps
+    GHOST_ONE = 1, // the selected fighter's ghost previews its moves
+    GHOST_ALL = 2, // every fighter's ghost previews the turn
+};
+
+// How a match ended: what the game state's result_kind holds. Online it is the number the
+// server's WIN line gave, so other values can arrive; they show no result.
+enum result_kind_id {
+    RESULT_POINTS = 0,          // the time ran out and the points decided
+    RESULT_DRAW = 1,            // the time ran out with the points level
+    RESULT_DISQUALIFICATION = 2 // disqualification: the disqualified fighters lost
+};
+
+// Where the frames come from: what the play context's replay_mode holds.
+enum replay_mode_id {
+    REPLAY_OFF = 0,     // live play: the frames are simulated and recorded
+    REPLAY_PLAYING = 1, // a replay plays, and starts again when it ends
+    REPLAY_CYCLING = 2, // the replay list plays: each replay gives way to the next
+};
+
+// An online batch turn: what the play context's batch_state holds.
+enum batch_state_id {
+    BATCH_OFF = 0,     // no batch: every frame is recorded as it comes
+    BATCH_EDITING = 1, // the own fighter edits a batch from its start frame
+    BATCH_PENDING = 2, // the batch was sent, or the next turn starts one
+};
+
 // The match: counters, result, ghost preview.
 struct game_state {
     int32_t players; // fighters, 1 or 2; the ghost slots follow them
     int32_t team_count;
     int32_t waiting_for_input; // 1 while the match is frozen between turns
-    int32_t ghost_mode;        // 0 off, 1 one fighter, 2 all fighters
+    int32_t ghost_mode;        // ghost_mode_id
     int32_t game_over;
     int32_t ghost_mode_row;
     int32_t winners[2];  // a fighter's own index when it won, else -1
     int32_t losers[2];   // a fighter's own index when it lost, else -1
-    int32_t result_kind; // 0 on points, 1 draw, 2 disqualification
+    int32_t result_kind; // result_kind_id
     int32_t result_note; // online: the last value of the server's WIN line
     double disqualification_positions[2][3];
     int32_t frame_counter;
@@ -48,8 +77,8 @@ struct play_context {
     int32_t selected_fighter; // -1 none
     int32_t selected_joint;   // -1 none
     int32_t selected_body;    // -1 none
-    int32_t replay_mode;      // 0 live play, 1 a replay file plays, 2 the replay list cycles
-    int32_t batch_state;      // 0 off, 1 a batch is being edited, 2 the next turn starts one
+    int32_t replay_mode;      // replay_mode_id
+    int32_t batch_state;      // batch_state_id
     int32_t committed_fighter_count;
     int32_t staged_fighter_count;
     char author[256];
@@ -71,7 +100,7 @@ game_state *get_game_state();
 play_context *get_play_context();
 
 // Zeroes the game state, then: 2 players, a ghost length of 100, waiting for input; the play
-// context goes to replay-list mode with no own slot, no client id and no autosave.
+// context goes to REPLAY_CYCLING with no own slot, no client id and no autosave.
 void reset_game_state();
 
 // 1 when not in replay mode, the ghost preview is off, the game is not waiting for input

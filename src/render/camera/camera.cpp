@@ -218,7 +218,8 @@ void place_default(const game_state *g, float smoothing) {
         camera.auto_distance = camera.distance;
         camera.auto_distance_taken = 1;
     }
-    if (option_table[OPT_SMARTCAM].value && get_play_context()->replay_mode != 0) smart_zoom();
+    if (option_table[OPT_SMARTCAM].value && get_play_context()->replay_mode != REPLAY_OFF)
+        smart_zoom();
     camera.camera_height = std::max(static_cast<float>(f[2]), FOCUS_MIN_HEIGHT);
     camera.target[0] = static_cast<float>(f[0]);
     camera.target[1] = static_cast<float>(f[1]);
