@@ -189,7 +189,7 @@ void bm_new_game_rebuild(benchmark::State &state) {
     for (auto _ : state) {
         // A changed rule: every call builds the world again.
         ++rules.matchframes;
-        new_game(0, 0, &rules, 1);
+        new_game(&rules, {.keep_freeplay_rules = true});
     }
 }
 

@@ -51,7 +51,7 @@ int main(int argc, char **argv) {
     init_gl_state();
     init_graphics();
     init_world();
-    new_game(0, 0, get_freeplay_rules(), 0);
+    new_game(get_freeplay_rules());
     reset_auto_camera_default(get_game_state(), 0);
 
     void (*draw)(int) = [](int) { render_hooks.draw_fight_scene(); };

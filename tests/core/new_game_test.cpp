@@ -63,7 +63,7 @@ class NewGame : public testing::Test {
         get_play_context()->replay_mode = REPLAY_OFF;
         std::memset(get_live_rules(), 0, sizeof(game_rules));
         rules_set_defaults(0, &rules);
-        new_game(0, 0, &rules, 1);
+        new_game(&rules, {.keep_freeplay_rules = true});
         mark_world();
         calls.clear();
         core_hud_seam hud{};
@@ -98,8 +98,8 @@ class NewGame : public testing::Test {
 struct rebuild_case {
     const char *what;
     std::function<void(game_rules &)> change; // before the first call
-    int mode;
-    int keep;
+    bool online;
+    bool keep_replay;           // on the first call only
     std::vector<bool> rebuilds; // per call with the same record
 };
 
@@ -114,27 +114,37 @@ TEST_P(Rebuilds, TheWorldIsBuiltExactlyWhenTheRulesOrTheModChange) {
     write_file("data/mod/boxes.mkm", "env_obj 1\nshape box\npos 3 0 0.25\nsides 0.5 0.5 0.5\n");
     if (c.change) c.change(rules);
     for (size_t call = 0; call < c.rebuilds.size(); ++call) {
-        new_game(c.mode, call == 0 ? c.keep : 0, &rules, 1);
+        new_game(&rules, {.online = c.online,
+                          .keep_replay = call == 0 && c.keep_replay,
+                          .keep_freeplay_rules = true});
         EXPECT_EQ(rebuilt(), c.rebuilds[call]) << c.what << ", call " << call;
     }
 }
 
 const rebuild_case rebuild_cases[] = {
-    {"the same rules", nullptr, 0, 0, {false, false}},
-    {"one rule changed", [](game_rules &r) { r.matchframes = 300; }, 0, 0, {true, false}},
-    {"a named mod", [](game_rules &r) { std::strcpy(r.mod, "boxes.mkm"); }, 0, 0, {true, false}},
+    {"the same rules", nullptr, false, false, {false, false}},
+    {"one rule changed", [](game_rules &r) { r.matchframes = 300; }, false, false, {true, false}},
+    {"a named mod",
+     [](game_rules &r) { std::strcpy(r.mod, "boxes.mkm"); },
+     false,
+     false,
+     {true, false}},
     {"classic in capitals",
      [](game_rules &r) { std::strcpy(r.mod, "CLASSIC"); },
-     0,
-     0,
+     false,
+     false,
      {true, false}},
-    {"RPG mode", [](game_rules &r) { r.rpg = 1; }, 0, 0, {true, true}},
-    {"online", nullptr, 1, 0, {true, true}},
-    {"a replay's keep", [](game_rules &r) { r.matchframes = 300; }, 0, 1, {true, true, false}},
+    {"RPG mode", [](game_rules &r) { r.rpg = 1; }, false, false, {true, true}},
+    {"online", nullptr, true, false, {true, true}},
+    {"a replay's keep",
+     [](game_rules &r) { r.matchframes = 300; },
+     false,
+     true,
+     {true, true, false}},
     {"a named mod with keep",
      [](game_rules &r) { std::strcpy(r.mod, "boxes.mkm"); },
-     0,
-     1,
+     false,
+     true,
      {true, true, false}},
 };
 
@@ -145,7 +155,7 @@ TEST_F(NewGame, ANamedModBuildsItsObjectsAndTakesItsGameRules) {
                "gamerule\nmatchframes 600\nturnframes 12\nenv_obj 1\nshape box\npos 3 0 0.25\n"
                "sides 0.5 0.5 0.5\n");
     std::strcpy(rules.mod, "boxes.mkm");
-    new_game(0, 0, &rules, 0);
+    new_game(&rules);
     ASSERT_TRUE(rebuilt());
     ASSERT_NE(get_env_object(0)->body, nullptr);
     EXPECT_EQ(get_live_rules()->matchframes, 600);
@@ -158,45 +168,45 @@ TEST_F(NewGame, LeavingANamedModForClassicResetsTheLiveRulesToTheSingleDefaults)
     write_file("data/mod/boxes.mkm", "version 2\n");
     rules.matchframes = 300;
     std::strcpy(rules.mod, "boxes.mkm");
-    new_game(0, 0, &rules, 1); // keep_freeplay: the given rules stay live
+    new_game(&rules, {.keep_freeplay_rules = true}); // the given rules stay live
     ASSERT_EQ(get_live_rules()->matchframes, 300);
 
     std::strcpy(rules.mod, "Classic");
-    new_game(0, 0, &rules, 1);
+    new_game(&rules, {.keep_freeplay_rules = true});
     EXPECT_EQ(get_live_rules()->matchframes, 500);
     EXPECT_EQ(rules.matchframes, 500) << "the given record takes the live rules back";
     EXPECT_STREQ(rules.mod, "classic");
 
     // From classic to classic the rules are the caller's.
     rules.matchframes = 300;
-    new_game(0, 0, &rules, 1);
+    new_game(&rules, {.keep_freeplay_rules = true});
     EXPECT_EQ(get_live_rules()->matchframes, 300);
 
     // A replay's classic match after a named mod plays by the rules it states.
     std::strcpy(rules.mod, "boxes.mkm");
-    new_game(0, 0, &rules, 1);
+    new_game(&rules, {.keep_freeplay_rules = true});
     get_play_context()->replay_mode = REPLAY_PLAYING;
     rules.matchframes = 321;
     std::strcpy(rules.mod, "classic");
-    new_game(0, 0, &rules, 1);
+    new_game(&rules, {.keep_freeplay_rules = true});
     EXPECT_EQ(get_live_rules()->matchframes, 321);
     get_play_context()->replay_mode = REPLAY_OFF;
 }
 
 TEST_F(NewGame, AMatchAfterAKeptWorldTakesTheCallersRules) {
-    // A replay's match keeps its world (keep 1); the next match on the built-in world is
+    // A replay's match keeps its world (keep_replay); the next match on the built-in world is
     // not a departure from a named mod, so its rules stand as given.
     rules.matchframes = 400;
-    new_game(0, 1, &rules, 1);
+    new_game(&rules, {.keep_replay = true, .keep_freeplay_rules = true});
     rules.matchframes = 555;
-    new_game(1, 0, &rules, 1);
+    new_game(&rules, {.online = true, .keep_freeplay_rules = true});
     EXPECT_EQ(get_live_rules()->matchframes, 555);
 }
 
 TEST_F(NewGame, AMissingModWarnsFallsBackToClassicAndIsTriedAgain) {
     std::strcpy(rules.mod, "missing.mkm");
     testing::internal::CaptureStderr();
-    new_game(0, 0, &rules, 1);
+    new_game(&rules, {.keep_freeplay_rules = true});
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(rebuilt());
     EXPECT_EQ(messages(), std::vector<std::string>{"message 4 Unable to load mod missing.mkm"});
@@ -206,18 +216,18 @@ TEST_F(NewGame, AMissingModWarnsFallsBackToClassicAndIsTriedAgain) {
 
     // The same rules again: the failed load forces one more build, which then succeeds.
     calls.clear();
-    new_game(0, 0, &rules, 1);
+    new_game(&rules, {.keep_freeplay_rules = true});
     EXPECT_TRUE(rebuilt());
     EXPECT_TRUE(messages().empty());
-    new_game(0, 0, &rules, 1);
+    new_game(&rules, {.keep_freeplay_rules = true});
     EXPECT_FALSE(rebuilt());
 }
 
 TEST_F(NewGame, OnlineAMissingModKeepsItsNameAndWarnsOnlyWhenTheRulesChanged) {
     std::strcpy(rules.mod, "missing.mkm");
     testing::internal::CaptureStderr();
-    new_game(1, 0, &rules, 1);
-    new_game(1, 0, &rules, 1);
+    new_game(&rules, {.online = true, .keep_freeplay_rules = true});
+    new_game(&rules, {.online = true, .keep_freeplay_rules = true});
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(messages(), std::vector<std::string>{"message 4 Unable to load mod missing.mkm"});
     EXPECT_STREQ(rules.mod, "missing.mkm");
@@ -229,7 +239,7 @@ TEST_F(NewGame, ThePlayerCountThatBuildsTheWorldIsOneOrTwo) {
     } cases[] = {{0, 1}, {-3, 1}, {1, 1}, {2, 2}, {3, 2}, {1000, 2}};
     for (const auto &c : cases) {
         rules.players = c.players;
-        new_game(0, 0, &rules, 1);
+        new_game(&rules, {.keep_freeplay_rules = true});
         EXPECT_EQ(get_game_state()->players, c.fighters) << c.players;
         EXPECT_EQ(get_slots_built(), 2 * c.fighters) << c.players;
     }
@@ -241,18 +251,18 @@ TEST_F(NewGame, ModRulesAndDefaultsKeepTheCallersFighters) {
     write_file("data/mod/boxes.mkm", "gamerule\nmatchframes 600\n");
     rules.players = 1;
     std::strcpy(rules.mod, "boxes.mkm");
-    new_game(0, 0, &rules, 0);
+    new_game(&rules);
     EXPECT_EQ(get_live_rules()->matchframes, 600);
     EXPECT_EQ(get_live_rules()->players, 1);
     EXPECT_EQ(get_slots_built(), 2);
     game_rules again = *get_freeplay_rules();
     rebuilt();
-    new_game(0, 0, &again, 0);
+    new_game(&again);
     EXPECT_FALSE(rebuilt());
     EXPECT_EQ(get_game_state()->players, 1);
 
     std::strcpy(again.mod, "classic");
-    new_game(0, 0, &again, 0);
+    new_game(&again);
     EXPECT_EQ(get_live_rules()->matchframes, 500) << "the single defaults";
     EXPECT_EQ(get_live_rules()->players, 1);
     EXPECT_EQ(get_game_state()->players, 1);
@@ -269,7 +279,7 @@ TEST_F(NewGame, ModForcesPushFighterZeroMirroredAndEachGhostLikeItsFighter) {
     } cases[] = {{2, {-1, 1, -1, 1}}, {1, {-1, -1}}};
     for (const auto &c : cases) {
         rules.players = c.players;
-        new_game(0, 0, &rules, 1);
+        new_game(&rules, {.keep_freeplay_rules = true});
         ASSERT_EQ(get_slots_built(), int(c.y.size()));
         for (int slot = 0; slot < get_slots_built(); ++slot) {
             const dReal *force = dBodyGetForce(get_player(slot)->bodies[0]);
@@ -288,7 +298,7 @@ TEST_F(NewGame, ModForcesPushFighterZeroMirroredAndEachGhostLikeItsFighter) {
 TEST_F(NewGame, GravityComesFromTheLiveRules) {
     rules.gravity[0] = 0.5f;
     rules.gravity[2] = -3;
-    new_game(0, 0, &rules, 1);
+    new_game(&rules, {.keep_freeplay_rules = true});
     dVector3 g;
     dWorldGetGravity(get_world(), g);
     EXPECT_EQ(g[0], 0.5);
@@ -299,7 +309,7 @@ TEST_F(NewGame, GravityComesFromTheLiveRules) {
 TEST_F(NewGame, ThrustPushesOnMultiplesOfItsPeriodTheFightersOrTheirGhosts) {
     write_file("data/mod/thrust.mkm", "body chest\nthrust 3 0 0 2\n");
     std::strcpy(rules.mod, "thrust.mkm");
-    new_game(0, 0, &rules, 1);
+    new_game(&rules, {.keep_freeplay_rules = true});
     const struct {
         int ghost_mode, frame, pushed_slot; // -1 none
     } cases[] = {{GHOST_OFF, 3, 0}, {GHOST_OFF, 6, 0}, {GHOST_OFF, 4, -1},
@@ -338,7 +348,7 @@ TEST_F(NewGame, StartsTheMatchFromScratch) {
     ASSERT_EQ(break_joint(1, 6, BREAK_DISMEMBER), 0);
 
     rules.team[1] = 1;
-    new_game(0, 0, &rules, 1);
+    new_game(&rules, {.keep_freeplay_rules = true});
     EXPECT_EQ(state->frame_counter, 0);
     EXPECT_EQ(state->game_over, 0);
     EXPECT_EQ(state->turn_counter, 0);

@@ -102,9 +102,10 @@ TEST_F(ReceivedState, MovingObjectsTakeTheirReceivedState) {
                "env_obj 2\nshape sphere\npos 0.5 0.5 0.3\nsides 0.3 0 0\nmass 0.2\n");
     game_rules rules{};
     rules_set_defaults(0, &rules);
-    new_game(0, 0, &rules, 1); // the built-in world first: the mod's is then built afresh
+    new_game(&rules, {.keep_freeplay_rules =
+                          true}); // the built-in world first: the mod's is then built afresh
     std::strcpy(rules.mod, "objects.mkm");
-    new_game(0, 0, &rules, 1);
+    new_game(&rules, {.keep_freeplay_rules = true});
     ASSERT_NE(get_env_object(0)->geom, nullptr);
     mod_definition *mod = get_mod_tables();
     env_object_def &sphere = mod->env_objects[1];

@@ -107,7 +107,7 @@ class ReplayFiles : public testing::Test {
         // an earlier case left its name as the last mod loaded.
         init_world();
         rules_set_defaults(0, &rules);
-        new_game(0, 0, &rules, 1);
+        new_game(&rules, {.keep_freeplay_rules = true});
         rules.players = 2;
         rules.matchframes = 330;
         rules.flags = RULE_FLAG_DISMEMBERMENT | RULE_FLAG_FRACTURE;

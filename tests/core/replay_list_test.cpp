@@ -51,7 +51,7 @@ class ReplayList : public FlowTest {
     void headless_start_again() {
         get_play_context()->replay_mode = REPLAY_OFF;
         game_rules copy = rules;
-        new_game(0, 0, &copy, 1);
+        new_game(&copy, {.keep_freeplay_rules = true});
     }
     void write_list() {
         write_match("replay/a.rpl", "Ann");

@@ -274,9 +274,10 @@ TEST_F(ReplayStore, MovingObjectsAreRecordedAndPlayedInObjectOrder) {
                "env_obj 3\nshape sphere\npos 0.5 0.5 0.3\nsides 0.3 0 0\nmass 0.2\n");
     game_rules rules{};
     rules_set_defaults(0, &rules);
-    new_game(0, 0, &rules, 1); // the built-in world first: the mod's is then built afresh
+    new_game(&rules, {.keep_freeplay_rules =
+                          true}); // the built-in world first: the mod's is then built afresh
     std::strcpy(rules.mod, "objects.mkm");
-    new_game(0, 0, &rules, 1);
+    new_game(&rules, {.keep_freeplay_rules = true});
     int objects[ENV_OBJECT_COUNT];
     ASSERT_EQ(list_moving_objects(objects), 2);
     EXPECT_EQ(objects[0], 0);

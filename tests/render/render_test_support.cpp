@@ -39,7 +39,7 @@ void render_test::TearDown() {
 
 void build_default_world() {
     init_world();
-    new_game(0, 0, get_freeplay_rules(), 0);
+    new_game(get_freeplay_rules());
     reset_auto_camera_default(get_game_state(), 0);
 }
 

@@ -32,12 +32,12 @@ int headless_start(const game_rules *rules) {
     if (!get_world()) init_world();
     get_play_context()->replay_mode = REPLAY_OFF;
     game_rules copy = *rules;
-    new_game(0, 0, &copy, 1);
+    new_game(&copy, {.keep_freeplay_rules = true});
     // Coming from a named mod the built-in world starts with the single defaults: a second
     // start from the built-in world takes the rules as given.
     if (std::memcmp(get_live_rules(), rules, sizeof *rules) != 0) {
         copy = *rules;
-        new_game(0, 0, &copy, 1);
+        new_game(&copy, {.keep_freeplay_rules = true});
     }
     return get_slots_built() >= get_game_state()->players ? 0 : 1;
 }

@@ -56,7 +56,7 @@ int newgame_server_line(match_line_state *state, int, char *payload) {
     core_blood.clear_blood();
     core_keyframes.clear_camera_keys();
     get_play_context()->online_match_count += 1;
-    new_game(1, 0, rules, 1);
+    new_game(rules, {.online = true, .keep_freeplay_rules = true});
     free_pending_rules(state);
     return 0;
 }
@@ -65,7 +65,7 @@ int newgame_replay_line(match_line_state *state, int, char *payload) {
     game_rules *rules = need_pending_rules(state);
     parse_newgame(payload, rules, NEWGAME_MATCH);
     core_blood.clear_blood();
-    new_game(0, 1, rules, 1);
+    new_game(rules, {.keep_replay = true, .keep_freeplay_rules = true});
     free_pending_rules(state);
     return 0;
 }

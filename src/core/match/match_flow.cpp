@@ -47,7 +47,7 @@ void start_free_play() {
     play->staged_fighter_count = 0;
     play->online_match_count = 0;
     set_local_names(core_account.nickname());
-    new_game(0, 0, rules, 0);
+    new_game(rules);
     hold_other_fighters(rules->players);
     core_hooks.new_game();
     core_keyframes.clear_camera_keys();
@@ -60,7 +60,7 @@ void start_script_game(const char *path) {
     core_chat.chat_clear_all();
     core_customs.clear_all_customs();
     core_blood.clear_blood();
-    new_game(0, 0, get_freeplay_rules(), 0);
+    new_game(get_freeplay_rules());
     hold_other_fighters(get_game_state()->players);
     set_rule_both("matchframes", "100", get_live_rules());
     core_hooks.new_game();
@@ -76,7 +76,7 @@ void reset_for_multiplayer() {
         get_game_state()->win_tally[i] = 0;
         copy_default_name(i);
     }
-    new_game(1, 0, get_multiplayer_rules(), 0);
+    new_game(get_multiplayer_rules(), {.online = true});
     get_play_context()->title_shown_flag = 0;
     core_hooks.new_mp_game();
     core_keyframes.clear_camera_keys();

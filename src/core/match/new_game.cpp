@@ -93,10 +93,10 @@ static void keep_fighters(game_rules *to, const game_rules *from) {
 }
 
 // Builds the world for rules (already the live rules and the new-game working copy).
-static void rebuild_world(int mode, game_rules *rules, int keep_freeplay, bool rules_changed,
+static void rebuild_world(const new_game_options &options, game_rules *rules, bool rules_changed,
                           char names[FIGHTER_COUNT][PLAYER_NAME_SIZE]) {
     game_rules *live = get_live_rules();
-    bool online = mode == 1;
+    bool online = options.online;
     if (is_default_mod(rules->mod)) {
         destroy_world();
         // Leaving a named mod for the built-in world leaves its rules behind too. A kept
@@ -116,7 +116,7 @@ static void rebuild_world(int mode, game_rules *rules, int keep_freeplay, bool r
         }
         mod_load_failed = 0;
         copy_rules(rules, live);
-        if (!online && !keep_freeplay) copy_rules(get_freeplay_rules(), live);
+        if (!online && !options.keep_freeplay_rules) copy_rules(get_freeplay_rules(), live);
         return;
     }
 
@@ -131,7 +131,7 @@ static void rebuild_world(int mode, game_rules *rules, int keep_freeplay, bool r
             n_strncpyz(get_newgame_rules()->mod, "classic", sizeof rules->mod);
         }
     }
-    if (!online && !keep_freeplay) {
+    if (!online && !options.keep_freeplay_rules) {
         keep_fighters(get_newgame_rules(), rules);
         copy_rules(live, get_newgame_rules());
         copy_rules(get_freeplay_rules(), get_newgame_rules());
@@ -173,13 +173,13 @@ static void start_online_match() {
     if (all_in) core_ghost.ghost_toggle_all();
 }
 
-void new_game(int mode, int keep, game_rules *rules, int keep_freeplay) {
+void new_game(game_rules *rules, new_game_options options) {
     game_state *state = get_game_state();
     play_context *context = get_play_context();
     game_rules *live = get_live_rules();
-    bool online = mode == 1;
+    bool online = options.online;
 
-    context->multiplayer = mode;
+    context->multiplayer = online ? 1 : 0;
     state->frame_counter = 0;
     core_ghost.set_ghost_playback(0);
     core_replay.set_snapshot_playback(0);
@@ -214,8 +214,8 @@ void new_game(int mode, int keep, game_rules *rules, int keep_freeplay) {
             std::memcpy(names[i], get_player(i)->name, PLAYER_NAME_SIZE);
         copy_rules(live, rules);
         copy_rules(get_newgame_rules(), rules);
-        rebuild_world(mode, rules, keep_freeplay, rules_changed, names);
-        n_strncpyz(loaded_mod, keep ? " " : rules->mod, sizeof loaded_mod);
+        rebuild_world(options, rules, rules_changed, names);
+        n_strncpyz(loaded_mod, options.keep_replay ? " " : rules->mod, sizeof loaded_mod);
         restore_names(names);
     }
     // Building a world clears the slots, so the teams are set once it stands.
@@ -242,7 +242,7 @@ void new_game(int mode, int keep, game_rules *rules, int keep_freeplay) {
     for (int i = 0; i < state->players; ++i) enable_player(i);
     set_world_forces();
 
-    if (!keep) {
+    if (!options.keep_replay) {
         core_replay.clear_replay();
         set_author("");
         set_fight_name("");
@@ -260,7 +260,7 @@ void new_game(int mode, int keep, game_rules *rules, int keep_freeplay) {
     if (!online) core_ghost.set_ghost_choice(1);
     context->turn_deadline = turn_deadline_from_now();
 
-    if (!keep) {
+    if (!options.keep_replay) {
         if (online) {
             start_online_match();
         } else {
@@ -268,7 +268,7 @@ void new_game(int mode, int keep, game_rules *rules, int keep_freeplay) {
             if (core_net.server_connected()) net_disconnect_reset();
         }
     }
-    core_customs.reload_customs_all_players(mode);
+    core_customs.reload_customs_all_players(context->multiplayer);
     if (context->replay_mode == REPLAY_OFF)
         std::memset(context->rule_set_marks, 0, sizeof context->rule_set_marks);
 }
