@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -195,7 +194,7 @@ int get_shadow_flag() {
     return shadow_flag;
 }
 
-void init_graphics() {
+int init_graphics() {
     // Every context needs its own entry points; a failure leaves the core GL 1.x calls,
     // which are all the fixed-function path uses.
     glewExperimental = GL_TRUE;
@@ -209,11 +208,12 @@ void init_graphics() {
     render_hooks.init_renderer();
     if (render_hooks.init_fonts() != 0) {
         std::fputs("Failed to load fonts\n", stderr);
-        std::exit(1);
+        return 1;
     }
     render_hooks.init_chat_overlay();
     render_hooks.init_trails_and_flames();
     render_hooks.init_bump_mapping();
+    return 0;
 }
 
 void free_graphics() {

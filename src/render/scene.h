@@ -56,9 +56,9 @@ int get_shadow_flag();
 
 // Creates every render resource in its fixed order (glewInit for the current context
 // first): the generated textures, the display lists, the quadrics, the per-fighter textures,
-// the UI images, the clear colour, the texture slots, the shader renderer, the fonts (on
-// failure "Failed to load fonts\n" on stderr and exit status 1), the chat overlay, trails and
-// flames, bump mapping.
-void init_graphics();
+// the UI images, the clear colour, the texture slots, the shader renderer, the fonts, the
+// chat overlay, trails and flames, bump mapping. 0; 1 when the fonts did not load ("Failed
+// to load fonts\n" on stderr), and then nothing after them is made.
+int init_graphics();
 // Releases them; safe after a partial start and when called twice.
 void free_graphics();

@@ -68,22 +68,49 @@ TEST_F(window_test, RenderSizeComesFromTheRenderersSizeFunction) {
     EXPECT_EQ(option_table[OPT_WIDTH].value, 640);
 }
 
-TEST_F(window_test, NoDisplayEndsWithOneClearLine) {
-    // Unset, empty, and a display no server answers on.
-    const char *const displays[] = {nullptr, "", ":4711"};
-    for (const char *display : displays) {
-        SCOPED_TRACE(display ? display : "(unset)");
-        EXPECT_EXIT(
-            {
-                unsetenv("SDL_VIDEODRIVER");
-                if (display)
-                    setenv("DISPLAY", display, 1);
-                else
-                    unsetenv("DISPLAY");
-                init_sdl(640, 480);
-            },
-            testing::ExitedWithCode(1), "^No display: set DISPLAY or run under xvfb-run\n$");
+TEST_F(window_test, AWindowThatCannotOpenIsRefusedWithOneReasonAndSdlStopped) {
+    const char *const no_display = "^No display: set DISPLAY or run under xvfb-run\n$";
+    struct case_row {
+        const char *display; // null: unset
+        const char *driver;  // SDL_VIDEODRIVER; null: unset
+        const char *errors;  // the whole standard error stream, as a pattern
+    };
+    const case_row cases[] = {
+        // Unset, empty, and a display no server answers on.
+        {nullptr, nullptr, no_display},
+        {"", nullptr, no_display},
+        {":4711", nullptr, no_display},
+        // Another driver is SDL's own business: no display is looked for.
+        {nullptr, "nosuchdriver", "^Unable to initialize SDL: .+\n$"},
+        // SDL's dummy driver starts, but it has no OpenGL for either try.
+        {nullptr, "dummy",
+         "^Unable to create OpenGL FSAA screen: .+\nTrying without FSAA instead\n"
+         "Unable to create OpenGL screen: .+\n$"},
+    };
+    window_seam hooks = {};
+    hooks.load_sounds = count_sound_load;
+    set_window_hooks(&hooks);
+    for (const case_row &c : cases) {
+        SCOPED_TRACE(std::string(c.display ? c.display : "(unset)") + " " +
+                     (c.driver ? c.driver : "(unset)"));
+        sounds_loaded = 0;
+        {
+            env_guard display("DISPLAY");
+            env_guard driver("SDL_VIDEODRIVER");
+            set_env("DISPLAY", c.display);
+            set_env("SDL_VIDEODRIVER", c.driver);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(init_sdl(640, 480), 1);
+            std::string errors = testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(std::regex_search(errors, std::regex(c.errors))) << errors;
+        }
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+        EXPECT_EQ(audio_is_open(), 0);
+        EXPECT_EQ(sounds_loaded, 0);
     }
+    // The process goes on, and the window opens once the display is back.
+    EXPECT_EQ(init_sdl(320, 240), 0);
+    EXPECT_NE(SDL_GetVideoSurface(), nullptr);
 }
 
 TEST_F(window_test, WindowNeverOpensOffScreen) {
@@ -190,8 +217,13 @@ void record_gl_state() {
 void record_free() {
     calls.push_back("free_graphics");
 }
-void record_init() {
+int record_init() {
     calls.push_back("init_graphics");
+    return 0;
+}
+int record_failed_init() {
+    calls.push_back("init_graphics");
+    return 1;
 }
 void record_gui() {
     calls.push_back("recreate_gui");
@@ -238,6 +270,37 @@ TEST_F(window_test, ReinitVideoRunsTheLaterStepsInOrder) {
         reinit_video();
         EXPECT_EQ(calls, c.expected);
     }
+}
+
+TEST_F(window_test, AFailedVideoResetStopsAtTheFailingStep) {
+    ASSERT_EQ(init_sdl(320, 240), 0);
+    window_seam hooks = {nullptr,     record_gl_state, record_free, record_failed_init,
+                         record_gui,  record_customs,  menu,        record_close,
+                         record_open, record_hud,      record_chat, nullptr,
+                         nullptr,     nullptr};
+    set_window_hooks(&hooks);
+    shown_menu = 0;
+
+    // The graphics do not start again: nothing after them runs.
+    calls.clear();
+    EXPECT_EQ(reinit_video(), 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"init_gl_state", "free_graphics", "init_graphics"}));
+
+    // A pending resize reports the failure once and is gone.
+    request_resize(320, 240);
+    EXPECT_EQ(apply_pending_resize(), RESIZE_FAILED);
+    EXPECT_EQ(apply_pending_resize(), RESIZE_NONE);
+
+    // No window of the size: nothing of the reset runs at all.
+    calls.clear();
+    option_table[OPT_WIDTH].value = -5;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(reinit_video(), 1);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::regex_search(errors, std::regex("\nUnable to create OpenGL screen: .+\n$")))
+        << errors;
+    EXPECT_TRUE(calls.empty()) << calls[0];
+    option_table[OPT_WIDTH].value = 320;
 }
 
 TEST_F(window_test, FullScreenUsesAModeAndLeavingItRestoresTheWindowSize) {

@@ -1,5 +1,6 @@
 // What the window tests share: a fixture that opens the window through init_sdl and closes
-// it again, the window's X11 id, and outside looks at it through xprop and identify.
+// it again, the environment put back after a test changed it, the window's X11 id, and
+// outside looks at it through xprop and identify.
 #pragma once
 
 #include "platform/options.h"
@@ -9,6 +10,7 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -30,6 +32,37 @@ class window_test : public testing::Test {
         option_table[OPT_FULLSCREEN].value = 0;
     }
 };
+
+// Puts one environment variable back, set or unset, as it was when the guard was made.
+class env_guard {
+  public:
+    explicit env_guard(const char *name) : name_(name) {
+        const char *value = std::getenv(name);
+        was_set_ = value != nullptr;
+        if (value) value_ = value;
+    }
+    ~env_guard() {
+        if (was_set_)
+            setenv(name_.c_str(), value_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    env_guard(const env_guard &) = delete;
+    env_guard &operator=(const env_guard &) = delete;
+
+  private:
+    std::string name_;
+    bool was_set_;
+    std::string value_;
+};
+
+// Sets the variable, or unsets it for null.
+inline void set_env(const char *name, const char *value) {
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
 
 inline unsigned long test_window_id() {
     x11_handles x;

@@ -1,5 +1,6 @@
 // The frame's start and the render resources: the default world drawn and read back, the
-// same after a video reset, the names made again and freed, the second pass and the light.
+// same after a video reset, the names made again and freed, a start whose fonts fail, the
+// second pass and the light.
 #include "render_test_support.h"
 
 #include "core/content/players.h"
@@ -8,6 +9,7 @@
 #include "render/camera/camera.h"
 #include "render/plain_scene.h"
 #include "render/render_resources.h"
+#include "render/render_seam.h"
 #include "render/scene.h"
 #include "render/texture_upload.h"
 
@@ -15,6 +17,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -111,6 +114,38 @@ TEST_F(render_test, EveryNameIsFreedWithTheGraphicsAndMadeAgainWithoutLeaking) {
         if (!reused && glIsList(old)) ++still_there;
     }
     EXPECT_EQ(still_there, 0);
+}
+
+TEST_F(render_test, FontsThatDoNotLoadFailTheStartAndNothingAfterThemIsMade) {
+    static std::vector<std::string> steps;
+    steps.clear();
+    static int fonts_answer;
+    render_seam hooks = {};
+    hooks.init_renderer = [] { steps.push_back("renderer"); };
+    hooks.init_fonts = [] {
+        steps.push_back("fonts");
+        return fonts_answer;
+    };
+    hooks.init_chat_overlay = [] { steps.push_back("chat overlay"); };
+    hooks.init_trails_and_flames = [] { steps.push_back("trails"); };
+    hooks.init_bump_mapping = [] { steps.push_back("bump mapping"); };
+    set_render_hooks(&hooks);
+    free_graphics();
+
+    fonts_answer = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(init_graphics(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to load fonts\n");
+    EXPECT_EQ(steps, (std::vector<std::string>{"renderer", "fonts"}));
+    expect_resources_made(); // what comes before the fonts stands, and is freed as usual
+    free_graphics();
+
+    fonts_answer = 0;
+    steps.clear();
+    EXPECT_EQ(init_graphics(), 0);
+    EXPECT_EQ(steps, (std::vector<std::string>{"renderer", "fonts", "chat overlay", "trails",
+                                               "bump mapping"}));
+    set_render_hooks(nullptr);
 }
 
 TEST_F(render_test, ThirtyFramesPerSecondRunsTheCallbackTwiceOverOneClear) {

@@ -183,7 +183,7 @@ video_size fullscreen_mode(video_size wanted) {
 
 } // namespace
 
-void init_sdl(int width, int height) {
+int init_sdl(int width, int height) {
     // The probe stays connected while SDL connects: an X server resets when its last client
     // leaves and refuses connections meanwhile, and SDL opens, closes and opens again.
     Display *probe = nullptr;
@@ -191,16 +191,19 @@ void init_sdl(int width, int height) {
         probe = open_display();
         if (!probe) {
             std::fputs("No display: set DISPLAY or run under xvfb-run\n", stderr);
-            std::exit(1);
+            return 1;
         }
     }
     int started = SDL_Init(SDL_INIT_VIDEO);
     if (probe) XCloseDisplay(probe);
     if (started < 0) {
         std::fprintf(stderr, "Unable to initialize SDL: %s\n", SDL_GetError());
-        std::exit(1);
+        return 1;
     }
-    set_video_mode(width, height);
+    if (set_video_mode(width, height) != 0) {
+        SDL_Quit();
+        return 1;
+    }
     open_audio();
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY, KEY_REPEAT_INTERVAL);
     SDL_EnableUNICODE(1);
@@ -213,9 +216,10 @@ void init_sdl(int width, int height) {
     }
     if (audio_open) window_hooks.load_sounds();
     SDL_WM_SetCaption("MULKEVAN", nullptr);
+    return 0;
 }
 
-void set_video_mode(int width, int height) {
+int set_video_mode(int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, option_table[OPT_SHADERS].value ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -230,8 +234,7 @@ void set_video_mode(int width, int height) {
         screen = SDL_SetVideoMode(width, height, 0, flags);
         if (!screen) {
             std::fprintf(stderr, "Unable to create OpenGL screen: %s\n", SDL_GetError());
-            SDL_Quit();
-            std::exit(1);
+            return 1;
         }
     }
     option_table[OPT_WIDTH].value = screen->w;
@@ -240,13 +243,15 @@ void set_video_mode(int width, int height) {
     render_size = {window_hooks.render_size(screen->w), window_hooks.render_size(screen->h)};
     if (!TTF_WasInit() && TTF_Init() < 0)
         std::fprintf(stderr, "SDL_ttf Init failed %s\n", TTF_GetError());
+    return 0;
 }
 
-void reinit_video() {
+int reinit_video() {
     int menu = window_hooks.menu_state();
     if (menu != 0) window_hooks.close_overlay_screens();
     int32_t &width = option_table[OPT_WIDTH].value;
     int32_t &height = option_table[OPT_HEIGHT].value;
+    int failed = 0;
     if (option_table[OPT_FULLSCREEN].value) {
         // Saved once per stay in full screen: a later reset there must not save the
         // full-screen size as the window's.
@@ -255,18 +260,19 @@ void reinit_video() {
             window_size_saved = true;
         }
         video_size mode = fullscreen_mode({width, height});
-        set_video_mode(mode.width, mode.height);
+        failed = set_video_mode(mode.width, mode.height);
     } else {
         if (window_size_saved) {
             width = saved_window_size.width;
             height = saved_window_size.height;
             window_size_saved = false;
         }
-        set_video_mode(width, height);
+        failed = set_video_mode(width, height);
     }
+    if (failed) return 1;
     window_hooks.init_gl_state();
     window_hooks.free_graphics();
-    window_hooks.init_graphics();
+    if (window_hooks.init_graphics() != 0) return 1;
     window_hooks.recreate_gui();
     window_hooks.reload_all_customs();
     clear_turn_alert();
@@ -275,6 +281,7 @@ void reinit_video() {
     else
         window_hooks.show_hud();
     window_hooks.chat_relayout();
+    return 0;
 }
 
 video_size choose_fullscreen_mode(const video_size *modes, int count, video_size wanted) {
@@ -295,12 +302,12 @@ void request_resize(int width, int height) {
 }
 
 int apply_pending_resize() {
-    if (!resize_pending) return 0;
+    if (!resize_pending) return RESIZE_NONE;
     option_table[OPT_WIDTH].value = pending_size.width;
     option_table[OPT_HEIGHT].value = pending_size.height;
-    reinit_video();
+    int failed = reinit_video();
     resize_pending = false;
-    return 1;
+    return failed ? RESIZE_FAILED : RESIZE_APPLIED;
 }
 
 void update_fps_caption() {

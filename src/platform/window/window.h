@@ -15,30 +15,32 @@ struct SDL_Cursor;
 // device (22050 Hz, signed 16-bit little-endian, 2 channels, 4096-sample chunks), sets key
 // repeat (500 ms, 30 ms) and Unicode key translation, builds and shows the cursors, loads
 // the sounds when the audio device opened, and sets the caption "MULKEVAN".
-// With no X display to open (DISPLAY unset, empty or unreachable, and no other SDL video
-// driver chosen) it prints "No display: set DISPLAY or run under xvfb-run" and ends the
-// program with status 1; when SDL's video part does not start, "Unable to initialize SDL:
-// %s" and status 1. Without an audio device: "Unable to open audio: %s" and the game runs
-// silent. SIGINT and SIGTERM then arrive as SDL's quit event (SDL installs the handlers
-// when its video part starts, unless the signal was ignored when the program started).
-void init_sdl(int width, int height);
+// 0; else 1 with SDL stopped again, after one reason on the standard error stream: "No
+// display: set DISPLAY or run under xvfb-run" when there is no X display to open (DISPLAY
+// unset, empty or unreachable, and no other SDL video driver chosen), "Unable to initialize
+// SDL: %s" when SDL's video part does not start, set_video_mode's lines when the window does
+// not open. Without an audio device: "Unable to open audio: %s" and the game runs silent.
+// SIGINT and SIGTERM then arrive as SDL's quit event (SDL installs the handlers when its
+// video part starts, unless the signal was ignored when the program started).
+int init_sdl(int width, int height);
 
 // Opens the OpenGL window of the size: 16-bit depth (plus 8-bit stencil with "shaders"),
 // double buffered, 4-sample multisampling with "antialiasing", full screen with
 // "fullscreen". Without multisampling on a second try when the first fails ("Unable to
 // create OpenGL FSAA screen: %s", "Trying without FSAA instead"); when that fails too,
-// "Unable to create OpenGL screen: %s", SDL quits and the program ends with status 1.
-// Stores the size obtained in "width" and "height", moves a window whose top-left corner
-// is off the screen to (100, 100), computes the render size and starts SDL_ttf when it is
-// not started ("SDL_ttf Init failed %s" on failure).
-void set_video_mode(int width, int height);
+// "Unable to create OpenGL screen: %s" and 1, with SDL left running for its caller to stop.
+// Else 0: stores the size obtained in "width" and "height", moves a window whose top-left
+// corner is off the screen to (100, 100), computes the render size and starts SDL_ttf when
+// it is not started ("SDL_ttf Init failed %s" on failure).
+int set_video_mode(int width, int height);
 
 // The full video reset: closes a GUI screen that is shown, opens the window again (full
 // screen in the mode chosen by choose_fullscreen_mode, the windowed size saved and put back
 // when leaving full screen), then init_gl_state, free_graphics, init_graphics, a new GUI,
 // reload_all_customs, clear_turn_alert, the menu state reopened (or the HUD shown) and the
-// chat laid out again.
-void reinit_video();
+// chat laid out again. 0; 1 when the window did not open or init_graphics failed: the steps
+// after it are skipped and the run cannot go on.
+int reinit_video();
 
 struct video_size {
     int width;
@@ -57,7 +59,12 @@ video_size get_render_size();
 void request_resize(int width, int height);
 
 // At the end of a frame: when a resize is pending, copies its size into "width" and
-// "height", runs reinit_video and clears it. 1 when it did, else 0.
+// "height", runs reinit_video and clears it. What happened, a resize_result.
+enum resize_result {
+    RESIZE_NONE = 0,    // none was pending
+    RESIZE_APPLIED = 1, // the video reset was done
+    RESIZE_FAILED = 2,  // the video reset failed (reinit_video): the run cannot go on
+};
 int apply_pending_resize();
 
 // Once per frame after the swap: on every 100th frame sets the caption "MULKEVAN %s fps:%.0f"

@@ -6,7 +6,7 @@ namespace {
 
 void do_nothing() {}
 
-int no_menu_state() {
+int answer_zero() {
     return 0;
 }
 
@@ -26,10 +26,10 @@ const window_seam default_hooks = {
     do_nothing,         // load_sounds
     do_nothing,         // init_gl_state
     do_nothing,         // free_graphics
-    do_nothing,         // init_graphics
+    answer_zero,        // init_graphics
     do_nothing,         // recreate_gui
     do_nothing,         // reload_all_customs
-    no_menu_state,      // menu_state
+    answer_zero,        // menu_state
     do_nothing,         // close_overlay_screens
     open_no_menu_state, // open_menu_state
     do_nothing,         // show_hud

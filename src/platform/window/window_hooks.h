@@ -10,9 +10,10 @@ struct window_seam {
     void (*load_sounds)();
     // The fixed OpenGL state set after every new video mode.
     void (*init_gl_state)();
-    // Frees, then reloads, every render resource and the fonts.
+    // Frees, then reloads, every render resource and the fonts; the reload gives 0, or 1
+    // when the fonts did not load (the run cannot go on). Default: nothing, 0.
     void (*free_graphics)();
-    void (*init_graphics)();
+    int (*init_graphics)();
     // Deletes the GUI manager and creates a new one.
     void (*recreate_gui)();
     // Reloads every fighter's customisation.
