@@ -7,7 +7,6 @@
 #include "program/run_loop.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -25,7 +24,7 @@ bool has_file_ending(const char *argument, const char *ending) {
 
 } // namespace
 
-void scan_command_line(int argc, const char *const *argv) {
+int scan_command_line(int argc, const char *const *argv) {
     replay_path[0] = '\0';
     replay_count = 0;
     mod_path[0] = '\0';
@@ -41,10 +40,12 @@ void scan_command_line(int argc, const char *const *argv) {
             n_strncpyz(mod_path, argument, sizeof mod_path);
         } else if (!std::strcmp(argument, "-help") || !std::strcmp(argument, "-h")) {
             print_usage();
+            return 1;
         } else {
             apply_option_argument(argc, argv, i);
         }
     }
+    return 0;
 }
 
 const char *command_line_replay() {
@@ -73,11 +74,10 @@ void print_usage() {
         else
             std::printf("   -%s\n", row.name);
     }
-    std::exit(1);
 }
 
-void parse_video_options(int argc, const char *const *argv, int, int,
-                         const main_callbacks *callbacks) {
+int parse_video_options(int argc, const char *const *argv, int, int,
+                        const main_callbacks *callbacks) {
     program_render.set_color_scale(1.0, 1.0, 1.0);
     program_render.set_texture_flag(0);
     program_render.set_shadow_flag(0);
@@ -89,5 +89,5 @@ void parse_video_options(int argc, const char *const *argv, int, int,
             program_render.set_shadow_flag(0);
         // "-full" and "-pause" are accepted as they are.
     }
-    run_main_loop(callbacks);
+    return run_main_loop(callbacks);
 }

@@ -11,10 +11,11 @@ constexpr int COMMAND_LINE_PATH_SIZE = 256;
 // The first scan, from argv[1] on. An argument of at least 5 characters ending in ".rpl"
 // (exact case) is the replay to open, one ending in ".mkm" the mod ("Using mod %s\n" on the
 // standard error stream); of several, the last one counts. "-help" and "-h" print the usage
-// and end the program. Any other argument goes to apply_option_argument: a row that takes a
-// number reads the next argument, which is then examined again as an argument of its own.
-// The replay and mod found by an earlier scan are forgotten first.
-void scan_command_line(int argc, const char *const *argv);
+// and end the scan: the program does not run then and ends with status 1. Any other
+// argument goes to apply_option_argument: a row that takes a number reads the next
+// argument, which is then examined again as an argument of its own. The replay and mod
+// found by an earlier scan are forgotten first. 0 to run; 1 when the usage was printed.
+int scan_command_line(int argc, const char *const *argv);
 
 // The replay and the mod of the last scan (null when none was given) and how many arguments
 // named one.
@@ -25,13 +26,13 @@ int command_line_mod_count();
 
 // Prints the version and contact lines, the usage line and every option row ("   -%s %i"
 // with its current value for a row that takes a number, else "   -%s") on the standard
-// output, then ends the program with status 1.
-[[noreturn]] void print_usage();
+// output.
+void print_usage();
 
 // The second scan: the fixed-function colour scale becomes 1, 1, 1 and the renderer's
 // texture and shadow flags are cleared; then from argv[1] on "-notex" clears the texture
 // flag, "-noshadow" and "-noshadows" the shadow flag, and "-full" and "-pause" are accepted
-// and change nothing. Then run_main_loop (callbacks), which returns when the run has ended.
-// width and height are the size options, which the run reads itself.
-void parse_video_options(int argc, const char *const *argv, int width, int height,
-                         const main_callbacks *callbacks);
+// and change nothing. Then run_main_loop (callbacks), which returns when the run has ended,
+// and its answer. width and height are the size options, which the run reads itself.
+int parse_video_options(int argc, const char *const *argv, int width, int height,
+                        const main_callbacks *callbacks);

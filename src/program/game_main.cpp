@@ -181,7 +181,7 @@ int game_main(int argc, char **argv) {
         chdir_to_program(program_path) == 0)
         check_file_association();
 
-    scan_command_line(argc, argv);
+    if (scan_command_line(argc, argv) != 0) return PROGRAM_FAILED;
 
     main_callbacks callbacks = {};
     callbacks.init = game_init;
@@ -192,20 +192,21 @@ int game_main(int argc, char **argv) {
 
     if (alloc_replay_store() != 0) {
         std::fputs("Unable to allocate the replay store\n", stderr);
-        return 1;
+        return PROGRAM_FAILED;
     }
     create_game_objects();
-    init_world();
+    int failed = init_world();
     program_gui.init_hud_text();
     program_gui.reset_chat_wrap_limits();
     load_history();
 
-    parse_video_options(argc, argv, option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value,
-                        &callbacks);
+    if (!failed)
+        failed = parse_video_options(argc, argv, option_table[OPT_WIDTH].value,
+                                     option_table[OPT_HEIGHT].value, &callbacks);
 
     destroy_game_objects();
     free_replay_store();
-    return 0;
+    return failed ? PROGRAM_FAILED : PROGRAM_DONE;
 }
 
 void create_game_objects() {

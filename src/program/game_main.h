@@ -14,10 +14,19 @@ struct script_host;
 struct room_list;
 struct room_slot;
 
+// What game_main gives main to end the process with.
+enum program_status {
+    PROGRAM_DONE = 0,   // the run was stopped (quit, a signal)
+    PROGRAM_FAILED = 1, // the usage was asked for, or the program could not run
+};
+
 // The program: makes its own directory the current one (registering the replay file
 // association there), scans the command line, creates the long-lived objects, initialises
 // the world, the chat views and the console history, runs (parse_video_options), then
-// tears everything down. 0.
+// tears everything down. PROGRAM_DONE; PROGRAM_FAILED when the usage was printed, the
+// replay store could not be made ("Unable to allocate the replay store"), the world could not
+// be built, or the run had no window (run_main_loop). Each failing step has said why once
+// already; what was created before it is still torn down.
 int game_main(int argc, char **argv);
 
 // game_main's creation order: the menu text-entry lines (32), the menu list model, the

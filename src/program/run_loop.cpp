@@ -144,9 +144,10 @@ void mouse_motion(const SDL_MouseMotionEvent &motion, const main_callbacks *call
         pick_at(0, 0, motion.x, motion.y, callbacks);
 }
 
-void application_state(const SDL_ActiveEvent &active) {
+int application_state(const SDL_ActiveEvent &active) {
     if ((active.state & SDL_APPACTIVE) && active.gain && option_table[OPT_NORELOAD].value == 0)
-        reinit_video();
+        return reinit_video();
+    return 0;
 }
 
 void update_camera(int keys) {
@@ -198,43 +199,52 @@ void limit_frame_rate() {
     last_pass_ticks = SDL_GetTicks();
 }
 
-} // namespace
-
-void run_main_loop(const main_callbacks *callbacks) {
-    option_table[OPT_CHATCACHE].value = CHATCACHE_TEXTURE;
-    load_settings(command_line_mod());
-    init_sdl(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value);
-    init_gl_state();
-    program_render.apply_world_preset();
-    window_hooks.init_graphics();
+// The GUI manager, the profile and the init callback, then passes while the running flag
+// is set. 0 when the loop was stopped; 1 when a pass lost the window.
+int run_passes(const main_callbacks *callbacks) {
     gui_manager = program_gui.create_gui();
     start_profile();
     if (callbacks->init) callbacks->init();
     last_pass_ticks = SDL_GetTicks();
-    while (running) {
-        process_events(callbacks);
-        finish_frame(callbacks);
-    }
-    save_settings(get_settings_store());
+    while (running)
+        if (process_events(callbacks) != 0 || finish_frame(callbacks) != 0) return 1;
+    return 0;
+}
+
+} // namespace
+
+int run_main_loop(const main_callbacks *callbacks) {
+    option_table[OPT_CHATCACHE].value = CHATCACHE_TEXTURE;
+    load_settings(command_line_mod());
+    if (init_sdl(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value) != 0) return 1;
+    init_gl_state();
+    program_render.apply_world_preset();
+    int failed = window_hooks.init_graphics();
+    if (!failed) failed = run_passes(callbacks);
+    // A run without a window leaves the settings file as it was, so that the options it
+    // failed with do not come back at the next start.
+    if (!failed) save_settings(get_settings_store());
     window_hooks.free_graphics();
     int audio_was_open = audio_is_open();
     shutdown_sdl();
     if (audio_was_open) program_sound.free_sounds();
     if (gui_manager) program_gui.delete_gui(gui_manager);
     gui_manager = nullptr;
+    return failed;
 }
 
-void process_events(const main_callbacks *callbacks) {
+int process_events(const main_callbacks *callbacks) {
     if (option_table[OPT_FIXEDFRAMERATE].value) limit_frame_rate();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        dispatch_event(&event, callbacks);
+        if (dispatch_event(&event, callbacks) != 0) return 1;
         if (gui_manager) program_gui.push_input(gui_manager, &event);
     }
     apply_held_input();
+    return 0;
 }
 
-void dispatch_event(const SDL_Event *event, const main_callbacks *callbacks) {
+int dispatch_event(const SDL_Event *event, const main_callbacks *callbacks) {
     switch (event->type) {
     case SDL_QUIT:
         stop_main_loop();
@@ -255,11 +265,11 @@ void dispatch_event(const SDL_Event *event, const main_callbacks *callbacks) {
         mouse_motion(event->motion, callbacks);
         break;
     case SDL_ACTIVEEVENT:
-        application_state(event->active);
-        break;
+        return application_state(event->active);
     default:
         break;
     }
+    return 0;
 }
 
 int frame_limiter_wait(int32_t previous_ticks, int32_t now, int framerate) {
@@ -270,7 +280,7 @@ int frame_limiter_wait(int32_t previous_ticks, int32_t now, int framerate) {
     return elapsed >= 0 && elapsed < minimum ? minimum - elapsed : 0;
 }
 
-void finish_frame(const main_callbacks *callbacks) {
+int finish_frame(const main_callbacks *callbacks) {
     update_frame_delta();
     program_render.render_frame(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value,
                                 callbacks->frame, 0);
@@ -278,7 +288,7 @@ void finish_frame(const main_callbacks *callbacks) {
     SDL_GL_SwapBuffers();
     if (animation_on) program_pov.write_frame_case(++animation_frames);
     update_fps_caption();
-    apply_pending_resize();
+    return apply_pending_resize() == RESIZE_FAILED ? 1 : 0;
 }
 
 int clamp_frame_time(int milliseconds) {

@@ -27,18 +27,21 @@ struct main_callbacks {
 // options; init_gl_state; the world preset; init_graphics; the GUI manager; start_profile;
 // the init callback; then passes (process_events, finish_frame) while the running flag is
 // set; then save_settings, free_graphics, shutdown_sdl, the sounds freed when the audio
-// device was open, and the GUI manager deleted.
-void run_main_loop(const main_callbacks *callbacks);
+// device was open, and the GUI manager deleted. 0 when the run was stopped. 1 when it had
+// no window: init_sdl failed (then nothing else is done), init_graphics failed, or a pass
+// lost the window (then the run ends at once, without save_settings).
+int run_main_loop(const main_callbacks *callbacks);
 
 // One pass's events: the frame limiter while "fixedframerate" is on, every pending event
 // dispatched (then handed to the GUI's input queue), then the held camera keys applied.
-void process_events(const main_callbacks *callbacks);
+// 0; 1 when an event's video reset failed, and then no further event is handled.
+int process_events(const main_callbacks *callbacks);
 
 // The handling of one event by type (the GUI is not involved): quit, keys (Ctrl+F7 toggles
 // the POV-Ray animation, Ctrl+Return on release the full screen), buttons (picking, the
 // right-button drag with the input grabbed), motion (dragging the camera, or picking) and
-// re-activation (reinit_video unless "noreload").
-void dispatch_event(const SDL_Event *event, const main_callbacks *callbacks);
+// re-activation (reinit_video unless "noreload"). 0; 1 when the video reset failed.
+int dispatch_event(const SDL_Event *event, const main_callbacks *callbacks);
 
 // The milliseconds the frame limiter waits: the minimum pass time (32 ms when framerate is
 // 30, else 16) less the time since the previous pass, or 0 when that has passed already.
@@ -46,7 +49,8 @@ int frame_limiter_wait(int32_t previous_ticks, int32_t now, int framerate);
 
 // The rest of the pass: update_frame_delta and render_frame, the GUI's logic and drawing, the
 // buffer swap, the animation frame while recording, the caption, and a pending resize.
-void finish_frame(const main_callbacks *callbacks);
+// 0; 1 when the resize's video reset failed.
+int finish_frame(const main_callbacks *callbacks);
 
 // The frame time of a pass in milliseconds: one that is not positive or exceeds 200 is 200.
 int clamp_frame_time(int milliseconds);

@@ -1,8 +1,8 @@
 // The program's spine: the first command-line scan, the frame-time clamp and the limiter, the
 // frame update's counters and its menu scrolling, the init callback's start paths, the
-// event dispatch, and the creation and teardown orders, in this process under the virtual
-// display; the usage text, a run stopped by SIGTERM, the settings across two runs and the
-// caption from the real program.
+// event dispatch, the creation and teardown orders, and a run that has no window, in this
+// process under the virtual display; the usage text, starts without a window, a run stopped
+// by SIGTERM, the settings across two runs and the caption from the real program.
 #include "core/replay/replay_list.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
@@ -131,7 +131,7 @@ TEST_F(program_test, FirstScanTakesReplaysModsAndOptionRows) {
         std::vector<const char *> argv = {"mulkevan"};
         argv.insert(argv.end(), row.args.begin(), row.args.end());
         testing::internal::CaptureStderr();
-        scan_command_line(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(scan_command_line(static_cast<int>(argv.size()), argv.data()), 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), row.errors);
         EXPECT_EQ(option_table[OPT_WIDTH].value, row.width);
         EXPECT_EQ(option_table[OPT_HEIGHT].value, row.height);
@@ -154,6 +154,25 @@ TEST_F(program_test, FirstScanKeepsAtMost255CharactersOfAPath) {
     scan_command_line(1, none);
     EXPECT_EQ(command_line_replay(), nullptr);
     EXPECT_EQ(command_line_replay_count(), 0);
+}
+
+TEST_F(program_test, TheUsageEndsTheScanWithOneAndTheProcessGoesOn) {
+    const char *argv[] = {"mulkevan", "a.mkm", "-h", "b.mkm", "-width", "800"};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(scan_command_line(6, argv), 1);
+    std::string errors = testing::internal::GetCapturedStderr();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("3.9\nMulkevan - turn-based ragdoll fighting\n\nUsage: mulkevan ", 0), 0u)
+        << out;
+    EXPECT_NE(out.find("\n   -width 960\n"), std::string::npos) << out;
+    // Nothing after the request is taken.
+    EXPECT_EQ(errors, "Using mod a.mkm\n");
+    EXPECT_STREQ(command_line_mod(), "a.mkm");
+    EXPECT_EQ(option_table[OPT_WIDTH].value, 960);
+
+    const char *none[] = {"mulkevan"};
+    EXPECT_EQ(scan_command_line(1, none), 0);
 }
 
 // ---- the real program ----
@@ -211,6 +230,49 @@ TEST_F(program_test, NoDisplayEndsTheProgramWithOneClearLine) {
     ASSERT_GE(errors.size(), line.size()) << errors;
     EXPECT_EQ(errors.substr(errors.size() - line.size()), line) << errors;
     EXPECT_EQ(errors.find("No display"), errors.size() - line.size()) << errors;
+}
+
+// The last line of text, without its line end.
+std::string last_line(std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    size_t newline = text.rfind('\n');
+    return newline == std::string::npos ? text : text.substr(newline + 1);
+}
+
+int count_in(const std::string &text, const std::string &what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(program_test, AStartWithoutAWindowEndsWithStatusOneAndItsReasonOnce) {
+    install_program();
+    struct start_row {
+        const char *environment; // before the program's own
+        const char *arguments;
+        const char *reason; // the last line on the standard error stream: this, ": " and SDL's
+    };
+    const start_row rows[] = {
+        {"", " -width -5", "Unable to create OpenGL screen"}, // a size no window can have
+        {"SDL_VIDEODRIVER=nosuchdriver ", "", "Unable to initialize SDL"},
+        {"SDL_VIDEODRIVER=dummy ", "", "Unable to create OpenGL screen"},
+    };
+    for (const start_row &row : rows) {
+        SCOPED_TRACE(std::string(row.environment) + row.arguments);
+        int status = -1;
+        run_command(std::string(row.environment) + RUN_ENV + "./mulkevan" + row.arguments +
+                        " 2>stderr.txt",
+                    &status);
+        EXPECT_EQ(status, 1);
+        std::string errors = read_file("stderr.txt");
+        std::string reason = std::string(row.reason) + ": ";
+        std::string last = last_line(errors);
+        EXPECT_EQ(last.rfind(reason, 0), 0u) << errors;
+        EXPECT_GT(last.size(), reason.size()) << errors;
+        EXPECT_EQ(count_in(errors, row.reason), 1) << errors;
+        // The run never began: the settings file stays as it was.
+        EXPECT_FALSE(file_exists("default.cfg"));
+    }
 }
 
 // Starts the program, waits for the caption that shows the frame rate (100 frames have been
@@ -871,6 +933,96 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     EXPECT_EQ(get_menu_entries(), nullptr);
     EXPECT_EQ(get_room_specs_base(), nullptr);
     EXPECT_EQ(get_file_list(0), nullptr);
+}
+
+// ---- a run that has no window ----
+
+enum init_action { INIT_ASKS_RESIZE, INIT_QUITS };
+int graphics_answers[2]; // init_graphics at the run's start, then at its video reset
+int graphics_starts = 0;
+init_action on_init = INIT_ASKS_RESIZE;
+int resize_width = 0; // of the resize the init callback asks for
+
+std::string joined_calls() {
+    std::string steps;
+    for (const std::string &c : calls) steps += (steps.empty() ? "" : ";") + c;
+    return steps;
+}
+
+TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile) {
+    struct run_row {
+        const char *name;
+        const char *driver; // SDL_VIDEODRIVER; null: the virtual display
+        int start_graphics;
+        int reset_graphics;
+        init_action action;
+        int width; // of the resize
+        int answer;
+        const char *steps;
+    };
+    const run_row rows[] = {
+        {"no SDL", "nosuchdriver", 0, 0, INIT_ASKS_RESIZE, 320, 1, ""},
+        {"no graphics at the start", nullptr, 1, 0, INIT_ASKS_RESIZE, 320, 1,
+         "init_graphics;free_graphics"},
+        {"no graphics at the first pass's video reset", nullptr, 0, 1, INIT_ASKS_RESIZE, 320, 1,
+         "init_graphics;create_gui;init;free_graphics;init_graphics;free_graphics;delete_gui"},
+        {"no window at the first pass's video reset", nullptr, 0, 0, INIT_ASKS_RESIZE, -5, 1,
+         "init_graphics;create_gui;init;free_graphics;delete_gui"},
+        // Last: the stopped loop stays stopped in this process.
+        {"a quit", nullptr, 0, 0, INIT_QUITS, 320, 0,
+         "init_graphics;create_gui;init;free_graphics;delete_gui"},
+    };
+    window_seam hooks = {};
+    hooks.init_graphics = [] {
+        note("init_graphics");
+        return graphics_answers[graphics_starts++ ? 1 : 0];
+    };
+    hooks.free_graphics = [] { note("free_graphics"); };
+    program_gui_seam gui = {};
+    gui.create_gui = [] {
+        note("create_gui");
+        return reinterpret_cast<GuiManager *>(&calls);
+    };
+    gui.delete_gui = [](GuiManager *) { note("delete_gui"); };
+    main_callbacks callbacks = {};
+    callbacks.init = [] {
+        note("init");
+        if (on_init == INIT_ASKS_RESIZE) {
+            request_resize(resize_width, 240);
+            return;
+        }
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    };
+    create_game_objects();
+    for (const run_row &row : rows) {
+        SCOPED_TRACE(row.name);
+        set_window_hooks(&hooks);
+        set_program_gui(&gui);
+        option_table[OPT_WIDTH].value = 320;
+        option_table[OPT_HEIGHT].value = 240;
+        graphics_answers[0] = row.start_graphics;
+        graphics_answers[1] = row.reset_graphics;
+        graphics_starts = 0;
+        on_init = row.action;
+        resize_width = row.width;
+        calls.clear();
+        int answer = -1;
+        {
+            env_guard driver("SDL_VIDEODRIVER");
+            set_env("SDL_VIDEODRIVER", row.driver);
+            testing::internal::CaptureStderr();
+            answer = run_main_loop(&callbacks);
+            testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(answer, row.answer);
+        EXPECT_EQ(joined_calls(), row.steps);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+        // Only a run that was stopped writes the settings.
+        EXPECT_EQ(file_exists("default.cfg"), row.answer == 0);
+    }
+    destroy_game_objects();
 }
 
 TEST_F(program_test, DirectoryListingsCountTheirFiles) {

@@ -12,7 +12,6 @@
 #include "platform/counted_alloc.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 static const double world_cfm = 0.2;
@@ -74,7 +73,7 @@ int get_geom_info_rows() {
     return geom_info_used;
 }
 
-void init_world() {
+int init_world() {
     std::memset(&default_mod, 0, sizeof default_mod);
     std::memcpy(default_joint_rows, default_joint_table, sizeof default_joint_rows);
     std::memcpy(default_body_rows, default_body_table, sizeof default_body_rows);
@@ -84,7 +83,7 @@ void init_world() {
     }
     copy_default_tables(&default_mod);
     reset_game_state(); // build_player clears each slot, its ground-time window included
-    create_world(&default_mod);
+    return create_world(&default_mod);
 }
 
 static void create_ground(int ghost, dSpaceID space) {

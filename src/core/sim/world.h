@@ -84,8 +84,9 @@ int get_geom_info_rows(); // rows in use
 
 // Once at start-up: fills the built-in mod definition (the default fighter's working tables
 // for all four slots, the default colours, friction 10000), resets the game state and the
-// fighters' ground-time windows, and builds the world from that definition.
-void init_world();
+// fighters' ground-time windows, and builds the world from that definition: create_world's
+// answer.
+int init_world();
 
 // Builds the world from the definition (copied into the live one first): world, spaces,
 // contact group, grounds, the fighters (1 or 2: the game state's player count is kept in
