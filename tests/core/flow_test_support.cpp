@@ -165,7 +165,6 @@ void FlowTest::TearDown() {
     destroy_world();
     free_replay_store();
     clear_bout_list();
-    set_core_replay(nullptr);
     set_core_hud(nullptr);
     set_core_net(nullptr);
     set_core_hooks(nullptr);

@@ -120,7 +120,6 @@ class ReplayFiles : public testing::Test {
     void TearDown() override {
         destroy_world();
         free_replay_store();
-        set_core_replay(nullptr);
         set_core_keyframes(nullptr);
         set_core_customs(nullptr);
         set_core_hud(nullptr);

@@ -2,7 +2,10 @@
 #include "core/content/players.h"
 #include "core/match/game_step.h"
 #include "core/match/match_result.h"
+#include "core/match/received_values.h"
 #include "core/match/scoring.h"
+#include "core/record/replay_store.h"
+#include "core/record/world_snapshots.h"
 #include "core/sim/damage.h"
 #include "core/sim/joint_motors.h"
 #include "core/sim/world.h"
@@ -14,16 +17,29 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-// What the seams were asked to do, in order.
+// The emote cache the fixture allocates.
+emote_cache *emotes = nullptr;
+
+// What the replay store, the snapshots and the emote cache hold at frame 0.
+std::string store_state() {
+    return "records " + std::to_string(get_game_state()->recorded_frames) + ", snapshot " +
+           std::to_string(world_snapshot_used(0)) + ", emote " +
+           std::to_string(emotes ? emotes[0].used : 0);
+}
+
+// What the seams were asked to do, in order, and the store as each call found it.
 std::vector<std::string> calls;
+std::vector<std::string> stores;
 
 void note(const std::string &call) {
     calls.push_back(call);
+    stores.push_back(store_state());
 }
 
 int count(const std::string &call) {
@@ -32,37 +48,6 @@ int count(const std::string &call) {
     return n;
 }
 
-int record_result = 1;
-
-void play_frame(int frame) {
-    note("play_frame " + std::to_string(frame));
-}
-int record_frame_if_room(int first) {
-    note("record_frame_if_room " + std::to_string(first));
-    return 0;
-}
-int record_frame(int first, int record) {
-    note("record_frame " + std::to_string(first) + " " + std::to_string(record));
-    return record_result;
-}
-void store_world_snapshot(int frame) {
-    note("store_world_snapshot " + std::to_string(frame));
-}
-void store_emote_cache(int frame) {
-    note("store_emote_cache " + std::to_string(frame));
-}
-int snapshot_used() {
-    return 1;
-}
-void set_snapshot_playback(int on) {
-    note("set_snapshot_playback " + std::to_string(on));
-}
-void autosave_replay() {
-    note("autosave_replay");
-}
-int turn_state_complete() {
-    return 1;
-}
 void enter_frame() {
     note("enter_frame");
 }
@@ -103,10 +88,15 @@ int server_connected() {
 }
 
 // Two fighters on the default world with the single default rules, the match running at
-// frame 0, offline, every seam recorded.
+// frame 0, offline, every seam recorded; the replay store, the snapshots and the emote cache
+// real and empty.
 class Scoring : public testing::Test {
   protected:
     void SetUp() override {
+        ASSERT_EQ(alloc_replay_store(), 0);
+        ASSERT_NE(alloc_world_snapshots(), nullptr);
+        emotes = alloc_emote_cache();
+        ASSERT_NE(emotes, nullptr);
         init_world();
         rules_set_defaults(0, get_live_rules());
         game_state *game = get_game_state();
@@ -124,20 +114,9 @@ class Scoring : public testing::Test {
         std::memset(get_match_result(), 0, sizeof(match_result));
         clear_ground_impacts();
         calls.clear();
-        record_result = 1;
+        stores.clear();
         option_table[OPT_AUTOSAVE].value = 1;
 
-        core_replay_seam replay{};
-        replay.play_frame = ::play_frame;
-        replay.record_frame_if_room = ::record_frame_if_room;
-        replay.record_frame = ::record_frame;
-        replay.store_world_snapshot = ::store_world_snapshot;
-        replay.store_emote_cache = ::store_emote_cache;
-        replay.first_snapshot_used = snapshot_used;
-        replay.set_snapshot_playback = ::set_snapshot_playback;
-        replay.autosave_replay = ::autosave_replay;
-        replay.turn_state_complete = ::turn_state_complete;
-        set_core_replay(&replay);
         core_hooks_seam hooks{};
         hooks.enter_frame = ::enter_frame;
         hooks.end_game = ::end_game;
@@ -166,7 +145,6 @@ class Scoring : public testing::Test {
         set_core_net(&net);
     }
     void TearDown() override {
-        set_core_replay(nullptr);
         set_core_hooks(nullptr);
         set_core_sound(nullptr);
         set_core_trails(nullptr);
@@ -175,6 +153,10 @@ class Scoring : public testing::Test {
         set_core_camera(nullptr);
         set_core_net(nullptr);
         destroy_world();
+        free_emote_cache(emotes);
+        emotes = nullptr;
+        free_world_snapshots(alloc_world_snapshots());
+        free_replay_store();
     }
 
     static void at_frame(int frame) { get_game_state()->frame_counter = frame; }
@@ -361,50 +343,89 @@ TEST_F(Scoring, OnlineTheServersLinesDecide) {
 }
 
 TEST_F(Scoring, TheFrameRunsInOrder) {
+    // Something to record: a joint state given and an emote shown at frame 0.
+    queue_joint_state(0, 4, MOTOR_FWD);
+    set_player_emote(1, "hi", 5);
     game_step(0);
     const std::vector<std::string> first = {
-        "record_frame_if_room 0", "enter_frame",      "store_world_snapshot 0",
-        "store_emote_cache 0",    "apply_blood_drag", "play_reaction_sounds",
+        "enter_frame",
+        "apply_blood_drag",
+        "play_reaction_sounds",
         "update_trails",
     };
     EXPECT_EQ(calls, first);
+    // The frame is recorded before the hook, its snapshot and emotes kept after it.
+    const std::string before = "records 1, snapshot 0, emote 0";
+    const std::string after = "records 1, snapshot 1, emote 1";
+    EXPECT_EQ(stores, (std::vector<std::string>{before, after, after, after}));
+    const replay_frame *record = get_replay_frame(0);
+    EXPECT_EQ(record->frame, 0);
+    EXPECT_EQ(record->joint_states[0][4], MOTOR_FWD);
+    EXPECT_STREQ(record->emotes[1], "hi");
+    EXPECT_STREQ(emotes[0].text[1], "hi");
     EXPECT_EQ(get_game_state()->frame_counter, 1);
+
+    // Offline no frame is a turn's first: a frame with nothing new is not recorded.
+    game_step(0);
+    EXPECT_EQ(get_game_state()->recorded_frames, 1);
+    EXPECT_EQ(world_snapshot_used(1), 1);
 
     // Waiting for input the world stands still.
     calls.clear();
     get_game_state()->waiting_for_input = 1;
     game_step(0);
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(get_game_state()->frame_counter, 1);
+    EXPECT_EQ(get_game_state()->frame_counter, 2);
+    EXPECT_EQ(world_snapshot_used(2), 0);
 }
 
 TEST_F(Scoring, BatchesRecordTheirFirstFrameOnly) {
     play_context *play = get_play_context();
     play->batch_state = BATCH_EDITING;
     get_game_state()->batch_start_frame = 1;
-    game_step(0);
-    game_step(0);
-    game_step(0);
-    EXPECT_EQ(count("record_frame 1 -1"), 1);
-    EXPECT_EQ(count("record_frame_if_room 0"), 0);
+    get_batch_record()->frame = -1; // not taken yet
+    std::vector<int> batch_frames;
+    for (int i = 0; i < 3; ++i) {
+        queue_joint_state(0, 4, MOTOR_FWD); // what a frame record would keep
+        game_step(0);
+        batch_frames.push_back(get_batch_record()->frame);
+    }
+    EXPECT_EQ(batch_frames, (std::vector<int>{-1, 1, 1}));
+    EXPECT_EQ(get_batch_record()->joint_states[0][4], MOTOR_FWD);
+    EXPECT_EQ(get_game_state()->recorded_frames, 0) << "no frame records in a batch";
 }
 
 TEST_F(Scoring, AReplayPlaysItsFramesAndPausesAtTheTurnsEnd) {
+    game_state *game = get_game_state();
+    // Three recorded frames, each giving fighter 0's joint 4 a state.
+    for (int k = 0; k < 3; ++k) {
+        replay_frame *record = get_replay_frame(k);
+        record->frame = k;
+        record->joint_states[0][4] = MOTOR_FWD;
+    }
+    game->recorded_frames = 3;
     get_play_context()->replay_mode = REPLAY_PLAYING;
-    get_game_state()->frames_left = 2;
-    game_step(0);
-    game_step(0);
-    game_step(0);
-    EXPECT_EQ(count("play_frame 0"), 1);
-    EXPECT_EQ(count("play_frame 1"), 1);
-    EXPECT_EQ(count("play_frame 2"), 0) << "paused at the turn's end";
-    EXPECT_EQ(count("record_frame_if_room 0"), 0);
-    EXPECT_EQ(get_game_state()->waiting_for_input, 1);
+    game->frames_left = 2;
+    std::vector<int> cursors;
+    for (int i = 0; i < 3; ++i) {
+        game_step(0);
+        cursors.push_back(game->replay_cursor);
+    }
+    // Frames 0 and 1 play; the turn's end pauses on frame 2, which the pause shows; the
+    // paused step plays nothing more.
+    EXPECT_EQ(cursors, (std::vector<int>{1, 3, 3}));
+    EXPECT_EQ(game->frame_counter, 2) << "paused at the turn's end";
+    EXPECT_EQ(game->recorded_frames, 3) << "a replay records nothing";
+    EXPECT_EQ(game->waiting_for_input, 1);
     EXPECT_EQ(count("enter_freeze"), 1);
 }
 
 TEST_F(Scoring, TheMatchEndsOnceAndRestartsAHundredFramesLater) {
     get_live_rules()->matchframes = 5;
+    get_play_context()->replay_save_flag = 1;
+    set_player_name(0, "vamu");
+    set_player_name(1, "uke");
+    std::filesystem::create_directories("autosave");
     for (int i = 0; i < 5; ++i) game_step(0);
     game_state *game = get_game_state();
     ASSERT_EQ(game->game_over, 1);
@@ -413,8 +434,12 @@ TEST_F(Scoring, TheMatchEndsOnceAndRestartsAHundredFramesLater) {
     EXPECT_EQ(count("end_game 1"), 1);
     EXPECT_EQ(count("play_match_end_sound"), 1);
     EXPECT_EQ(count("centerprint"), 1);
-    EXPECT_EQ(count("autosave_replay"), 1);
-    EXPECT_EQ(count("record_frame 1 0"), 0) << "offline the end frame is not recorded";
+    std::vector<std::string> saved;
+    for (const auto &entry : std::filesystem::directory_iterator("autosave"))
+        saved.push_back(entry.path().filename().string());
+    ASSERT_EQ(saved.size(), 1u) << "autosaved once";
+    EXPECT_EQ(saved[0].rfind("vamu_vs_uke-", 0), 0u) << saved[0];
+    EXPECT_EQ(game->recorded_frames, 0) << "offline the end frame is not recorded";
     EXPECT_EQ(count("enter_frame"), 5);
 
     // The ragdolls fall on; no more hooks, no second end.
@@ -450,35 +475,43 @@ TEST_F(Scoring, OnlineTheEndFrameIsRecorded) {
     result->winners[1] = -1;
     result->losers[0] = -1;
     result->losers[1] = 1;
-    get_game_state()->recorded_frames = 3;
+    game_state *game = get_game_state();
+    game->recorded_frames = 3;
     game_step(0);
-    EXPECT_EQ(get_game_state()->game_over, 1);
-    EXPECT_EQ(count("record_frame 1 3"), 1);
-    EXPECT_EQ(get_game_state()->recorded_frames, 4);
+    EXPECT_EQ(game->game_over, 1);
+    EXPECT_EQ(game->recorded_frames, 4);
+    EXPECT_EQ(get_replay_frame(3)->frame, 1) << "the end frame";
 
-    // A full store or a record that kept nothing is not counted.
-    get_game_state()->game_over = 0;
+    // A record that is not kept (there is no store) is not counted, nor one beyond a full
+    // store.
+    free_replay_store();
+    game->game_over = 0;
     result->win_frame = 2;
-    record_result = 0;
     game_step(0);
-    EXPECT_EQ(get_game_state()->recorded_frames, 4);
-    get_game_state()->game_over = 0;
+    EXPECT_EQ(game->game_over, 1);
+    EXPECT_EQ(game->recorded_frames, 4);
+    ASSERT_EQ(alloc_replay_store(), 0);
+    game->game_over = 0;
     result->win_frame = 3;
-    get_game_state()->recorded_frames = REPLAY_FRAME_COUNT;
+    game->recorded_frames = REPLAY_FRAME_COUNT;
+    get_replay_frame(REPLAY_FRAME_COUNT - 1)->frame = -1;
     game_step(0);
-    EXPECT_EQ(count("record_frame 1 256"), 0);
+    EXPECT_EQ(game->game_over, 1);
+    EXPECT_EQ(game->recorded_frames, REPLAY_FRAME_COUNT);
+    EXPECT_EQ(get_replay_frame(REPLAY_FRAME_COUNT - 1)->frame, -1) << "the last record stays";
 }
 
 TEST_F(Scoring, OnlineAfterTheMatchTheSnapshotsPlay) {
     play_context *play = get_play_context();
     play->multiplayer = 1;
     play->online_match_count = 2;
+    store_world_snapshot(0); // the match's first frame
     game_state *game = get_game_state();
     game->game_over = 1;
     game->restart_frame = 1;
     at_frame(101);
     game_step(0);
-    EXPECT_EQ(count("set_snapshot_playback 1"), 1);
+    EXPECT_EQ(snapshot_playback_on(), 1);
     EXPECT_EQ(count("restart"), 1);
 }
 
@@ -540,7 +573,8 @@ TEST_F(Scoring, TheTurnCountdown) {
 TEST_F(Scoring, OnlineACompleteTurnStartsAndItsFirstFrameIsMarked) {
     game_state *game = get_game_state();
     get_play_context()->multiplayer = 1;
-    get_player(0)->ready = get_player(1)->ready2 = 1;
+    get_player(0)->ready = get_player(1)->ready = get_player(1)->ready2 = 1;
+    game->game_flags = RECEIVED_TURN_COMPLETE;
     game->waiting_for_input = 1;
     game->frame_counter = 500; // past the opening
     check_turn_ready();
@@ -549,7 +583,9 @@ TEST_F(Scoring, OnlineACompleteTurnStartsAndItsFirstFrameIsMarked) {
     EXPECT_EQ(game->waiting_for_input, 0);
     EXPECT_GT(game->frames_left, 0);
     game_step(0);
-    EXPECT_EQ(count("record_frame_if_room 1"), 1);
+    // Its first frame is recorded even with nothing new in it.
+    EXPECT_EQ(game->recorded_frames, 1);
+    EXPECT_EQ(get_replay_frame(0)->frame, 500);
 }
 
 TEST_F(Scoring, IsSimulating) {

@@ -2,6 +2,8 @@
 
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/match/match_result.h"
+#include "core/match/received_values.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
@@ -20,23 +22,54 @@ namespace {
 std::vector<std::string> calls;
 int ghost_choice_value = 1;
 
+// The state the game server sent for the turn, told apart by its seed: fighter f's body b at
+// (seed, f, 1 + b / 10), and the moving objects' state pending.
+int received_seed = 0;
+
+void give_received_state(int seed) {
+    received_seed = seed;
+    for (int f = 0; f < FIGHTER_COUNT; ++f) {
+        received_values *received = get_received_values(f);
+        for (int b = 0; b < BODY_COUNT; ++b) {
+            const double position[3] = {double(seed), double(f), 1 + b / 10.0};
+            std::memcpy(received->positions[b], position, sizeof position);
+        }
+    }
+    get_mod_tables()->env_state_received = 1;
+}
+
+// Whether the bodies stand where the received state puts them and the objects took theirs.
+bool received_in_place() {
+    for (int f = 0; f < FIGHTER_COUNT; ++f)
+        for (int b = 0; b < BODY_COUNT; ++b) {
+            const dReal *p = dBodyGetPosition(get_player(f)->bodies[b]);
+            if (p[0] != received_seed || p[1] != f || p[2] != 1 + b / 10.0) return false;
+        }
+    return get_mod_tables()->env_state_received == 0;
+}
+
 void record(const std::string &what) {
     calls.push_back(what);
+}
+// A preview call; "received" before it when the received state is in place by then.
+void record_preview(const std::string &what) {
+    if (received_in_place()) record("received");
+    record(what);
 }
 void record_ghost_stop() {
     record("ghost_stop");
 }
 void record_ghost_start(int f) {
-    record("ghost_start " + std::to_string(f));
+    record_preview("ghost_start " + std::to_string(f));
 }
 void record_ghost_start_all() {
-    record("ghost_start_all");
+    record_preview("ghost_start_all");
 }
 void record_toggle_one() {
-    record("toggle_one");
+    record_preview("toggle_one");
 }
 void record_toggle_all() {
-    record("toggle_all");
+    record_preview("toggle_all");
 }
 int recorded_choice() {
     return ghost_choice_value;
@@ -54,12 +87,6 @@ int record_send(const char *line) {
 }
 void record_alert_stop() {
     record("alert_stop");
-}
-void record_received(int f) {
-    record("received " + std::to_string(f));
-}
-void record_received_objects() {
-    record("received objects");
 }
 
 class Turns : public testing::Test {
@@ -96,10 +123,6 @@ class Turns : public testing::Test {
         set_core_window(&window);
         turn_alert_option = option_table[OPT_TURNALERT].value;
         option_table[OPT_TURNALERT].value = 1;
-        core_replay_seam replay{};
-        replay.apply_received_state = record_received;
-        replay.apply_received_objects = record_received_objects;
-        set_core_replay(&replay);
     }
 
     void TearDown() override {
@@ -108,7 +131,6 @@ class Turns : public testing::Test {
         set_core_net(nullptr);
         set_core_window(nullptr);
         option_table[OPT_TURNALERT].value = turn_alert_option;
-        set_core_replay(nullptr);
         std::memset(get_play_context(), 0, sizeof(play_context));
         destroy_world();
     }
@@ -215,7 +237,9 @@ TEST_F(Turns, OnlineTheFreezeAppliesTheReceivedTurnAndSetsTheDeadline) {
     get_live_rules()->reactiontime = 20;
     context->multiplayer = 1;
     context->current_time = 5000;
-    state->frame_counter = 40;
+    match_result *result = get_match_result();
+    result->game_frame = 40; // the frame the received state is at
+    result->win_flag = 0;
     const struct {
         int masks[2], own, selected, choice, batch;
         std::vector<std::string> calls;
@@ -226,7 +250,7 @@ TEST_F(Turns, OnlineTheFreezeAppliesTheReceivedTurnAndSetsTheDeadline) {
          -1,
          1,
          BATCH_OFF,
-         {"received 0", "received 1", "received objects", "toggle_one", "alert_stop"},
+         {"received", "toggle_one", "alert_stop"},
          25000,
          BATCH_OFF,
          1},
@@ -242,8 +266,11 @@ TEST_F(Turns, OnlineTheFreezeAppliesTheReceivedTurnAndSetsTheDeadline) {
          BATCH_EDITING,
          0},
     };
+    int seed = 0;
     for (const auto &c : cases) {
         calls.clear();
+        give_received_state(++seed);
+        state->frame_counter = 40;
         for (int i = 0; i < 2; ++i) get_player(i)->received_mask = c.masks[i];
         state->game_flags = RECEIVED_LOST;
         state->waiting_for_input = 0;

@@ -4,6 +4,7 @@
 #include "core/content/players.h"
 #include "core/lines/match_line_handlers.h"
 #include "core/state/game_state.h"
+#include "core/state/seams.h"
 
 #include <cctype>
 #include <climits>

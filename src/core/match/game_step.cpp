@@ -5,9 +5,13 @@
 #include "core/match/match_flow.h"
 #include "core/match/match_reset.h"
 #include "core/match/match_result.h"
+#include "core/match/received_state.h"
 #include "core/match/scoring.h"
 #include "core/match/turn_commit.h"
 #include "core/match/turns.h"
+#include "core/record/replay_store.h"
+#include "core/record/replay_writer.h"
+#include "core/record/world_snapshots.h"
 #include "core/replay/replay_list.h"
 #include "core/sim/blood_drops.h"
 #include "core/sim/contacts.h"
@@ -157,12 +161,12 @@ int match_players() {
 // The frame's input: replayed in replay mode, else recorded.
 void replay_or_record_frame(const game_state *game, const play_context *play) {
     if (play->replay_mode != REPLAY_OFF) {
-        core_replay.play_frame(game->frame_counter);
+        replay_play_frame(game->frame_counter);
     } else if (play->batch_state == BATCH_OFF || play->batch_state == BATCH_PENDING) {
-        core_replay.record_frame_if_room(first_frame_flag);
+        record_replay_frame_if_room(first_frame_flag);
     } else if (play->batch_state == BATCH_EDITING &&
                game->frame_counter == game->batch_start_frame) {
-        core_replay.record_frame(1, REPLAY_BATCH_RECORD);
+        record_replay_frame(1, REPLAY_BATCH_RECORD);
     }
 }
 
@@ -171,8 +175,8 @@ void simulate_frame(game_state *game, const play_context *play) {
     if (!game->game_over) core_hooks.enter_frame();
     apply_thrust(game->frame_counter);
     apply_queued_joint_states();
-    core_replay.store_world_snapshot(game->frame_counter);
-    core_replay.store_emote_cache(game->frame_counter);
+    store_world_snapshot(game->frame_counter);
+    store_emote_cache(game->frame_counter);
     game->frame_counter += 1;
     clamp_velocities();
     core_sound.play_reaction_sounds(game);
@@ -202,8 +206,8 @@ void await_restart(game_state *game, play_context *play) {
     if (play->replay_mode == REPLAY_CYCLING) {
         play_next_replay();
     } else {
-        if (play->multiplayer && core_replay.first_snapshot_used() && play->online_match_count > 1)
-            core_replay.set_snapshot_playback(1);
+        if (play->multiplayer && first_snapshot_used() && play->online_match_count > 1)
+            set_snapshot_playback(1);
         restart_match(0);
     }
     game->restart_frame = 0;
@@ -216,10 +220,9 @@ void finish_match(game_state *game, const play_context *play) {
         if (game->losers[i] >= 0) motors_off(game->losers[i]);
     if (play->multiplayer && play->replay_mode == REPLAY_OFF &&
         game->recorded_frames < REPLAY_FRAME_COUNT &&
-        core_replay.record_frame(1, game->recorded_frames) > 0)
+        record_replay_frame(1, game->recorded_frames) > 0)
         game->recorded_frames += 1;
-    if (play->replay_mode == REPLAY_OFF && option_table[OPT_AUTOSAVE].value)
-        core_replay.autosave_replay();
+    if (play->replay_mode == REPLAY_OFF && option_table[OPT_AUTOSAVE].value) autosave_replay();
     game->restart_frame = game->frame_counter;
 }
 
@@ -298,7 +301,7 @@ void check_turn_ready() {
     game_state *game = get_game_state();
     const play_context *play = get_play_context();
     first_frame_flag = 0;
-    if (play->multiplayer && core_net.server_connected() && core_replay.turn_state_complete()) {
+    if (play->multiplayer && core_net.server_connected() && turn_state_complete()) {
         for (int i = 0; i < FIGHTER_COUNT; ++i) get_player(i)->ready = get_player(i)->ready2 = 0;
         start_next_turn(0);
         first_frame_flag = 1;

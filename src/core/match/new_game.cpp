@@ -10,6 +10,8 @@
 #include "core/match/online_flow.h"
 #include "core/match/turn_commit.h"
 #include "core/match/turns.h"
+#include "core/record/replay_store.h"
+#include "core/record/world_snapshots.h"
 #include "core/sim/blood_drops.h"
 #include "core/sim/contacts.h"
 #include "core/sim/damage.h"
@@ -182,8 +184,8 @@ void new_game(game_rules *rules, new_game_options options) {
     context->multiplayer = online ? 1 : 0;
     state->frame_counter = 0;
     core_ghost.set_ghost_playback(0);
-    core_replay.set_snapshot_playback(0);
-    core_replay.clear_world_snapshots();
+    set_snapshot_playback(0);
+    clear_world_snapshots();
     core_sound.clear_sound_log();
     core_ghost.ghost_set_mode(0);
 
@@ -243,7 +245,7 @@ void new_game(game_rules *rules, new_game_options options) {
     set_world_forces();
 
     if (!options.keep_replay) {
-        core_replay.clear_replay();
+        clear_replay();
         set_author("");
         set_fight_name("");
         if (core_camera.camera_mode() == 0) {

@@ -2,6 +2,7 @@
 
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/match/received_state.h"
 #include "core/match/received_values.h"
 #include "core/match/turn_commit.h"
 #include "core/sim/joint_motors.h"
@@ -63,8 +64,8 @@ static void freeze_online() {
         if ((get_player(i)->received_mask & RECEIVED_TURN_COMPLETE) != RECEIVED_TURN_COMPLETE)
             complete = false;
     if (complete) {
-        for (int i = 0; i < fighters; ++i) core_replay.apply_received_state(i);
-        core_replay.apply_received_objects();
+        for (int i = 0; i < fighters; ++i) apply_received_state(i);
+        apply_object_received_state();
     }
     for (int i = 0; i < fighters; ++i) get_player(i)->received_mask = 0;
     state->game_flags = 0;

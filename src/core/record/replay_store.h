@@ -4,15 +4,17 @@
 // that an online batch turn starts from. The game state keeps the number of recorded frames
 // and the playback cursor. Main-thread data.
 //
-// Indices: a record 0..255 (REPLAY_FRAME_COUNT, seams.h) or REPLAY_BATCH_RECORD, a fighter
-// 0..1; anything else is refused and changes nothing.
+// Indices: a record 0..255 (REPLAY_FRAME_COUNT) or REPLAY_BATCH_RECORD, a fighter 0..1;
+// anything else is refused and changes nothing.
 #pragma once
 
 #include "core/state/mod_definition.h"
 #include "core/state/player_slot.h"
-#include "core/state/seams.h"
 
 #include <cstdint>
+
+// The records of a match, and the index that names the batch record instead.
+enum { REPLAY_FRAME_COUNT = 256, REPLAY_BATCH_RECORD = -1 };
 
 enum { REPLAY_EMOTE_SIZE = 80, REPLAY_EMOTE_MAX = 31 }; // a record keeps 31 characters
 

@@ -2,11 +2,6 @@
 
 #include "platform/seam_table.h"
 
-#include "core/match/received_state.h"
-#include "core/record/replay_store.h"
-#include "core/record/replay_writer.h"
-#include "core/record/world_snapshots.h"
-
 #include <cstdio>
 
 namespace {
@@ -116,29 +111,6 @@ core_hooks_seam core_hooks = hooks_defaults;
 
 void set_core_hooks(const core_hooks_seam *table) {
     install_seam(core_hooks, hooks_defaults, table);
-}
-
-namespace {
-
-// The replay store, the snapshots and the received state are the core's own: by default
-// the match frame uses them; tests may put recorders in their place.
-void play_recorded_frame(int frame) {
-    replay_play_frame(frame);
-}
-
-} // namespace
-
-const core_replay_seam replay_defaults = {play_recorded_frame,        record_replay_frame_if_room,
-                                          record_replay_frame,        store_world_snapshot,
-                                          store_emote_cache,          first_snapshot_used,
-                                          set_snapshot_playback,      autosave_replay,
-                                          turn_state_complete,        clear_replay,
-                                          clear_world_snapshots,      apply_received_state,
-                                          apply_object_received_state};
-core_replay_seam core_replay = replay_defaults;
-
-void set_core_replay(const core_replay_seam *table) {
-    install_seam(core_replay, replay_defaults, table);
 }
 
 namespace {

@@ -108,37 +108,6 @@ extern core_hooks_seam core_hooks;
 
 void set_core_hooks(const core_hooks_seam *table);
 
-// The replay store and the world snapshots of an online match.
-enum { REPLAY_FRAME_COUNT = 256, REPLAY_BATCH_RECORD = -1 };
-
-struct core_replay_seam {
-    // Replay mode: applies the recorded frame.
-    void (*play_frame)(int frame);
-    // Records the frame into the next free record; 1 when the store is full, else the
-    // number of changes recorded.
-    int (*record_frame_if_room)(int first);
-    // Records the frame into record (0..255, or REPLAY_BATCH_RECORD); the number of changes
-    // recorded (0: the record is not kept).
-    int (*record_frame)(int first, int record);
-    void (*store_world_snapshot)(int frame);
-    void (*store_emote_cache)(int frame);
-    int (*first_snapshot_used)();          // 1 when snapshot 0 holds a frame
-    void (*set_snapshot_playback)(int on); // the after-match playback of the snapshots
-    void (*autosave_replay)();
-    int (*turn_state_complete)(); // online: every fighter is ready and its state arrived
-    // The replay store empty: all records, replay mode 0, cursor, count and frame 0.
-    void (*clear_replay)();
-    // No world snapshots and an empty snapshot work buffer.
-    void (*clear_world_snapshots)();
-    // Online: the fighter's and then the objects' state received for the turn.
-    void (*apply_received_state)(int fighter);
-    void (*apply_received_objects)();
-};
-
-extern core_replay_seam core_replay;
-
-void set_core_replay(const core_replay_seam *table);
-
 // The match's sounds.
 struct core_sound_seam {
     void (*play_reaction_sounds)(game_state *game); // once per match frame
