@@ -6,6 +6,7 @@
 #include "core/match/match_flow.h"
 #include "core/match/match_result.h"
 #include "core/match/online_flow.h"
+#include "core/match/shop_scene.h"
 #include "core/match/turns.h"
 #include "core/record/world_snapshots.h"
 #include "core/replay/replay_file.h"
@@ -83,6 +84,28 @@ void step_match(int arg) {
         program_ghost.ghost_step();
 }
 
+// What is marked due (by the step, or by the shop's start) starts now, right after the step,
+// and the mark is cleared.
+void start_due_restart() {
+    game_state *game = get_game_state();
+    restart_kind due = game->restart_due;
+    game->restart_due = RESTART_NONE;
+    switch (due) {
+    case RESTART_MATCH:
+        restart_match(0);
+        break;
+    case RESTART_NEXT_REPLAY:
+        play_next_replay();
+        break;
+    case RESTART_SHOP_SCENE:
+        load_shop_replay();
+        open_vamushop();
+        break;
+    case RESTART_NONE:
+        break;
+    }
+}
+
 void store_camera_key() {
     if (program_camera.recording_state() != CAMERA_RECORDING) return;
     int frame = get_game_state()->frame_counter;
@@ -142,6 +165,7 @@ void frame_update_at(int32_t now, int arg) {
     check_turn_ready();
     check_turn_timeout();
     step_match(arg);
+    start_due_restart();
     program_gui.draw_hud(get_live_rules(), get_match_result());
     store_camera_key();
 }

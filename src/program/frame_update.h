@@ -1,7 +1,8 @@
 // The per-frame update, the run's frame callback: the turn-alert flash, the room watch
 // polls, the download notices, the keyboard menu's scrolling, the game-server poll, the turn
-// start and time-out, one step of the match, the HUD and the camera keyframes; and game_init,
-// the run's init callback that starts the first match. Main thread only.
+// start and time-out, one step of the match and the restart marked due, the HUD and the
+// camera keyframes; and game_init, the run's init callback that starts the first match.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,10 @@ void frame_update(int arg);
 // the keyboard menu scrolls; online and connected the game server is polled, else a menu
 // state without a scene draws the menu backdrop and ends the call; the turn start and
 // time-out checks; exactly one step (the after-match playback, a match frame, or a ghost
-// step); the HUD; and while the camera records, a keyframe at frame 0 and every tenth frame.
-// arg goes on to game_step.
+// step); what is due after it (the game state's restart_due, cleared: the match restarts, the
+// replay list plays its next entry, or the shop's replay loads and the shop scene opens); the
+// HUD; and while the camera records, a keyframe at frame 0 and every tenth frame. arg goes on
+// to game_step.
 void frame_update_at(int32_t now, int arg);
 
 // One call's automatic scrolling of the keyboard menu while its up or down key is held:

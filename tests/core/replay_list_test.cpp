@@ -61,6 +61,12 @@ class ReplayList : public FlowTest {
         set_author("nobody");
     }
     static std::string author() { return get_play_context()->author; }
+    // What the frame update does with a shop scene due: the shop's replay, then the scene.
+    static void open_due_shop() {
+        get_game_state()->restart_due = RESTART_NONE;
+        load_shop_replay();
+        open_vamushop();
+    }
 };
 
 TEST_F(ReplayList, TheListMovesBothWaysAndWrapsAtEitherEnd) {
@@ -176,6 +182,7 @@ int customised[4];
 
 TEST_F(ReplayList, TheShopSceneShowsItsReplayWithLongTrails) {
     write_match("replay/system/vamushop.rpl", "Shop");
+    set_author("nobody");
     core_trails_seam trails{};
     trails.trail_customised = [](int, int t) { return customised[t]; };
     trails.set_trail_colors = [](int fighter, int t, const float *first, const float *second) {
@@ -191,6 +198,10 @@ TEST_F(ReplayList, TheShopSceneShowsItsReplayWithLongTrails) {
     }
     flow.calls.clear();
     start_vamushop("data/script/shop.lua");
+    EXPECT_EQ(get_game_state()->restart_due, RESTART_SHOP_SCENE);
+    EXPECT_TRUE(flow.calls.empty()) << "the shop opens when the frame update acts on it";
+    EXPECT_EQ(author(), "nobody");
+    open_due_shop();
     EXPECT_EQ(author(), "Shop");
     EXPECT_EQ(count_calls("load_script data/script/shop.lua"), 1);
     EXPECT_EQ(count_calls("colors 0 0 1.000000 0.550000"), 1);
@@ -203,6 +214,7 @@ TEST_F(ReplayList, TheShopSceneShowsItsReplayWithLongTrails) {
     EXPECT_EQ(get_game_state()->frames_left, 51);
     EXPECT_EQ(flow.calls.back(), "play");
     start_vamushop("data/script/shop.lua");
+    open_due_shop();
     stop_vamushop();
     for (int t = 0; t < 4; ++t) EXPECT_EQ(lifetimes[t], 10 + t) << "a second start keeps them";
     lifetimes[0] = 77;

@@ -446,12 +446,11 @@ TEST_F(Scoring, TheMatchEndsOnceAndRestartsAHundredFramesLater) {
     for (int i = 0; i < 100; ++i) game_step(0);
     EXPECT_EQ(game->frame_counter, 105);
     EXPECT_EQ(count("enter_frame"), 5);
-    EXPECT_EQ(count("restart"), 0);
+    EXPECT_EQ(game->restart_due, RESTART_NONE);
     game_step(0);
-    EXPECT_EQ(count("restart"), 1);
+    EXPECT_EQ(game->restart_due, RESTART_MATCH) << "the match just played is shown again";
     EXPECT_EQ(game->restart_frame, 0);
-    EXPECT_EQ(get_play_context()->replay_mode, REPLAY_PLAYING)
-        << "the match just played is shown again";
+    EXPECT_EQ(count("restart"), 0) << "the step only marks it";
     EXPECT_EQ(count("centerprint"), 1);
 }
 
@@ -512,7 +511,7 @@ TEST_F(Scoring, OnlineAfterTheMatchTheSnapshotsPlay) {
     at_frame(101);
     game_step(0);
     EXPECT_EQ(snapshot_playback_on(), 1);
-    EXPECT_EQ(count("restart"), 1);
+    EXPECT_EQ(game->restart_due, RESTART_MATCH);
 }
 
 TEST_F(Scoring, TheReplayListMovesOn) {
@@ -522,10 +521,9 @@ TEST_F(Scoring, TheReplayListMovesOn) {
     game->game_over = 1;
     game->restart_frame = 1;
     at_frame(102);
-    testing::internal::CaptureStderr();
     game_step(0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "replay folder is empty\n");
-    EXPECT_EQ(count("camera 0"), 1);
+    EXPECT_EQ(game->restart_due, RESTART_NEXT_REPLAY);
+    EXPECT_EQ(count("camera 0"), 0) << "the step only marks it";
     EXPECT_EQ(count("restart"), 0);
     EXPECT_EQ(game->restart_frame, 0);
 }
@@ -537,13 +535,23 @@ TEST_F(Scoring, AnIdleExhibitionCyclesTheReplays) {
     game->exhibition_idle_deadline = 5000;
     play->current_time = 5000;
     game_step(0);
-    EXPECT_EQ(count("camera 0"), 0);
+    EXPECT_EQ(game->restart_due, RESTART_NONE);
+    EXPECT_EQ(play->replay_mode, REPLAY_OFF);
     play->current_time = 5001;
-    testing::internal::CaptureStderr();
     game_step(0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "replay folder is empty\n");
-    EXPECT_EQ(count("camera 0"), 1);
+    EXPECT_EQ(game->restart_due, RESTART_NEXT_REPLAY);
     EXPECT_EQ(play->replay_mode, REPLAY_CYCLING);
+    EXPECT_EQ(count("camera 0"), 0) << "the step only marks it";
+
+    // A finished match's restart due in the same frame wins: it leaves live play itself.
+    game->restart_due = RESTART_NONE;
+    play->replay_mode = REPLAY_OFF;
+    game->game_over = 1;
+    game->restart_frame = 1;
+    at_frame(102);
+    game_step(0);
+    EXPECT_EQ(game->restart_due, RESTART_MATCH);
+    EXPECT_EQ(play->replay_mode, REPLAY_OFF);
 }
 
 TEST_F(Scoring, TheTurnCountdown) {

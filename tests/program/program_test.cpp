@@ -1,8 +1,12 @@
 // The program's spine: the first command-line scan, the frame-time clamp and the limiter, the
-// frame update's counters and its menu scrolling, the init callback's start paths, the
-// event dispatch, the creation and teardown orders, and a run that has no window, in this
-// process under the virtual display; the usage text, starts without a window, a run stopped
-// by SIGTERM, the settings across two runs and the caption from the real program.
+// frame update's counters, its menu scrolling and the restarts marked due, the init
+// callback's start paths, the event dispatch, the creation and teardown orders, and a run
+// that has no window, in this process under the virtual display; the usage text, starts
+// without a window, a run stopped by SIGTERM, the settings across two runs and the caption
+// from the real program.
+#include "core/match/game_step.h"
+#include "core/match/shop_scene.h"
+#include "core/record/replay_store.h"
 #include "core/replay/replay_list.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
@@ -515,6 +519,81 @@ TEST_F(program_test, DownloadNoticesAreTakenOnce) {
     calls.clear();
     frame_update_at(1002, 0);
     EXPECT_TRUE(calls.empty());
+}
+
+// A restart the match marks due: how the match ends (or the shop starts), and what shows
+// after the one frame update that steps it.
+struct due_row {
+    const char *name;
+    int replay_mode;    // while the finished match waits (the shop: none finished)
+    bool shop;          // the shop starts instead
+    const char *author; // whose replay shows afterwards
+    int list_index;     // the replay list's entry afterwards
+    int replay_mode_after;
+    const char *calls; // the hooks' and the camera's, joined by ";"
+};
+
+TEST_F(program_test, WhatTheMatchMarksDueStartsInTheFrameUpdateThatStepsIt) {
+    // A restart shows as its "leave_game" hook (offline), the list moving on as the camera
+    // going back to its default.
+    const due_row rows[] = {
+        {"a finished match restarts", REPLAY_OFF, false, "Ann", 0, REPLAY_PLAYING, "leave_game"},
+        {"the replay list plays its next", REPLAY_CYCLING, false, "Bob", 1, REPLAY_CYCLING,
+         "leave_game;camera 0"},
+        {"the shop opens on its replay", REPLAY_PLAYING, true, "Shop", 0, REPLAY_OFF,
+         "leave_game;leave_game;load_script shop.lua;play"},
+    };
+    core_hooks_seam hooks = {};
+    hooks.leave_game = [] { note("leave_game"); };
+    hooks.load_script = [](const char *script) {
+        note(std::string("load_script ") + script);
+        return 0;
+    };
+    hooks.play = [] { note("play"); };
+    core_camera_seam camera = {};
+    camera.reset_auto_camera_default = [](int angle) { note("camera " + std::to_string(angle)); };
+    ASSERT_EQ(alloc_replay_store(), 0);
+    create_game_objects();
+    init_world();
+    mkdir("replay", 0755);
+    mkdir("replay/system", 0755);
+    write_file("replay/a.rpl", "AUTHOR 0; Ann\n");
+    write_file("replay/b.rpl", "AUTHOR 0; Bob\n");
+    write_file("replay/system/vamushop.rpl", "AUTHOR 0; Shop\n");
+    ASSERT_EQ(list_replays(), 2);
+    for (const due_row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(load_replay_by_name("a.rpl"), 0);
+        set_core_hooks(&hooks);
+        set_core_camera(&camera);
+        calls.clear();
+        game_state *game = get_game_state();
+        get_play_context()->replay_mode = row.replay_mode;
+        game->waiting_for_input = 1;
+        if (row.shop) {
+            start_vamushop("shop.lua");
+        } else {
+            // A hundred and one frames after its end.
+            game->game_over = 1;
+            game->restart_frame = 1;
+            game->frame_counter = 1 + RESTART_DELAY_FRAMES + 1;
+        }
+        frame_update_at(1000, 0);
+        EXPECT_EQ(game->restart_due, RESTART_NONE) << "the mark is cleared";
+        std::string done;
+        for (size_t i = 0; i < calls.size(); ++i) done += (i ? ";" : "") + calls[i];
+        EXPECT_EQ(done, row.calls);
+        EXPECT_STREQ(get_play_context()->author, row.author);
+        EXPECT_EQ(get_replay_list_index(), row.list_index);
+        EXPECT_EQ(get_play_context()->replay_mode, row.replay_mode_after);
+        EXPECT_EQ(game->game_over, 0);
+        EXPECT_EQ(game->frame_counter, 0) << "the new match stands at its start";
+        set_core_hooks(nullptr);
+        set_core_camera(nullptr);
+    }
+    destroy_game_objects();
+    destroy_world();
+    free_replay_store();
 }
 
 // The menu list the keyboard scrolling works on.

@@ -2,7 +2,6 @@
 
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
-#include "core/match/match_flow.h"
 #include "core/match/match_reset.h"
 #include "core/match/match_result.h"
 #include "core/match/received_state.h"
@@ -12,7 +11,6 @@
 #include "core/record/replay_store.h"
 #include "core/record/replay_writer.h"
 #include "core/record/world_snapshots.h"
-#include "core/replay/replay_list.h"
 #include "core/sim/blood_drops.h"
 #include "core/sim/contacts.h"
 #include "core/sim/damage.h"
@@ -198,17 +196,17 @@ void break_and_bleed(const game_state *game, const play_context *play) {
             if (get_player(i)->joints[j].broken == JOINT_DISMEMBERED) bleed_dismembered_joint(i, j);
 }
 
-// A finished match: one hundred frames after its end the next match (or replay) starts.
-void await_restart(game_state *game, play_context *play) {
+// A finished match: one hundred frames after its end the next match (or replay) is due.
+void await_restart(game_state *game, const play_context *play) {
     if (game->restart_frame == 0 ||
         game->restart_frame + RESTART_DELAY_FRAMES >= game->frame_counter)
         return;
     if (play->replay_mode == REPLAY_CYCLING) {
-        play_next_replay();
+        game->restart_due = RESTART_NEXT_REPLAY;
     } else {
         if (play->multiplayer && first_snapshot_used() && play->online_match_count > 1)
             set_snapshot_playback(1);
-        restart_match(0);
+        game->restart_due = RESTART_MATCH;
     }
     game->restart_frame = 0;
 }
@@ -263,11 +261,12 @@ void game_step(int) {
         if (game->game_over) finish_match(game, play);
     }
 
-    if (game->exhibition_idle_deadline != 0 &&
+    // A restart already due leaves live play, so the idle deadline no longer applies.
+    if (game->restart_due == RESTART_NONE && game->exhibition_idle_deadline != 0 &&
         game->exhibition_idle_deadline < play->current_time && play->replay_mode == REPLAY_OFF &&
         !play->multiplayer) {
         play->replay_mode = REPLAY_CYCLING;
-        play_next_replay();
+        game->restart_due = RESTART_NEXT_REPLAY;
     }
 }
 

@@ -1,7 +1,9 @@
 // One match frame: the frame's recorded or replayed input, the queued joint states as
 // motors, velocity clamping, collision with the contact handler, the physics step, the
-// damage the step's contacts did, breaks, bleeding and the match rules. Also the turn
-// countdown that runs before each frame. Main-thread data.
+// damage the step's contacts did, breaks, bleeding and the match rules. A frame that ends
+// the wait after a match, or an idle exhibition, only marks the next match due (the game
+// state's restart_due); its caller starts it. Also the turn countdown that runs before each
+// frame. Main-thread data.
 #pragma once
 
 #include <ode/ode.h>
@@ -9,7 +11,7 @@
 // The physics step of every frame, in single precision as the match was tuned for it.
 constexpr float STEP_SIZE = 0.006f;
 
-// The frame after which a finished match restarts (or the next replay plays).
+// The frames after a match's end before its restart (or the next replay) is due.
 enum { RESTART_DELAY_FRAMES = 100 };
 
 // A clamped body's angular speed per axis; linear speeds beyond the drag limit count as the
@@ -35,7 +37,11 @@ constexpr double SPIN_LIMIT = 1e5;
 // dropped. 0, or 1 when the step was undone.
 int step_world(dSpaceID space);
 
-// One match frame; arg is always 0.
+// One match frame; arg is always 0. RESTART_DELAY_FRAMES after the end of a match the next
+// is due: the next replay while the list cycles (REPLAY_CYCLING), else a restart (online,
+// when snapshot 0 holds a frame and more than one match was played, the snapshot playback is
+// switched on first). Offline live play past the exhibition idle deadline turns to the
+// cycling list with the next replay due, unless a restart is due already.
 void game_step(int arg);
 
 // Blood drag, then for every built and enabled slot's bodies: an angular velocity beyond

@@ -3,11 +3,13 @@
 #include "core/match/match_flow.h"
 #include "core/match/match_reset.h"
 #include "core/match/turns.h"
-#include "core/replay/replay_list.h"
 #include "core/sim/joint_breaks.h"
 #include "core/sim/joint_motors.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -16,17 +18,24 @@ enum { SHOP_FIGHTER = 0, SHOP_BROKEN_JOINTS = 3 };
 const float TRAIL_COLOR[4] = {1, 1, 1, 1};
 const float TRAIL_FADE_COLOR[4] = {1, 1, 1, 0.55f};
 
-// The trails' lifetimes from before the shop, kept while it is open: a second start does
-// not take the shop's own for them, and a stop without a start gives nothing back.
+// The trails' lifetimes from before the shop, kept while it is open: a second opening does
+// not take the shop's own for them, and a stop without an opening gives nothing back.
 int saved_lifetimes[SHOP_TRAIL_COUNT];
 bool shop_open = false;
+
+// The script of the shop that is due; none given: the script host is handed none.
+std::optional<std::string> shop_script;
 
 } // namespace
 
 void start_vamushop(const char *script) {
-    load_shop_replay();
+    shop_script = script ? std::optional<std::string>(script) : std::nullopt;
+    get_game_state()->restart_due = RESTART_SHOP_SCENE;
+}
+
+void open_vamushop() {
     core_hooks.leave_game();
-    core_hooks.load_script(script);
+    core_hooks.load_script(shop_script ? shop_script->c_str() : nullptr);
 
     get_play_context()->selected_fighter = SHOP_FIGHTER;
     core_ghost.ghost_stop();

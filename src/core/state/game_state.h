@@ -37,6 +37,16 @@ enum batch_state_id {
     BATCH_PENDING = 2, // the batch was sent, or the next turn starts one
 };
 
+// What the match step (or the shop's start) marks as due: the frame update acts on the mark
+// right after its step and clears it. The match cannot start the next one itself, since the
+// replay list and the shop's replay are read in a layer above it.
+enum restart_kind : int32_t {
+    RESTART_NONE = 0,    // nothing due
+    RESTART_MATCH,       // the match restarts (live play is then shown again as a replay)
+    RESTART_NEXT_REPLAY, // the replay list moves on to its next entry
+    RESTART_SHOP_SCENE,  // the shop's replay loads and the shop scene opens on it
+};
+
 // The match: counters, result, ghost preview.
 struct game_state {
     int32_t players; // fighters, 1 or 2; the ghost slots follow them
@@ -69,6 +79,7 @@ struct game_state {
     int32_t flame_editor_flag;
     int32_t win_tally[2];
     int32_t restart_frame; // 0 none
+    restart_kind restart_due;
 };
 
 // What surrounds the match: selection, replay and online modes, deadlines, the clock, the
