@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Refuses an include that points up the layers.
+"""Refuses an include or a call that points up the layers.
 
 Each folder under src/ is a layer; a file may include headers of its own folder and of the
 folders its row below allows, and nothing else of src/. Includes name their path from src/
 ("core/sim/world.h"); a bare name of a project header is refused too, so every include shows
-its layer. Prints each refused include as file:line and exits 1 when there is one.
+its layer. Given the built libraries (LAYER=ARCHIVE), it also reads their symbols with nm: a
+symbol a library needs that only a library of a layer it may not use defines is refused.
+Prints each refusal on a line and exits 1 when there is one.
+
+    check_layers.py [SRC] [LAYER=ARCHIVE ...]
 """
 import os
 import re
+import subprocess
 import sys
 
 # The layers, lowest first, with what each may use besides itself.
@@ -61,9 +66,41 @@ def check(src):
     return refused
 
 
+def symbols(archive, *options):
+    """The mangled names nm lists for an archive with options."""
+    listing = subprocess.run(["nm", "--format=posix", *options, archive], check=True,
+                             capture_output=True, text=True).stdout
+    # posix format: "name type [value size]"; member headers end in "]:" or ":".
+    return {line.split()[0] for line in listing.splitlines()
+            if line and not line.endswith(":") and len(line.split()) >= 2}
+
+
+def check_symbols(archives):
+    refused = []
+    defined = {layer: symbols(path, "--defined-only", "--extern-only")
+               for layer, path in archives.items()}
+    for layer, path in archives.items():
+        for name in sorted(symbols(path, "--undefined-only")):
+            owners = [other for other, names in defined.items() if name in names]
+            if not owners or any(o == layer or o in ALLOWED[layer] for o in owners):
+                continue
+            readable = subprocess.run(["c++filt", name], capture_output=True,
+                                      text=True).stdout.strip()
+            refused.append(f"{layer} calls {readable}, defined only in {', '.join(owners)}")
+    return refused
+
+
 def main():
-    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
-    refused = check(os.path.normpath(src))
+    args = sys.argv[1:]
+    src = os.path.join(os.path.dirname(__file__), "..", "src")
+    if args and "=" not in args[0]:
+        src = args.pop(0)
+    archives = dict(arg.split("=", 1) for arg in args)
+    for layer in archives:
+        if layer not in ALLOWED:
+            print(f"{layer}: no such layer")
+            return 2
+    refused = check(os.path.normpath(src)) + check_symbols(archives)
     for line in refused:
         print(line)
     return 1 if refused else 0
