@@ -31,9 +31,11 @@ $(FUZZ)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The game starts in its own directory, where it keeps its settings and history. Without a
-# display it says so in one line (run it as `xvfb-run make run` then).
-run: build
+# Only the game and its data are built; the game starts in its own directory, where it keeps
+# its settings and history. Without a display it says so in one line (run it as
+# `xvfb-run make run` then).
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target mulkevan
 	@cd $(BUILD)/bin && exec ./mulkevan
 
 test: test-main test-asan test-tsan test-fuzz
