@@ -1,5 +1,8 @@
 // The main of every test program: each test case runs in a fresh temporary working
-// directory of its own, removed afterwards (kept when the case fails, for a look).
+// directory of its own, removed afterwards (kept when the case fails, for a look), and
+// leaves every seam table at its defaults for the next case.
+#include "platform/seam_table.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -41,10 +44,16 @@ class private_dir_per_test : public testing::EmptyTestEventListener {
     }
 };
 
+// Whatever recorders a case installed in the seams, the next case starts from the defaults.
+class default_seams_per_test : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo &) override { reset_all_seams(); }
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new private_dir_per_test);
+    testing::UnitTest::GetInstance()->listeners().Append(new default_seams_per_test);
     return RUN_ALL_TESTS();
 }
