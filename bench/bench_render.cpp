@@ -12,12 +12,10 @@
 #include "core/state/game_state.h"
 #include "platform/options.h"
 #include "platform/window/window.h"
-#include "program/program_seams.h"
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
-#include "render/views.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -42,9 +40,6 @@ double median(std::vector<double> values) {
 
 int main(int argc, char **argv) {
     const int antialiasing = argc > 1 && std::atoi(argv[1]) != 0;
-    program_render_seam render = {};
-    render.set_perspective = set_perspective;
-    set_program_render(&render);
     option_table[OPT_FRAMERATE].value = 60;
     option_table[OPT_ANTIALIASING].value = antialiasing;
     init_sdl(WIDTH, HEIGHT);
@@ -54,7 +49,7 @@ int main(int argc, char **argv) {
     new_game(get_freeplay_rules());
     reset_auto_camera_default(get_game_state(), 0);
 
-    void (*draw)(int) = [](int) { render_hooks.draw_fight_scene(); };
+    void (*draw)(int) = [](int) { render_import.draw_fight_scene(); };
     std::vector<double> sending, frames;
     for (int frame = 0; frame < WARM_UP_FRAMES + MEASURED_FRAMES; ++frame) {
         auto start = std::chrono::steady_clock::now();

@@ -1,5 +1,7 @@
 #include "platform/shell_open.h"
 
+#include "platform/seam_table.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -16,9 +18,25 @@
 
 extern char **environ;
 
-static void stay_windowed() {}
+namespace {
 
-shell_window_seam shell_window = {stay_windowed};
+const shell_import_seam defaults = {
+    .leave_fullscreen = ignore_slot, // stays windowed
+};
+
+} // namespace
+
+shell_import_seam shell_import = defaults;
+
+void set_shell_import(const shell_import_seam *table) {
+    install_seam(shell_import, defaults, table);
+}
+
+namespace {
+
+const seam_reset shell_import_reset(shell_import, defaults);
+
+} // namespace
 
 static std::string opener_setting;
 
@@ -109,7 +127,7 @@ int open_with_shell(const char *name) {
                    stderr);
         return 1;
     }
-    if (shell_window.leave_fullscreen) shell_window.leave_fullscreen();
+    shell_import.leave_fullscreen();
     const char *opener = current_opener();
     const char *argv[] = {opener, name, nullptr};
     int error = start_program(argv);

@@ -5,15 +5,19 @@
 // without waiting are reaped in the background and never left as zombies.
 #pragma once
 
-// What opening needs from the window. The window module fills it at start-up; by default
-// it does nothing.
-struct shell_window_seam {
+// The shell-open module's import: what opening needs from the window above it. The window
+// module fills it at start-up; by default it does nothing.
+struct shell_import_seam {
     // Leaves full screen when the window is in it, so the opened page is not hidden behind
     // the game.
     void (*leave_fullscreen)();
 };
 
-extern shell_window_seam shell_window;
+extern shell_import_seam shell_import;
+
+// Installs the slots of table; its null slots, or all slots when table is null, take the
+// defaults.
+void set_shell_import(const shell_import_seam *table);
 
 // The program that opens names (the "open" of the desktop): the environment variable
 // MULKEVAN_OPENER when set and not empty, else the program set here, else "xdg-open". A null

@@ -3,8 +3,8 @@
 #include "core/base/version.h"
 #include "platform/options.h"
 #include "platform/string_util.h"
-#include "program/program_seams.h"
 #include "program/run_loop.h"
+#include "render/scene.h"
 
 #include <cstdio>
 #include <cstring>
@@ -78,15 +78,15 @@ void print_usage() {
 
 int parse_video_options(int argc, const char *const *argv, int, int,
                         const main_callbacks *callbacks) {
-    program_render.set_color_scale(1.0, 1.0, 1.0);
-    program_render.set_texture_flag(0);
-    program_render.set_shadow_flag(0);
+    set_clear_color(1, 1, 1);
+    set_texture_flag(0);
+    set_shadow_flag(0);
     for (int i = 1; i < argc; ++i) {
         const char *argument = argv[i];
         if (!std::strcmp(argument, "-notex"))
-            program_render.set_texture_flag(0);
+            set_texture_flag(0);
         else if (!std::strcmp(argument, "-noshadow") || !std::strcmp(argument, "-noshadows"))
-            program_render.set_shadow_flag(0);
+            set_shadow_flag(0);
         // "-full" and "-pause" are accepted as they are.
     }
     return run_main_loop(callbacks);

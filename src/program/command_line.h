@@ -29,10 +29,10 @@ int command_line_mod_count();
 // output.
 void print_usage();
 
-// The second scan: the fixed-function colour scale becomes 1, 1, 1 and the renderer's
-// texture and shadow flags are cleared; then from argv[1] on "-notex" clears the texture
-// flag, "-noshadow" and "-noshadows" the shadow flag, and "-full" and "-pause" are accepted
-// and change nothing. Then run_main_loop (callbacks), which returns when the run has ended,
-// and its answer. width and height are the size options, which the run reads itself.
+// The second scan: the renderer's clear colour becomes 1, 1, 1 and its texture and shadow
+// flags are cleared; then from argv[1] on "-notex" clears the texture flag, "-noshadow" and
+// "-noshadows" the shadow flag, and "-full" and "-pause" are accepted and change nothing. Then
+// run_main_loop (callbacks), which returns when the run has ended, and its answer. width and height
+// are the size options, which the run reads itself.
 int parse_video_options(int argc, const char *const *argv, int width, int height,
                         const main_callbacks *callbacks);

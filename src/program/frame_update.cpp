@@ -18,6 +18,8 @@
 #include "program/command_line.h"
 #include "program/game_main.h"
 #include "program/program_seams.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_path.h"
 
 #include <SDL.h>
 
@@ -30,7 +32,6 @@ constexpr uint32_t ROOM_POLL_CALLS = 5;
 constexpr uint32_t SCROLL_STEP_CALLS = 10;
 constexpr int ROOM_SLOT_COUNT = 4;
 constexpr int CAMERA_KEY_FRAMES = 10;
-constexpr int CAMERA_RECORDING = 2;
 constexpr int SCROLL_UP = -1;
 constexpr int SCROLL_DOWN = 1;
 
@@ -41,21 +42,21 @@ uint32_t scroll_counter = 0;
 void poll_room_slots() {
     room_slot *slots = get_room_slots();
     if (poll_counter % ROOM_POLL_CALLS == 0 && slots)
-        for (int i = 0; i < ROOM_SLOT_COUNT; ++i) program_online.room_slot_poll(slots, i);
+        for (int i = 0; i < ROOM_SLOT_COUNT; ++i) core_net.room_slot_poll(slots, i);
     ++poll_counter;
 }
 
 // The download thread sets the flags; they are read and cleared here as whole words.
 void take_download_notices() {
-    if (program_online.customs_flag() > 0) {
-        program_online.clear_customs_flag();
-        window_hooks.reload_all_customs();
-        program_online.reload_custom_textures();
+    if (core_customs.customs_flag() > 0) {
+        core_customs.clear_customs_flag();
+        window_import.reload_all_customs();
+        core_customs.reload_custom_textures();
     }
-    if (program_online.flames_flag()) {
+    if (core_customs.flames_flag()) {
         print_ingame_message("download of flames cache complete");
-        program_online.apply_flames();
-        program_online.clear_flames_flag();
+        core_customs.apply_flames();
+        core_customs.clear_flames_flag();
     }
 }
 
@@ -78,10 +79,10 @@ void step_match(int arg) {
         advance_replay();
     else if (get_game_state()->ghost_mode == GHOST_OFF)
         game_step(arg);
-    else if (program_ghost.playback_on())
-        program_ghost.playback_step();
+    else if (core_ghost.playback_on())
+        core_ghost.playback_step();
     else
-        program_ghost.ghost_step();
+        core_ghost.ghost_step();
 }
 
 // What is marked due (by the step, or by the shop's start) starts now, right after the step,
@@ -107,13 +108,13 @@ void start_due_restart() {
 }
 
 void store_camera_key() {
-    if (program_camera.recording_state() != CAMERA_RECORDING) return;
+    if (get_camera_recording_state() != CAMERA_REC_RECORDING) return;
     int frame = get_game_state()->frame_counter;
     if (frame % CAMERA_KEY_FRAMES != 0) return; // frame 0 included
     double target[3];
     double eye[3];
-    program_camera.get_camera(target, eye);
-    program_camera.set_camera_key(frame, target, eye);
+    get_camera(target, eye);
+    set_camera_key(frame, target, eye);
 }
 
 // The command-line replay: 1 when it was given and loaded.
@@ -177,6 +178,6 @@ void scroll_keyboard_menu() {
 
 void game_init() {
     if (!start_command_line_replay() && !start_replay_list()) ready_or_free_play();
-    core_camera.reset_auto_camera_default(0);
-    program_sound.sound_enable();
+    reset_auto_camera_default(get_game_state(), 0);
+    core_sound.sound_enable();
 }

@@ -8,6 +8,7 @@
 #include "core/replay/replay_list.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 #include "platform/dirs.h"
 #include "platform/file_association.h"
@@ -29,7 +30,6 @@
 #include "render/camera/camera_path.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
-#include "render/views.h"
 
 #include <cstdio>
 #include <cstring>
@@ -73,7 +73,7 @@ void copy_text(char *buffer, int size, const char *text) {
     n_strncpyz(buffer, text ? text : "", size);
 }
 
-// The local player's account behind the core's seam.
+// The local player's account behind the core's account table.
 void install_account() {
     core_account_seam account = {};
     account.nickname = get_nickname;
@@ -82,13 +82,13 @@ void install_account() {
     set_core_account(&account);
 }
 
-// The program's own functions behind the window layer's seam.
-void install_program_hooks() {
-    window_seam hooks = {};
-    hooks.init_gl_state = init_gl_state;
-    hooks.init_graphics = init_graphics;
-    hooks.free_graphics = free_graphics;
-    set_window_hooks(&hooks);
+// The program's own functions behind the window layer's import.
+void install_window_import() {
+    window_import_seam window = {};
+    window.init_gl_state = init_gl_state;
+    window.init_graphics = init_graphics;
+    window.free_graphics = free_graphics;
+    set_window_import(&window);
 }
 
 // Until the HUD pass exists, the frame update's HUD slot draws the fight scene as the HUD
@@ -96,65 +96,34 @@ void install_program_hooks() {
 void draw_fight_scene_frame(const game_rules *, const match_result *) {
     if (is_second_pass()) return;
     update_auto_camera(get_game_state(), AUTO_CAMERA_SMOOTHING);
-    render_hooks.draw_fight_scene();
+    render_import.draw_fight_scene();
 }
 
-// The fixed-function renderer behind the program's render seam.
-void install_renderer() {
-    program_render_seam render = program_render;
-    render.render_frame = render_frame;
-    render.set_perspective = set_perspective;
-    render.set_color_scale = [](double red, double green, double blue) {
-        set_clear_color(static_cast<float>(red), static_cast<float>(green),
-                        static_cast<float>(blue));
-    };
-    render.set_texture_flag = set_texture_flag;
-    render.set_shadow_flag = set_shadow_flag;
-    set_program_render(&render);
-
+// The fixed-function renderer's fight scene behind the GUI's HUD slot.
+void install_hud_pass() {
     program_gui_seam gui = program_gui;
     gui.draw_hud = draw_fight_scene_frame;
     set_program_gui(&gui);
 }
 
-// The camera behind the core's and the program's camera seams, and the window and the match
-// flow behind the camera's own.
+// The camera behind the core's camera table, and the window behind the camera's import.
 void install_camera() {
-    camera_seam hooks = {};
-    hooks.project_to_screen = project_to_screen;
-    hooks.after_match_playback = snapshot_playback_on;
-    set_camera_seam(&hooks);
+    camera_import_seam window = {};
+    window.project_to_screen = project_to_screen;
+    set_camera_import(&window);
 
-    core_camera_seam core = {};
-    core.camera_mode = get_camera_mode;
-    core.reset_auto_camera_default = [](int angle) {
+    core_camera_seam camera = {};
+    camera.auto_camera_on = auto_camera_on;
+    camera.reset_auto_camera_default = [](int angle) {
         reset_auto_camera_default(get_game_state(), static_cast<float>(angle));
     };
-    set_core_camera(&core);
-
-    core_keyframes_seam keys = {};
-    keys.set_camera_key = [](int frame, const double target[3], const double eye[3]) {
+    camera.set_camera_key = [](int frame, const double target[3], const double eye[3]) {
         set_camera_key(frame, target, eye);
     };
-    keys.clear_camera_keys = clear_camera_keys;
-    keys.get_camera_key = get_camera_key;
-    keys.step_recorder = step_camera_recording;
-    set_core_keyframes(&keys);
-
-    program_camera_seam program = {};
-    program.drag_default = camera_drag_default;
-    program.drag_free = camera_drag_free;
-    program.drag_orbital = camera_drag_orbital;
-    program.drag_shop = camera_drag_shop;
-    program.update_default = camera_update_default;
-    program.update_free = camera_update_free;
-    program.update_orbital = camera_update_orbital;
-    program.update_shop = camera_update_shop;
-    program.recording_state = get_camera_recording_state;
-    program.set_recording_state = set_camera_recording_state;
-    program.get_camera = get_camera;
-    program.set_camera_key = keys.set_camera_key;
-    set_program_camera(&program);
+    camera.clear_camera_keys = clear_camera_keys;
+    camera.get_camera_key = get_camera_key;
+    camera.step_recorder = step_camera_recording;
+    set_core_camera(&camera);
 }
 
 int refill_list(int index, const char *directory, const char *text) {
@@ -172,10 +141,10 @@ int project_point_of_body(int player, int body, double lift, double out[3]) {
 } // namespace
 
 int game_main(int argc, char **argv) {
-    install_program_hooks();
+    install_window_import();
     install_account();
     install_camera();
-    install_renderer();
+    install_hud_pass();
     char program_path[PROGRAM_PATH_SIZE];
     if (get_program_path(program_path, sizeof program_path) == 0 &&
         chdir_to_program(program_path) == 0)
@@ -213,43 +182,43 @@ void create_game_objects() {
     menu_entries = input_lines_create(MENU_ENTRY_LINES);
     menu_list_model = program_gui.create_menu_list();
     settings = settings_store_open(SETTINGS_FILE);
-    program_online.load_buddies();
-    rooms = program_online.create_room_list();
-    if (rooms) program_online.bind_room_list(rooms);
+    core_online.load_buddies();
+    rooms = core_room_list.create_room_list();
+    if (rooms) core_room_list.bind_room_list(rooms);
     create_room_list_worker();
-    server_socket = program_online.create_net_socket();
+    server_socket = core_net.create_net_socket();
     spec_lists = new (std::nothrow) spec_list[SPEC_LIST_COUNT]();
-    played_sounds = program_sound.create_sound_log();
+    played_sounds = core_sound.create_sound_log();
     snapshots = alloc_world_snapshots();
     emotes = alloc_emote_cache();
     download_jobs = new (std::nothrow) text_ring;
     if (download_jobs) text_ring_init(download_jobs);
     download_worker = new (std::nothrow) mk_fork;
     if (download_jobs && download_worker)
-        program_online.start_customs_downloader(download_jobs, download_worker);
-    room_slots = program_online.create_room_slots();
+        core_customs.start_customs_downloader(download_jobs, download_worker);
+    room_slots = core_net.create_room_slots();
     for (dirlist *&list : file_lists) list = dirlist_create();
     bind_replay_listing(file_lists[LIST_REPLAYS]);
-    textures = program_render.create_texture_slots();
-    scripting = program_script.create_script_host();
+    textures = render_import.create_texture_slots();
+    scripting = core_script.create_script_host();
 }
 
 void destroy_game_objects() {
-    if (server_socket && core_net.server_connected()) program_online.net_disconnect(server_socket);
-    program_online.stop_customs_downloader();
+    if (server_socket && core_net.server_connected()) core_net.net_disconnect(server_socket);
+    core_customs.stop_customs_downloader();
     save_history();
-    if (scripting) program_script.free_script_host(scripting);
+    if (scripting) core_script.free_script_host(scripting);
     scripting = nullptr;
-    if (textures) program_render.free_texture_slots(textures);
+    if (textures) render_import.destroy_texture_slots(textures);
     textures = nullptr;
     input_lines_free(menu_entries);
     menu_entries = nullptr;
     if (menu_list_model) program_gui.free_menu_list(menu_list_model);
     menu_list_model = nullptr;
-    if (room_slots) program_online.destroy_room_slots(room_slots);
+    if (room_slots) core_net.destroy_room_slots(room_slots);
     room_slots = nullptr;
     clear_turn_alert();
-    program_online.clear_buddies();
+    core_online.clear_buddies();
     settings_store_free(settings);
     settings = nullptr;
     // A fetch that would not stop may still fill the room list: then the list stays.
@@ -259,9 +228,9 @@ void destroy_game_objects() {
     download_worker = nullptr;
     delete download_jobs;
     download_jobs = nullptr;
-    if (rooms && !rooms_in_use) program_online.destroy_room_list(rooms);
+    if (rooms && !rooms_in_use) core_room_list.destroy_room_list(rooms);
     rooms = nullptr;
-    if (server_socket) program_online.destroy_net_socket(server_socket);
+    if (server_socket) core_net.destroy_net_socket(server_socket);
     server_socket = nullptr;
     delete[] spec_lists;
     spec_lists = nullptr;
@@ -272,7 +241,7 @@ void destroy_game_objects() {
     }
     net_disconnect_reset();
     destroy_world();
-    if (played_sounds) program_sound.free_sound_log(played_sounds);
+    if (played_sounds) core_sound.free_sound_log(played_sounds);
     played_sounds = nullptr;
     free_world_snapshots(snapshots);
     snapshots = nullptr;
@@ -343,7 +312,7 @@ int list_shaders() {
 }
 
 int get_menu_state() {
-    return window_hooks.menu_state();
+    return window_import.menu_state();
 }
 
 spec_list *get_room_specs_base() {

@@ -23,9 +23,9 @@ const char *const PROFILE_VERSION = "3.9-beta2";
 int load_login() {
     char user[LOGIN_TEXT_SIZE];
     char secret[LOGIN_TEXT_SIZE];
-    if (program_online.load_stored_login(user, sizeof user, secret, sizeof secret) != 0) return 0;
-    program_online.load_own_equipment();
-    program_online.reload_custom_textures();
+    if (core_online.load_stored_login(user, sizeof user, secret, sizeof secret) != 0) return 0;
+    core_online.load_own_equipment();
+    core_customs.reload_custom_textures();
     char tag[USER_NAME_SIZE];
     char name[USER_NAME_SIZE];
     parse_user_name(get_nickname(), USER_NAME_SIZE, tag, name);
@@ -49,9 +49,9 @@ void start_profile() {
     core_chat.chat_clear_all();
 
     if (command_line_replay())
-        window_hooks.open_menu_state(MENU_GAME);
+        window_import.open_menu_state(MENU_GAME);
     else if (logged_in)
-        window_hooks.open_menu_state(MENU_MAIN);
+        window_import.open_menu_state(MENU_MAIN);
     else
         program_gui.open_menu_state_return(MENU_LOGIN, MENU_MAIN);
     set_version_text(PROFILE_VERSION);

@@ -11,6 +11,11 @@
 #include "program/game_main.h"
 #include "program/profile_start.h"
 #include "program/program_seams.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_path.h"
+#include "render/render_seam.h"
+#include "render/scene.h"
+#include "render/views.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -111,35 +116,15 @@ void mouse_up(const SDL_MouseButtonEvent &button, const main_callbacks *callback
     }
 }
 
-void drag_camera(int kind, int dx, int dy) {
-    switch (core_camera.camera_mode()) {
-    case 0:
-        program_camera.drag_default(kind, dx, dy);
-        break;
-    case 3:
-        program_camera.drag_free(dx, dy);
-        break;
-    case 4:
-    case 5:
-        program_camera.drag_orbital(kind, dx, dy);
-        break;
-    case 6:
-        program_camera.drag_shop(kind, dx, dy);
-        break;
-    default:
-        break;
-    }
-}
-
 void mouse_motion(const SDL_MouseMotionEvent &motion, const main_callbacks *callbacks) {
-    int kind = (SDL_GetModState() & MOD_SHIFT) ? 2 : 1;
     if (dragging) {
-        drag_camera(kind, motion.xrel, motion.yrel);
+        int kind = (SDL_GetModState() & MOD_SHIFT) ? CAMERA_DRAG_SHIFT : CAMERA_DRAG_PLAIN;
+        camera_drag(kind, motion.xrel, motion.yrel);
         return;
     }
     if (SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) SDL_ShowCursor(SDL_ENABLE);
     if (motion.state)
-        program_script.hook_mouse_move(motion.x, motion.y);
+        core_script.hook_mouse_move(motion.x, motion.y);
     else
         pick_at(0, 0, motion.x, motion.y, callbacks);
 }
@@ -150,35 +135,15 @@ int application_state(const SDL_ActiveEvent &active) {
     return 0;
 }
 
-void update_camera(int keys) {
-    switch (core_camera.camera_mode()) {
-    case 0:
-        program_camera.update_default(keys);
-        break;
-    case 3:
-        program_camera.update_free(keys);
-        break;
-    case 4:
-    case 5:
-        program_camera.update_orbital(keys);
-        break;
-    case 6:
-        program_camera.update_shop(keys);
-        break;
-    default:
-        break;
-    }
-}
-
 // The held camera keys: they end a keyframe playback, move the camera, and keep the hover
 // mark of world picking under the mouse while the view moves.
 void apply_held_input() {
     int keys = program_controls.held_camera_keys();
-    if (program_camera.recording_state() == 3) {
+    if (get_camera_recording_state() == CAMERA_REC_PLAYING) {
         if (!keys) return;
-        program_camera.set_recording_state(0);
+        set_camera_recording_state(CAMERA_REC_OFF);
     }
-    update_camera(keys);
+    camera_update_keys(keys);
     if (world_picking_enabled() && keys) {
         int x = 0;
         int y = 0;
@@ -217,17 +182,18 @@ int run_main_loop(const main_callbacks *callbacks) {
     option_table[OPT_CHATCACHE].value = CHATCACHE_TEXTURE;
     load_settings(command_line_mod());
     if (init_sdl(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value) != 0) return 1;
+    if (audio_is_open()) core_sound.load_sounds();
     init_gl_state();
-    program_render.apply_world_preset();
-    int failed = window_hooks.init_graphics();
+    render_import.apply_world_preset();
+    int failed = window_import.init_graphics();
     if (!failed) failed = run_passes(callbacks);
     // A run without a window leaves the settings file as it was, so that the options it
     // failed with do not come back at the next start.
     if (!failed) save_settings(get_settings_store());
-    window_hooks.free_graphics();
+    window_import.free_graphics();
     int audio_was_open = audio_is_open();
     shutdown_sdl();
-    if (audio_was_open) program_sound.free_sounds();
+    if (audio_was_open) core_sound.free_sounds();
     if (gui_manager) program_gui.delete_gui(gui_manager);
     gui_manager = nullptr;
     return failed;
@@ -282,8 +248,8 @@ int frame_limiter_wait(int32_t previous_ticks, int32_t now, int framerate) {
 
 int finish_frame(const main_callbacks *callbacks) {
     update_frame_delta();
-    program_render.render_frame(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value,
-                                callbacks->frame, 0);
+    render_frame(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value, callbacks->frame,
+                 0);
     if (gui_manager) program_gui.logic_and_draw(gui_manager);
     SDL_GL_SwapBuffers();
     if (animation_on) program_pov.write_frame_case(++animation_frames);
@@ -304,15 +270,6 @@ void update_frame_delta() {
     game->last_ticks = now;
 }
 
-void render_cleared_frame(int, int, void (*frame)(int arg), int arg) {
-    glClearDepth(1.0);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (!frame) return;
-    frame(arg);
-    if (option_table[OPT_FRAMERATE].value == FRAMERATE_30) frame(arg);
-}
-
 void init_gl_state() {
     glViewport(0, 0, option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value);
     glClearAccum(1, 1, 1, 0);
@@ -320,7 +277,7 @@ void init_gl_state() {
     glDepthFunc(GL_LESS);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
-    program_render.set_perspective(FIELD_OF_VIEW);
+    set_perspective(FIELD_OF_VIEW);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const GLfloat ambient[] = {0, 0, 0, 1};
     const GLfloat white[] = {1, 1, 1, 1};

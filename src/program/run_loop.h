@@ -24,12 +24,12 @@ struct main_callbacks {
 };
 
 // The run: "chatcache" := 3; load_settings (with the command-line mod); init_sdl of the size
-// options; init_gl_state; the world preset; init_graphics; the GUI manager; start_profile;
-// the init callback; then passes (process_events, finish_frame) while the running flag is
-// set; then save_settings, free_graphics, shutdown_sdl, the sounds freed when the audio
-// device was open, and the GUI manager deleted. 0 when the run was stopped. 1 when it had
-// no window: init_sdl failed (then nothing else is done), init_graphics failed, or a pass
-// lost the window (then the run ends at once, without save_settings).
+// options; the sounds loaded when the audio device opened; init_gl_state; the world preset;
+// init_graphics; the GUI manager; start_profile; the init callback; then passes (process_events,
+// finish_frame) while the running flag is set; then save_settings, free_graphics, shutdown_sdl, the
+// sounds freed when the audio device was open, and the GUI manager deleted. 0 when the run was
+// stopped. 1 when it had no window: init_sdl failed (then nothing else is done), init_graphics
+// failed, or a pass lost the window (then the run ends at once, without save_settings).
 int run_main_loop(const main_callbacks *callbacks);
 
 // One pass's events: the frame limiter while "fixedframerate" is on, every pending event
@@ -57,10 +57,6 @@ int clamp_frame_time(int milliseconds);
 
 // The game state's frame time := the ticks since its last ticks (clamped), last ticks := now.
 void update_frame_delta();
-
-// render_frame without a renderer: clears the buffers, then the frame callback with arg,
-// twice when the "framerate" option is 30.
-void render_cleared_frame(int width, int height, void (*frame)(int arg), int arg);
 
 // The fixed OpenGL state, set at start and after every new video mode: the viewport of the
 // size options, the clear values, depth test (less) and face culling, a 50-degree

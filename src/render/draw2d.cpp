@@ -35,10 +35,10 @@ void draw_ui_image(int index, float x, float y) {
 
 void draw_ui_image_scaled(int index, float x, float y, float factor) {
     if (texture *image = ui_texture(index))
-        render_hooks.texture_draw_2d(image, x, y, factor, factor);
+        render_import.texture_draw_2d(image, x, y, factor, factor);
 }
 
 void draw_ui_image_quad(int index, float x, float y, float z, int additive) {
     if (texture *image = ui_texture(index))
-        render_hooks.texture_draw_quad(image, x, y, z, 1, additive);
+        render_import.texture_draw_quad(image, x, y, z, 1, additive);
 }

@@ -18,15 +18,15 @@ int sheen_applies(int sheen) {
 }
 
 int is_loaded(const texture *image) {
-    return image && render_hooks.texture_is_loaded(image);
+    return image && render_import.texture_is_loaded(image);
 }
 
 int bump_drawn(const texture *bump) {
-    return render_hooks.bump_available() && is_loaded(bump);
+    return render_import.bump_available() && is_loaded(bump);
 }
 
 unsigned gl_name(const texture *image) {
-    return image ? render_hooks.texture_gl_name(image) : 0;
+    return image ? render_import.texture_gl_name(image) : 0;
 }
 
 // The given texture (or none) bound with 2D texturing on.
@@ -74,7 +74,7 @@ void queue(int kind, const float position[3], const float rotation[12], const fl
     shape.mode = mode;
     shape.image = image;
     shape.bump = bump;
-    render_hooks.queue_shape(&shape);
+    render_import.queue_shape(&shape);
 }
 
 // The sheen pass of a box or sphere: light 0 aimed from the object at the eye, the object drawn
@@ -127,7 +127,7 @@ sphere_cut choose_cut(float t1, float t2, float t3) {
 void draw_box_shape(const float position[3], const float velocity[3], const float spin[3],
                     const float rotation[12], const float sides[3], int mode, texture *image,
                     texture *bump, int sheen) {
-    if (render_hooks.shaders_active()) {
+    if (render_import.shaders_active()) {
         const float half[3] = {sides[0] / 2, sides[1] / 2, sides[2] / 2};
         queue(QUEUED_BOX, position, rotation, half, velocity, spin, mode, image, bump);
         return;
@@ -146,7 +146,7 @@ void draw_box_shape(const float position[3], const float velocity[3], const floa
         glEnable(GL_DEPTH_TEST);
         begin_textured_alpha();
         if (bump_drawn(bump)) {
-            render_hooks.draw_bump_box(position, rotation, sides, gl_name(image), gl_name(bump));
+            render_import.draw_bump_box(position, rotation, sides, gl_name(image), gl_name(bump));
             with_sheen = 0;
         } else {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -184,7 +184,7 @@ void draw_box_shape(const double position[3], const double velocity[3], const do
 void draw_sphere_shape(const float position[3], const float velocity[3], const float spin[3],
                        const float rotation[12], float radius, int mode, texture *image,
                        texture *bump, int sheen) {
-    if (render_hooks.shaders_active()) {
+    if (render_import.shaders_active()) {
         const float sizes[3] = {radius, 0, 0};
         queue(QUEUED_SPHERE, position, rotation, sizes, velocity, spin, mode, image, bump);
         return;
@@ -221,7 +221,7 @@ void draw_sphere_shape(const float position[3], const float velocity[3], const f
         begin_textured_alpha();
         glShadeModel(GL_SMOOTH);
         if (bump_drawn(bump)) {
-            render_hooks.draw_bump_sphere(gl_name(image), gl_name(bump));
+            render_import.draw_bump_sphere(gl_name(image), gl_name(bump));
         } else {
             glEnable(GL_TEXTURE_2D);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -267,7 +267,7 @@ void draw_sphere_shape(const double position[3], const double velocity[3], const
 void draw_capsule_shape(const float position[3], const float velocity[3], const float spin[3],
                         const float rotation[12], float length, float radius, int mode,
                         texture *image, texture *bump, int sheen) {
-    if (render_hooks.shaders_active()) {
+    if (render_import.shaders_active()) {
         const float sizes[3] = {length, radius, 0};
         queue(QUEUED_CAPSULE, position, rotation, sizes, velocity, spin, mode, image, bump);
         return;
@@ -288,7 +288,7 @@ void draw_capsule_shape(const float position[3], const float velocity[3], const 
         glShadeModel(GL_SMOOTH);
         begin_textured_alpha();
         if (bump_drawn(bump)) {
-            render_hooks.draw_bump_capsule(radius, radius, length, gl_name(image), gl_name(bump));
+            render_import.draw_bump_capsule(radius, radius, length, gl_name(image), gl_name(bump));
             with_sheen = 0;
         } else {
             glBindTexture(GL_TEXTURE_2D, gl_name(image));
@@ -331,7 +331,7 @@ void draw_capsule_shape(const double position[3], const double velocity[3], cons
 void draw_clipped_shape(const float position[3], const float rotation[12], const void *,
                         float radius, float t1, float t2, float t3, int cap, texture *image,
                         texture *bump) {
-    if (render_hooks.shaders_active()) {
+    if (render_import.shaders_active()) {
         float m[3][3];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) m[i][j] = rotation[i * 4 + j];
@@ -364,7 +364,7 @@ void draw_clipped_shape(const float position[3], const float rotation[12], const
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (bumped) {
-        render_hooks.draw_bump_sphere(gl_name(image), gl_name(bump));
+        render_import.draw_bump_sphere(gl_name(image), gl_name(bump));
     } else if (is_loaded(image)) {
         glShadeModel(GL_SMOOTH);
         glBindTexture(GL_TEXTURE_2D, gl_name(image));

@@ -208,7 +208,7 @@ template <typename Visit> void for_each_fighter_texture(Visit visit) {
 }
 
 void create_fighter_textures() {
-    for_each_fighter_texture([](texture *&t) { t = render_hooks.texture_init(); });
+    for_each_fighter_texture([](texture *&t) { t = render_import.texture_init(); });
 }
 
 void load_ui_images() {
@@ -216,13 +216,13 @@ void load_ui_images() {
         ui_image_row &row = ui_images[i];
         char directory[256];
         std::snprintf(directory, sizeof directory, "data/textures/%s", row.subdirectory);
-        row.image = row.name[0] ? render_hooks.texture_init_load(directory, row.name)
-                                : render_hooks.texture_init();
+        row.image = row.name[0] ? render_import.texture_init_load(directory, row.name)
+                                : render_import.texture_init();
     }
 }
 
 void destroy_texture(texture *&t) {
-    if (t) render_hooks.texture_destroy(t);
+    if (t) render_import.texture_destroy(t);
     t = nullptr;
 }
 

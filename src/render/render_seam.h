@@ -1,13 +1,15 @@
-// The seam through which the fixed-function renderer reaches the render modules built on top
-// of it or beside it: the shader path's draw list and start-up, the texture objects and their
-// drawers, the fonts, the chat overlay, trails and flames, bump mapping, and the fighter
-// drawing passes. The wiring installs the real functions once they exist; tests install
-// recorders. Every slot is always callable: until something is installed it is a default
-// that does nothing (and answers as the fixed-function path alone would, noted at the slot).
-// Main thread only.
+// The fixed-function renderer's import: what it needs from the render modules built on top of
+// it or beside it (the shader path's draw list and start-up, the world-shader presets, the
+// texture objects, the fighters' texture slots and their drawers, the fonts, the chat
+// overlay, trails and flames, bump mapping, and the fighter drawing passes), one table handed
+// over once. The wiring installs the real functions once they exist; tests install recorders.
+// The program, above the renderer, reaches those modules through the same table. Every slot
+// is always callable: until something is installed it is a default that does nothing (and
+// answers as the fixed-function path alone would, noted at the slot). Main thread only.
 #pragma once
 
 struct texture;
+struct texture_slots;
 
 enum queued_shape_kind {
     QUEUED_BOX = 0,
@@ -29,7 +31,7 @@ struct queued_shape {
     texture *image, *bump;  // either may be null
 };
 
-struct render_seam {
+struct render_import_seam {
     // The shaders-active flag: 1 selects the shader path. Default: 0.
     int (*shaders_active)();
     // The shader path's draw list (entries and occluders).
@@ -49,8 +51,12 @@ struct render_seam {
     void (*texture_draw_quad)(texture *image, float x, float y, float z, float scale, int multiply);
     void (*reload_texture_slots)();
     void (*free_texture_slots)();
+    // The fighters' texture slots object; null (the default) leaves it out.
+    texture_slots *(*create_texture_slots)();
+    void (*destroy_texture_slots)(texture_slots *slots);
 
     // The start-up and release steps of the other render modules.
+    void (*apply_world_preset)(); // the world-shader preset chosen in the settings
     void (*init_renderer)();
     void (*free_render_resources)(); // the shader path's targets and its own textures
     int (*init_fonts)();             // 0 when the fonts opened; default 0
@@ -77,8 +83,8 @@ struct render_seam {
     void (*draw_fight_scene)();
 };
 
-extern render_seam render_hooks;
+extern render_import_seam render_import;
 
 // Installs the slots of table; its null slots, or all slots when table is null, take the
 // defaults.
-void set_render_hooks(const render_seam *table);
+void set_render_import(const render_import_seam *table);

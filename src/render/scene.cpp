@@ -204,27 +204,27 @@ int init_graphics() {
                      reinterpret_cast<const char *>(glewGetErrorString(status)));
     create_render_resources();
     glClearColor(clear_color[0], clear_color[1], clear_color[2], 0);
-    render_hooks.reload_texture_slots();
-    render_hooks.init_renderer();
-    if (render_hooks.init_fonts() != 0) {
+    render_import.reload_texture_slots();
+    render_import.init_renderer();
+    if (render_import.init_fonts() != 0) {
         std::fputs("Failed to load fonts\n", stderr);
         return 1;
     }
-    render_hooks.init_chat_overlay();
-    render_hooks.init_trails_and_flames();
-    render_hooks.init_bump_mapping();
+    render_import.init_chat_overlay();
+    render_import.init_trails_and_flames();
+    render_import.init_bump_mapping();
     return 0;
 }
 
 void free_graphics() {
     free_generated_textures();
-    if (render_hooks.shaders_active()) render_hooks.free_render_resources();
+    if (render_import.shaders_active()) render_import.free_render_resources();
     free_quadrics();
-    render_hooks.free_fonts();
+    render_import.free_fonts();
     free_display_lists();
     free_fighter_and_ui_textures();
-    render_hooks.free_texture_slots();
-    render_hooks.free_chat_overlay();
-    render_hooks.free_trails_and_flames();
-    render_hooks.free_bump_meshes();
+    render_import.free_texture_slots();
+    render_import.free_chat_overlay();
+    render_import.free_trails_and_flames();
+    render_import.free_bump_meshes();
 }

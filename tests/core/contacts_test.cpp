@@ -66,10 +66,7 @@ class Contacts : public testing::Test {
         blood.blood_hits_floor = record_landing;
         set_core_blood(&blood);
     }
-    void TearDown() override {
-        set_core_blood(nullptr);
-        destroy_world();
-    }
+    void TearDown() override { destroy_world(); }
 
     static void add_box(mod_definition *def, int i, int flag, double x) {
         env_object_def &o = def->env_objects[i];

@@ -69,11 +69,7 @@ class Damage : public testing::Test {
         customs.ground_impact_color = customs_color;
         set_core_customs(&customs);
     }
-    void TearDown() override {
-        set_core_blood(nullptr);
-        set_core_customs(nullptr);
-        destroy_world();
-    }
+    void TearDown() override { destroy_world(); }
 };
 
 const double origin[3] = {1, -0.1, 0};

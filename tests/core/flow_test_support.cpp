@@ -88,7 +88,7 @@ void FlowTest::SetUp() {
     net.room_close = [](int slot) { note("room_close " + std::to_string(slot)); };
     set_core_net(&net);
 
-    core_hooks_seam hooks{};
+    core_script_seam hooks{};
     hooks.leave_game = [] { note("leave_game"); };
     hooks.new_game = [] { note("new_game"); };
     hooks.new_mp_game = [] { note("new_mp_game"); };
@@ -99,14 +99,11 @@ void FlowTest::SetUp() {
         note("load_script " + text(path));
         return 0;
     };
-    set_core_hooks(&hooks);
-
-    core_keyframes_seam keys{};
-    keys.clear_camera_keys = [] { note("clear_camera_keys"); };
-    keys.step_recorder = [] { note("step_recorder"); };
-    set_core_keyframes(&keys);
+    set_core_script(&hooks);
 
     core_camera_seam camera{};
+    camera.clear_camera_keys = [] { note("clear_camera_keys"); };
+    camera.step_recorder = [] { note("step_recorder"); };
     camera.reset_auto_camera_default = [](int angle) {
         note("camera_default " + std::to_string(angle));
     };
@@ -116,8 +113,11 @@ void FlowTest::SetUp() {
     window.has_input_focus = [] { return flow.focused; };
     window.start_turn_alert = [] { note("start_turn_alert"); };
     window.clear_turn_alert = [] { note("clear_turn_alert"); };
-    window.hide_display = [](int display) { note("hide_display " + std::to_string(display)); };
     set_core_window(&window);
+
+    core_gui_seam gui{};
+    gui.hide_display = [](int display) { note("hide_display " + std::to_string(display)); };
+    set_core_gui(&gui);
 
     core_sound_seam sound{};
     sound.play_fight_alert = [] { note("fight_alert"); };
@@ -165,16 +165,6 @@ void FlowTest::TearDown() {
     destroy_world();
     free_replay_store();
     clear_bout_list();
-    set_core_hud(nullptr);
-    set_core_net(nullptr);
-    set_core_hooks(nullptr);
-    set_core_keyframes(nullptr);
-    set_core_camera(nullptr);
-    set_core_window(nullptr);
-    set_core_sound(nullptr);
-    set_core_ghost(nullptr);
-    set_core_chat(nullptr);
-    set_core_account(nullptr);
     std::memset(get_play_context(), 0, sizeof(play_context));
 }
 

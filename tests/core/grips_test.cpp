@@ -43,10 +43,7 @@ class Grips : public testing::Test {
         ghost.ghost_restart = record_ghost_restart;
         set_core_ghost(&ghost);
     }
-    void TearDown() override {
-        set_core_ghost(nullptr);
-        destroy_world();
-    }
+    void TearDown() override { destroy_world(); }
 
     static void add_box(mod_definition *def, int i, int flag) {
         env_object_def &o = def->env_objects[i];

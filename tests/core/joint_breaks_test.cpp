@@ -52,10 +52,7 @@ class Breaks : public testing::Test {
         seam.spawn_blood_at_body = record_blood;
         set_core_blood(&seam);
     }
-    void TearDown() override {
-        set_core_blood(nullptr);
-        destroy_world();
-    }
+    void TearDown() override { destroy_world(); }
 
     // Builds the world again with the edited rows for fighter 0.
     void rebuild() {

@@ -148,10 +148,10 @@ void install_line_recorders() {
     core_console_seam console{};
     console.run_remote_command = rec_run_remote;
     set_core_console(&console);
-    core_keyframes_seam keyframes{};
+    core_camera_seam keyframes{};
     keyframes.set_camera_key = rec_set_camera_key;
     keyframes.clear_camera_keys = rec_clear_camera_keys;
-    set_core_keyframes(&keyframes);
+    set_core_camera(&keyframes);
     core_online_seam online{};
     online.bout_line = rec_bout_line;
     online.shout_line = rec_shout_line;
@@ -180,25 +180,12 @@ void install_line_recorders() {
     core_blood_seam blood{};
     blood.clear_blood = rec_clear_blood;
     set_core_blood(&blood);
-    core_hooks_seam hooks{};
+    core_script_seam hooks{};
     hooks.announce = rec_announce;
-    set_core_hooks(&hooks);
+    set_core_script(&hooks);
     core_net_seam net{};
     net.disconnect_server = rec_disconnect_reset;
     set_core_net(&net);
-}
-
-void remove_line_recorders() {
-    set_core_chat(nullptr);
-    set_core_console(nullptr);
-    set_core_keyframes(nullptr);
-    set_core_online(nullptr);
-    set_core_room_list(nullptr);
-    set_core_hud(nullptr);
-    set_core_sound(nullptr);
-    set_core_blood(nullptr);
-    set_core_hooks(nullptr);
-    set_core_net(nullptr);
 }
 
 void reset_line_state() {
@@ -227,7 +214,6 @@ void LineTest::SetUp() {
 
 void LineTest::TearDown() {
     end_match_line_state(&state);
-    remove_line_recorders();
 }
 
 std::string LineTest::feed(int column, const std::string &line, int *result) {

@@ -24,9 +24,8 @@ struct seam_answers {
 };
 extern seam_answers answers;
 
-// Installs the recorders, or the defaults again.
+// Installs the recorders (the test main puts the defaults back after each case).
 void install_line_recorders();
-void remove_line_recorders();
 
 // No world: the game state, play context, players, received values, match result, RPG
 // values, bout list and the replay store as at start-up, two players.

@@ -6,6 +6,7 @@
 #include "core/content/players.h"
 #include "core/state/game_state.h"
 #include "line_test_support.h"
+#include "platform/seam_table.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +201,7 @@ TEST_F(MatchLines, TheHandlersResultComesBackAndRefusalsSayWhy) {
 }
 
 TEST_F(MatchLines, WithoutAConsoleARemoteRunLineIsRefusedAndNoted) {
-    remove_line_recorders();
+    reset_all_seams();
     int result = 0;
     EXPECT_EQ(feed(COLUMN_SERVER, "RUN 0;  exec evil.cfg \r\n", &result),
               "RUN refused, no console: exec evil.cfg\n");

@@ -168,11 +168,6 @@ class OnlineResults : public FlowTest {
         entry(0, 5, 40, 4);
         get_match_result()->winner_entries[1].client_id = -1;
     }
-    void TearDown() override {
-        set_core_online(nullptr);
-        set_core_customs(nullptr);
-        FlowTest::TearDown();
-    }
     static void entry(int fighter, int client, int qi, int streak) {
         bout_entry &e = get_match_result()->winner_entries[fighter];
         e.client_id = client;

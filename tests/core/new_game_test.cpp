@@ -69,22 +69,17 @@ class NewGame : public testing::Test {
         core_hud_seam hud{};
         hud.print_message = record_message;
         set_core_hud(&hud);
-        core_hooks_seam hooks{};
+        core_script_seam hooks{};
         hooks.leave_game = record_leave_game;
         hooks.load_script = record_load_script;
-        set_core_hooks(&hooks);
+        set_core_script(&hooks);
         core_ghost_seam ghost{};
         ghost.ghost_start = record_ghost_start;
         set_core_ghost(&ghost);
         std::filesystem::create_directories("data/mod");
     }
 
-    void TearDown() override {
-        set_core_hud(nullptr);
-        set_core_hooks(nullptr);
-        set_core_ghost(nullptr);
-        destroy_world();
-    }
+    void TearDown() override { destroy_world(); }
 
     // A new world carries no user data: the mark tells whether the world was built again.
     void mark_world() { dWorldSetData(get_world(), &marker); }

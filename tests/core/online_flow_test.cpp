@@ -137,7 +137,6 @@ TEST_F(FlowTest, TheRoomListWorkerFetchesOnItsOwnThread) {
     worker_start();
     destroy_room_list_worker();
     EXPECT_EQ(fetches, 1);
-    set_core_room_list(nullptr);
 }
 
 } // namespace

@@ -38,7 +38,6 @@ class Players : public testing::Test {
         clear_bout_list();
         centerprints.clear();
     }
-    void TearDown() override { set_core_hud(nullptr); }
 };
 
 TEST_F(Players, SameNameReturnsOneAndKeepsTheLowerCaseCopy) {

@@ -85,11 +85,11 @@ class ReplayFiles : public testing::Test {
 
     void SetUp() override {
         ASSERT_EQ(alloc_replay_store(), 0);
-        core_keyframes_seam keyframes{};
+        core_camera_seam keyframes{};
         keyframes.set_camera_key = fake_set_camera_key;
         keyframes.clear_camera_keys = fake_clear_camera_keys;
         keyframes.get_camera_key = fake_get_camera_key;
-        set_core_keyframes(&keyframes);
+        set_core_camera(&keyframes);
         core_customs_seam customs{};
         customs.clear_all_customs = count_customs_cleared;
         set_core_customs(&customs);
@@ -120,9 +120,6 @@ class ReplayFiles : public testing::Test {
     void TearDown() override {
         destroy_world();
         free_replay_store();
-        set_core_keyframes(nullptr);
-        set_core_customs(nullptr);
-        set_core_hud(nullptr);
     }
 
     // A whole local match: the scripted turns, two emotes, three camera keys. Every frame's

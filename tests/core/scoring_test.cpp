@@ -117,11 +117,11 @@ class Scoring : public testing::Test {
         stores.clear();
         option_table[OPT_AUTOSAVE].value = 1;
 
-        core_hooks_seam hooks{};
+        core_script_seam hooks{};
         hooks.enter_frame = ::enter_frame;
         hooks.end_game = ::end_game;
         hooks.enter_freeze = enter_freeze_hook;
-        set_core_hooks(&hooks);
+        set_core_script(&hooks);
         core_sound_seam sound{};
         sound.play_reaction_sounds = ::play_reaction_sounds;
         sound.play_requested_sounds = ::play_requested_sounds;
@@ -145,13 +145,6 @@ class Scoring : public testing::Test {
         set_core_net(&net);
     }
     void TearDown() override {
-        set_core_hooks(nullptr);
-        set_core_sound(nullptr);
-        set_core_trails(nullptr);
-        set_core_blood(nullptr);
-        set_core_hud(nullptr);
-        set_core_camera(nullptr);
-        set_core_net(nullptr);
         destroy_world();
         free_emote_cache(emotes);
         emotes = nullptr;

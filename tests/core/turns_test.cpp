@@ -112,9 +112,9 @@ class Turns : public testing::Test {
         ghost.ghost_choice = recorded_choice;
         ghost.set_ghost_playback = record_playback;
         set_core_ghost(&ghost);
-        core_hooks_seam hooks{};
+        core_script_seam hooks{};
         hooks.enter_freeze = record_enter_freeze;
-        set_core_hooks(&hooks);
+        set_core_script(&hooks);
         core_net_seam net{};
         net.send_line = record_send;
         set_core_net(&net);
@@ -126,10 +126,6 @@ class Turns : public testing::Test {
     }
 
     void TearDown() override {
-        set_core_ghost(nullptr);
-        set_core_hooks(nullptr);
-        set_core_net(nullptr);
-        set_core_window(nullptr);
         option_table[OPT_TURNALERT].value = turn_alert_option;
         std::memset(get_play_context(), 0, sizeof(play_context));
         destroy_world();

@@ -116,10 +116,10 @@ int pov_written(const char *path) {
 }
 
 TEST_F(screenshot_test, TakeScreenshotNamesByTimeAndReportsWhatWasWritten) {
-    window_seam hooks = {};
+    window_import_seam hooks = {};
     hooks.chat_message = record_chat;
     hooks.pov_write_scene = pov_written;
-    set_window_hooks(&hooks);
+    set_window_import(&hooks);
     open(801, 600);
     ASSERT_EQ(mkdir("screenshots", 0755), 0);
 
@@ -137,9 +137,9 @@ TEST_F(screenshot_test, TakeScreenshotNamesByTimeAndReportsWhatWasWritten) {
 }
 
 TEST_F(screenshot_test, AFailedScreenshotIsNeverReportedAsWritten) {
-    window_seam hooks = {};
+    window_import_seam hooks = {};
     hooks.chat_message = record_chat;
-    set_window_hooks(&hooks);
+    set_window_import(&hooks);
     open(801, 600);
 
     // No "screenshots/" directory, and no scene exporter yet (the default writes nothing).
@@ -151,7 +151,7 @@ TEST_F(screenshot_test, AFailedScreenshotIsNeverReportedAsWritten) {
 
     // The exporter writes, the image does not.
     hooks.pov_write_scene = pov_written;
-    set_window_hooks(&hooks);
+    set_window_import(&hooks);
     EXPECT_EQ(take_screenshot(), 1);
     EXPECT_TRUE(std::regex_match(chat_line, std::regex("Failed to write screenshots/screenshot-"
                                                        "[-0-9]+\\.bmp; wrote raytrace/"
@@ -161,7 +161,7 @@ TEST_F(screenshot_test, AFailedScreenshotIsNeverReportedAsWritten) {
     // The image writes, the exporter does not.
     ASSERT_EQ(mkdir("screenshots", 0755), 0);
     hooks.pov_write_scene = nullptr;
-    set_window_hooks(&hooks);
+    set_window_import(&hooks);
     EXPECT_EQ(take_screenshot(), 1);
     EXPECT_TRUE(std::regex_match(chat_line, std::regex("Wrote screenshots/screenshot-[-0-9]+\\."
                                                        "bmp; failed to write raytrace/"

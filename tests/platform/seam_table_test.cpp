@@ -1,4 +1,5 @@
 #include "platform/seam_table.h"
+#include "platform/shell_open.h"
 
 #include <gtest/gtest.h>
 
@@ -67,17 +68,27 @@ TEST(SeamTable, InstallingKeepsTheSlotsGivenAndTheDefaultsForTheRest) {
     EXPECT_EQ(sample.answer(3), 7);
 }
 
+int leaves = 0;
+
 TEST(SeamTable, ResetAllSeamsPutsEveryRegisteredTableBack) {
     sample_seam mine = {};
     mine.answer = answer_twice;
     mine.note = record_note;
     install_seam(sample, sample_defaults, &mine);
+    // A table of a library, registered in its own file.
+    shell_import_seam window = {};
+    window.leave_fullscreen = [] { ++leaves; };
+    set_shell_import(&window);
+    shell_import.leave_fullscreen();
+    ASSERT_EQ(leaves, 1);
 
     reset_all_seams();
     EXPECT_EQ(sample.answer(3), 7);
     notes.clear();
     sample.note("after", 2);
     EXPECT_TRUE(notes.empty());
+    shell_import.leave_fullscreen();
+    EXPECT_EQ(leaves, 1);
 
     // Again on tables already at their defaults: nothing changes.
     reset_all_seams();

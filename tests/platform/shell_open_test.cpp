@@ -68,10 +68,11 @@ class ShellOpen : public testing::Test {
         set_shell_opener(recorder.c_str());
         fullscreen_leaves = 0;
         opened_before_leaving = false;
-        shell_window.leave_fullscreen = record_leave;
+        shell_import_seam window = {};
+        window.leave_fullscreen = record_leave;
+        set_shell_import(&window);
     }
     void TearDown() override {
-        shell_window.leave_fullscreen = saved_seam;
         set_shell_opener(nullptr);
         if (had_opener) setenv("MULKEVAN_OPENER", saved_opener.c_str(), 1);
     }
@@ -104,7 +105,6 @@ class ShellOpen : public testing::Test {
 
     bool had_opener = false;
     std::string saved_opener, cwd, recorder;
-    void (*saved_seam)() = shell_window.leave_fullscreen;
 };
 
 TEST_F(ShellOpen, PassesAnAddressAsExactlyOneArgument) {

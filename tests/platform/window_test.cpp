@@ -9,11 +9,6 @@
 
 namespace {
 
-int sounds_loaded = 0;
-void count_sound_load() {
-    ++sounds_loaded;
-}
-
 int next_power_of_two(int size) {
     int p = 1;
     while (p < size) p *= 2;
@@ -21,11 +16,6 @@ int next_power_of_two(int size) {
 }
 
 TEST_F(window_test, InitSdlOpensTheWindowAndDoesEveryStep) {
-    window_seam hooks = {};
-    hooks.load_sounds = count_sound_load;
-    set_window_hooks(&hooks);
-    sounds_loaded = 0;
-
     init_sdl(640, 480);
 
     SDL_Surface *screen = SDL_GetVideoSurface();
@@ -41,9 +31,8 @@ TEST_F(window_test, InitSdlOpensTheWindowAndDoesEveryStep) {
     EXPECT_EQ(value, 1);
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &value);
     EXPECT_GE(value, 16);
-    // The harness runs SDL's dummy audio driver: the device opens and the sounds load once.
+    // The harness runs SDL's dummy audio driver: the device opens.
     EXPECT_EQ(audio_is_open(), 1);
-    EXPECT_EQ(sounds_loaded, 1);
     int delay = 0;
     int interval = 0;
     SDL_GetKeyRepeat(&delay, &interval);
@@ -58,9 +47,9 @@ TEST_F(window_test, InitSdlOpensTheWindowAndDoesEveryStep) {
 }
 
 TEST_F(window_test, RenderSizeComesFromTheRenderersSizeFunction) {
-    window_seam hooks = {};
+    window_import_seam hooks = {};
     hooks.render_size = next_power_of_two;
-    set_window_hooks(&hooks);
+    set_window_import(&hooks);
     init_sdl(640, 480);
     video_size render = get_render_size();
     EXPECT_EQ(render.width, 1024);
@@ -87,13 +76,9 @@ TEST_F(window_test, AWindowThatCannotOpenIsRefusedWithOneReasonAndSdlStopped) {
          "^Unable to create OpenGL FSAA screen: .+\nTrying without FSAA instead\n"
          "Unable to create OpenGL screen: .+\n$"},
     };
-    window_seam hooks = {};
-    hooks.load_sounds = count_sound_load;
-    set_window_hooks(&hooks);
     for (const case_row &c : cases) {
         SCOPED_TRACE(std::string(c.display ? c.display : "(unset)") + " " +
                      (c.driver ? c.driver : "(unset)"));
-        sounds_loaded = 0;
         {
             env_guard display("DISPLAY");
             env_guard driver("SDL_VIDEODRIVER");
@@ -106,7 +91,6 @@ TEST_F(window_test, AWindowThatCannotOpenIsRefusedWithOneReasonAndSdlStopped) {
         }
         EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
         EXPECT_EQ(audio_is_open(), 0);
-        EXPECT_EQ(sounds_loaded, 0);
     }
     // The process goes on, and the window opens once the display is back.
     EXPECT_EQ(init_sdl(320, 240), 0);
@@ -186,9 +170,9 @@ void count_gl_state_init() {
 }
 
 TEST_F(window_test, ResizeRequestedTwiceAppliesTheLastSizeOnce) {
-    window_seam hooks = {};
+    window_import_seam hooks = {};
     hooks.init_gl_state = count_gl_state_init;
-    set_window_hooks(&hooks);
+    set_window_import(&hooks);
     init_sdl(640, 480);
     gl_state_inits = 0;
     EXPECT_EQ(apply_pending_resize(), 0);
@@ -246,11 +230,18 @@ void record_chat() {
 
 TEST_F(window_test, ReinitVideoRunsTheLaterStepsInOrder) {
     init_sdl(320, 240);
-    window_seam hooks = {nullptr,     record_gl_state, record_free, record_init,
-                         record_gui,  record_customs,  menu,        record_close,
-                         record_open, record_hud,      record_chat, nullptr,
-                         nullptr,     nullptr};
-    set_window_hooks(&hooks);
+    window_import_seam hooks = {};
+    hooks.init_gl_state = record_gl_state;
+    hooks.free_graphics = record_free;
+    hooks.init_graphics = record_init;
+    hooks.recreate_gui = record_gui;
+    hooks.reload_all_customs = record_customs;
+    hooks.menu_state = menu;
+    hooks.close_overlay_screens = record_close;
+    hooks.open_menu_state = record_open;
+    hooks.show_hud = record_hud;
+    hooks.chat_relayout = record_chat;
+    set_window_import(&hooks);
     struct case_row {
         int menu_state;
         std::vector<std::string> expected;
@@ -274,11 +265,18 @@ TEST_F(window_test, ReinitVideoRunsTheLaterStepsInOrder) {
 
 TEST_F(window_test, AFailedVideoResetStopsAtTheFailingStep) {
     ASSERT_EQ(init_sdl(320, 240), 0);
-    window_seam hooks = {nullptr,     record_gl_state, record_free, record_failed_init,
-                         record_gui,  record_customs,  menu,        record_close,
-                         record_open, record_hud,      record_chat, nullptr,
-                         nullptr,     nullptr};
-    set_window_hooks(&hooks);
+    window_import_seam hooks = {};
+    hooks.init_gl_state = record_gl_state;
+    hooks.free_graphics = record_free;
+    hooks.init_graphics = record_failed_init;
+    hooks.recreate_gui = record_gui;
+    hooks.reload_all_customs = record_customs;
+    hooks.menu_state = menu;
+    hooks.close_overlay_screens = record_close;
+    hooks.open_menu_state = record_open;
+    hooks.show_hud = record_hud;
+    hooks.chat_relayout = record_chat;
+    set_window_import(&hooks);
     shown_menu = 0;
 
     // The graphics do not start again: nothing after them runs.

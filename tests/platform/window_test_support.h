@@ -23,12 +23,10 @@ class window_test : public testing::Test {
   protected:
     void SetUp() override {
         keep_display_connected();
-        set_window_hooks(nullptr);
         option_table[OPT_FULLSCREEN].value = 0;
     }
     void TearDown() override {
         if (SDL_WasInit(SDL_INIT_VIDEO)) shutdown_sdl();
-        set_window_hooks(nullptr);
         option_table[OPT_FULLSCREEN].value = 0;
     }
 };

@@ -1,9 +1,9 @@
 // The program's spine: the first command-line scan, the frame-time clamp and the limiter, the
 // frame update's counters, its menu scrolling and the restarts marked due, the init
-// callback's start paths, the event dispatch, the creation and teardown orders, and a run
-// that has no window, in this process under the virtual display; the usage text, starts
-// without a window, a run stopped by SIGTERM, the settings across two runs and the caption
-// from the real program.
+// callback's start paths, the event dispatch, the creation and teardown orders, a run that
+// has no window and the run's sounds, in this process under the virtual display; the usage
+// text, starts without a window, a run stopped by SIGTERM, the settings across two runs and
+// the caption from the real program.
 #include "core/match/game_step.h"
 #include "core/match/shop_scene.h"
 #include "core/record/replay_store.h"
@@ -18,12 +18,16 @@
 #include "program/game_main.h"
 #include "program/program_seams.h"
 #include "program/run_loop.h"
+#include "render/camera/camera.h"
+#include "render/camera/camera_path.h"
+#include "render/render_seam.h"
 #include "window_test_support.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -47,23 +51,9 @@ bool file_exists(const char *path) {
     return stat(path, &st) == 0;
 }
 
-// Every seam back to its defaults, and the options these tests change back to theirs.
+// The options these tests change back to theirs, and no calls noted (the test main puts the
+// seams back to their defaults).
 void reset_program_state() {
-    set_program_render(nullptr);
-    set_program_camera(nullptr);
-    set_program_controls(nullptr);
-    set_program_gui(nullptr);
-    set_program_sound(nullptr);
-    set_program_online(nullptr);
-    set_program_ghost(nullptr);
-    set_program_pov(nullptr);
-    set_program_script(nullptr);
-    set_core_camera(nullptr);
-    set_core_hooks(nullptr);
-    set_core_ghost(nullptr);
-    set_core_net(nullptr);
-    set_core_hud(nullptr);
-    set_window_hooks(nullptr);
     option_table[OPT_WIDTH].value = 960;
     option_table[OPT_HEIGHT].value = 540;
     option_table[OPT_FULLSCREEN].value = 0;
@@ -386,13 +376,13 @@ void counting_frame(int arg) {
 }
 
 TEST_F(program_test, AtFramerate30TenPassesMakeTwentyCallsAndFourRoomPolls) {
-    program_online_seam online = {};
-    online.create_room_slots = [] { return some_room_slots; };
-    online.room_slot_poll = [](room_slot *slots, int index) {
+    core_net_seam net = {};
+    net.create_room_slots = [] { return some_room_slots; };
+    net.room_slot_poll = [](room_slot *slots, int index) {
         EXPECT_EQ(slots, some_room_slots);
         note("poll " + std::to_string(index));
     };
-    set_program_online(&online);
+    set_core_net(&net);
 
     init_sdl(320, 240);
     create_game_objects();
@@ -426,18 +416,18 @@ TEST_F(program_test, AtFramerate30TenPassesMakeTwentyCallsAndFourRoomPolls) {
 }
 
 TEST_F(program_test, FrameUpdateStepsTheMatchUnlessAMenuWithoutSceneIsShown) {
-    window_seam hooks = {};
+    window_import_seam hooks = {};
     hooks.menu_state = [] { return 15; };
-    set_window_hooks(&hooks);
+    set_window_import(&hooks);
     static int shows_scene;
     program_gui_seam gui = {};
     gui.menu_shows_scene = [] { return shows_scene; };
     gui.draw_menu_backdrop = [] { note("backdrop"); };
     gui.draw_hud = [](const game_rules *, const match_result *) { note("hud"); };
     set_program_gui(&gui);
-    program_ghost_seam ghost = {};
+    core_ghost_seam ghost = {};
     ghost.ghost_step = [] { note("ghost step"); };
-    set_program_ghost(&ghost);
+    set_core_ghost(&ghost);
 
     init_world();
     shows_scene = 0;
@@ -456,23 +446,16 @@ TEST_F(program_test, FrameUpdateStepsTheMatchUnlessAMenuWithoutSceneIsShown) {
 }
 
 TEST_F(program_test, CameraKeysAreStoredAtFrameZeroAndEveryTenthWhileRecording) {
-    program_camera_seam camera = {};
-    camera.recording_state = [] { return 2; };
-    camera.get_camera = [](double target[3], double eye[3]) {
-        for (int i = 0; i < 3; ++i) {
-            target[i] = i;
-            eye[i] = 10 + i;
-        }
-    };
-    camera.set_camera_key = [](int frame, const double target[3], const double eye[3]) {
-        EXPECT_EQ(target[2], 2);
-        EXPECT_EQ(eye[0], 10);
-        note("key " + std::to_string(frame));
-    };
-    set_program_camera(&camera);
-    program_ghost_seam ghost = {};
+    reset_camera();
+    set_camera_recording_state(CAMERA_REC_RECORDING);
+    camera_state *camera = get_camera_state();
+    for (int i = 0; i < 3; ++i) {
+        camera->target[i] = static_cast<float>(i);
+        camera->eye[i] = static_cast<float>(10 + i);
+    }
+    core_ghost_seam ghost = {};
     ghost.ghost_step = [] {}; // the world does not move
-    set_program_ghost(&ghost);
+    set_core_ghost(&ghost);
     init_world();
     get_game_state()->ghost_mode = GHOST_ONE;
     for (int frame : {0, 1, 9, 10, 15, 20}) {
@@ -482,23 +465,34 @@ TEST_F(program_test, CameraKeysAreStoredAtFrameZeroAndEveryTenthWhileRecording) 
     get_game_state()->ghost_mode = GHOST_OFF;
     get_game_state()->frame_counter = 0;
     destroy_world();
+    // The camera's keyframes, in the order they were stored.
+    for (int slot = 0; slot < CAMERA_KEY_SLOTS; ++slot) {
+        int frame = -1;
+        double target[3];
+        double eye[3];
+        if (get_camera_key(slot, &frame, target, eye) != 0) continue;
+        EXPECT_EQ(target[2], 2);
+        EXPECT_EQ(eye[0], 10);
+        note("key " + std::to_string(frame));
+    }
+    reset_camera();
     EXPECT_EQ(calls, (std::vector<std::string>{"key 0", "key 10", "key 20"}));
 }
 
 TEST_F(program_test, DownloadNoticesAreTakenOnce) {
     static int customs;
     static int flames;
-    program_online_seam online = {};
-    online.customs_flag = [] { return customs; };
-    online.clear_customs_flag = [] { customs = 0; };
-    online.flames_flag = [] { return flames; };
-    online.clear_flames_flag = [] { flames = 0; };
-    online.reload_custom_textures = [] { note("textures"); };
-    online.apply_flames = [] { note("flames"); };
-    set_program_online(&online);
-    window_seam hooks = {};
+    core_customs_seam downloads = {};
+    downloads.customs_flag = [] { return customs; };
+    downloads.clear_customs_flag = [] { customs = 0; };
+    downloads.flames_flag = [] { return flames; };
+    downloads.clear_flames_flag = [] { flames = 0; };
+    downloads.reload_custom_textures = [] { note("textures"); };
+    downloads.apply_flames = [] { note("flames"); };
+    set_core_customs(&downloads);
+    window_import_seam hooks = {};
     hooks.reload_all_customs = [] { note("customs"); };
-    set_window_hooks(&hooks);
+    set_window_import(&hooks);
     core_hud_seam hud = {};
     hud.print_message = [](const char *text, int kind) {
         note(std::string(text) + " " + std::to_string(kind));
@@ -543,7 +537,7 @@ TEST_F(program_test, WhatTheMatchMarksDueStartsInTheFrameUpdateThatStepsIt) {
         {"the shop opens on its replay", REPLAY_PLAYING, true, "Shop", 0, REPLAY_OFF,
          "leave_game;leave_game;load_script shop.lua;play"},
     };
-    core_hooks_seam hooks = {};
+    core_script_seam hooks = {};
     hooks.leave_game = [] { note("leave_game"); };
     hooks.load_script = [](const char *script) {
         note(std::string("load_script ") + script);
@@ -564,7 +558,7 @@ TEST_F(program_test, WhatTheMatchMarksDueStartsInTheFrameUpdateThatStepsIt) {
     for (const due_row &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(load_replay_by_name("a.rpl"), 0);
-        set_core_hooks(&hooks);
+        set_core_script(&hooks);
         set_core_camera(&camera);
         calls.clear();
         game_state *game = get_game_state();
@@ -588,8 +582,6 @@ TEST_F(program_test, WhatTheMatchMarksDueStartsInTheFrameUpdateThatStepsIt) {
         EXPECT_EQ(get_play_context()->replay_mode, row.replay_mode_after);
         EXPECT_EQ(game->game_over, 0);
         EXPECT_EQ(game->frame_counter, 0) << "the new match stands at its start";
-        set_core_hooks(nullptr);
-        set_core_camera(nullptr);
     }
     destroy_game_objects();
     destroy_world();
@@ -673,9 +665,9 @@ TEST_F(program_test, KeyboardMenuScrollingStopsAtOnceOnAnEmptyListOrAtTheEnd) {
 
 TEST_F(program_test, FrameUpdateScrollsTheMenuOnlyWhileAMenuIsShown) {
     static int menu_state;
-    window_seam hooks = {};
+    window_import_seam hooks = {};
     hooks.menu_state = [] { return menu_state; };
-    set_window_hooks(&hooks);
+    set_window_import(&hooks);
     install_scroll_model();
     program_gui.menu_shows_scene = [] { return 0; }; // no match step
     menu = {5, 0, {0, 1}, 0};
@@ -719,10 +711,17 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
     };
     core_ghost_seam ghost = {};
     ghost.ghost_stop = [] { note("restart"); };
-    core_hooks_seam hooks = {};
+    core_script_seam hooks = {};
     hooks.new_game = [] { note("free play"); };
-    program_sound_seam sound = {};
-    sound.sound_enable = [] { note("sound"); };
+    core_sound_seam sound = {};
+    // Where the real camera stands when sound comes on.
+    sound.sound_enable = [] {
+        const camera_state *real = get_camera_state();
+        note("camera " + std::to_string(static_cast<int>(real->azimuth)) + " height " +
+             std::to_string(static_cast<int>(real->height_offset)));
+        note("sound");
+    };
+    // The match's own camera resets.
     core_camera_seam camera = {};
     camera.reset_auto_camera_default = [](int angle) { note("camera " + std::to_string(angle)); };
     create_game_objects();
@@ -730,8 +729,8 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
     for (const init_row &row : rows) {
         SCOPED_TRACE(row.name);
         set_core_ghost(&ghost);
-        set_core_hooks(&hooks);
-        set_program_sound(&sound);
+        set_core_script(&hooks);
+        set_core_sound(&sound);
         set_core_camera(&camera);
         calls.clear();
         run_command("rm -rf replay fight.rpl");
@@ -745,6 +744,7 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
         if (row.command_line_replay) argv.push_back(row.command_line_replay);
         scan_command_line(static_cast<int>(argv.size()), argv.data());
         get_play_context()->replay_mode = REPLAY_OFF;
+        camera_set_angles(123, 0, 3);
 
         testing::internal::CaptureStderr();
         game_init();
@@ -758,20 +758,21 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
         for (size_t i = 0; i + 2 < calls.size(); ++i) start += (i ? ";" : "") + calls[i];
         EXPECT_EQ(start, row.start);
         ASSERT_GE(calls.size(), 2u);
-        EXPECT_EQ(calls[calls.size() - 2], "camera 0");
+        EXPECT_EQ(calls[calls.size() - 2], "camera 0 height 1"); // the automatic camera's default
         EXPECT_EQ(calls.back(), "sound");
         EXPECT_EQ(get_play_context()->replay_mode, row.replay_mode);
     }
     destroy_game_objects();
     destroy_world();
+    reset_camera();
     const char *none[] = {"mulkevan"};
     scan_command_line(1, none);
 }
 
 TEST_F(program_test, GameInitOnlineAndConnectedSendsReadyInsteadOfFreePlay) {
-    core_hooks_seam hooks = {};
+    core_script_seam hooks = {};
     hooks.new_game = [] { note("free play"); };
-    set_core_hooks(&hooks);
+    set_core_script(&hooks);
     core_net_seam net = {};
     net.server_connected = [] { return 1; };
     net.send_line = [](const char *line) {
@@ -896,12 +897,17 @@ TEST_F(program_test, ControlF7TogglesTheAnimationUnlessTheKeyWasConsumed) {
                   "case 2", "key 288 128 1", "Wrote 2 animation frames /4", "end"}));
 }
 
+// The placement of the real camera.
+std::vector<float> camera_placement() {
+    const camera_state *c = get_camera_state();
+    return {c->eye[0],    c->eye[1],  c->eye[2],    c->target[0], c->target[1],
+            c->target[2], c->azimuth, c->elevation, c->distance,  c->height_offset};
+}
+
 TEST_F(program_test, RightButtonDragsTheCameraWithTheInputGrabbed) {
-    program_camera_seam camera = {};
-    camera.drag_default = [](int kind, int dx, int dy) {
-        note("drag " + std::to_string(kind) + " " + std::to_string(dx) + " " + std::to_string(dy));
-    };
-    set_program_camera(&camera);
+    reset_camera();
+    const camera_state start = *get_camera_state();
+    const int smartcam = option_table[OPT_SMARTCAM].value;
     init_sdl(320, 240);
     main_callbacks callbacks = recording_callbacks();
 
@@ -933,8 +939,17 @@ TEST_F(program_test, RightButtonDragsTheCameraWithTheInputGrabbed) {
     dispatch_event(&event, &callbacks);
 
     EXPECT_EQ(calls,
-              (std::vector<std::string>{"button 5 3 10,20", "drag 1 5 -2", "button 6 3 15,18",
-                                        "pick 0 0 30,40", "pick 0 1 30,40", "button 5 1 30,40"}));
+              (std::vector<std::string>{"button 5 3 10,20", "button 6 3 15,18", "pick 0 0 30,40",
+                                        "pick 0 1 30,40", "button 5 1 30,40"}));
+    // The automatic camera took exactly the one plain drag of the motion while the button
+    // was held.
+    const std::vector<float> dragged = camera_placement();
+    *get_camera_state() = start;
+    camera_drag_default(CAMERA_DRAG_PLAIN, 5, -2);
+    EXPECT_EQ(dragged, camera_placement());
+    reset_camera();
+    EXPECT_NE(dragged, camera_placement()) << "the drag moved the camera";
+    option_table[OPT_SMARTCAM].value = smartcam;
 }
 
 // ---- the fixed orders ----
@@ -949,40 +964,44 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     gui.create_menu_list = [] { return fake<menu_list>("menu list"); };
     gui.free_menu_list = [](menu_list *) { note("free menu list"); };
     set_program_gui(&gui);
-    program_online_seam online = {};
+    core_online_seam online = {};
     online.load_buddies = [] { note("load buddies"); };
     online.clear_buddies = [] { note("clear buddies"); };
-    online.create_room_list = [] { return fake<room_list>("room list"); };
-    online.bind_room_list = [](room_list *) { note("bind room list"); };
-    online.destroy_room_list = [](room_list *) { note("free room list"); };
-    online.create_net_socket = [] { return fake<net_socket>("socket"); };
-    online.destroy_net_socket = [](net_socket *) { note("free socket"); };
-    online.net_disconnect = [](net_socket *) { note("disconnect"); };
-    online.create_room_slots = [] { return fake<room_slot>("room slots"); };
-    online.destroy_room_slots = [](room_slot *) { note("free room slots"); };
-    online.start_customs_downloader = [](text_ring *jobs, mk_fork *worker) {
+    set_core_online(&online);
+    core_room_list_seam rooms = {};
+    rooms.create_room_list = [] { return fake<room_list>("room list"); };
+    rooms.bind_room_list = [](room_list *) { note("bind room list"); };
+    rooms.destroy_room_list = [](room_list *) { note("free room list"); };
+    set_core_room_list(&rooms);
+    core_net_seam net = {};
+    net.server_connected = [] { return 1; };
+    net.disconnect_server = [] { note("disconnect reset"); };
+    net.create_net_socket = [] { return fake<net_socket>("socket"); };
+    net.destroy_net_socket = [](net_socket *) { note("free socket"); };
+    net.net_disconnect = [](net_socket *) { note("disconnect"); };
+    net.create_room_slots = [] { return fake<room_slot>("room slots"); };
+    net.destroy_room_slots = [](room_slot *) { note("free room slots"); };
+    set_core_net(&net);
+    core_customs_seam customs = {};
+    customs.start_customs_downloader = [](text_ring *jobs, mk_fork *worker) {
         EXPECT_NE(jobs, nullptr);
         EXPECT_NE(worker, nullptr);
         note("start downloader");
     };
-    online.stop_customs_downloader = [] { note("stop downloader"); };
-    set_program_online(&online);
-    program_sound_seam sound = {};
+    customs.stop_customs_downloader = [] { note("stop downloader"); };
+    set_core_customs(&customs);
+    core_sound_seam sound = {};
     sound.create_sound_log = [] { return fake<sound_log>("sound log"); };
     sound.free_sound_log = [](sound_log *) { note("free sound log"); };
-    set_program_sound(&sound);
-    program_render_seam render = {};
+    set_core_sound(&sound);
+    render_import_seam render = {};
     render.create_texture_slots = [] { return fake<texture_slots>("textures"); };
-    render.free_texture_slots = [](texture_slots *) { note("free textures"); };
-    set_program_render(&render);
-    program_script_seam script = {};
+    render.destroy_texture_slots = [](texture_slots *) { note("free textures"); };
+    set_render_import(&render);
+    core_script_seam script = {};
     script.create_script_host = [] { return fake<script_host>("script host"); };
     script.free_script_host = [](script_host *) { note("free script host"); };
-    set_program_script(&script);
-    core_net_seam net = {};
-    net.server_connected = [] { return 1; };
-    net.disconnect_server = [] { note("disconnect reset"); };
-    set_core_net(&net);
+    set_core_script(&script);
 
     create_game_objects();
     EXPECT_EQ(calls, (std::vector<std::string>{
@@ -1019,6 +1038,7 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
 enum init_action { INIT_ASKS_RESIZE, INIT_QUITS };
 int graphics_answers[2]; // init_graphics at the run's start, then at its video reset
 int graphics_starts = 0;
+int sounds_loaded = 0;
 init_action on_init = INIT_ASKS_RESIZE;
 int resize_width = 0; // of the resize the init callback asks for
 
@@ -1051,7 +1071,7 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
         {"a quit", nullptr, 0, 0, INIT_QUITS, 320, 0,
          "init_graphics;create_gui;init;free_graphics;delete_gui"},
     };
-    window_seam hooks = {};
+    window_import_seam hooks = {};
     hooks.init_graphics = [] {
         note("init_graphics");
         return graphics_answers[graphics_starts++ ? 1 : 0];
@@ -1063,6 +1083,8 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
         return reinterpret_cast<GuiManager *>(&calls);
     };
     gui.delete_gui = [](GuiManager *) { note("delete_gui"); };
+    core_sound_seam sound = {};
+    sound.load_sounds = [] { ++sounds_loaded; };
     main_callbacks callbacks = {};
     callbacks.init = [] {
         note("init");
@@ -1077,13 +1099,15 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
     create_game_objects();
     for (const run_row &row : rows) {
         SCOPED_TRACE(row.name);
-        set_window_hooks(&hooks);
+        set_window_import(&hooks);
         set_program_gui(&gui);
+        set_core_sound(&sound);
         option_table[OPT_WIDTH].value = 320;
         option_table[OPT_HEIGHT].value = 240;
         graphics_answers[0] = row.start_graphics;
         graphics_answers[1] = row.reset_graphics;
         graphics_starts = 0;
+        sounds_loaded = 0;
         on_init = row.action;
         resize_width = row.width;
         calls.clear();
@@ -1098,10 +1122,33 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
         EXPECT_EQ(answer, row.answer);
         EXPECT_EQ(joined_calls(), row.steps);
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+        // The sounds load once the window and the audio device have opened, never without.
+        EXPECT_EQ(sounds_loaded, row.driver ? 0 : 1);
         // Only a run that was stopped writes the settings.
         EXPECT_EQ(file_exists("default.cfg"), row.answer == 0);
     }
     destroy_game_objects();
+}
+
+TEST_F(program_test, TheRunLoadsTheSoundsOnceTheAudioDeviceHasOpened) {
+    option_row saved_options[OPTION_COUNT + 1];
+    std::memcpy(saved_options, option_table, sizeof saved_options);
+    core_sound_seam sound = {};
+    sound.load_sounds = [] { note(audio_is_open() ? "load sounds" : "load sounds, no audio"); };
+    sound.free_sounds = [] { note("free sounds"); };
+    set_core_sound(&sound);
+    main_callbacks callbacks = {};
+    callbacks.init = [] {
+        note("init");
+        stop_main_loop(); // as the quit above left it
+    };
+    testing::internal::CaptureStderr(); // no settings store here to save into
+    run_main_loop(&callbacks);
+    testing::internal::GetCapturedStderr();
+    std::memcpy(option_table, saved_options, sizeof saved_options);
+    // The harness runs SDL's dummy audio driver: the device opens, and the sounds load once,
+    // before the run's init, and are freed at its end.
+    EXPECT_EQ(calls, (std::vector<std::string>{"load sounds", "init", "free sounds"}));
 }
 
 TEST_F(program_test, DirectoryListingsCountTheirFiles) {

@@ -33,13 +33,11 @@ class CameraTest : public testing::Test {
         core_hud_seam hud = {};
         hud.print_message = record_message;
         set_core_hud(&hud);
-        set_camera_seam(nullptr);
         option_table[OPT_SMARTCAM].value = 1;
         option_table[OPT_SMOOTHCAM].value = 1;
         option_table[OPT_FRAMERATE].value = 60;
         get_game_state()->frame_time = 16;
     }
-    void TearDown() override { set_core_hud(nullptr); }
 
     camera_state &cam = *get_camera_state();
 };
@@ -190,12 +188,12 @@ TEST_F(CameraTest, DefaultModeClamps) {
     EXPECT_EQ(cam.yaw_velocity, 0);
 
     option_table[OPT_SMARTCAM].value = 1;
-    camera_drag_default(1, 0, -100000);
+    camera_drag_default(CAMERA_DRAG_PLAIN, 0, -100000);
     EXPECT_EQ(option_table[OPT_SMARTCAM].value, 0);
     EXPECT_FLOAT_EQ(cam.distance, 0.3f);
-    camera_drag_default(2, 0, -100000);
+    camera_drag_default(CAMERA_DRAG_SHIFT, 0, -100000);
     EXPECT_FLOAT_EQ(cam.height_offset, 2.5f);
-    camera_drag_default(2, -1900, 100000);
+    camera_drag_default(CAMERA_DRAG_SHIFT, -1900, 100000);
     EXPECT_FLOAT_EQ(cam.height_offset, -1);
     EXPECT_FLOAT_EQ(cam.azimuth, std::fmod(cam.azimuth, 360.0f));
     EXPECT_GE(cam.azimuth, 0);
@@ -231,9 +229,9 @@ TEST_F(CameraTest, OrbitalCameraDistanceAndFloor) {
     EXPECT_FLOAT_EQ(cam.distance, 0.5f);
     for (int i = 0; i < 200; ++i) camera_update_orbital(CAMKEY_SHIFT_E);
     EXPECT_FLOAT_EQ(cam.distance, 15);
-    camera_drag_orbital(1, 0, -100000);
+    camera_drag_orbital(CAMERA_DRAG_PLAIN, 0, -100000);
     EXPECT_FLOAT_EQ(cam.distance, 0.5f);
-    camera_drag_orbital(2, 0, -100000);
+    camera_drag_orbital(CAMERA_DRAG_SHIFT, 0, -100000);
     EXPECT_FLOAT_EQ(cam.elevation, 80);
 
     // An eye below 0.3 is lifted to 0.31 and the elevation follows it, so the placement keeps
@@ -275,9 +273,9 @@ TEST_F(CameraTest, ShopCameraDistanceAndHeightWithEasing) {
     for (int i = 0; i < 500; ++i) camera_update_shop(CAMKEY_SHIFT_S);
     EXPECT_GE(cam.height_offset, low);
     EXPECT_NEAR(cam.height_offset, low, 0.01);
-    camera_drag_shop(1, 0, -100000);
+    camera_drag_shop(CAMERA_DRAG_PLAIN, 0, -100000);
     EXPECT_FLOAT_EQ(cam.distance, 2);
-    camera_drag_shop(2, 0, -100000);
+    camera_drag_shop(CAMERA_DRAG_SHIFT, 0, -100000);
     EXPECT_FLOAT_EQ(cam.height_offset, high);
     // An eye below 0.4 leaves the height no room: the offset keeps its upper limit and
     // neither the keys nor a drag move it.
@@ -286,7 +284,7 @@ TEST_F(CameraTest, ShopCameraDistanceAndHeightWithEasing) {
     EXPECT_FLOAT_EQ(cam.height_offset, -0.3f);
     for (int i = 0; i < 5; ++i) camera_update_shop(CAMKEY_SHIFT_S);
     EXPECT_FLOAT_EQ(cam.height_offset, -0.3f);
-    camera_drag_shop(2, 0, 100);
+    camera_drag_shop(CAMERA_DRAG_SHIFT, 0, 100);
     EXPECT_FLOAT_EQ(cam.height_offset, -0.3f);
     cam.camera_height = 2.1f;
     // The placement: eye at distance, target beside the focus at the eye's height.
@@ -294,6 +292,62 @@ TEST_F(CameraTest, ShopCameraDistanceAndHeightWithEasing) {
     EXPECT_EQ(cam.target[2], cam.eye[2]);
     EXPECT_NEAR(std::hypot(cam.eye[0] - cam.shop_focus[0], cam.eye[1] - cam.shop_focus[1]),
                 cam.distance, 1e-5);
+}
+
+// The placement a camera state amounts to, and its key velocities.
+std::vector<float> placement(const camera_state &c) {
+    return {c.eye[0],           c.eye[1],       c.eye[2],         c.target[0],     c.target[1],
+            c.target[2],        c.azimuth,      c.elevation,      c.distance,      c.height_offset,
+            c.forward_velocity, c.yaw_velocity, c.pitch_velocity, c.side_velocity, c.up_velocity};
+}
+
+TEST_F(CameraTest, HeldKeysAndDragsMoveTheCameraOfTheCurrentMode) {
+    struct mode_row {
+        int mode;
+        void (*update)(int keys);               // null: the keys move nothing
+        void (*drag)(int kind, int dx, int dy); // null: the drag moves nothing
+    };
+    const mode_row rows[] = {
+        {CAMERA_MODE_DEFAULT, camera_update_default, camera_drag_default},
+        {CAMERA_MODE_FIGHTER_0, nullptr, nullptr},
+        {CAMERA_MODE_FIGHTER_1, nullptr, nullptr},
+        {CAMERA_MODE_FREE, camera_update_free,
+         [](int, int dx, int dy) { camera_drag_free(dx, dy); }},
+        {CAMERA_MODE_ORBITAL, camera_update_orbital, camera_drag_orbital},
+        {CAMERA_MODE_ORBITAL_2, camera_update_orbital, camera_drag_orbital},
+        {CAMERA_MODE_SHOP, camera_update_shop, camera_drag_shop},
+    };
+    const int keys = CAMKEY_W | CAMKEY_A | CAMKEY_SHIFT_E;
+    for (const mode_row &row : rows) {
+        SCOPED_TRACE(row.mode);
+        // The same start twice: once through the mode switch, once by the mode's own calls.
+        auto start = [&] {
+            reset_camera();
+            option_table[OPT_SMARTCAM].value = 1;
+            set_camera_mode(row.mode);
+            float eye[3] = {1, -2, 1.5f};
+            place_camera(eye);
+        };
+        start();
+        const std::vector<float> before = placement(cam);
+        camera_update_keys(keys);
+        camera_drag(CAMERA_DRAG_SHIFT, 30, -20);
+        camera_drag(CAMERA_DRAG_PLAIN, -10, 40);
+        const std::vector<float> switched = placement(cam);
+        const int smartcam = option_table[OPT_SMARTCAM].value;
+
+        start();
+        if (row.update) row.update(keys);
+        if (row.drag) {
+            row.drag(CAMERA_DRAG_SHIFT, 30, -20);
+            row.drag(CAMERA_DRAG_PLAIN, -10, 40);
+        }
+        EXPECT_EQ(switched, placement(cam));
+        EXPECT_EQ(smartcam, option_table[OPT_SMARTCAM].value);
+        EXPECT_EQ(switched != before, row.update != nullptr) << "the camera moved";
+        EXPECT_EQ(get_camera_mode(), row.mode);
+        EXPECT_EQ(auto_camera_on(), row.mode == CAMERA_MODE_DEFAULT ? 1 : 0);
+    }
 }
 
 TEST_F(CameraTest, AnglesFromDirectionsAndNoDivisionByZero) {
@@ -471,9 +525,9 @@ int far_right(double, double, double, double out[3]) {
 TEST_F(AutoCameraTest, SmartZoomGrowsAndItsResetFollowsTheDojo) {
     option_table[OPT_WIDTH].value = 800;
     option_table[OPT_HEIGHT].value = 600;
-    camera_seam seam = {};
+    camera_import_seam seam = {};
     seam.project_to_screen = far_right;
-    set_camera_seam(&seam);
+    set_camera_import(&seam);
     get_play_context()->replay_mode = REPLAY_PLAYING;
     update_auto_camera(get_game_state(), 0);
     float start = cam.distance;

@@ -241,11 +241,11 @@ std::vector<queued_shape> queued;
 // On the shader path nothing is drawn: each shape goes to the draw list as sizes, a 3 x 3
 // rotation and its velocities; the half sphere already turned, with its unturned rotation.
 TEST(shader_path_queue, ShapesReachTheDrawListInItsTerms) {
-    render_seam hooks = {};
+    render_import_seam hooks = {};
     hooks.shaders_active = [] { return 1; };
     hooks.queue_shape = [](const queued_shape *shape) { queued.push_back(*shape); };
     hooks.texture_is_loaded = [](const texture *image) { return image ? 1 : 0; };
-    set_render_hooks(&hooks);
+    set_render_import(&hooks);
     // Rows of four: a quarter turn about z, with a fourth column the queue must skip.
     const float turn[12] = {0, -1, 0, 7, 1, 0, 0, 7, 0, 0, 1, 7};
     const float rows[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
@@ -256,7 +256,6 @@ TEST(shader_path_queue, ShapesReachTheDrawListInItsTerms) {
     draw_sphere_shape(at, velocity, spin, turn, 0.3f, DRAW_DISC, nullptr, nullptr, 1);
     draw_capsule_shape(at, velocity, spin, turn, 0.5f, 0.1f, DRAW_SHADOW, nullptr, nullptr, 1);
     draw_clipped_shape(at, turn, nullptr, 0.25f, 1, 0, 0, CAP_CLOSED, some_texture, nullptr);
-    set_render_hooks(nullptr);
 
     struct expected_shape {
         int kind, mode;
@@ -292,9 +291,9 @@ TEST(shader_path_queue, ShapesReachTheDrawListInItsTerms) {
 // The fixed path's half spheres, through the textured branch, seen in an orthographic frame
 // where feedback coordinates turn straight back into object coordinates.
 TEST_F(drawers_test, HalfSpheresKeepTheChosenSideAndTheCapClosesTheCut) {
-    render_seam hooks = {};
+    render_import_seam hooks = {};
     hooks.texture_is_loaded = [](const texture *image) { return image ? 1 : 0; };
-    set_render_hooks(&hooks);
+    set_render_import(&hooks);
     glViewport(0, 0, TEST_WIDTH, TEST_HEIGHT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -360,5 +359,4 @@ TEST_F(drawers_test, HalfSpheresKeepTheChosenSideAndTheCapClosesTheCut) {
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
-    set_render_hooks(nullptr);
 }

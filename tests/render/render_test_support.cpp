@@ -5,26 +5,21 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "platform/options.h"
-#include "program/program_seams.h"
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
-#include "render/views.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
 
 void render_test::SetUp() {
     window_test::SetUp();
-    program_render_seam render = {};
-    render.set_perspective = set_perspective;
-    set_program_render(&render);
-    window_seam hooks = {};
-    hooks.init_gl_state = init_gl_state;
-    hooks.init_graphics = init_graphics;
-    hooks.free_graphics = free_graphics;
-    set_window_hooks(&hooks);
+    window_import_seam window = {};
+    window.init_gl_state = init_gl_state;
+    window.init_graphics = init_graphics;
+    window.free_graphics = free_graphics;
+    set_window_import(&window);
     option_table[OPT_FRAMERATE].value = 60;
     init_sdl(TEST_WIDTH, TEST_HEIGHT);
     init_gl_state();
@@ -33,7 +28,6 @@ void render_test::SetUp() {
 
 void render_test::TearDown() {
     free_graphics();
-    set_program_render(nullptr);
     window_test::TearDown();
 }
 
@@ -44,7 +38,7 @@ void build_default_world() {
 }
 
 void draw_default_frame() {
-    void (*frame)(int) = [](int) { render_hooks.draw_fight_scene(); };
+    void (*frame)(int) = [](int) { render_import.draw_fight_scene(); };
     render_frame(TEST_WIDTH, TEST_HEIGHT, frame, 0);
     glFinish();
 }

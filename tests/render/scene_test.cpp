@@ -120,7 +120,7 @@ TEST_F(render_test, FontsThatDoNotLoadFailTheStartAndNothingAfterThemIsMade) {
     static std::vector<std::string> steps;
     steps.clear();
     static int fonts_answer;
-    render_seam hooks = {};
+    render_import_seam hooks = {};
     hooks.init_renderer = [] { steps.push_back("renderer"); };
     hooks.init_fonts = [] {
         steps.push_back("fonts");
@@ -129,7 +129,7 @@ TEST_F(render_test, FontsThatDoNotLoadFailTheStartAndNothingAfterThemIsMade) {
     hooks.init_chat_overlay = [] { steps.push_back("chat overlay"); };
     hooks.init_trails_and_flames = [] { steps.push_back("trails"); };
     hooks.init_bump_mapping = [] { steps.push_back("bump mapping"); };
-    set_render_hooks(&hooks);
+    set_render_import(&hooks);
     free_graphics();
 
     fonts_answer = 1;
@@ -145,7 +145,6 @@ TEST_F(render_test, FontsThatDoNotLoadFailTheStartAndNothingAfterThemIsMade) {
     EXPECT_EQ(init_graphics(), 0);
     EXPECT_EQ(steps, (std::vector<std::string>{"renderer", "fonts", "chat overlay", "trails",
                                                "bump mapping"}));
-    set_render_hooks(nullptr);
 }
 
 TEST_F(render_test, ThirtyFramesPerSecondRunsTheCallbackTwiceOverOneClear) {

@@ -2,6 +2,7 @@
 // script announcements; and the emotes a replay records.
 #include "core/content/players.h"
 #include "core/lines/match_line_handlers.h"
+#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 #include "platform/string_util.h"
 
@@ -98,6 +99,6 @@ int shout_line(match_line_state *, int, char *payload) {
 }
 
 int announce_line(match_line_state *, int number, char *payload) {
-    core_hooks.announce(number, payload);
+    core_script.announce(number, payload);
     return 0;
 }

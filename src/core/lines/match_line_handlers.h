@@ -3,6 +3,7 @@
 // share. Only the table and the handlers' own tests use this header.
 #pragma once
 
+#include "core/lines/custom_lines.h"
 #include "core/lines/match_lines.h"
 #include "core/record/replay_store.h"
 #include "core/state/player_slot.h"
@@ -114,7 +115,7 @@ int shout_line(match_line_state *state, int number, char *payload);
 int announce_line(match_line_state *state, int number, char *payload);
 
 // custom_lines.cpp: the other fighters' customisations, the player's equipment and money.
-// A line of a custom_line_kind (seams.h) for fighter 0 or 1 goes to its reader;
+// A line of a custom_line_kind (custom_lines.h) for fighter 0 or 1 goes to its reader;
 // custom_line<kind> is the table's cell for that kind.
 int apply_custom_line(int kind, int number, char *payload);
 template <int kind> int custom_line(match_line_state *, int number, char *payload) {

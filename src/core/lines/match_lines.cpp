@@ -2,6 +2,7 @@
 
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/lines/custom_lines.h"
 #include "core/lines/match_line_handlers.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"

@@ -54,7 +54,7 @@ int newgame_server_line(match_line_state *state, int, char *payload) {
     game_rules *rules = need_pending_rules(state);
     parse_newgame(payload, rules, NEWGAME_MATCH);
     core_blood.clear_blood();
-    core_keyframes.clear_camera_keys();
+    core_camera.clear_camera_keys();
     get_play_context()->online_match_count += 1;
     new_game(rules, {.online = true, .keep_freeplay_rules = true});
     free_pending_rules(state);
@@ -167,6 +167,6 @@ int cam_line(match_line_state *, int number, char *payload) {
         return 1;
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(eye[i]) || !std::isfinite(target[i])) return 1;
-    core_keyframes.set_camera_key(number, target, eye);
+    core_camera.set_camera_key(number, target, eye);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/match/match_flow.h"
 #include "core/match/online_flow.h"
 #include "core/state/game_state.h"
+#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 #include "platform/string_util.h"
 

@@ -170,7 +170,7 @@ void replay_or_record_frame(const game_state *game, const play_context *play) {
 
 void simulate_frame(game_state *game, const play_context *play) {
     replay_or_record_frame(game, play);
-    if (!game->game_over) core_hooks.enter_frame();
+    if (!game->game_over) core_script.enter_frame();
     apply_thrust(game->frame_counter);
     apply_queued_joint_states();
     store_world_snapshot(game->frame_counter);
@@ -212,7 +212,7 @@ void await_restart(game_state *game, const play_context *play) {
 }
 
 void finish_match(game_state *game, const play_context *play) {
-    if (play->replay_mode == REPLAY_OFF) core_hooks.end_game(game->result_kind);
+    if (play->replay_mode == REPLAY_OFF) core_script.end_game(game->result_kind);
     announce_match_end(game);
     for (int i = 0; i < FIGHTER_COUNT; ++i)
         if (game->losers[i] >= 0) motors_off(game->losers[i]);

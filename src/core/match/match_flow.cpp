@@ -39,7 +39,7 @@ void start_free_play() {
     play_context *play = get_play_context();
     game_rules *rules = get_freeplay_rules();
     play->replay_mode = REPLAY_OFF;
-    core_hooks.leave_game();
+    core_script.leave_game();
     if (rules->teams > 1) assign_teams(rules);
     core_blood.clear_blood();
     core_customs.clear_all_customs();
@@ -49,25 +49,25 @@ void start_free_play() {
     set_local_names(core_account.nickname());
     new_game(rules);
     hold_other_fighters(rules->players);
-    core_hooks.new_game();
-    core_keyframes.clear_camera_keys();
+    core_script.new_game();
+    core_camera.clear_camera_keys();
 }
 
 void start_script_game(const char *path) {
-    core_hooks.leave_game();
-    core_hooks.new_game();
-    core_hooks.load_script(path);
+    core_script.leave_game();
+    core_script.new_game();
+    core_script.load_script(path);
     core_chat.chat_clear_all();
     core_customs.clear_all_customs();
     core_blood.clear_blood();
     new_game(get_freeplay_rules());
     hold_other_fighters(get_game_state()->players);
     set_rule_both("matchframes", "100", get_live_rules());
-    core_hooks.new_game();
+    core_script.new_game();
 }
 
 void reset_for_multiplayer() {
-    core_hooks.leave_game();
+    core_script.leave_game();
     core_blood.clear_blood();
     core_customs.clear_all_customs();
     clear_bout_list();
@@ -78,8 +78,8 @@ void reset_for_multiplayer() {
     }
     new_game(get_multiplayer_rules(), {.online = true});
     get_play_context()->title_shown_flag = 0;
-    core_hooks.new_mp_game();
-    core_keyframes.clear_camera_keys();
+    core_script.new_mp_game();
+    core_camera.clear_camera_keys();
 }
 
 void ready_or_free_play() {
@@ -92,12 +92,12 @@ void ready_or_free_play() {
 game_state *restart_match(int keep_positions) {
     game_state *game = get_game_state();
     play_context *play = get_play_context();
-    if (!play->multiplayer) core_hooks.leave_game();
+    if (!play->multiplayer) core_script.leave_game();
     play->selected_fighter = -1;
     core_hud.clear_speed_records();
     core_ghost.ghost_stop();
     reset_match(keep_positions);
-    core_keyframes.step_recorder();
+    core_camera.step_recorder();
     if (play->replay_mode == REPLAY_OFF) play->replay_mode = REPLAY_PLAYING;
     clear_waiting_for_input();
     return game;

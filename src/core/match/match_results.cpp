@@ -4,6 +4,7 @@
 #include "core/match/game_step.h"
 #include "core/match/match_result.h"
 #include "core/state/game_state.h"
+#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 
 #include "platform/options.h"

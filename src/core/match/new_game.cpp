@@ -21,6 +21,7 @@
 #include "core/sim/world.h"
 #include "core/sim/world_forces.h"
 #include "core/state/game_state.h"
+#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 
 #include "platform/options.h"
@@ -248,7 +249,7 @@ void new_game(game_rules *rules, new_game_options options) {
         clear_replay();
         set_author("");
         set_fight_name("");
-        if (core_camera.camera_mode() == 0) {
+        if (core_camera.auto_camera_on()) {
             if (context->own_slot == 1) {
                 core_camera.reset_auto_camera_default(CAMERA_ANGLE_FIGHTER_1);
                 turn_alert_start();
@@ -289,6 +290,6 @@ void select_own_fighter() {
 }
 
 int console_load_script(const char *text) {
-    core_hooks.leave_game();
-    return core_hooks.load_script(text);
+    core_script.leave_game();
+    return core_script.load_script(text);
 }

@@ -3,6 +3,7 @@
 #include "core/content/part_names.h"
 #include "core/content/players.h"
 #include "core/state/game_state.h"
+#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 
 #include "platform/string_util.h"

@@ -34,8 +34,8 @@ void start_vamushop(const char *script) {
 }
 
 void open_vamushop() {
-    core_hooks.leave_game();
-    core_hooks.load_script(shop_script ? shop_script->c_str() : nullptr);
+    core_script.leave_game();
+    core_script.load_script(shop_script ? shop_script->c_str() : nullptr);
 
     get_play_context()->selected_fighter = SHOP_FIGHTER;
     core_ghost.ghost_stop();
@@ -56,7 +56,7 @@ void open_vamushop() {
 
     edit_from_replay();
     start_next_turn(SHOP_TURN_FRAMES);
-    core_hooks.play();
+    core_script.play();
 }
 
 void stop_vamushop() {

@@ -57,7 +57,7 @@ int commit_batch_turn(int k, int own) {
 int commit_turn(int k) {
     play_context *play = get_play_context();
     if (!play->multiplayer) {
-        core_hooks.exit_freeze();
+        core_script.exit_freeze();
         start_next_turn(k);
         return 0;
     }
@@ -102,7 +102,7 @@ game_state *toggle_pause(int frames) {
     game->frames_left = frames;
     for (int i = 0; i < match_fighter_count(); ++i) clear_edit_counters(i);
     if (!game->waiting_for_input) {
-        core_hooks.exit_freeze();
+        core_script.exit_freeze();
         return game;
     }
     if (play->replay_mode != REPLAY_OFF) {
@@ -110,7 +110,7 @@ game_state *toggle_pause(int frames) {
         core_sound.play_requested_sounds();
     }
     core_ghost.ghost_toggle_one();
-    core_hooks.enter_freeze();
+    core_script.enter_freeze();
     return game;
 }
 

@@ -103,7 +103,7 @@ void enter_freeze() {
         core_ghost.ghost_start(context->selected_fighter);
     }
     for (int i = 0; i < match_fighter_count(); ++i) clear_edit_counters(i);
-    core_hooks.enter_freeze();
+    core_script.enter_freeze();
 }
 
 void check_turn_timeout() {

@@ -7,6 +7,7 @@
 #include "core/sim/engage.h"
 #include "core/sim/joint_breaks.h"
 #include "core/state/game_state.h"
+#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
@@ -233,7 +234,7 @@ void write_camera_keys(replay_writer &w) {
         double target[3], eye[3];
         // Keys fill the table from its start: the first empty slot ends them. A key at frame 0
         // is written wherever it stands (a replay may list it after later ones).
-        if (core_keyframes.get_camera_key(k, &frame, target, eye) != 0) return;
+        if (core_camera.get_camera_key(k, &frame, target, eye) != 0) return;
         w.add("CAM %i; %.2f %.2f %.2f %.2f %.2f %.2f", frame, eye[0], eye[1], eye[2], target[0],
               target[1], target[2]);
         w.end_line();

@@ -116,7 +116,7 @@ int load_replay(const char *path) {
     }
     truncate_replay(0);
     core_customs.clear_all_customs();
-    core_keyframes.clear_camera_keys();
+    core_camera.clear_camera_keys();
     match_line_state state;
     init_match_line_state(&state);
     read_replay_bytes(path, bytes, &state);

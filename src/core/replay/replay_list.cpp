@@ -3,6 +3,7 @@
 #include "core/match/match_flow.h"
 #include "core/replay/replay_file.h"
 #include "core/state/game_state.h"
+#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 
 #include "platform/dirs.h"
@@ -42,7 +43,7 @@ int load_named(const char *name) {
     play->staged_fighter_count = 0;
     if (core_net.close_server() != 0) core_hud.print_message("disconnected", MSG_INGAME);
     if (load_from_replay_dir(name) != 0) return 1;
-    core_window.hide_display(REPLAY_SCREEN_DISPLAY);
+    core_gui.hide_display(REPLAY_SCREEN_DISPLAY);
     return 0;
 }
 

@@ -1,23 +1,25 @@
-// The seams through which the core reaches the subsystems above it. Each concern has one
-// table of function pointers and one global instance of it; the program's wiring installs
-// the real functions once at start-up, tests install recorders. Every slot is always
-// callable: until something is installed it is a default that does nothing.
+// The core's boundary upward: the seams through which the core reaches the subsystems above
+// it, one table per module that provides slots, named core_<provider> (the HUD, the GUI, the
+// blood pool, the ghost preview, the script host, the sound module, the trails, the network,
+// the customisations, the camera, the RPG values, the chat, the console, the online
+// services, the room list, the window and the account). The program's wiring installs the
+// real functions once at start-up and tests install recorders; the program, which sits above
+// every provider, uses the same tables for what it asks of those modules itself (creating and
+// freeing their objects, their per-frame steps). Every slot is always callable: until
+// something is installed it is a default that does nothing, or answers as the core alone
+// would (noted at the slot); each table is registered for reset_all_seams (seam_table.h).
+// Main thread only, unless a slot says otherwise.
 #pragma once
 
 struct game_state;
 struct mod_definition;
-
-// The kinds of a message line, bit flags that pick its colour in the chat log (which adds
-// the address bit itself).
-enum msg_kind {
-    MSG_NONE = 0,
-    MSG_SERVER = 1,
-    MSG_URL = 2,
-    MSG_INGAME = 4, // the system's own notices and warnings
-    MSG_USER = 8,
-    MSG_PLAYER = 16,
-    MSG_WHISPER = 32,
-};
+struct net_socket;
+struct room_list;
+struct room_slot;
+struct script_host;
+struct sound_log;
+struct text_ring;
+class mk_fork;
 
 // The HUD (the window's 2D overlay).
 struct core_hud_seam {
@@ -25,21 +27,31 @@ struct core_hud_seam {
     // simulation while the match runs; shadow_color 0 draws no shadow.
     void (*centerprint)(int font, int color, int seconds, const char *line1, const char *line2,
                         const char *line3, int pause, int shadow_color);
-    // The colour index of the current HUD text colour set's text colour.
+    // The colour index of the current HUD text colour set's text colour. Default: the plain
+    // set's.
     int (*text_color)();
     // Clears the centred lines.
     void (*centerprint_clear)();
     // Forgets the two top speeds of the speed read-outs.
     void (*clear_speed_records)();
-    // A console message line of a kind (msg_kind).
+    // A console message line of a kind (msg_kind, core/state/message_kinds.h).
     void (*print_message)(const char *text, int kind);
 };
 
 extern core_hud_seam core_hud;
 
 // Installs the slots of table; its null slots, or all slots when table is null, take the
-// defaults.
+// defaults. The same holds for every set_core_* below.
 void set_core_hud(const core_hud_seam *table);
+
+// The GUI's screens shown over the game.
+struct core_gui_seam {
+    void (*hide_display)(int display); // hides a GUI screen by its display number
+};
+
+extern core_gui_seam core_gui;
+
+void set_core_gui(const core_gui_seam *table);
 
 // The blood-drop pool's throwing (the pool itself is blood_drops.h).
 struct core_blood_seam {
@@ -62,7 +74,7 @@ extern core_blood_seam core_blood;
 
 void set_core_blood(const core_blood_seam *table);
 
-// The ghost preview's control.
+// The ghost preview: its control by the match and the player, and its steps in the frame.
 struct core_ghost_seam {
     // Starts a running preview again in the same mode; reset_path also drops the path cache.
     void (*ghost_restart)(int reset_path);
@@ -77,18 +89,24 @@ struct core_ghost_seam {
     // Selects a row of the ghost-mode table.
     void (*ghost_set_mode)(int row);
     // The preview the player chose (0 off, 1 one fighter, 2 all), which a turn's end starts.
+    // Default: 1.
     int (*ghost_choice)();
     void (*set_ghost_choice)(int choice);
     // Switches the playback of the stored ghost path on (1) or off (0).
     void (*set_ghost_playback)(int on);
+    // 1 while the stored ghost path plays back; a frame's step of that playback, or of the
+    // preview itself (the frame update runs one of them while the preview is on).
+    int (*playback_on)();
+    void (*playback_step)();
+    void (*ghost_step)();
 };
 
 extern core_ghost_seam core_ghost;
 
 void set_core_ghost(const core_ghost_seam *table);
 
-// Script hooks fired by the match.
-struct core_hooks_seam {
+// The script host: the hooks the match fires, the scripts it loads, and the host itself.
+struct core_script_seam {
     void (*enter_frame)();             // each match frame while the match runs
     void (*end_game)(int result_kind); // the match ended (outside replay mode)
     void (*new_game)();                // a free-play or scripted game starts
@@ -97,18 +115,24 @@ struct core_hooks_seam {
     void (*enter_freeze)();            // the match stops for input
     void (*exit_freeze)();             // the match runs on
     void (*play)();                    // the shop scene plays
-    // Loads and runs script text; 0, or 1 when it could not be loaded.
+    // Loads and runs script text; 0, or 1 when it could not be loaded (the default).
     int (*load_script)(const char *text);
     // The game server's "ANNOUNCE" line: the script's announce_callback with the line's
     // number and payload (a failing call is reported by the script host).
     void (*announce)(int number, const char *payload);
+    // The mouse moved with a button held (window pixels).
+    void (*hook_mouse_move)(int x, int y);
+    // The host's Lua state; null (the default) leaves scripting out. The free closes the
+    // state and frees the host.
+    script_host *(*create_script_host)();
+    void (*free_script_host)(script_host *host);
 };
 
-extern core_hooks_seam core_hooks;
+extern core_script_seam core_script;
 
-void set_core_hooks(const core_hooks_seam *table);
+void set_core_script(const core_script_seam *table);
 
-// The match's sounds.
+// The sound module: the match's sounds, the sound log, and the sounds' start-up and release.
 struct core_sound_seam {
     void (*play_reaction_sounds)(game_state *game); // once per match frame
     void (*play_requested_sounds)();                // the fighters' pending break sounds
@@ -120,6 +144,15 @@ struct core_sound_seam {
     void (*play_fight_alert)(); // an online turn waits for the player
     // The after-match playback: the sounds the sound log holds for frame.
     void (*sound_log_play)(int frame);
+    // Loads the 48 sound effects, once the audio device has opened.
+    void (*load_sounds)();
+    // Sound on, when audio is available.
+    void (*sound_enable)();
+    // Frees the 48 sound chunks and clears their slots.
+    void (*free_sounds)();
+    // The sound log; null (the default) leaves it out.
+    sound_log *(*create_sound_log)();
+    void (*free_sound_log)(sound_log *log);
 };
 
 extern core_sound_seam core_sound;
@@ -143,7 +176,7 @@ extern core_trails_seam core_trails;
 
 void set_core_trails(const core_trails_seam *table);
 
-// The game-server connection as the match sees it.
+// The network: the game-server socket and the four room watch connections.
 struct core_net_seam {
     int (*server_connected)(); // 1 while the game-server socket is connected
     // Sends a whole line (its line feed included) on the game-server socket: 0, or -1 when
@@ -162,30 +195,66 @@ struct core_net_seam {
     int (*room_send)(int slot, const char *text);
     int (*room_connect)(int slot, const char *address, const char *user, const char *password);
     void (*room_close)(int slot);
+    // The game-server socket object; null (the default) leaves it out. The disconnect sends
+    // "QUIT" and closes the connection.
+    net_socket *(*create_net_socket)();
+    void (*destroy_net_socket)(net_socket *socket);
+    void (*net_disconnect)(net_socket *socket);
+    // The array of the four room watch connections (null, the default, leaves them out), and
+    // one's poll in the frame update.
+    room_slot *(*create_room_slots)();
+    void (*room_slot_poll)(room_slot *slots, int index);
+    void (*destroy_room_slots)(room_slot *slots);
 };
 
 extern core_net_seam core_net;
 
 void set_core_net(const core_net_seam *table);
 
-// The fighters' customisations.
+// The fighters' customisations and their download thread.
 struct core_customs_seam {
     int (*ground_impact_color)(int fighter);             // a colour index; 0 none
     void (*reload_customs_all_players)(int multiplayer); // every fighter's customisation
     int (*win_reward)(int fighter); // the money a won match pays the fighter's account
     // Forgets every customisation that arrived for the fighters.
     void (*clear_all_customs)();
+    // Starts the download thread on worker, taking jobs from the ring; the stop waits for
+    // the thread to report its end.
+    void (*start_customs_downloader)(text_ring *jobs, mk_fork *worker);
+    void (*stop_customs_downloader)();
+    // The download thread's completion flags, read and cleared by the main thread.
+    int (*customs_flag)();
+    void (*clear_customs_flag)();
+    int (*flames_flag)();
+    void (*clear_flames_flag)();
+    // The customisations' textures made again, and the downloaded flames applied.
+    void (*reload_custom_textures)();
+    void (*apply_flames)();
 };
 
 extern core_customs_seam core_customs;
 
 void set_core_customs(const core_customs_seam *table);
 
-// The camera as the match start sets it.
+// The camera keyframes of a replay: CAMERA_KEY_COUNT of them, filled from the start.
+enum { CAMERA_KEY_COUNT = 256 };
+
+// The camera as the match start and the replays reach it: the automatic camera and the
+// keyframes.
 struct core_camera_seam {
-    int (*camera_mode)(); // 0 the automatic camera
+    // 1 while the automatic camera frames the fighters (the default).
+    int (*auto_camera_on)();
     // The automatic camera at its default place, turned by angle degrees.
     void (*reset_auto_camera_default)(int angle);
+    // Keyframe at frame: the camera looks from eye at target.
+    void (*set_camera_key)(int frame, const double target[3], const double eye[3]);
+    void (*clear_camera_keys)();
+    // Keyframe index (0..255): 0 when it is in use, with its frame, look-at target and eye;
+    // 1 otherwise (the outputs are then untouched; the default).
+    int (*get_camera_key)(int index, int *frame, double target[3], double eye[3]);
+    // A match restart moves the camera's keyframe recorder on (armed starts recording,
+    // recording ends in playback, keys that exist are played again).
+    void (*step_recorder)();
 };
 
 extern core_camera_seam core_camera;
@@ -206,7 +275,7 @@ void set_core_rpg(const core_rpg_seam *table);
 
 // The chat and the spectator lists as the game server's lines reach them.
 struct core_chat_seam {
-    // A line of a kind (msg_kind) into chat tab.
+    // A line of a kind (msg_kind, core/state/message_kinds.h) into chat tab.
     void (*chat_print)(int tab, const char *text, int kind);
     // The chat tab bound to a client id, or -1.
     int (*find_chat_tab)(int client_id);
@@ -247,54 +316,9 @@ extern core_console_seam core_console;
 
 void set_core_console(const core_console_seam *table);
 
-// The camera keyframes of a replay: CAMERA_KEY_COUNT of them, filled from the start.
-enum { CAMERA_KEY_COUNT = 256 };
-
-struct core_keyframes_seam {
-    // Keyframe at frame: the camera looks from eye at target.
-    void (*set_camera_key)(int frame, const double target[3], const double eye[3]);
-    void (*clear_camera_keys)();
-    // Keyframe index (0..255): 0 when it is in use, with its frame, look-at target and eye;
-    // 1 otherwise (the outputs are then untouched).
-    int (*get_camera_key)(int index, int *frame, double target[3], double eye[3]);
-    // A match restart moves the camera's keyframe recorder on (armed starts recording,
-    // recording ends in playback, keys that exist are played again).
-    void (*step_recorder)();
-};
-
-extern core_keyframes_seam core_keyframes;
-
-void set_core_keyframes(const core_keyframes_seam *table);
-
-// The kinds of customisation line of the other fighters (the readers of the same names).
-enum custom_line_kind {
-    CUSTOM_BODCOL,
-    CUSTOM_GRADCOL1,
-    CUSTOM_GRADCOL2,
-    CUSTOM_JFORCE,
-    CUSTOM_JRELAX,
-    CUSTOM_JREPLAY,
-    CUSTOM_TRAILCOL,
-    CUSTOM_ITEM,
-    CUSTOM_DECAL,
-    CUSTOM_TEXT,
-    CUSTOM_SIG,
-    CUSTOM_BELTNAME,
-    CUSTOM_TEXBODY,
-    CUSTOM_BMAPBODY,
-    CUSTOM_TEXJOINT,
-    CUSTOM_BMAPJOINT,
-    CUSTOM_TEXTRAIL,
-    CUSTOM_TEXGROUND,
-    CUSTOM_FLAME0,
-    CUSTOM_FLAME1,
-    CUSTOM_FLAME2,
-    CUSTOM_FLAME3,
-    CUSTOM_FLAME4,
-};
-
-// The online services as the game server's lines reach them: the fighter queue, shouts,
-// money, the server address, customisations and their downloads.
+// The online services: the game server's lines that reach them (the fighter queue, shouts,
+// money, the server address, customisations and their downloads, the belts), the buddies,
+// and the local player's remembered login and equipment.
 struct core_online_seam {
     // A "BOUT" line: one entry of the queue of fighters, or its end (first field -1).
     void (*bout_line)(int number, const char *payload);
@@ -306,7 +330,8 @@ struct core_online_seam {
     // "FORWARD" line and is followed only when the settings list it as one of the game's
     // servers, and only a few times in a row. 0 connected, 1 refused or failed.
     int (*connect_server)(const char *address, int forwarded);
-    // Fighter 0 or 1's incoming customisation: the payload of a line of that kind.
+    // Fighter 0 or 1's incoming customisation: the payload of a line of kind (a
+    // custom_line_kind, core/lines/custom_lines.h).
     void (*custom_line)(int kind, int fighter, const char *payload);
     // A "GHOST" line into the local player's equipment, which is then saved.
     void (*ghost_line)(const char *payload);
@@ -317,15 +342,24 @@ struct core_online_seam {
     const char *(*belt_of_qi)(int qi);
     const char *(*belt_name_of_qi)(int qi);
     int (*qi_to_next_belt)(int qi);
+    // The buddy list read at start-up, and forgotten at the end.
+    void (*load_buddies)();
+    void (*clear_buddies)();
+    // The remembered login into user and secret (capacities given): 0 when one is stored
+    // (the logged-in flag is then set), 1 when none is (the default; both emptied).
+    int (*load_stored_login)(char *user, int user_size, char *secret, int secret_size);
+    // The local player's own equipment, read from its customisation folder.
+    void (*load_own_equipment)();
 };
 
 extern core_online_seam core_online;
 
 void set_core_online(const core_online_seam *table);
 
-// The room list's lines (the room-list worker's thread; they fill only the room list's
-// staging records). The line's number and payload; the result goes back to the caller.
+// The room list: its lines (the room-list worker's thread; they fill only the room list's
+// staging records), its fetch, and the list object itself.
 struct core_room_list_seam {
+    // The line's number and payload; the result goes back to the caller.
     int (*newgame_line)(int number, const char *payload);
     int (*mulkevan_line)(int number, const char *payload);
     int (*server_line)(int number, const char *payload);
@@ -333,21 +367,26 @@ struct core_room_list_seam {
     int (*clients_line)(int number, const char *payload);
     int (*desc_line)(int number, const char *payload);
     // The room-list worker's fetch of the list (0 or 1) and its condition: 1 while fetching.
+    // Default: nothing to fetch (1), not fetching.
     int (*fetch)();
     int (*is_fetching)();
+    // The room list object (null, the default, leaves it out), bound once made. Main thread.
+    room_list *(*create_room_list)();
+    void (*bind_room_list)(room_list *list);
+    void (*destroy_room_list)(room_list *list);
 };
 
 extern core_room_list_seam core_room_list;
 
 void set_core_room_list(const core_room_list_seam *table);
 
-// The window and its screens as the match flow reaches them.
+// The window as the match flow reaches it.
 struct core_window_seam {
-    int (*has_input_focus)(); // 1 while the window has the keyboard focus
+    // 1 while the window has the keyboard focus (the default: no alert flashes).
+    int (*has_input_focus)();
     // The window's flashing alert that an online turn waits for the player, and its end.
     void (*start_turn_alert)();
     void (*clear_turn_alert)();
-    void (*hide_display)(int display); // hides a GUI screen by its display number
 };
 
 extern core_window_seam core_window;

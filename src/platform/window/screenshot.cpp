@@ -133,9 +133,9 @@ int take_screenshot() {
     std::snprintf(bmp, sizeof bmp, "screenshots/screenshot-%s.bmp", name);
     std::snprintf(pov, sizeof pov, "raytrace/screenshot-%s.pov", name);
     bool bmp_ok = write_bmp(bmp, SDL_GetVideoSurface()) == 0;
-    bool pov_ok = window_hooks.pov_write_scene(pov) == 0;
+    bool pov_ok = window_import.pov_write_scene(pov) == 0;
     char report[192];
     format_report(report, sizeof report, bmp, bmp_ok, pov, pov_ok);
-    window_hooks.chat_message(report);
+    window_import.chat_message(report);
     return bmp_ok && pov_ok ? 0 : 1;
 }

@@ -214,7 +214,6 @@ int init_sdl(int width, int height) {
         SDL_SetCursor(cursors[0]);
         shown_cursor = 0;
     }
-    if (audio_open) window_hooks.load_sounds();
     SDL_WM_SetCaption("MULKEVAN", nullptr);
     return 0;
 }
@@ -240,15 +239,15 @@ int set_video_mode(int width, int height) {
     option_table[OPT_WIDTH].value = screen->w;
     option_table[OPT_HEIGHT].value = screen->h;
     if (!fullscreen) keep_window_on_screen();
-    render_size = {window_hooks.render_size(screen->w), window_hooks.render_size(screen->h)};
+    render_size = {window_import.render_size(screen->w), window_import.render_size(screen->h)};
     if (!TTF_WasInit() && TTF_Init() < 0)
         std::fprintf(stderr, "SDL_ttf Init failed %s\n", TTF_GetError());
     return 0;
 }
 
 int reinit_video() {
-    int menu = window_hooks.menu_state();
-    if (menu != 0) window_hooks.close_overlay_screens();
+    int menu = window_import.menu_state();
+    if (menu != 0) window_import.close_overlay_screens();
     int32_t &width = option_table[OPT_WIDTH].value;
     int32_t &height = option_table[OPT_HEIGHT].value;
     int failed = 0;
@@ -270,17 +269,17 @@ int reinit_video() {
         failed = set_video_mode(width, height);
     }
     if (failed) return 1;
-    window_hooks.init_gl_state();
-    window_hooks.free_graphics();
-    if (window_hooks.init_graphics() != 0) return 1;
-    window_hooks.recreate_gui();
-    window_hooks.reload_all_customs();
+    window_import.init_gl_state();
+    window_import.free_graphics();
+    if (window_import.init_graphics() != 0) return 1;
+    window_import.recreate_gui();
+    window_import.reload_all_customs();
     clear_turn_alert();
     if (menu != 0)
-        window_hooks.open_menu_state(menu);
+        window_import.open_menu_state(menu);
     else
-        window_hooks.show_hud();
-    window_hooks.chat_relayout();
+        window_import.show_hud();
+    window_import.chat_relayout();
     return 0;
 }
 

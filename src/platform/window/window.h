@@ -3,8 +3,8 @@
 // the picking switch and the window's X11 handles. Main thread only.
 //
 // The window size lives in the "width" and "height" options; set_video_mode writes the size
-// it obtained back into them. Steps that belong to the subsystems above (the sounds, the GL
-// resources, the GUI, the menus, the chat) go through window_hooks (window_hooks.h).
+// it obtained back into them. Steps that belong to the subsystems above (the GL resources,
+// the GUI, the menus, the chat) go through window_import (window_hooks.h).
 #pragma once
 
 #include <cstdint>
@@ -13,15 +13,15 @@ struct SDL_Cursor;
 
 // Starts SDL's video and audio parts, opens the window (set_video_mode), opens the audio
 // device (22050 Hz, signed 16-bit little-endian, 2 channels, 4096-sample chunks), sets key
-// repeat (500 ms, 30 ms) and Unicode key translation, builds and shows the cursors, loads
-// the sounds when the audio device opened, and sets the caption "MULKEVAN".
-// 0; else 1 with SDL stopped again, after one reason on the standard error stream: "No
-// display: set DISPLAY or run under xvfb-run" when there is no X display to open (DISPLAY
-// unset, empty or unreachable, and no other SDL video driver chosen), "Unable to initialize
-// SDL: %s" when SDL's video part does not start, set_video_mode's lines when the window does
-// not open. Without an audio device: "Unable to open audio: %s" and the game runs silent.
-// SIGINT and SIGTERM then arrive as SDL's quit event (SDL installs the handlers when its
-// video part starts, unless the signal was ignored when the program started).
+// repeat (500 ms, 30 ms) and Unicode key translation, builds and shows the cursors, and sets
+// the caption "MULKEVAN" (the sounds are the caller's to load once audio_is_open says the
+// device opened): 0; else 1 with SDL stopped again, after one reason on the standard error
+// stream: "No display: set DISPLAY or run under xvfb-run" when there is no X display to open
+// (DISPLAY unset, empty or unreachable, and no other SDL video driver chosen), "Unable to
+// initialize SDL: %s" when SDL's video part does not start, set_video_mode's lines when the
+// window does not open. Without an audio device: "Unable to open audio: %s" and the game runs
+// silent. SIGINT and SIGTERM then arrive as SDL's quit event (SDL installs the handlers when
+// its video part starts, unless the signal was ignored when the program started).
 int init_sdl(int width, int height);
 
 // Opens the OpenGL window of the size: 16-bit depth (plus 8-bit stencil with "shaders"),

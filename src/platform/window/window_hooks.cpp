@@ -4,45 +4,36 @@
 
 namespace {
 
-void do_nothing() {}
-
-int answer_zero() {
-    return 0;
-}
-
-void open_no_menu_state(int) {}
-
 int same_size(int window_size) {
     return window_size;
 }
 
-int no_pov_export(const char *) {
-    return 1;
-}
-
-void no_chat_message(const char *) {}
-
-const window_seam default_hooks = {
-    do_nothing,         // load_sounds
-    do_nothing,         // init_gl_state
-    do_nothing,         // free_graphics
-    answer_zero,        // init_graphics
-    do_nothing,         // recreate_gui
-    do_nothing,         // reload_all_customs
-    answer_zero,        // menu_state
-    do_nothing,         // close_overlay_screens
-    open_no_menu_state, // open_menu_state
-    do_nothing,         // show_hud
-    do_nothing,         // chat_relayout
-    same_size,          // render_size
-    no_pov_export,      // pov_write_scene
-    no_chat_message,    // chat_message
+const window_import_seam defaults = {
+    .init_gl_state = ignore_slot,
+    .free_graphics = ignore_slot,
+    .init_graphics = answer_slot<0>,
+    .recreate_gui = ignore_slot,
+    .reload_all_customs = ignore_slot,
+    .menu_state = answer_slot<0>, // the game screen
+    .close_overlay_screens = ignore_slot,
+    .open_menu_state = ignore_slot,
+    .show_hud = ignore_slot,
+    .chat_relayout = ignore_slot,
+    .render_size = same_size,
+    .pov_write_scene = answer_slot<1>, // nothing written
+    .chat_message = ignore_slot,
 };
 
 } // namespace
 
-window_seam window_hooks = default_hooks;
+window_import_seam window_import = defaults;
 
-void set_window_hooks(const window_seam *table) {
-    install_seam(window_hooks, default_hooks, table);
+void set_window_import(const window_import_seam *table) {
+    install_seam(window_import, defaults, table);
 }
+
+namespace {
+
+const seam_reset window_import_reset(window_import, defaults);
+
+} // namespace

@@ -1,13 +1,11 @@
-// The seam through which the window layer reaches the subsystems built on top of it: the
-// sounds, the renderer's GL resources, the GUI, the customisations, the menus, the chat and
-// the scene exporter. The program's wiring installs the real functions once at start-up;
-// tests install recorders. Every slot is always callable: until something is installed it
-// is a default that does nothing (and answers as the window layer alone would).
+// The window layer's import: what it needs from the subsystems built on top of it (the
+// renderer's GL resources, the GUI, the customisations, the menus, the chat and the scene
+// exporter), one table handed over once. The program's wiring installs the real functions at
+// start-up; tests install recorders. Every slot is always callable: until something is
+// installed it is a default that does nothing (and answers as the window layer alone would).
 #pragma once
 
-struct window_seam {
-    // Loads the 48 sound effects; called by init_sdl when the audio device opened.
-    void (*load_sounds)();
+struct window_import_seam {
     // The fixed OpenGL state set after every new video mode.
     void (*init_gl_state)();
     // Frees, then reloads, every render resource and the fonts; the reload gives 0, or 1
@@ -36,8 +34,8 @@ struct window_seam {
     void (*chat_message)(const char *text);
 };
 
-extern window_seam window_hooks;
+extern window_import_seam window_import;
 
 // Installs the slots of table; its null slots, or all slots when table is null, take the
 // defaults.
-void set_window_hooks(const window_seam *table);
+void set_window_import(const window_import_seam *table);

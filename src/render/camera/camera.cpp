@@ -5,6 +5,7 @@
 #include "core/base/float_copy.h"
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/record/world_snapshots.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "platform/options.h"
@@ -37,17 +38,11 @@ camera_state start_camera() {
 
 camera_state camera = start_camera();
 
-int no_camera_hook() {
-    return 0;
-}
-int no_projection(double, double, double, double[3]) {
-    return 0;
-}
-int no_after_match_playback() {
-    return 0;
-}
-
-const camera_seam camera_defaults = {no_camera_hook, no_projection, no_after_match_playback};
+// Without the scripts and the window the camera keeps its own way and nothing projects.
+const camera_import_seam import_defaults = {
+    .camera_hook = answer_slot<0>,
+    .project_to_screen = answer_slot<0>,
+};
 
 float wrap_degrees(float a) {
     a = std::fmod(a, 360.0f);
@@ -210,7 +205,7 @@ void smart_zoom() {
 
 void place_default(const game_state *g, float smoothing) {
     double f[3] = {0, 0, 0};
-    if (fighters_focus(g, f) != 0 && camera_hooks.after_match_playback()) f[2] = 2.1;
+    if (fighters_focus(g, f) != 0 && snapshot_playback_on()) f[2] = 2.1;
     if (smoothing != 0)
         for (int k = 0; k < 3; ++k) f[k] -= (f[k] - camera.previous_focus[k]) * smoothing;
     for (int k = 0; k < 3; ++k) camera.previous_focus[k] = f[k];
@@ -301,11 +296,17 @@ void clamp_shop_height() {
 
 } // namespace
 
-camera_seam camera_hooks = camera_defaults;
+camera_import_seam camera_import = import_defaults;
 
-void set_camera_seam(const camera_seam *table) {
-    install_seam(camera_hooks, camera_defaults, table);
+void set_camera_import(const camera_import_seam *table) {
+    install_seam(camera_import, import_defaults, table);
 }
+
+namespace {
+
+const seam_reset camera_import_reset(camera_import, import_defaults);
+
+} // namespace
 
 camera_state *get_camera_state() {
     return &camera;
@@ -402,6 +403,10 @@ void set_camera_mode(int mode) {
     if (mode >= 0 && mode < CAMERA_MODE_COUNT) camera.mode = mode;
 }
 
+int auto_camera_on() {
+    return camera.mode == CAMERA_MODE_DEFAULT ? 1 : 0;
+}
+
 void get_fighters_screen_extent(double *max_x, double *min_x, double *max_y, double *min_y) {
     *max_x = 0;
     *max_y = 0;
@@ -413,7 +418,7 @@ void get_fighters_screen_extent(double *max_x, double *min_x, double *max_y, dou
     for (int i = 0; i < active_fighters(g); ++i)
         for (int b = 0; b < BODY_COUNT; ++b) {
             if (!body_position(i, b, p)) continue;
-            if (!camera_hooks.project_to_screen(p[0], p[1], p[2], screen)) continue;
+            if (!camera_import.project_to_screen(p[0], p[1], p[2], screen)) continue;
             *max_x = std::max(*max_x, screen[0]);
             *min_x = std::min(*min_x, screen[0]);
             *max_y = std::max(*max_y, screen[1]);
@@ -423,7 +428,7 @@ void get_fighters_screen_extent(double *max_x, double *min_x, double *max_y, dou
 
 void update_auto_camera(const game_state *g, float smoothing) {
     if (option_table[OPT_SMOOTHCAM].value == 0) smoothing = 0;
-    if (camera_hooks.camera_hook() != 0) return;
+    if (camera_import.camera_hook() != 0) return;
     if (camera.recording_state == CAMERA_REC_PLAYING) {
         float target[3], eye[3];
         if (get_camera_path_entry(g->frame_counter, target, eye) == 0) {
@@ -494,9 +499,9 @@ void camera_update_default(int keys) {
 
 void camera_drag_default(int kind, int dx, int dy) {
     camera.azimuth = wrap_degrees(camera.azimuth + 0.2f * dx);
-    if (kind == 1)
+    if (kind == CAMERA_DRAG_PLAIN)
         camera.distance = std::max(camera.distance + 0.01f * dy, DEFAULT_DISTANCE_MIN);
-    else if (kind == 2)
+    else if (kind == CAMERA_DRAG_SHIFT)
         camera.height_offset =
             std::clamp(camera.height_offset - 0.01f * dy, DEFAULT_HEIGHT_MIN, DEFAULT_HEIGHT_MAX);
     option_table[OPT_SMARTCAM].value = 0;
@@ -575,10 +580,10 @@ void camera_update_orbital(int keys) {
 
 void camera_drag_orbital(int kind, int dx, int dy) {
     camera.azimuth = wrap_degrees(camera.azimuth + 0.2f * dx);
-    if (kind == 1)
+    if (kind == CAMERA_DRAG_PLAIN)
         camera.distance =
             std::clamp(camera.distance + 0.01f * dy, ORBITAL_DISTANCE_MIN, ORBITAL_DISTANCE_MAX);
-    else if (kind == 2)
+    else if (kind == CAMERA_DRAG_SHIFT)
         camera.elevation = clamp_elevation(camera.elevation - 0.2f * dy);
 }
 
@@ -620,13 +625,53 @@ void camera_update_shop(int keys) {
 
 void camera_drag_shop(int kind, int dx, int dy) {
     camera.azimuth = wrap_degrees(camera.azimuth + 0.2f * dx);
-    if (kind == 1) {
+    if (kind == CAMERA_DRAG_PLAIN) {
         float e = shop_zoom_easing(static_cast<float>(dy));
         camera.distance =
             std::clamp(camera.distance + e * dy * 0.01f, SHOP_DISTANCE_MIN, SHOP_DISTANCE_MAX);
-    } else if (kind == 2) {
+    } else if (kind == CAMERA_DRAG_SHIFT) {
         float h = shop_height_easing(static_cast<float>(-dy));
         camera.height_offset -= dy * h * 0.005f;
         clamp_shop_height();
+    }
+}
+
+void camera_update_keys(int keys) {
+    switch (camera.mode) {
+    case CAMERA_MODE_DEFAULT:
+        camera_update_default(keys);
+        break;
+    case CAMERA_MODE_FREE:
+        camera_update_free(keys);
+        break;
+    case CAMERA_MODE_ORBITAL:
+    case CAMERA_MODE_ORBITAL_2:
+        camera_update_orbital(keys);
+        break;
+    case CAMERA_MODE_SHOP:
+        camera_update_shop(keys);
+        break;
+    default: // the head views follow the fighters alone
+        break;
+    }
+}
+
+void camera_drag(int kind, int dx, int dy) {
+    switch (camera.mode) {
+    case CAMERA_MODE_DEFAULT:
+        camera_drag_default(kind, dx, dy);
+        break;
+    case CAMERA_MODE_FREE:
+        camera_drag_free(dx, dy);
+        break;
+    case CAMERA_MODE_ORBITAL:
+    case CAMERA_MODE_ORBITAL_2:
+        camera_drag_orbital(kind, dx, dy);
+        break;
+    case CAMERA_MODE_SHOP:
+        camera_drag_shop(kind, dx, dy);
+        break;
+    default:
+        break;
     }
 }

@@ -1,6 +1,8 @@
 // The camera of the 3D view: one eye and one look-at target that the scene hands to gluLookAt
 // every frame, placed by one of seven modes. Angles are in degrees. The state is one global
-// record; everything here needs no window (screen positions come through the seam below).
+// record; everything here needs no window (screen positions come through the camera's
+// import below). The modes' vocabulary stays here: the core asks only whether the automatic
+// camera is on, and the program hands over held keys and drags for the mode to take.
 // Main-thread data.
 #pragma once
 
@@ -15,6 +17,12 @@ enum camera_mode_id {
     CAMERA_MODE_ORBITAL_2 = 5, // the same as 4
     CAMERA_MODE_SHOP = 6,      // the customisation shop's preview
     CAMERA_MODE_COUNT = 7
+};
+
+// The right-button drags: plain, or with Shift held.
+enum camera_drag_kind {
+    CAMERA_DRAG_PLAIN = 1,
+    CAMERA_DRAG_SHIFT = 2,
 };
 
 // The held camera keys as bits: W (keypad 8, up), S (keypad 2, down), A (keypad 4, left),
@@ -60,22 +68,21 @@ camera_state *get_camera_state();
 // 2.1, mode 0, recording off) and no keyframes.
 void reset_camera();
 
-// What the camera needs from the window and the scripts. Every slot is always callable.
-struct camera_seam {
+// The camera's import: what it needs from the window and the scripts above it, one table
+// handed over once. Every slot is always callable.
+struct camera_import_seam {
     // The scripts' "camera" hook: non-zero takes the camera over for the frame. Default 0.
     int (*camera_hook)();
     // The world point in window pixels (x, y from the top, depth); non-zero when it projects.
     // Default: nothing projects.
     int (*project_to_screen)(double x, double y, double z, double out[3]);
-    // 1 while the world snapshots of the last online match play back. Default 0.
-    int (*after_match_playback)();
 };
 
-extern camera_seam camera_hooks;
+extern camera_import_seam camera_import;
 
 // Installs the slots of table; its null slots, or all slots when table is null, take the
 // defaults.
-void set_camera_seam(const camera_seam *table);
+void set_camera_import(const camera_import_seam *table);
 
 // Placement primitives. The orbit placement: eye = target + distance (cos az, sin az) in x
 // and y, eye z = height offset + camera height.
@@ -107,6 +114,8 @@ void get_camera_side(float out[3]);
 int get_camera_mode();
 // The mode alone (the shop scene and the scripts); an out-of-range mode is ignored.
 void set_camera_mode(int mode);
+// 1 while the mode is the automatic camera (CAMERA_MODE_DEFAULT), else 0.
+int auto_camera_on();
 
 // The largest and smallest window x and y of every body of the active fighters, starting from
 // 0 (largest) and 10000000 (smallest); points that do not project are left out.
@@ -123,12 +132,17 @@ void reset_auto_camera(const game_state *g, float azimuth, float default_distanc
 // The same at distance 4.5.
 void reset_auto_camera_default(const game_state *g, float azimuth);
 
-// The held-key updates per frame, for modes 0, 3, 4 and 5, and 6 (bits: camera_key_bit).
+// The held-key update of one frame for the current mode (bits: camera_key_bit): the
+// automatic, free, orbital (both) and shop cameras move; the head views take no keys.
+void camera_update_keys(int keys);
+// A right-button drag (kind: camera_drag_kind; dx, dy the relative mouse motion) for the
+// current mode, with the same modes as the keys.
+void camera_drag(int kind, int dx, int dy);
+// The same for one mode each, whatever the current mode.
 void camera_update_default(int keys);
 void camera_update_free(int keys);
 void camera_update_orbital(int keys);
 void camera_update_shop(int keys);
-// The right-button drags: kind 1, or 2 with Shift held; dx, dy the relative mouse motion.
 void camera_drag_default(int kind, int dx, int dy);
 void camera_drag_free(int dx, int dy);
 void camera_drag_orbital(int kind, int dx, int dy);

@@ -2,6 +2,7 @@
 
 #include "core/base/float_copy.h"
 #include "core/base/interp.h"
+#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 #include "render/camera/camera.h"
 
