@@ -16,19 +16,21 @@
 #include <string>
 #include <unistd.h>
 
-static void require(bool condition) {
+namespace {
+
+void require(bool condition) {
     if (!condition) __builtin_trap();
 }
 
 // A directory of the process's own, which goes with the process: a "NEWGAME" line may name
 // a mod to look for.
-static char work_dir[] = "/tmp/mkfuzz-lines-XXXXXX";
+char work_dir[] = "/tmp/mkfuzz-lines-XXXXXX";
 
-static void remove_work_dir() {
+void remove_work_dir() {
     rmdir(work_dir);
 }
 
-static void start_once() {
+void start_once() {
     static bool started = false;
     if (started) return;
     started = true;
@@ -37,6 +39,8 @@ static void start_once() {
     if (alloc_replay_store() != 0) std::abort();
     init_world();
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     start_once();

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <string>
 
-static void require(bool condition) {
+namespace {
+
+void require(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-static void check_definition(const mod_definition &d) {
+void check_definition(const mod_definition &d) {
     for (int slot = 0; slot < PLAYER_SLOT_COUNT; ++slot) {
         for (int b = 0; b < BODY_COUNT; ++b) {
             const body_def &row = d.body_defs[slot][b];
@@ -41,6 +43,8 @@ static void check_definition(const mod_definition &d) {
         require(hinge.axis[0] != 0 || hinge.axis[1] != 0 || hinge.axis[2] != 0);
     }
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     reset_game_state();

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
-static void read_text(const char *text) {
+namespace {
+
+void read_text(const char *text) {
     int32_t ints[3];
     parse_int_list(text, 3, ints);
     int32_t pairs[2 * 2];
@@ -34,7 +36,7 @@ static void read_text(const char *text) {
     for (const char *rest = text; !error;) rest = next_float_token(rest, &real, &error);
 }
 
-static void read_block(const uint8_t *data, size_t size) {
+void read_block(const uint8_t *data, size_t size) {
     std::vector<int32_t> block(size / 4);
     if (!block.empty()) std::memcpy(block.data(), data, block.size() * 4);
     int held = static_cast<int>(block.size());
@@ -48,6 +50,8 @@ static void read_block(const uint8_t *data, size_t size) {
         decode_body_state(list + k, held - k, position, quaternion, angular, linear);
     }
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<char> text(data, data + size);

@@ -15,21 +15,23 @@
 #include <string>
 #include <unistd.h>
 
-static void require(bool condition) {
+namespace {
+
+void require(bool condition) {
     if (!condition) __builtin_trap();
 }
 
 // The inputs' file and the writer's output, in a directory of this process's own that goes
 // with the process.
-static std::string work_dir, input_path, output_path;
+std::string work_dir, input_path, output_path;
 
-static void remove_work_dir() {
+void remove_work_dir() {
     std::remove(input_path.c_str());
     std::remove(output_path.c_str());
     rmdir(work_dir.c_str());
 }
 
-static void start_once() {
+void start_once() {
     static bool started = false;
     if (started) return;
     started = true;
@@ -42,6 +44,8 @@ static void start_once() {
     if (alloc_replay_store() != 0) std::abort();
     init_world();
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     start_once();

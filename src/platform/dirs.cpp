@@ -27,8 +27,12 @@ int get_program_path(char *out, size_t size) {
     return 0;
 }
 
+namespace {
+
 // The longest directory chdir_to_program takes.
-static const size_t PROGRAM_DIR_MAX = 511;
+const size_t PROGRAM_DIR_MAX = 511;
+
+} // namespace
 
 int chdir_to_program(const char *program_path) {
     if (!program_path) {
@@ -68,7 +72,11 @@ int get_data_home(char *out, size_t size) {
     return 0;
 }
 
-static char *user_dir = nullptr;
+namespace {
+
+char *user_dir = nullptr;
+
+} // namespace
 
 int init_data_dirs() {
     free_data_dirs();
@@ -89,10 +97,14 @@ void free_data_dirs() {
     user_dir = nullptr;
 }
 
-static bool path_exists(const char *path) {
+namespace {
+
+bool path_exists(const char *path) {
     struct stat info;
     return stat(path, &info) == 0;
 }
+
+} // namespace
 
 int make_dirs_along(const char *path) {
     if (!path) return 1;
@@ -120,8 +132,10 @@ int make_parent_dirs(const char *path) {
 
 // ---- whole-file replacement
 
+namespace {
+
 // True when the file at path holds exactly size bytes of data.
-static bool file_holds(const char *path, const char *data, size_t size) {
+bool file_holds(const char *path, const char *data, size_t size) {
     FILE *file = std::fopen(path, "rb");
     if (!file) return false;
     std::string content;
@@ -132,6 +146,8 @@ static bool file_holds(const char *path, const char *data, size_t size) {
     std::fclose(file);
     return content.size() == size && std::memcmp(content.data(), data, size) == 0;
 }
+
+} // namespace
 
 int replace_file_if_changed(const char *path, const char *data, size_t size) {
     if (!path || (!data && size > 0)) return 1;
@@ -185,13 +201,17 @@ dir_listing *dir_open(const char *directory) {
     return new dir_listing{handle};
 }
 
+namespace {
+
 // True for a regular file, or a link to one.
-static bool is_regular_file(DIR *handle, const struct dirent *entry) {
+bool is_regular_file(DIR *handle, const struct dirent *entry) {
     if (entry->d_type == DT_REG) return true;
     if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) return false;
     struct stat info;
     return fstatat(dirfd(handle), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
+
+} // namespace
 
 const char *dir_next(dir_listing *listing) {
     if (!listing) return nullptr;

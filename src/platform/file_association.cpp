@@ -26,7 +26,9 @@ int register_replay_association() {
     return register_replay_type(program);
 }
 
-static const char mime_package[] =
+namespace {
+
+const char mime_package[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
     "  <mime-type type=\"application/x-mulkevan-replay\">\n"
@@ -39,7 +41,7 @@ static const char mime_package[] =
 // quote, backquote, dollar or backslash takes a backslash before it; the value's own
 // escaping then doubles every backslash, and a literal percent sign is written twice.
 // Empty for a path holding control characters, which no desktop entry can carry.
-static std::string exec_program(const char *path) {
+std::string exec_program(const char *path) {
     std::string value = "\"";
     for (const char *p = path; *p; ++p) {
         if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f) return std::string();
@@ -63,7 +65,7 @@ static std::string exec_program(const char *path) {
     return value + "\"";
 }
 
-static std::string desktop_entry(const std::string &program) {
+std::string desktop_entry(const std::string &program) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Mulkevan\n"
@@ -77,8 +79,8 @@ static std::string desktop_entry(const std::string &program) {
 
 // Writes content to directory/name when it differs, then runs the cache tool over the
 // directory's cache_dir (ignored when the tool is not installed). 0, or 1 on failure.
-static int install_file(const std::string &directory, const char *name, const std::string &content,
-                        const char *tool, const std::string &cache_dir) {
+int install_file(const std::string &directory, const char *name, const std::string &content,
+                 const char *tool, const std::string &cache_dir) {
     if (make_dirs_along((directory + "/").c_str()) != 0) return 1;
     std::string path = directory + "/" + name;
     int written = replace_file_if_changed(path.c_str(), content.data(), content.size());
@@ -89,6 +91,8 @@ static int install_file(const std::string &directory, const char *name, const st
     }
     return 0;
 }
+
+} // namespace
 
 int register_replay_type(const char *program_path) {
     std::string program = program_path ? exec_program(program_path) : std::string();

@@ -8,34 +8,36 @@
 #include <cstring>
 #include <strings.h>
 
-static text_ring history = {};
+namespace {
+
+text_ring history = {};
 
 // The console commands whose arguments are secret, by name and alias, and how many of their
 // arguments stay readable (the login keeps its user name).
-static const struct {
+const struct {
     const char *word;
     int readable_arguments;
 } secret_commands[] = {
     {"login", 1}, {"lo", 1}, {"password", 0}, {"pass", 0}, {"pa", 0},
 };
 
-static bool is_blank(char c) {
+bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
-static const char *skip_blanks(const char *p) {
+const char *skip_blanks(const char *p) {
     while (is_blank(*p)) ++p;
     return p;
 }
 
-static const char *skip_word(const char *p) {
+const char *skip_word(const char *p) {
     while (*p && !is_blank(*p)) ++p;
     return p;
 }
 
 // The number of arguments of text that stay readable when its first word (with or without
 // a leading "/") is a secret command, else -1.
-static int readable_arguments(const char *text) {
+int readable_arguments(const char *text) {
     const char *word = skip_blanks(text);
     if (*word == '/') ++word;
     size_t length = static_cast<size_t>(skip_word(word) - word);
@@ -47,7 +49,7 @@ static int readable_arguments(const char *text) {
 
 // Copies text into masked (capacity TEXT_RING_LINE_SIZE) with the secret arguments of a
 // secret command replaced by one "****"; other lines are copied as they are.
-static void mask_secrets(const char *text, char *masked) {
+void mask_secrets(const char *text, char *masked) {
     int readable = readable_arguments(text);
     if (readable < 0) {
         n_strncpyz(masked, text, TEXT_RING_LINE_SIZE);
@@ -61,6 +63,8 @@ static void mask_secrets(const char *text, char *masked) {
     masked[kept] = 0;
     if (*skip_blanks(end)) std::strncat(masked, " ****", TEXT_RING_LINE_SIZE - 1 - kept);
 }
+
+} // namespace
 
 void history_add(const char *text) {
     if (!text || !*text) return;
@@ -81,7 +85,11 @@ void history_clear() {
     text_ring_init(&history);
 }
 
-static const char history_file[] = "history.log";
+namespace {
+
+const char history_file[] = "history.log";
+
+} // namespace
 
 int load_history() {
     FILE *file = std::fopen(data_path(history_file), "rb");

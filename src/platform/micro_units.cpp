@@ -1,16 +1,17 @@
 #include "platform/micro_units.h"
 
-static double from_micro(int32_t value) {
+namespace {
+
+double from_micro(int32_t value) {
     return value * 1e-6;
 }
 
-static void convert(const int32_t *values, int count, double *out) {
+void convert(const int32_t *values, int count, double *out) {
     for (int i = 0; i < count; ++i) out[i] = from_micro(values[i]);
 }
 
 // The one list decoder behind micro_to_vec3 and micro_to_quat.
-static int micro_to_groups(const int32_t *list, int list_len, int group, double *out,
-                           int out_groups) {
+int micro_to_groups(const int32_t *list, int list_len, int group, double *out, int out_groups) {
     if (!list || !out || list_len < 1 || list[0] < 1 || out_groups < 1) return 0;
     int length = list[0] < list_len ? list[0] : list_len;
     int groups = (length - 1) / group;
@@ -18,6 +19,8 @@ static int micro_to_groups(const int32_t *list, int list_len, int group, double 
     convert(list + 1, groups * group, out);
     return groups;
 }
+
+} // namespace
 
 int micro_to_vec3(const int32_t *list, int list_len, double *out, int out_groups) {
     return micro_to_groups(list, list_len, 3, out, out_groups);

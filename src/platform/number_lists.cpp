@@ -5,30 +5,32 @@
 #include <cstdlib>
 #include <cstring>
 
-static int32_t clamp_int32(long value) {
+namespace {
+
+int32_t clamp_int32(long value) {
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(value);
 }
 
-static int32_t read_decimal(const char *text, char **end) {
+int32_t read_decimal(const char *text, char **end) {
     return clamp_int32(std::strtol(text, end, 10));
 }
 
-static double read_double(const char *text, char **end) {
+double read_double(const char *text, char **end) {
     return std::strtod(text, end);
 }
 
-static float read_float(const char *text, char **end) {
+float read_float(const char *text, char **end) {
     return std::strtof(text, end);
 }
 
-static bool is_line_end(char c) {
+bool is_line_end(char c) {
     return c == '\r' || c == '\n';
 }
 
 // The white space the standard readers skip in the "C" locale.
-static bool is_white(char c) {
+bool is_white(char c) {
     return c != '\0' && std::strchr(" \t\n\v\f\r", c);
 }
 
@@ -37,8 +39,8 @@ static bool is_white(char c) {
 // only the end of the text does. Returns the text after the last number read and stores the
 // number of elements written in *written.
 template <typename T>
-static const char *read_list(const char *text, long long limit, bool stop_at_line_end, T *out,
-                             T (*read)(const char *, char **), long long *written) {
+const char *read_list(const char *text, long long limit, bool stop_at_line_end, T *out,
+                      T (*read)(const char *, char **), long long *written) {
     *written = 0;
     if (!text || !out) return text;
     const char *after_last = text;
@@ -60,9 +62,11 @@ static const char *read_list(const char *text, long long limit, bool stop_at_lin
     return after_last;
 }
 
-static long long group_limit(int count, int group) {
+long long group_limit(int count, int group) {
     return count > 0 ? static_cast<long long>(count) * group : 0;
 }
+
+} // namespace
 
 int parse_int_list(const char *text, int count, int32_t *out) {
     long long written;
@@ -101,7 +105,9 @@ const char *parse_doubles_n(const char *text, int n, double *out) {
     return read_list(text, group_limit(n, 1), false, out, read_double, &written);
 }
 
-static const char *skip_blanks(const char *text) {
+namespace {
+
+const char *skip_blanks(const char *text) {
     while (*text == ' ' || *text == '\t') ++text;
     return text;
 }
@@ -109,8 +115,7 @@ static const char *skip_blanks(const char *text) {
 // The one token reader behind next_int_token and next_float_token. A word ends at any white
 // space, so a token never runs across a line end.
 template <typename T>
-static const char *read_token(const char *text, T *value, int *error,
-                              T (*read)(const char *, char **)) {
+const char *read_token(const char *text, T *value, int *error, T (*read)(const char *, char **)) {
     *error = 1;
     if (!text) return text;
     const char *word = skip_blanks(text);
@@ -125,9 +130,11 @@ static const char *read_token(const char *text, T *value, int *error,
     return skip_blanks(word_end);
 }
 
-static int32_t read_any_base(const char *text, char **end) {
+int32_t read_any_base(const char *text, char **end) {
     return clamp_int32(std::strtol(text, end, 0));
 }
+
+} // namespace
 
 const char *next_int_token(const char *text, int32_t *value, int *error) {
     return read_token(text, value, error, read_any_base);
@@ -137,9 +144,11 @@ const char *next_float_token(const char *text, float *value, int *error) {
     return read_token(text, value, error, read_float);
 }
 
+namespace {
+
 template <typename T>
-static int read_tokens(const char **text, int count, T *out,
-                       const char *(*next)(const char *, T *, int *)) {
+int read_tokens(const char **text, int count, T *out,
+                const char *(*next)(const char *, T *, int *)) {
     for (int i = 0; i < count; ++i) {
         int error = 0;
         *text = next(*text, &out[i], &error);
@@ -147,6 +156,8 @@ static int read_tokens(const char **text, int count, T *out,
     }
     return count;
 }
+
+} // namespace
 
 int read_int_tokens(const char **text, int count, int32_t *out) {
     return read_tokens(text, count, out, next_int_token);

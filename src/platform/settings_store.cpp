@@ -63,7 +63,11 @@ constexpr size_t line_size = 1024;
 constexpr size_t key_max = 255;
 constexpr size_t file_name_size = 256;
 
-static const char file_header[] = "#Automatically generated from Setup. Don't edit";
+namespace {
+
+const char file_header[] = "#Automatically generated from Setup. Don't edit";
+
+} // namespace
 
 settings_store *settings_store_open(const char *file_name) {
     settings_store *store = new settings_store;
@@ -109,15 +113,17 @@ int settings_get(const char *key, char *buffer, int size) {
     return 0;
 }
 
+namespace {
+
 // The white space that separates a key from its value ("C" locale isspace).
-static bool is_white(char c) {
+bool is_white(char c) {
     return c != '\0' && std::strchr(" \t\n\v\f\r", c);
 }
 
 // Reads one line up to the next LF (or the end of the file) into line, keeping at most
 // line_size - 1 bytes: the rest of a longer line is dropped, never read as a line of its
 // own. False when the file had nothing left.
-static bool read_line(FILE *file, char *line) {
+bool read_line(FILE *file, char *line) {
     size_t length = 0;
     bool any = false;
     int c;
@@ -131,7 +137,7 @@ static bool read_line(FILE *file, char *line) {
 }
 
 // Applies one line read as "key value" (a NUL byte ends the line's text).
-static void apply_line(char *line) {
+void apply_line(char *line) {
     if (line[0] == '#') return;
     char *p = line;
     while (is_white(*p)) ++p;
@@ -150,6 +156,8 @@ static void apply_line(char *line) {
     n_strncpyz(row->value, str_trim_quotes(value), CONFIG_VALUE_SIZE);
 }
 
+} // namespace
+
 int settings_store_read(const char *file_name) {
     if (!file_name) file_name = "";
     FILE *file = std::fopen(data_path(file_name), "rb");
@@ -163,8 +171,10 @@ int settings_store_read(const char *file_name) {
     return 0;
 }
 
+namespace {
+
 // Writes the header and every row that is due into file; false when a write failed.
-static bool write_rows(FILE *file) {
+bool write_rows(FILE *file) {
     bool ok = std::fprintf(file, "%s\r\n", file_header) > 0;
     bool rules = option_table[OPT_REMEMBERRULES].value != 0;
     for (const config_key *row = config_keys; row->key[0]; ++row)
@@ -172,6 +182,8 @@ static bool write_rows(FILE *file) {
             ok = std::fprintf(file, "%s \"%s\"\r\n", row->key, row->value) > 0 && ok;
     return ok;
 }
+
+} // namespace
 
 int settings_store_write(const settings_store *store) {
     return write_file_atomic(store && store->file_name ? store->file_name : "", write_rows);

@@ -27,20 +27,24 @@ const setup_setting setup_settings[SETUP_SETTING_COUNT + 1] = {
     {0, nullptr, nullptr, 0},
 };
 
-static int32_t video_changes;
-static int32_t shaders_active_flag;
-static int32_t master_volume = 128;
+namespace {
 
-static void apply_no_volume(int) {}
-static void (*apply_volume)(int) = apply_no_volume;
+int32_t video_changes;
+int32_t shaders_active_flag;
+int32_t master_volume = 128;
 
-static int32_t &option(int index) {
+void apply_no_volume(int) {}
+void (*apply_volume)(int) = apply_no_volume;
+
+int32_t &option(int index) {
     return option_table[index].value;
 }
 
-static void flip(int32_t &value) {
+void flip(int32_t &value) {
     value = value ? 0 : 1;
 }
+
+} // namespace
 
 void toggle_fluid() {
     flip(option(OPT_FLUID));
@@ -95,8 +99,10 @@ void clear_video_changes() {
     video_changes = 0;
 }
 
+namespace {
+
 // Option behind each setting (the volume, row 2, has none).
-static const int setting_option[SETUP_SETTING_COUNT] = {
+const int setting_option[SETUP_SETTING_COUNT] = {
     OPT_MOUSEBUTTONS, OPT_BACKGROUNDCLICK, -1,
     OPT_FULLSCREEN,   OPT_AUTOSAVE,        OPT_REMEMBERRULES,
     OPT_FRAMERATE,    OPT_SHADERS,         OPT_FLUID,
@@ -104,6 +110,8 @@ static const int setting_option[SETUP_SETTING_COUNT] = {
     OPT_BUMPMAPPING,  OPT_RAYTRACING,      OPT_NORELOAD,
     OPT_WIDTH,        OPT_HEIGHT,          OPT_BEGINNER,
 };
+
+} // namespace
 
 int get_setting_text(int index, char *buffer, int size) {
     if (!buffer || size < 1) return 1;
@@ -120,20 +128,24 @@ int get_setting_text(int index, char *buffer, int size) {
     return 0;
 }
 
+namespace {
+
 // Sets a graphics option to on through its toggle when it differs, counting a video change
 // when asked to.
-static void apply_toggle(int index, bool on, void (*toggle)(), bool counts) {
+void apply_toggle(int index, bool on, void (*toggle)(), bool counts) {
     if (on == (option(index) != 0)) return;
     toggle();
     if (counts) ++video_changes;
 }
 
 // Takes value into a window dimension when low <= value < 2048.
-static void apply_dimension(int index, int value, int low) {
+void apply_dimension(int index, int value, int low) {
     if (value < low || value >= 2048) return;
     option(index) = value;
     ++video_changes;
 }
+
+} // namespace
 
 void set_setting_text(int index, const char *text) {
     if (index < 0 || index >= SETUP_SETTING_COUNT) return;

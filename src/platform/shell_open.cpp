@@ -36,15 +36,17 @@ namespace {
 
 const seam_reset shell_import_reset(shell_import, defaults);
 
-} // namespace
+std::string opener_setting;
 
-static std::string opener_setting;
+} // namespace
 
 void set_shell_opener(const char *program) {
     opener_setting = program ? program : "";
 }
 
-static const char *current_opener() {
+namespace {
+
+const char *current_opener() {
     const char *from_environment = std::getenv("MULKEVAN_OPENER");
     if (from_environment && *from_environment) return from_environment;
     return opener_setting.empty() ? "xdg-open" : opener_setting.c_str();
@@ -53,7 +55,7 @@ static const char *current_opener() {
 // Starts the program with only the standard streams of the game's descriptors, so that a
 // browser left running never holds a file or a connection the game has closed; 0 and its
 // process id, or the error number.
-static int spawn_program(const char *const argv[], pid_t *child) {
+int spawn_program(const char *const argv[], pid_t *child) {
     if (!argv || !argv[0] || !argv[0][0]) return EINVAL;
     posix_spawn_file_actions_t actions;
     int error = posix_spawn_file_actions_init(&actions);
@@ -66,13 +68,15 @@ static int spawn_program(const char *const argv[], pid_t *child) {
     return error;
 }
 
-static int wait_for_child(pid_t child) {
+int wait_for_child(pid_t child) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0)
         if (errno != EINTR) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
+
+} // namespace
 
 int start_program(const char *const argv[]) {
     pid_t child;
@@ -92,20 +96,22 @@ int run_program(const char *const argv[]) {
     return wait_for_child(child);
 }
 
-static bool has_control_characters(const char *name) {
+namespace {
+
+bool has_control_characters(const char *name) {
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p; ++p)
         if (*p < 0x20 || *p == 0x7f) return true;
     return false;
 }
 
 // True when the name begins with a URL scheme ("word:" before any "/").
-static bool has_scheme(const char *name) {
+bool has_scheme(const char *name) {
     const char *p = name;
     while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '+' || *p == '-' || *p == '.') ++p;
     return p != name && *p == ':';
 }
 
-static bool is_web_address(const char *name) {
+bool is_web_address(const char *name) {
     for (const char *prefix : {"http://", "https://"}) {
         size_t length = std::strlen(prefix);
         if (strncasecmp(name, prefix, length) == 0 && name[length]) return true;
@@ -113,10 +119,12 @@ static bool is_web_address(const char *name) {
     return false;
 }
 
-static bool is_existing_path(const char *name) {
+bool is_existing_path(const char *name) {
     struct stat info;
     return name[0] != '-' && !has_scheme(name) && stat(name, &info) == 0;
 }
+
+} // namespace
 
 int open_with_shell(const char *name) {
     if (!name) return 3;

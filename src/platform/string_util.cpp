@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
 // Copies at most size - 1 bytes of the length bytes at start and zero-fills the rest of dest.
-static void copy_span(char *dest, int size, const char *start, size_t length) {
+void copy_span(char *dest, int size, const char *start, size_t length) {
     size_t room = static_cast<size_t>(size) - 1;
     if (length > room) length = room;
     std::memmove(dest, start, length);
     std::memset(dest + length, 0, static_cast<size_t>(size) - length);
 }
+
+} // namespace
 
 void n_strncpyz(char *dest, const char *source, int size) {
     if (!source) {
@@ -38,15 +42,19 @@ const char *format_message(const char *format, ...) {
     return out;
 }
 
+namespace {
+
 // Removes the characters of at_end from the end of text, then returns the text past the
 // characters of at_start.
-static char *trim_sets(char *text, const char *at_end, const char *at_start) {
+char *trim_sets(char *text, const char *at_end, const char *at_start) {
     if (!text) return text;
     size_t length = std::strlen(text);
     while (length > 0 && std::strchr(at_end, text[length - 1])) text[--length] = '\0';
     while (*text && std::strchr(at_start, *text)) ++text;
     return text;
 }
+
+} // namespace
 
 char *str_trim(char *text) {
     return trim_sets(text, " \t\r\n", " \t");
@@ -56,15 +64,19 @@ char *str_trim_quotes(char *text) {
     return trim_sets(text, " \t\r\n\"", " \t\"");
 }
 
+namespace {
+
 // Appends up to length bytes of part at dest[*used], keeping room for the terminator.
 // Returns false once the buffer is full.
-static bool append_bounded(char *dest, int size, int *used, const char *part, size_t length) {
+bool append_bounded(char *dest, int size, int *used, const char *part, size_t length) {
     size_t room = static_cast<size_t>(size - 1 - *used);
     size_t taken = length < room ? length : room;
     std::memcpy(dest + *used, part, taken);
     *used += static_cast<int>(taken);
     return taken == length;
 }
+
+} // namespace
 
 void replace_all_text(char *dest, int size, const char *source, const char *pattern,
                       const char *replacement) {
@@ -123,9 +135,11 @@ int split_cells(const char *text, char (*cells)[SPLIT_CELL_SIZE], int count) {
     return cell + 1;
 }
 
+namespace {
+
 // Finds a "[tag]" with a non-empty tag and something after the "]"; open and close are the
 // offsets of the brackets.
-static bool find_name_tag(const char *text, size_t *open, size_t *close) {
+bool find_name_tag(const char *text, size_t *open, size_t *close) {
     const char *left = text ? std::strchr(text, '[') : nullptr;
     const char *right = left ? std::strchr(left + 1, ']') : nullptr;
     if (!right || right == left + 1 || right[1] == '\0') return false;
@@ -133,6 +147,8 @@ static bool find_name_tag(const char *text, size_t *open, size_t *close) {
     *close = static_cast<size_t>(right - text);
     return true;
 }
+
+} // namespace
 
 void strip_name_tag(char *name) {
     size_t open;

@@ -4,13 +4,17 @@
 
 #include <cstring>
 
-static int wrap_index(int index) {
+namespace {
+
+int wrap_index(int index) {
     return ((index % TEXT_RING_LINES) + TEXT_RING_LINES) % TEXT_RING_LINES;
 }
 
-static void copy_line(char *buffer, int size, const char *line) {
+void copy_line(char *buffer, int size, const char *line) {
     if (buffer && size > 0) n_strncpyz(buffer, line, size);
 }
+
+} // namespace
 
 void text_ring_init(text_ring *ring) {
     std::memset(ring, 0, sizeof *ring);

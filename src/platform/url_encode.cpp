@@ -2,20 +2,22 @@
 
 #include <cstring>
 
+namespace {
+
 // The code points of CP1252 bytes 0x80..0x9F. The five bytes CP1252 leaves undefined keep
 // their own number, as Windows reads them.
-static const unsigned short cp1252_high[32] = {
+const unsigned short cp1252_high[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-static bool is_unreserved(unsigned char c) {
+bool is_unreserved(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            (c != '\0' && std::strchr("-_.!~*'()", c));
 }
 
 // The UTF-8 form of a CP1252 byte from 0x80 up; returns its length (2 or 3).
-static int cp1252_to_utf8(unsigned char c, unsigned char out[3]) {
+int cp1252_to_utf8(unsigned char c, unsigned char out[3]) {
     unsigned code = c < 0xA0 ? cp1252_high[c - 0x80] : c;
     if (code < 0x800) {
         out[0] = static_cast<unsigned char>(0xC0 | (code >> 6));
@@ -27,6 +29,8 @@ static int cp1252_to_utf8(unsigned char c, unsigned char out[3]) {
     out[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
     return 3;
 }
+
+} // namespace
 
 void url_encode_n(char *dest, const char *source, int n, int size) {
     if (!dest || size < 1) return;

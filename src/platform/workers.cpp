@@ -17,14 +17,16 @@ struct thread_end {
     bool ended = false;
 };
 
-static void mark_ended(thread_end &end) {
+namespace {
+
+void mark_ended(thread_end &end) {
     std::lock_guard<std::mutex> hold(end.lock);
     end.ended = true;
     end.changed.notify_all();
 }
 
 // True when the thread has reported its end within wait_ms (0: only look).
-static bool wait_for_end(thread_end &end, int wait_ms) {
+bool wait_for_end(thread_end &end, int wait_ms) {
     std::unique_lock<std::mutex> hold(end.lock);
     return end.changed.wait_for(hold, std::chrono::milliseconds(wait_ms > 0 ? wait_ms : 0),
                                 [&end] { return end.ended; });
@@ -33,7 +35,7 @@ static bool wait_for_end(thread_end &end, int wait_ms) {
 // Joins the thread when it ends within wait_ms; otherwise lets it run on by itself (what it
 // uses is shared with it and lives until it ends).
 // Joins the thread once it ends within wait_ms, else lets it go; 1 when let go.
-static int finish_thread(std::thread &thread, thread_end &end, int wait_ms) {
+int finish_thread(std::thread &thread, thread_end &end, int wait_ms) {
     if (!thread.joinable()) return 0;
     if (wait_for_end(end, wait_ms)) {
         thread.join();
@@ -42,6 +44,8 @@ static int finish_thread(std::thread &thread, thread_end &end, int wait_ms) {
     thread.detach();
     return 1;
 }
+
+} // namespace
 
 // ---- mk_fork
 
@@ -96,20 +100,22 @@ struct worker_run {
     thread_end end;
 };
 
-static int read_flag(sys_mutex &lock, const int &flag) {
+namespace {
+
+int read_flag(sys_mutex &lock, const int &flag) {
     mutex_lock(&lock);
     int value = flag;
     mutex_unlock(&lock);
     return value;
 }
 
-static void write_flag(sys_mutex &lock, int &flag, int value) {
+void write_flag(sys_mutex &lock, int &flag, int value) {
     mutex_lock(&lock);
     flag = value;
     mutex_unlock(&lock);
 }
 
-static void worker_loop(worker_run &run) {
+void worker_loop(worker_run &run) {
     run.init();
     while (run.condition()) {
         run.step();
@@ -118,11 +124,13 @@ static void worker_loop(worker_run &run) {
     }
 }
 
-static void worker_entry(std::shared_ptr<worker_run> run) {
+void worker_entry(std::shared_ptr<worker_run> run) {
     worker_loop(*run);
     write_flag(run->running_lock, run->running, 0);
     mark_ended(run->end);
 }
+
+} // namespace
 
 periodic_worker *worker_create(worker_function init, worker_function step,
                                worker_function condition, int delay) {

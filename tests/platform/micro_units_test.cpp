@@ -5,14 +5,18 @@
 #include <climits>
 #include <vector>
 
-static const double canary = -12345.0;
+namespace {
+
+const double canary = -12345.0;
 
 // A list as it arrives: the count element first (it counts itself), then the values.
-static std::vector<int32_t> micro_list(const std::vector<int32_t> &values) {
+std::vector<int32_t> micro_list(const std::vector<int32_t> &values) {
     std::vector<int32_t> list{static_cast<int32_t>(values.size() + 1)};
     list.insert(list.end(), values.begin(), values.end());
     return list;
 }
+
+} // namespace
 
 TEST(MicroUnits, ConvertsMillionthsIntoGroups) {
     std::vector<int32_t> list = micro_list({1000000, -2500000, 1, 0, INT32_MAX, INT32_MIN});

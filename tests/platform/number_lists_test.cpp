@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+namespace {
+
 // Every reader below writes into an array with a canary slot past the count it is given, so
 // a reader that writes one element too many fails the check on that slot.
-static const int32_t canary = 0x5eed;
+const int32_t canary = 0x5eed;
+
+} // namespace
 
 TEST(ParseIntList, StopsAtLineEndsAndAtCount) {
     struct Case {

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace {
+
 // Lower-cases the two hexadecimal digits of every percent-escape, leaving the rest alone.
-static std::string lower_escapes(std::string text) {
+std::string lower_escapes(std::string text) {
     for (size_t i = 0; i + 2 < text.size(); ++i) {
         if (text[i] == '%') {
             text[i + 1] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
@@ -20,7 +22,7 @@ static std::string lower_escapes(std::string text) {
     return text;
 }
 
-static std::string hex_of(const std::string &bytes) {
+std::string hex_of(const std::string &bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
     for (unsigned char c : bytes) {
@@ -30,11 +32,13 @@ static std::string hex_of(const std::string &bytes) {
     return out;
 }
 
-static std::string encode(const std::string &source, int size = 4096) {
+std::string encode(const std::string &source, int size = 4096) {
     std::vector<char> dest(static_cast<size_t>(size));
     url_encode_n(dest.data(), source.data(), static_cast<int>(source.size()), size);
     return dest.data();
 }
+
+} // namespace
 
 // Python's urllib.parse.quote_plus is the outside reference. Three differences are bridged
 // honestly rather than hidden:

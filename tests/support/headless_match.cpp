@@ -61,7 +61,9 @@ headless_frame headless_snapshot() {
     return frame;
 }
 
-static void give_moves(const headless_turn &turn) {
+namespace {
+
+void give_moves(const headless_turn &turn) {
     static const int hands[2] = {L_HAND, R_HAND};
     for (int f = 0; f < get_game_state()->players; ++f) {
         for (int j = 0; j < JOINT_COUNT; ++j)
@@ -70,6 +72,8 @@ static void give_moves(const headless_turn &turn) {
             if (turn.grips[f][h] != GRIP_NONE) set_grip(f, hands[h], turn.grips[f][h]);
     }
 }
+
+} // namespace
 
 headless_result headless_play(const std::vector<headless_turn> &turns, bool every_frame) {
     headless_result result{};

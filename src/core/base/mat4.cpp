@@ -14,9 +14,13 @@ mat4 mat4_scaling(vec3f s) {
     return {{s.x, 0, 0, 0, 0, s.y, 0, 0, 0, 0, s.z, 0, 0, 0, 0, 1}};
 }
 
-static bool has_affine_bottom_row(const mat4 &a) {
+namespace {
+
+bool has_affine_bottom_row(const mat4 &a) {
     return a.m[3] == 0.0f && a.m[7] == 0.0f && a.m[11] == 0.0f && a.m[15] == 1.0f;
 }
+
+} // namespace
 
 // The product with the bottom row of each operand flagged affine taken as the constants
 // (0, 0, 0, 1): an affine b drops the k = 3 terms (adding a's last column to the last column

@@ -2,13 +2,17 @@
 
 #include <cmath>
 
-static float length_of(vec3f v) {
+namespace {
+
+float length_of(vec3f v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-static vec3f scaled(vec3f v, float s) {
+vec3f scaled(vec3f v, float s) {
     return {v.x * s, v.y * s, v.z * s};
 }
+
+} // namespace
 
 float fvec3_normalize(vec3f &v) {
     float length = length_of(v);

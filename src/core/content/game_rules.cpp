@@ -50,14 +50,18 @@ const rule_key rule_key_table[RULE_COUNT + 1] = {
     {-1, nullptr, nullptr, 0},
 };
 
-static game_rules live_rules;
-static game_rules freeplay_rules;
-static game_rules newgame_rules;
-static game_rules multiplayer_rules;
-static int32_t newgame_given[RULE_COUNT];
+namespace {
 
-static const char mod_dir[] = "data/mod";
-static const float default_gravity[3] = {0, 0, -9.82f};
+game_rules live_rules;
+game_rules freeplay_rules;
+game_rules newgame_rules;
+game_rules multiplayer_rules;
+int32_t newgame_given[RULE_COUNT];
+
+const char mod_dir[] = "data/mod";
+const float default_gravity[3] = {0, 0, -9.82f};
+
+} // namespace
 
 game_rules *get_live_rules() {
     return &live_rules;
@@ -82,12 +86,14 @@ int find_rule_id(const char *key) {
     return -1;
 }
 
-static bool is_server_setting(int id) {
+namespace {
+
+bool is_server_setting(int id) {
     return id >= RULE_DESC && id <= RULE_QUEUEJUMP;
 }
 
 // Decimal like atoi, clamped to the int32 range.
-static int32_t read_int(const char *text) {
+int32_t read_int(const char *text) {
     long value = std::strtol(text, nullptr, 10);
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
@@ -95,14 +101,14 @@ static int32_t read_int(const char *text) {
 }
 
 // The fighters a record places: its players count, or 2 when that is outside 1..2.
-static int fighter_count(const game_rules *rules) {
+int fighter_count(const game_rules *rules) {
     return rules->players >= 1 && rules->players <= 2 ? rules->players : 2;
 }
 
 // The next comma-separated item at *cursor, empty items skipped, with *cursor moved past
 // it; null at the end of the text. An item ends at its comma, which the number readers stop
 // at, so items are read in place.
-static const char *next_item(const char **cursor) {
+const char *next_item(const char **cursor) {
     const char *p = *cursor;
     while (*p == ',') ++p;
     if (!*p) {
@@ -116,7 +122,7 @@ static const char *next_item(const char **cursor) {
 }
 
 // The turn list without the game state's hint: what a record alone needs.
-static void fill_turnframes(const char *text, game_rules *rules) {
+void fill_turnframes(const char *text, game_rules *rules) {
     n_strncpyz(rules->turnframes_text, text ? text : "", sizeof rules->turnframes_text);
     int count = 0;
     const char *cursor = rules->turnframes_text;
@@ -133,16 +139,20 @@ static void fill_turnframes(const char *text, game_rules *rules) {
                 sizeof rules->turnframes[0] * (TURNFRAMES_MAX - count));
 }
 
+} // namespace
+
 void parse_turnframes(const char *text, game_rules *rules) {
     fill_turnframes(text, rules);
     get_game_state()->first_turn_length = rules->turnframes[0];
 }
 
+namespace {
+
 // Reads the comma-separated values of text into the fighters' x, y, z in order through store
 // (index = fighter * 3 + axis), keeping the text in engage_text. True when the text held
 // exactly three values for every fighter.
-static bool read_engage_list(const char *text, game_rules *rules,
-                             void (*store)(game_rules *, int index, const char *item)) {
+bool read_engage_list(const char *text, game_rules *rules,
+                      void (*store)(game_rules *, int index, const char *item)) {
     n_strncpyz(rules->engage_text, text ? text : "", sizeof rules->engage_text);
     rules->players = fighter_count(rules);
     int wanted = rules->players * 3;
@@ -155,13 +165,15 @@ static bool read_engage_list(const char *text, game_rules *rules,
     return items == wanted;
 }
 
-static void store_position(game_rules *rules, int index, const char *item) {
+void store_position(game_rules *rules, int index, const char *item) {
     rules->engage_pos[index / 3][index % 3] = std::strtof(item, nullptr);
 }
 
-static void store_rotation(game_rules *rules, int index, const char *item) {
+void store_rotation(game_rules *rules, int index, const char *item) {
     rules->engage_rot[index / 3][index % 3] = read_int(item);
 }
+
+} // namespace
 
 void parse_engage_positions(const char *text, game_rules *rules) {
     rules->engage_set = read_engage_list(text, rules, store_position) ? 1 : 0;
@@ -181,7 +193,9 @@ int parse_engage_values(const char *payload, int fighter, game_rules *rules) {
     return read < 0 ? 0 : read;
 }
 
-static void read_gravity(const char *text, float gravity[3]) {
+namespace {
+
+void read_gravity(const char *text, float gravity[3]) {
     float read[3];
     if (std::sscanf(text, "%f %f %f", &read[0], &read[1], &read[2]) < 3)
         std::memcpy(read, default_gravity, sizeof read);
@@ -190,7 +204,7 @@ static void read_gravity(const char *text, float gravity[3]) {
 
 // A mod name is taken when it is "classic" or a plain name; from outside, the file must also
 // exist under "data/mod/", and the name is stored as the file is named there.
-static int take_mod(const char *name, game_rules *rules, rule_source source) {
+int take_mod(const char *name, game_rules *rules, rule_source source) {
     char path[RULE_TEXT_SIZE];
     if (std::strcmp(name, "classic") != 0) {
         if (!check_plain_name(name, MK_FILE_NAME_MAX, "mod name")) return 1;
@@ -204,7 +218,7 @@ static int take_mod(const char *name, game_rules *rules, rule_source source) {
 }
 
 // The integer field that a rule id reads and writes as a plain number, or null.
-static const int32_t *integer_field(const game_rules *rules, int id) {
+const int32_t *integer_field(const game_rules *rules, int id) {
     switch (id) {
     case RULE_MATCHFRAMES:
         return &rules->matchframes;
@@ -240,7 +254,7 @@ static const int32_t *integer_field(const game_rules *rules, int id) {
 }
 
 // The flag bit behind an on/off rule, or 0.
-static int32_t flag_bit(int id) {
+int32_t flag_bit(int id) {
     switch (id) {
     case RULE_DISMEMBERMENT:
         return RULE_FLAG_DISMEMBERMENT;
@@ -252,6 +266,8 @@ static int32_t flag_bit(int id) {
         return 0;
     }
 }
+
+} // namespace
 
 int apply_rule(int id, const char *value, game_rules *rules, rule_source source) {
     if (!rules) return 1;
@@ -299,9 +315,11 @@ int apply_rule(int id, const char *value, game_rules *rules, rule_source source)
     }
 }
 
+namespace {
+
 // The rules a "default" statement sets by value, each only while its mark is clear (the
 // rest of the defaults it sets outright).
-static const int marked_default_rules[] = {
+const int marked_default_rules[] = {
     RULE_MATCHFRAMES,
     RULE_TURNFRAMES,
     RULE_ENGAGEDISTANCE,
@@ -320,7 +338,7 @@ static const int marked_default_rules[] = {
 };
 
 // Copies the value of one of those rules.
-static void copy_rule_value(int id, const game_rules *from, game_rules *to) {
+void copy_rule_value(int id, const game_rules *from, game_rules *to) {
     if (const int32_t *field = integer_field(from, id)) {
         *const_cast<int32_t *>(integer_field(to, id)) = *field;
         return;
@@ -344,6 +362,8 @@ static void copy_rule_value(int id, const game_rules *from, game_rules *to) {
         break;
     }
 }
+
+} // namespace
 
 int set_rule(const char *key, const char *value, game_rules *rules) {
     int id = find_rule_id(key);
@@ -401,10 +421,12 @@ void rules_set_defaults(int multi, game_rules *rules) {
     rules->players = 2;
 }
 
+namespace {
+
 // Appends formatted text to buffer (capacity size), cutting it to fit.
-static void append_text(char *buffer, size_t size, const char *format, ...)
+void append_text(char *buffer, size_t size, const char *format, ...)
     __attribute__((format(printf, 3, 4)));
-static void append_text(char *buffer, size_t size, const char *format, ...) {
+void append_text(char *buffer, size_t size, const char *format, ...) {
     size_t used = std::strlen(buffer);
     if (used + 1 >= size) return;
     va_list args;
@@ -412,6 +434,8 @@ static void append_text(char *buffer, size_t size, const char *format, ...) {
     std::vsnprintf(buffer + used, size - used, format, args);
     va_end(args);
 }
+
+} // namespace
 
 const char *rule_value_text(int mode, int id, const game_rules *rules) {
     static char text[RULE_TEXT_SIZE];
@@ -474,15 +498,19 @@ const char *rule_text_by_name(const char *key, int mode, const game_rules *rules
     return id < 0 ? "none" : rule_value_text(mode, id, rules);
 }
 
+namespace {
+
 // The turn list as the line carries it: as given, unless that text would not stay one word
 // (empty or holding a blank), which would shift every later field; then the list itself.
-static void newgame_turn_list(const game_rules *rules, char *out, size_t size) {
+void newgame_turn_list(const game_rules *rules, char *out, size_t size) {
     const char *text = rules->turnframes_text;
     bool one_word = text[0] != 0;
     for (const char *p = text; *p && one_word; ++p)
         if (std::isspace(static_cast<unsigned char>(*p))) one_word = false;
     n_strncpyz(out, one_word ? text : rule_value_text(0, RULE_TURNFRAMES, rules), size);
 }
+
+} // namespace
 
 const char *format_newgame(int number, const game_rules *rules) {
     static char line[NEWGAME_LINE_SIZE];
@@ -501,8 +529,10 @@ const char *format_newgame(int number, const game_rules *rules) {
     return line;
 }
 
+namespace {
+
 // The rule that each "NEWGAME" payload field states, -1 for fields that state none.
-static const int8_t newgame_field_rule[] = {
+const int8_t newgame_field_rule[] = {
     RULE_MATCHFRAMES,
     RULE_TURNFRAMES,
     -1,
@@ -534,6 +564,9 @@ static const int8_t newgame_field_rule[] = {
     RULE_DQFLAG,
     -1,
 };
+
+} // namespace
+
 enum { NEWGAME_FIELD_COUNT = sizeof newgame_field_rule };
 static_assert(NEWGAME_FIELD_COUNT == 30, "the NEWGAME payload has 30 fields");
 

@@ -7,8 +7,12 @@
 
 #include <cstring>
 
-static player_slot slots[PLAYER_SLOT_COUNT];
-static bout_entry bout_list[BOUT_LIST_SIZE];
+namespace {
+
+player_slot slots[PLAYER_SLOT_COUNT];
+bout_entry bout_list[BOUT_LIST_SIZE];
+
+} // namespace
 
 int match_fighter_count() {
     int players = get_game_state()->players;

@@ -32,9 +32,11 @@ void enable_player(int slot) {
     p->disabled = 0;
 }
 
+namespace {
+
 // What a match changes in a slot besides its bodies: scores, bruises, sounds, the online
 // turn's state, the editing and the grips.
-static void clear_match_values(player_slot *p) {
+void clear_match_values(player_slot *p) {
     p->received_mask = 0;
     std::memset(p->bruise, 0, sizeof p->bruise);
     p->edit_counter = 0;
@@ -53,11 +55,15 @@ static void clear_match_values(player_slot *p) {
     p->grip_state_left = p->grip_state_right = GRIP_NONE;
 }
 
+} // namespace
+
 // apply_stance puts this body at the depth it is given.
 enum { STANCE_DEPTH_BODY = 3 };
 
+namespace {
+
 // A ghost in the stance its fighter was built in: the pose its own hinges were built in.
-static void place_ghost_as_built(int ghost) {
+void place_ghost_as_built(int ghost) {
     int fighter = ghost - get_game_state()->players;
     player_slot *p = get_player(fighter);
     if (!p) return;
@@ -67,7 +73,7 @@ static void place_ghost_as_built(int ghost) {
     apply_stance(index, ghost, 0, built.position[STANCE_DEPTH_BODY][1], 0);
 }
 
-static void reset_joint(int slot, player_slot *p, int j) {
+void reset_joint(int slot, player_slot *p, int j) {
     joint_record &record = p->joints[j];
     record.last_speed_sq = 0;
     record.bleed_timer = 0;
@@ -81,7 +87,7 @@ static void reset_joint(int slot, player_slot *p, int j) {
     p->feedback[j] = joint_feedback{};
 }
 
-static int geom_row(dGeomID geom) {
+int geom_row(dGeomID geom) {
     const geom_info *info = static_cast<const geom_info *>(dGeomGetData(geom));
     return info ? info->row : GEOM_INFO_CAPACITY;
 }
@@ -89,7 +95,7 @@ static int geom_row(dGeomID geom) {
 // The engine collides a space's geoms in the order of its list, and that order follows the
 // geoms' history of moves. The list is rebuilt in geom_info row order, so that a new match
 // makes its contacts in the same order as any other.
-static void order_space_geoms(dSpaceID space) {
+void order_space_geoms(dSpaceID space) {
     if (!space) return;
     // Clean geoms only: the engine keeps the moved ones at the front of the list.
     dSpaceClean(space);
@@ -101,6 +107,8 @@ static void order_space_geoms(dSpaceID space) {
     // Each geom added goes to the front of the list.
     for (auto it = geoms.rbegin(); it != geoms.rend(); ++it) dSpaceAdd(space, *it);
 }
+
+} // namespace
 
 void reset_players() {
     for (int slot = 0; slot < get_slots_built(); ++slot) {

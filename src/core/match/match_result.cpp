@@ -6,21 +6,27 @@
 #include <cmath>
 #include <cstring>
 
-static match_result result;
+namespace {
+
+match_result result;
+
+} // namespace
 
 match_result *get_match_result() {
     return &result;
 }
 
+namespace {
+
 // A fighter's points as the result keeps them: truncated, and held inside the int32 range.
-static int32_t truncate_points(float points) {
+int32_t truncate_points(float points) {
     if (std::isnan(points)) return 0;
     if (points >= 2147483648.0f) return INT32_MAX;
     if (points <= -2147483648.0f) return INT32_MIN;
     return static_cast<int32_t>(points);
 }
 
-static void take_injuries_and_points(const int32_t *injuries, const int32_t *points) {
+void take_injuries_and_points(const int32_t *injuries, const int32_t *points) {
     for (int i = 0; i < FIGHTER_COUNT; ++i) {
         result.injuries[i] = injuries[i];
         result.points[i] = points ? points[i] : truncate_points(get_player(i)->points);
@@ -28,10 +34,12 @@ static void take_injuries_and_points(const int32_t *injuries, const int32_t *poi
 }
 
 // The server disqualified the fighter: its received state and the game's flags say so.
-static void mark_lost(int fighter) {
+void mark_lost(int fighter) {
     get_player(fighter)->received_mask |= RECEIVED_LOST;
     get_game_state()->game_flags |= RECEIVED_LOST;
 }
+
+} // namespace
 
 void apply_game_message(int frame, const int32_t injuries[FIGHTER_COUNT], const int32_t *points) {
     take_injuries_and_points(injuries, points);

@@ -34,14 +34,16 @@
 enum { BEGINNER_QI_LIMIT = 19 };
 enum { CAMERA_ANGLE_FIGHTER_0 = 45, CAMERA_ANGLE_FIGHTER_1 = -45 };
 
+namespace {
+
 // The mod of the rules that last built the world; empty at start, when init_world built the
 // default world. A single blank forces the next new_game to rebuild.
-static char loaded_mod[RULE_TEXT_SIZE];
+char loaded_mod[RULE_TEXT_SIZE];
 // 1 after a mod could not be loaded: the next new_game tries again.
-static int mod_load_failed;
+int mod_load_failed;
 
 // The names by which rules ask for the built-in world.
-static bool is_default_mod(const char *mod) {
+bool is_default_mod(const char *mod) {
     static const char *const names[] = {"classic", "default", "classic.mkm", "default.mkm"};
     if (!mod[0] || std::strcmp(mod, "0") == 0) return true;
     for (const char *name : names)
@@ -49,13 +51,15 @@ static bool is_default_mod(const char *mod) {
     return false;
 }
 
-static void copy_rules(game_rules *to, const game_rules *from) {
+void copy_rules(game_rules *to, const game_rules *from) {
     if (to != from) std::memcpy(to, from, sizeof *to);
 }
 
-static int clamp_fighters(int players) {
+int clamp_fighters(int players) {
     return players < 1 ? 1 : players > FIGHTER_COUNT ? FIGHTER_COUNT : players;
 }
+
+} // namespace
 
 int reload_mod(const char *name) {
     destroy_world();
@@ -69,9 +73,11 @@ int reload_mod(const char *name) {
     return 0;
 }
 
+namespace {
+
 // The RPG world: each fighter's "custom/<name>/rpg.mkm" over the built-in fighter, the
 // fighters' RPG values applied to their rows.
-static void create_rpg_world() {
+void create_rpg_world() {
     reset_mod_tables();
     int read = 0;
     for (int i = 0; i < get_game_state()->players; ++i)
@@ -83,21 +89,21 @@ static void create_rpg_world() {
     core_rpg.store_rpg_stats();
 }
 
-static void restore_names(char names[FIGHTER_COUNT][PLAYER_NAME_SIZE]) {
+void restore_names(char names[FIGHTER_COUNT][PLAYER_NAME_SIZE]) {
     for (int i = 0; i < FIGHTER_COUNT; ++i) set_player_name_raw(i, names[i]);
 }
 
 // The fighters and their teams are the caller's: neither the defaults nor a mod's rules
 // decide them, and the world is built for them.
-static void keep_fighters(game_rules *to, const game_rules *from) {
+void keep_fighters(game_rules *to, const game_rules *from) {
     to->players = from->players;
     to->teams = from->teams;
     std::memcpy(to->team, from->team, sizeof to->team);
 }
 
 // Builds the world for rules (already the live rules and the new-game working copy).
-static void rebuild_world(const new_game_options &options, game_rules *rules, bool rules_changed,
-                          char names[FIGHTER_COUNT][PLAYER_NAME_SIZE]) {
+void rebuild_world(const new_game_options &options, game_rules *rules, bool rules_changed,
+                   char names[FIGHTER_COUNT][PLAYER_NAME_SIZE]) {
     game_rules *live = get_live_rules();
     bool online = options.online;
     if (is_default_mod(rules->mod)) {
@@ -147,7 +153,7 @@ static void rebuild_world(const new_game_options &options, game_rules *rules, bo
 
 // Online, the fighters take the names of the queue and the match title shows; then the
 // selection and the batch state for the own fighter.
-static void start_online_match() {
+void start_online_match() {
     game_state *state = get_game_state();
     play_context *context = get_play_context();
     bool replay = context->replay_mode != REPLAY_OFF;
@@ -175,6 +181,8 @@ static void start_online_match() {
     }
     if (all_in) core_ghost.ghost_toggle_all();
 }
+
+} // namespace
 
 void new_game(game_rules *rules, new_game_options options) {
     game_state *state = get_game_state();

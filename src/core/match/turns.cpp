@@ -14,13 +14,17 @@
 
 enum { MILLISECONDS_PER_SECOND = 1000 };
 
+namespace {
+
 // The countdown of a turn of length frames: length + 1, the length taken as at least 1 (and
 // small enough that the countdown fits).
-static int turn_countdown(int length) {
+int turn_countdown(int length) {
     if (length < 1) length = 1;
     if (length > INT_MAX - 1) length = INT_MAX - 1;
     return length + 1;
 }
+
+} // namespace
 
 int next_turnframes() {
     const game_rules *rules = get_live_rules();
@@ -53,9 +57,11 @@ int32_t turn_deadline_from_now() {
     return int32_t(std::clamp<int64_t>(deadline, INT32_MIN, INT32_MAX));
 }
 
+namespace {
+
 // Online: the states the server sent for the turn take effect once every fighter's is in;
 // then the preview and the deadline for the next turn.
-static void freeze_online() {
+void freeze_online() {
     game_state *state = get_game_state();
     play_context *context = get_play_context();
     int fighters = match_fighter_count();
@@ -91,6 +97,8 @@ static void freeze_online() {
     }
     turn_alert_stop();
 }
+
+} // namespace
 
 void enter_freeze() {
     play_context *context = get_play_context();

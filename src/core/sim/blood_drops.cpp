@@ -5,12 +5,16 @@
 #include <cmath>
 #include <cstring>
 
-static blood_drop drops[BLOOD_DROP_COUNT];
-static int next_drop;
-static double blood_amount;
+namespace {
 
-static const double drop_radius = 0.1;
-static const double drop_mass = 0.1;
+blood_drop drops[BLOOD_DROP_COUNT];
+int next_drop;
+double blood_amount;
+
+const double drop_radius = 0.1;
+const double drop_mass = 0.1;
+
+} // namespace
 
 blood_drop *get_blood_drop(int i) {
     return i >= 0 && i < BLOOD_DROP_COUNT ? &drops[i] : nullptr;

@@ -10,12 +10,16 @@
 #include <cmath>
 #include <cstdio>
 
-static const double degrees_to_radians = M_PI / 180;
+namespace {
 
-static player_slot *built_slot(int slot) {
+const double degrees_to_radians = M_PI / 180;
+
+player_slot *built_slot(int slot) {
     if (slot < 0 || slot >= get_slots_built()) return nullptr;
     return get_player(slot);
 }
+
+} // namespace
 
 struct engage_place {
     double x, y, z; // lateral offset, depth target, height offset
@@ -98,9 +102,13 @@ int turn_player_mirrored(int slot, double degrees) {
     return move_player(slot, x, y, z);
 }
 
-static int rule_fighters(const game_rules *rules) {
+namespace {
+
+int rule_fighters(const game_rules *rules) {
     return rules->players < 0 ? 0 : rules->players > 2 ? 2 : rules->players;
 }
+
+} // namespace
 
 void assign_teams(game_rules *rules) {
     if (rules->teams < 2) return;

@@ -9,13 +9,17 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
 // Contact and hinge values of every fighter.
-static const double fighter_friction = 0.3;
-static const double fighter_bounce = 0.1;
-static const double hinge_fudge_factor = 0.05;
-static const double hinge_stop_erp = 0.1;
-static const double hinge_cfm = 0.5;
-static const double hinge_stop_cfm = 0.5;
+const double fighter_friction = 0.3;
+const double fighter_bounce = 0.1;
+const double hinge_fudge_factor = 0.05;
+const double hinge_stop_erp = 0.1;
+const double hinge_cfm = 0.5;
+const double hinge_stop_cfm = 0.5;
+
+} // namespace
 
 int body_to_joint(int body) {
     static const int table[BODY_COUNT] = {0,  0,  3,  1,  2,  4,  5,  6,  7,  8, 9,
@@ -33,23 +37,25 @@ int joint_to_body(int joint) {
     return joint >= 0 && joint < JOINT_COUNT ? table[joint] : -1;
 }
 
-static bool positive(double v) {
+namespace {
+
+bool positive(double v) {
     return std::isfinite(v) && v > 0;
 }
 
-static bool all_finite(const float *v, int n) {
+bool all_finite(const float *v, int n) {
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(v[i])) return false;
     return true;
 }
 
-static bool is_hand_or_foot(int body) {
+bool is_hand_or_foot(int body) {
     return body == R_HAND || body == L_HAND || body == R_FOOT || body == L_FOOT;
 }
 
 // The row as it may reach the engine: values that would make an invalid geom or mass are
 // replaced by the built-in row's, with a message.
-static body_def checked_body_row(const body_def &given, int b) {
+body_def checked_body_row(const body_def &given, int b) {
     const body_def &builtin = default_body_table[b];
     body_def row = given;
     if (!shape_sides_fit(row.shape, row.sides[0], row.sides[1], row.sides[2])) {
@@ -70,7 +76,7 @@ static body_def checked_body_row(const body_def &given, int b) {
     return row;
 }
 
-static joint_def checked_joint_row(const joint_def &given, int j) {
+joint_def checked_joint_row(const joint_def &given, int j) {
     const joint_def &builtin = default_joint_table[j];
     joint_def row = given;
     if (!positive(row.radius)) {
@@ -94,12 +100,12 @@ static joint_def checked_joint_row(const joint_def &given, int j) {
     return row;
 }
 
-static player_slot *built_slot(int slot) {
+player_slot *built_slot(int slot) {
     if (slot < 0 || slot >= get_slots_built()) return nullptr;
     return get_player(slot);
 }
 
-static dGeomID create_body_geom(dSpaceID space, const body_def &row) {
+dGeomID create_body_geom(dSpaceID space, const body_def &row) {
     switch (row.shape) {
     case SHAPE_SPHERE:
         return dCreateSphere(space, row.sides[0]);
@@ -110,15 +116,15 @@ static dGeomID create_body_geom(dSpaceID space, const body_def &row) {
     }
 }
 
-static void set_hinge_params(dJointID hinge) {
+void set_hinge_params(dJointID hinge) {
     dJointSetHingeParam(hinge, dParamFudgeFactor, hinge_fudge_factor);
     dJointSetHingeParam(hinge, dParamStopERP, hinge_stop_erp);
     dJointSetHingeParam(hinge, dParamCFM, hinge_cfm);
     dJointSetHingeParam(hinge, dParamStopCFM, hinge_stop_cfm);
 }
 
-static void fill_part_info(geom_info *info, player_slot *owner, int slot, int kind, int index,
-                           int relation, int part) {
+void fill_part_info(geom_info *info, player_slot *owner, int slot, int kind, int index,
+                    int relation, int part) {
     info->owner = owner;
     info->player = slot;
     info->kind = kind;
@@ -129,13 +135,15 @@ static void fill_part_info(geom_info *info, player_slot *owner, int slot, int ki
     info->bounce = fighter_bounce;
 }
 
-static void rotation_from_row(const body_def &row, dMatrix3 rotation) {
+void rotation_from_row(const body_def &row, dMatrix3 rotation) {
     dRFromEulerAngles(rotation, row.rot[0], row.rot[1], row.rot[2]);
 }
 
-static bool has_rotation(const body_def &row) {
+bool has_rotation(const body_def &row) {
     return row.rot[0] != 0 || row.rot[1] != 0 || row.rot[2] != 0;
 }
+
+} // namespace
 
 int build_player(const body_def *bodies, const joint_def *joints, int slot, const char *name,
                  dSpaceID space, double ox, double oy, double oz, uint32_t category,
@@ -231,11 +239,15 @@ int build_player(const body_def *bodies, const joint_def *joints, int slot, cons
     return 0;
 }
 
-static double body_density(int slot, int b) {
+namespace {
+
+double body_density(int slot, int b) {
     const body_def *rows = get_mod_tables()->body_defs[slot];
     double density = rows ? rows[b].density : 0;
     return positive(density) ? density : default_body_table[b].density;
 }
+
+} // namespace
 
 int recompute_masses(int slot) {
     player_slot *p = built_slot(slot);

@@ -9,7 +9,9 @@
 
 #include <initializer_list>
 
-static void copy_body(dBodyID from, dBodyID to) {
+namespace {
+
+void copy_body(dBodyID from, dBodyID to) {
     const dReal *v;
     v = dBodyGetLinearVel(from);
     dBodySetLinearVel(to, v[0], v[1], v[2]);
@@ -22,6 +24,8 @@ static void copy_body(dBodyID from, dBodyID to) {
     v = dBodyGetTorque(from);
     dBodySetTorque(to, v[0], v[1], v[2]);
 }
+
+} // namespace
 
 int copy_player_to_ghost(int fighter, int ghost) {
     player_slot *f = get_built_slot(fighter), *g = get_built_slot(ghost);
@@ -54,9 +58,11 @@ int copy_player_to_ghost(int fighter, int ghost) {
     return 0;
 }
 
+namespace {
+
 // The ghosts' copy of a body that a fighter's grip holds: a fighter's body maps to the same
 // body of that fighter's ghost, an object to its copy (null for a static object or the world).
-static bool ghost_grip_target(dBodyID target, int object, dBodyID *out) {
+bool ghost_grip_target(dBodyID target, int object, dBodyID *out) {
     *out = nullptr;
     if (object >= 0) {
         const env_object *copy = get_env_object_copy(object);
@@ -72,6 +78,8 @@ static bool ghost_grip_target(dBodyID target, int object, dBodyID *out) {
     *out = copy->bodies[info->index];
     return true;
 }
+
+} // namespace
 
 int copy_grips_to_ghost(int fighter, int ghost) {
     player_slot *f = get_built_slot(fighter), *g = get_built_slot(ghost);
@@ -109,7 +117,9 @@ void copy_objects_to_ghosts() {
     }
 }
 
-static void set_object_bodies(env_object *(*object)(int), bool enabled) {
+namespace {
+
+void set_object_bodies(env_object *(*object)(int), bool enabled) {
     for (int i = 0; i < ENV_OBJECT_COUNT; ++i) {
         dBodyID body = object(i)->body;
         if (!body) continue;
@@ -119,6 +129,8 @@ static void set_object_bodies(env_object *(*object)(int), bool enabled) {
             dBodyDisable(body);
     }
 }
+
+} // namespace
 
 void enable_fighter_objects() {
     set_object_bodies(get_env_object, true);

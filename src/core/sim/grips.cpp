@@ -11,20 +11,25 @@
 
 // A row flag: the part or object cannot be gripped.
 enum { FLAG_NO_GRIP = 0x10 };
-// The grip hinge's motor holds with this force at velocity 0.
-static const double grip_max_force = 100;
 
-static bool is_hand(int body) {
+namespace {
+
+// The grip hinge's motor holds with this force at velocity 0.
+const double grip_max_force = 100;
+
+bool is_hand(int body) {
     return body == R_HAND || body == L_HAND;
 }
 
-static int32_t *grip_request(player_slot *p, int hand) {
+int32_t *grip_request(player_slot *p, int hand) {
     return hand == L_HAND ? &p->grip_request_left : &p->grip_request_right;
 }
 
-static int32_t *grip_state(player_slot *p, int hand) {
+int32_t *grip_state_of(player_slot *p, int hand) {
     return hand == L_HAND ? &p->grip_state_left : &p->grip_state_right;
 }
+
+} // namespace
 
 int set_grip(int slot, int hand, int value) {
     player_slot *p = get_built_slot(slot);
@@ -39,7 +44,7 @@ int fit_hand_to_grip(int slot, int hand) {
     if (!p || !is_hand(hand)) return 1;
     int request = *grip_request(p, hand);
     bool closed =
-        request != GRIP_NONE ? request == GRIP_CLOSED : *grip_state(p, hand) == GRIP_CLOSED;
+        request != GRIP_NONE ? request == GRIP_CLOSED : *grip_state_of(p, hand) == GRIP_CLOSED;
     resize_body_geom(slot, hand, closed ? 1 : 0);
     return 0;
 }
@@ -65,15 +70,19 @@ int toggle_grip(int slot, int hand) {
     return 0;
 }
 
+namespace {
+
 // The row the geom was built from: the live row when it has the geom's shape, else the
 // built-in one (the fighter was built from it).
-static const body_def *row_of_geom(int slot, int body, int geom_class) {
+const body_def *row_of_geom(int slot, int body, int geom_class) {
     const body_def *row = get_body_row(slot, body);
     static const int class_of_shape[3] = {dSphereClass, dBoxClass, dCapsuleClass};
     bool same = row->shape >= SHAPE_SPHERE && row->shape <= SHAPE_CYLINDER &&
                 class_of_shape[row->shape] == geom_class;
     return same ? row : &default_body_table[body];
 }
+
+} // namespace
 
 int resize_body_geom(int slot, int body, int alternate) {
     player_slot *p = get_built_slot(slot);
@@ -99,16 +108,20 @@ int resize_body_geom(int slot, int body, int alternate) {
     return 0;
 }
 
+namespace {
+
 // The body an object grip holds (null for a static object: the grip holds on to the world),
 // in the set the hand is simulated in.
-static const env_object *gripped_object(int index) {
+const env_object *gripped_object(int index) {
     return get_game_state()->ghost_mode != GHOST_OFF ? get_env_object_copy(index)
                                                      : get_env_object(index);
 }
 
-static bool finite3(const dReal *v) {
+bool finite3(const dReal *v) {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
+
+} // namespace
 
 int grip_on_contact(int slot, int other, int hand, int index, const dReal *position) {
     player_slot *p = get_built_slot(slot);

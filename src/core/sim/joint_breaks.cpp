@@ -20,23 +20,27 @@ enum { JOINT_R_ANKLE = 18, JOINT_L_ANKLE = 19 };
 // A joint row's threshold percentage that means "the rules' threshold".
 enum { THRESHOLD_FROM_RULES = -1 };
 
-static const float bleed_frames = 30;
-// The blood a dismembered joint throws when it breaks: one drop at the anchor.
-static const double break_blood_speed = 1;
-static const double break_blood_size = 4;
-// Bleeding: the change of the body's squared speed, capped, makes drops of growing size.
-static const double bleed_change_cap = 20;
-static const int bleed_first_size = 4, bleed_size_limit = 10;
+namespace {
 
-static bool valid_joint(int joint) {
+const float bleed_frames = 30;
+// The blood a dismembered joint throws when it breaks: one drop at the anchor.
+const double break_blood_speed = 1;
+const double break_blood_size = 4;
+// Bleeding: the change of the body's squared speed, capped, makes drops of growing size.
+const double bleed_change_cap = 20;
+const int bleed_first_size = 4, bleed_size_limit = 10;
+
+bool valid_joint(int joint) {
     return joint >= 0 && joint < JOINT_COUNT;
 }
 
-static float joint_penalty(int joint) {
+float joint_penalty(int joint) {
     if (joint == JOINT_NECK) return 15000;
     if (joint == JOINT_R_WRIST || joint == JOINT_L_WRIST) return 2000;
     return 5000;
 }
+
+} // namespace
 
 int set_joint_stops(int slot, int joint, double low, double high) {
     player_slot *p = get_built_slot(slot);
@@ -79,13 +83,15 @@ int fracture_joint(int slot, int joint) {
     return 0;
 }
 
-static bool finite3(const dReal *v) {
+namespace {
+
+bool finite3(const dReal *v) {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
 // A drop of blood at the anchor, thrown against the first row of the rotation of the
 // hinge's first body (its second when there is none).
-static void throw_break_blood(int slot, player_slot *p, int joint) {
+void throw_break_blood(int slot, player_slot *p, int joint) {
     dJointID hinge = p->hinges[joint];
     dBodyID body = dJointGetBody(hinge, 0);
     if (!body) body = dJointGetBody(hinge, 1);
@@ -99,6 +105,8 @@ static void throw_break_blood(int slot, player_slot *p, int joint) {
     core_blood.spawn_blood_at_body(slot, BODY_COUNT + joint, position, direction, break_blood_speed,
                                    break_blood_size);
 }
+
+} // namespace
 
 int break_joint(int slot, int joint, int kind) {
     player_slot *p = get_built_slot(slot);
@@ -135,8 +143,10 @@ int break_joint_dismember(int slot, int joint) {
     return break_joint(slot, joint, BREAK_DISMEMBER);
 }
 
+namespace {
+
 // The threshold for percentage pct (-1 none yet) before the percentage and the bruise.
-static float joint_threshold(int slot, int joint, float angle, int pct) {
+float joint_threshold(int slot, int joint, float angle, int pct) {
     player_slot *p = get_built_slot(slot);
     if (!p || !valid_joint(joint)) return -1;
     float t;
@@ -160,6 +170,8 @@ static float joint_threshold(int slot, int joint, float angle, int pct) {
     return t;
 }
 
+} // namespace
+
 float joint_dismember_threshold(int slot, int joint, float angle) {
     const joint_def *row = get_joint_row(slot, joint);
     if (!row) return -1;
@@ -180,8 +192,10 @@ int joint_force_squared(int slot, int joint, float out[3]) {
     return 0;
 }
 
+namespace {
+
 // The kind the forces on the intact joint break it with, or 0.
-static int force_break_kind(int slot, player_slot *p, int joint, int flags) {
+int force_break_kind(int slot, player_slot *p, int joint, int flags) {
     float angle = dJointGetHingeAngle(p->hinges[joint]);
     float e[3];
     joint_force_squared(slot, joint, e);
@@ -196,6 +210,8 @@ static int force_break_kind(int slot, player_slot *p, int joint, int flags) {
     }
     return 0;
 }
+
+} // namespace
 
 void break_joints_by_force(int slot) {
     player_slot *p = get_built_slot(slot);

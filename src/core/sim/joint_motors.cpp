@@ -8,12 +8,16 @@
 
 #include <cmath>
 
-// HOLD keeps a third of the motor's strength.
-static const float hold_strength_factor = 0.33333334f;
+namespace {
 
-static bool valid_joint(int joint) {
+// HOLD keeps a third of the motor's strength.
+const float hold_strength_factor = 0.33333334f;
+
+bool valid_joint(int joint) {
     return joint >= 0 && joint < JOINT_COUNT;
 }
+
+} // namespace
 
 player_slot *get_built_slot(int slot) {
     if (slot < 0 || slot >= get_slots_built()) return nullptr;
@@ -39,10 +43,14 @@ double get_joint_sphere_radius(int slot, int joint) {
     return std::isfinite(radius) && radius > 0 ? radius : default_joint_table[joint].radius;
 }
 
+namespace {
+
 // A motor value as it may reach the engine.
-static double finite_or_zero(double v) {
+double finite_or_zero(double v) {
     return std::isfinite(v) ? v : 0;
 }
+
+} // namespace
 
 int get_joint_state(int slot, int joint) {
     player_slot *p = get_built_slot(slot);
@@ -69,13 +77,17 @@ void set_all_joint_states(int slot, int state) {
     for (int j = 0; j < JOINT_COUNT; ++j) queue_joint_state(slot, j, state);
 }
 
+namespace {
+
 // The current state of a joint the player may edit now, or -1.
-static int editable_state(int slot, int joint) {
+int editable_state(int slot, int joint) {
     if (is_simulating()) return -1;
     player_slot *p = get_built_slot(slot);
     if (!p || !valid_joint(joint) || p->joints[joint].broken != JOINT_INTACT) return -1;
     return get_joint_state(slot, joint);
 }
+
+} // namespace
 
 int cycle_joint_state(int backwards, int slot, int joint) {
     int state = editable_state(slot, joint);
@@ -100,10 +112,14 @@ int toggle_fwd_back(int slot, int joint) {
     return 0;
 }
 
-static void set_motor(dJointID hinge, double velocity, double max_force) {
+namespace {
+
+void set_motor(dJointID hinge, double velocity, double max_force) {
     dJointSetHingeParam(hinge, dParamVel, finite_or_zero(velocity));
     dJointSetHingeParam(hinge, dParamFMax, finite_or_zero(max_force));
 }
+
+} // namespace
 
 int apply_joint_motor(int slot, int joint, int state) {
     player_slot *p = get_built_slot(slot);
@@ -131,13 +147,17 @@ int apply_joint_motor(int slot, int joint, int state) {
     return 0;
 }
 
+namespace {
+
 // A hand's pending grip request becomes its grip state; opening lets go of the grip.
-static void apply_grip_request(int slot, int hand, int32_t *request, int32_t *state) {
+void apply_grip_request(int slot, int hand, int32_t *request, int32_t *state) {
     if (*request == GRIP_NONE) return;
     *state = *request;
     resize_body_geom(slot, hand, *request == GRIP_CLOSED ? 1 : 0);
     if (*request == GRIP_OPEN) release_grip(slot, hand);
 }
+
+} // namespace
 
 void apply_queued_joint_states() {
     for (int s = 0; s < get_slots_built(); ++s) {

@@ -10,18 +10,22 @@
 
 enum { STOMACH = 3 };
 
-static player_slot *built_fighter(int fighter) {
+namespace {
+
+player_slot *built_fighter(int fighter) {
     if (fighter < 0 || fighter >= get_slots_built()) return nullptr;
     return get_player(fighter);
 }
 
-static int choose_stance(const stance *stances, const char *name) {
+int choose_stance(const stance *stances, const char *name) {
     for (int i = STANCE_COUNT - 1; i >= 0; --i)
         if (std::strcmp(stances[i].name, name) == 0) return i;
     for (int i = 0; i < STANCE_COUNT; ++i)
         if (stances[i].name[0] == '\0') return i;
     return 0;
 }
+
+} // namespace
 
 int capture_stance(int fighter, const char *name) {
     if (get_game_state()->players == 0) return 0;
@@ -42,8 +46,10 @@ int capture_stance(int fighter, const char *name) {
     return 0;
 }
 
+namespace {
+
 // Only finite positions and quaternions that can be normalised may reach the engine.
-static bool pose_usable(const stance &s) {
+bool pose_usable(const stance &s) {
     for (int b = 0; b < BODY_COUNT; ++b) {
         const double *q = s.quaternion[b];
         double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
@@ -53,6 +59,8 @@ static bool pose_usable(const stance &s) {
     }
     return true;
 }
+
+} // namespace
 
 int apply_stance(int index, int fighter, double x_offset, double y_target, double z_offset) {
     if (index < 0 || index > STANCE_APPLY_LIMIT) return 1;

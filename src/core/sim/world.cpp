@@ -14,48 +14,52 @@
 #include <cstdio>
 #include <cstring>
 
-static const double world_cfm = 0.2;
-static const double world_erp = 0.1;
-static const double ground_bounce = 0.1;
-static const double pick_ray_length = 100;
+namespace {
+
+const double world_cfm = 0.2;
+const double world_erp = 0.1;
+const double ground_bounce = 0.1;
+const double pick_ray_length = 100;
 
 // Where create_world builds each fighter and, the same, its ghost.
-static const double start_offsets[2][3] = {{0, 0, -0.05}, {0, -1, 0}};
-static const int start_color_index[2] = {3, 5};
-static const uint32_t fighter_categories[2] = {CATEGORY_FIGHTER_0, CATEGORY_FIGHTER_1};
-static const uint32_t fighter_collide[2] = {COLLIDE_FIGHTER_0, COLLIDE_FIGHTER_1};
-static const uint32_t ghost_categories[2] = {CATEGORY_GHOST_0, CATEGORY_GHOST_1};
-static const uint32_t ghost_collide[2] = {COLLIDE_GHOST_0, COLLIDE_GHOST_1};
+const double start_offsets[2][3] = {{0, 0, -0.05}, {0, -1, 0}};
+const int start_color_index[2] = {3, 5};
+const uint32_t fighter_categories[2] = {CATEGORY_FIGHTER_0, CATEGORY_FIGHTER_1};
+const uint32_t fighter_collide[2] = {COLLIDE_FIGHTER_0, COLLIDE_FIGHTER_1};
+const uint32_t ghost_categories[2] = {CATEGORY_GHOST_0, CATEGORY_GHOST_1};
+const uint32_t ghost_collide[2] = {COLLIDE_GHOST_0, COLLIDE_GHOST_1};
 
-static dWorldID world;
-static dSpaceID fighter_space, ghost_space;
-static dJointGroupID contact_group;
-static dGeomID grounds[2];
-static dGeomID pick_ray;
-static int slots_built;
+dWorldID world;
+dSpaceID fighter_space, ghost_space;
+dJointGroupID contact_group;
+dGeomID grounds[2];
+dGeomID pick_ray;
+int slots_built;
 
 // The objects and hinges of the live mod in the fighters' space, and their copies in the
 // ghosts' space.
-static env_object env_objects[ENV_OBJECT_COUNT], env_object_copies[ENV_OBJECT_COUNT];
-static env_joint env_joints[ENV_JOINT_COUNT], env_joint_copies[ENV_JOINT_COUNT];
+env_object env_objects[ENV_OBJECT_COUNT], env_object_copies[ENV_OBJECT_COUNT];
+env_joint env_joints[ENV_JOINT_COUNT], env_joint_copies[ENV_JOINT_COUNT];
 
-static geom_info geom_info_table[GEOM_INFO_CAPACITY];
-static int geom_info_used;
+geom_info geom_info_table[GEOM_INFO_CAPACITY];
+int geom_info_used;
 // The rows of the objects (0..15) and their hinges (16..31), taken once per world when the
 // first object is made, so that building the objects again never uses up the table.
-static geom_info *env_rows;
+geom_info *env_rows;
 
-static mod_definition live_mod;
-static mod_definition default_mod;
-static body_def default_body_rows[BODY_COUNT + 1];
-static joint_def default_joint_rows[JOINT_COUNT + 1];
+mod_definition live_mod;
+mod_definition default_mod;
+body_def default_body_rows[BODY_COUNT + 1];
+joint_def default_joint_rows[JOINT_COUNT + 1];
 
-static void clear_geom_info_row(geom_info *row, int number) {
+void clear_geom_info_row(geom_info *row, int number) {
     *row = geom_info{};
     row->player = -1;
     row->part = -1;
     row->row = number;
 }
+
+} // namespace
 
 geom_info *take_geom_info_rows(int count, const char *what) {
     if (count < 0 || count > GEOM_INFO_CAPACITY - geom_info_used) {
@@ -86,7 +90,9 @@ int init_world() {
     return create_world(&default_mod);
 }
 
-static void create_ground(int ghost, dSpaceID space) {
+namespace {
+
+void create_ground(int ghost, dSpaceID space) {
     dGeomID ground = grounds[ghost] = dCreatePlane(space, 0, 0, 1, 0);
     geom_info *info = take_geom_info_rows(1, "a ground plane");
     if (info) {
@@ -99,7 +105,7 @@ static void create_ground(int ghost, dSpaceID space) {
     dGeomSetCollideBits(ground, 0);
 }
 
-static int build_slot(int slot, int fighter, dSpaceID space, uint32_t category, uint32_t collide) {
+int build_slot(int slot, int fighter, dSpaceID space, uint32_t category, uint32_t collide) {
     const body_def *bodies =
         live_mod.body_defs[slot] ? live_mod.body_defs[slot] : default_body_table;
     const joint_def *joints =
@@ -113,7 +119,7 @@ static int build_slot(int slot, int fighter, dSpaceID space, uint32_t category, 
     return 0;
 }
 
-static void capture_start_stances(int players) {
+void capture_start_stances(int players) {
     for (stance &s : get_play_context()->stances) s.name[0] = '\0';
     if (live_mod.body_defs[0] == live_mod.body_defs[1]) {
         capture_stance(0, "INIT");
@@ -126,6 +132,8 @@ static void capture_start_stances(int players) {
         get_player(i)->stance_index = i;
     }
 }
+
+} // namespace
 
 int create_world(const mod_definition *mod) {
     if (world) destroy_world();
@@ -197,8 +205,10 @@ void destroy_world() {
     slots_built = 0;
 }
 
-static env_object_record object_record(const env_object_def &def, geom_info *info, dSpaceID space,
-                                       uint32_t category, uint32_t collide) {
+namespace {
+
+env_object_record object_record(const env_object_def &def, geom_info *info, dSpaceID space,
+                                uint32_t category, uint32_t collide) {
     env_object_record r{};
     r.space = space;
     r.world = world;
@@ -222,7 +232,7 @@ static env_object_record object_record(const env_object_def &def, geom_info *inf
     return r;
 }
 
-static geom_info *env_row(int k, int kind, int index) {
+geom_info *env_row(int k, int kind, int index) {
     geom_info *info = &env_rows[k];
     clear_geom_info_row(info, info->row);
     info->kind = kind;
@@ -230,7 +240,7 @@ static geom_info *env_row(int k, int kind, int index) {
     return info;
 }
 
-static void create_env_object(int i) {
+void create_env_object(int i) {
     const env_object_def &def = live_mod.env_objects[i];
     geom_info *info = env_row(i, GEOM_ENV_OBJECT, i);
     info->mu = def.friction;
@@ -246,11 +256,11 @@ static void create_env_object(int i) {
     if (env_object_create(&env_object_copies[i], &copy)) env_object_destroy(&env_objects[i]);
 }
 
-static bool object_made(int i) {
+bool object_made(int i) {
     return i >= 0 && i < ENV_OBJECT_COUNT && env_objects[i].geom && env_object_copies[i].geom;
 }
 
-static void create_env_joint(int j) {
+void create_env_joint(int j) {
     const env_joint_def &def = live_mod.env_joints[j];
     if (!object_made(def.object_a) || !object_made(def.object_b)) {
         std::fprintf(stderr, "environment joint %d joins objects that were not made\n", j + 1);
@@ -276,6 +286,8 @@ static void create_env_joint(int j) {
     dJointSetData(env_joints[j].joint, info);
     dJointSetData(env_joint_copies[j].joint, info);
 }
+
+} // namespace
 
 void create_env_objects() {
     destroy_env_objects();

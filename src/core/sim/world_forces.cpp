@@ -8,10 +8,14 @@
 
 #include <algorithm>
 
+namespace {
+
 // The fighters of the match, 1 or 2; slot f and its ghost f + fighters belong to fighter f.
-static int fighter_count() {
+int fighter_count() {
     return std::max(1, match_fighter_count());
 }
+
+} // namespace
 
 void set_world_forces() {
     dWorldID world = get_world();

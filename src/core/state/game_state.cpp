@@ -2,8 +2,12 @@
 
 #include <cstring>
 
-static game_state state;
-static play_context context;
+namespace {
+
+game_state state;
+play_context context;
+
+} // namespace
 
 game_state *get_game_state() {
     return &state;
