@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
-#include <cctype>
+#include "platform/string_util.h"
+
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -25,12 +26,7 @@ bool is_plain_name(const char *name, size_t max_len) {
 bool check_plain_name(const char *name, size_t max_len, const char *what) {
     if (is_plain_name(name, max_len)) return true;
     // Show the refused name without letting its bytes reach the terminal as controls.
-    char shown[72];
-    size_t n = 0;
-    for (const char *p = name ? name : ""; *p && n + 1 < sizeof shown; ++p)
-        shown[n++] = std::isprint((unsigned char)*p) ? *p : '?';
-    shown[n] = 0;
-    std::fprintf(stderr, "Refusing %s \"%s\": not a plain name\n", what, shown);
+    std::fprintf(stderr, "Refusing %s \"%s\": not a plain name\n", what, shown(name).text);
     return false;
 }
 

@@ -88,12 +88,9 @@ config_key *settings_find_key(const char *key) {
     for (config_key *row = config_keys; row->key[0]; ++row)
         if (std::strcmp(row->key, key) == 0) return row;
     // The key may come from a damaged file: keep its control bytes off the terminal.
-    char shown[key_max + 1];
-    size_t n = 0;
-    for (; key[n] && n < key_max; ++n)
-        shown[n] = (unsigned char)key[n] < 0x20 || key[n] == 0x7f ? '?' : key[n];
-    shown[n] = '\0';
-    std::fprintf(stderr, "no such key %s\n", shown);
+    char printable[key_max + 4];
+    mask_controls(printable, sizeof printable, key);
+    std::fprintf(stderr, "no such key %s\n", printable);
     return nullptr;
 }
 

@@ -214,3 +214,26 @@ const char *mask_text(const char *text, char character) {
     buffer[length] = '\0';
     return buffer;
 }
+
+void mask_controls(char *dest, int size, const char *text) {
+    if (!dest || size < 1) return;
+    dest[0] = '\0';
+    if (!text || size < 4) return;
+    const size_t room = static_cast<size_t>(size) - 4;
+    const size_t length = strnlen(text, room + 1);
+    const size_t kept = length > room ? room : length;
+    for (size_t i = 0; i < kept; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        dest[i] = c < 0x20 || c == 0x7f ? '?' : text[i];
+    }
+    if (length > room)
+        std::memcpy(dest + kept, "...", 4);
+    else
+        dest[kept] = '\0';
+}
+
+shown_text shown(const char *text) {
+    shown_text result;
+    mask_controls(result.text, sizeof result.text, text);
+    return result;
+}

@@ -1,5 +1,6 @@
 // Small text functions on 8-bit, 0-terminated strings shared by the whole program: bounded
-// copies, message formatting, trims, replacement, wrapping, cells, name tags and case.
+// copies, message formatting, trims, replacement, wrapping, cells, name tags, case and the
+// printable form of outside text.
 //
 // Every function that writes into a caller's buffer takes that buffer's capacity and always
 // terminates it. Only format_message and mask_text keep state (their static buffers); both
@@ -75,3 +76,22 @@ void str_to_lower(char *text);
 // A static 128-byte buffer holding character once per byte of text (at most 127 times); a
 // null text gives an empty buffer.
 const char *mask_text(const char *text, char character);
+
+// Copies text into dest (capacity size) as it may be printed: every control byte (below
+// 0x20, and 0x7f) becomes '?', so that bytes from a file or a peer never reach a terminal as
+// controls. At most size - 4 characters are kept; longer text keeps that many and ends in
+// "..." to show that it was cut. A null text gives an empty text; a size below 4 keeps
+// nothing.
+void mask_controls(char *dest, int size, const char *text);
+
+// The longest outside text that a message quotes whole.
+constexpr int SHOWN_TEXT_MAX = 80;
+
+struct shown_text {
+    char text[SHOWN_TEXT_MAX + 4]; // room for the cut marker and the terminator
+};
+
+// mask_controls into a buffer of its own, at most SHOWN_TEXT_MAX characters: the form in
+// which a message quotes text from outside. The result lives until the end of the full
+// expression, so it serves as a printf argument: shown(line).text.
+shown_text shown(const char *text);

@@ -13,6 +13,7 @@
 #include "core/state/game_state.h"
 #include "line_test_support.h"
 #include "platform/options.h"
+#include "platform/string_util.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,9 @@ TEST_F(LineHandlers, TeamsAreCountedAgainstTheValuesAndTwo) {
         {"TEAMS 1;1 1 1 1\r\n", "", 1, 2, 1, 0},
         {"TEAMS 3;0 1 1\r\n", "TEAMS count out of range (3 ; \"0 1 1\")\n", 0, 0, 0, 0},
         {"TEAMS -1;0\r\n", "TEAMS count out of range (-1 ; \"0\")\n", 0, 0, 0, 0},
+        {"TEAMS 9;\x1b[2J" + std::string(100, '1') + "\r\n",
+         "TEAMS count out of range (9 ; \"?[2J" + std::string(SHOWN_TEXT_MAX - 4, '1') + "...\")\n",
+         0, 0, 0, 0},
     };
     for (const teams_case &c : cases) {
         end_match_line_state(&state);

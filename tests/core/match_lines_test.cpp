@@ -7,6 +7,7 @@
 #include "core/state/game_state.h"
 #include "line_test_support.h"
 #include "platform/seam_table.h"
+#include "platform/string_util.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,17 @@ TEST_F(MatchLines, LinesGiveTheirEffectOrTheExactErrorText) {
         {COLUMN_SERVER, "ready 1;", "parse_cmd no op found ready 1;\n", "", none_ready},
         {COLUMN_SERVER, "NOSUCH 1;x", "parse_cmd no op found NOSUCH 1;x\n", "", nullptr},
         {COLUMN_SERVER, ";READY 1", "parse_cmd no op found ;READY 1\n", "", none_ready},
-        {COLUMN_SERVER, long_keyword + " 1;", "parse_cmd no op found " + long_keyword + " 1;\n", "",
+        {COLUMN_SERVER, long_keyword + " 1;",
+         "parse_cmd no op found " + long_keyword.substr(0, SHOWN_TEXT_MAX) + "...\n", "", nullptr},
+        // Quoted text from outside never drives the terminal: control bytes show as '?', the
+        // line end is left out, and a long line is cut with a mark.
+        {COLUMN_SERVER, "NOSUCH 1;\x1b[2J\x07x\r\n", "parse_cmd no op found NOSUCH 1;?[2J?x\n", "",
+         nullptr},
+        {COLUMN_REPLAY, "\x1b]0;title\x07 1;\n", "parse_cmd no op found ?]0;title? 1;\n", "",
+         nullptr},
+        {COLUMN_SERVER, "READY \x1b;\r\n", "parse_cmd wrong start READY ?;\n", "", none_ready},
+        {COLUMN_SERVER, "NOSUCH 1;" + std::string(100, 'z'),
+         "parse_cmd no op found NOSUCH 1;" + std::string(SHOWN_TEXT_MAX - 9, 'z') + "...\n", "",
          nullptr},
         {COLUMN_SERVER, "READY x;", "parse_cmd wrong start READY x;\n", "", none_ready},
         {COLUMN_SERVER, "READY", "parse_cmd wrong start READY\n", "", none_ready},
@@ -123,6 +134,8 @@ TEST_F(MatchLines, LinesGiveTheirEffectOrTheExactErrorText) {
         {COLUMN_REPLAY, "BOUT 2; name\r\n", "BOUT parameter out of range (2 ; \"name\")\n", "",
          nullptr},
         {COLUMN_REPLAY, "BOUT -1;x", "BOUT parameter out of range (-1 ; \"x\")\n", "", nullptr},
+        {COLUMN_REPLAY, "BOUT 2; \x1b]0;x\x07\r\n",
+         "BOUT parameter out of range (2 ; \"?]0;x?\")\n", "", nullptr},
         {COLUMN_REPLAY, "BOUT 1; fighter_name extra\r\n", "", "",
          [] { return std::strcmp(get_player(1)->name, "fighter_name") == 0; }},
         {COLUMN_REPLAY, "BOUT 0; " + std::string(40, 'n'), "", "",
@@ -206,6 +219,9 @@ TEST_F(MatchLines, WithoutAConsoleARemoteRunLineIsRefusedAndNoted) {
     EXPECT_EQ(feed(COLUMN_SERVER, "RUN 0;  exec evil.cfg \r\n", &result),
               "RUN refused, no console: exec evil.cfg\n");
     EXPECT_EQ(result, 1);
+    EXPECT_EQ(feed(COLUMN_SERVER, "RUN 0;echo \x1b[2J" + std::string(100, 'e')),
+              "RUN refused, no console: echo ?[2J" + std::string(SHOWN_TEXT_MAX - 9, 'e') +
+                  "...\n");
 }
 
 TEST_F(MatchLines, ALineRemembersItsRowAndNumberAndATextLineForgetsThem) {

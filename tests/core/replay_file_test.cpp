@@ -474,6 +474,19 @@ TEST_F(ReplayFiles, AFileThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(get_game_state()->recorded_frames, 5);
 }
 
+TEST_F(ReplayFiles, MessagesQuoteNamesAndLinesWithoutTheirControlBytes) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_replay("missing\x1b[2J.rpl"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open missing?[2J.rpl\n");
+
+    write_file("odd\x07.rpl", "#!/usr/bin/mulkevan\r\nNOSUCH 0;\x1b]0;title\x07\r\nEMOTE 0;x");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_replay("odd\x07.rpl"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "parse_cmd no op found NOSUCH 0;?]0;title?\n"
+              "Replay odd?.rpl: line 3 has no line end, not read\n");
+}
+
 // A write that fails part way (the file size limit) is a failure, and the old file stays.
 TEST_F(ReplayFiles, AFailedWriteIsReportedAndLeavesTheOldFile) {
     record_match();

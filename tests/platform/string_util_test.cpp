@@ -243,3 +243,35 @@ TEST(MaskText, RepeatsTheCharacterUpTo127Times) {
     std::string long_password(300, 'p');
     EXPECT_EQ(std::string(mask_text(long_password.c_str(), '#')), std::string(127, '#'));
 }
+
+TEST(MaskControls, MasksControlBytesAndMarksACut) {
+    const struct {
+        std::string text;
+        int size;
+        std::string expected;
+    } cases[] = {
+        {"plain text", 16, "plain text"},
+        {"a\x1b[2Jb\x07\x7f\r\n", 16, "a?[2Jb????"},
+        {"caf\xe9 \x80\xff", 16, "caf\xe9 \x80\xff"}, // 8-bit text is text, not control
+        {"123456789012", 16, "123456789012"},         // size - 4 characters fit whole
+        {"1234567890123", 16, "123456789012..."},     // one more is cut and marked
+        {"abc", 3, ""},
+    };
+    for (const auto &c : cases) {
+        char dest[32];
+        std::memset(dest, 'x', sizeof dest);
+        mask_controls(dest, c.size, c.text.c_str());
+        EXPECT_EQ(std::string(dest), c.expected) << c.text;
+    }
+    char dest[8] = "x";
+    mask_controls(dest, sizeof dest, nullptr);
+    EXPECT_STREQ(dest, "");
+}
+
+TEST(Shown, QuotesOutsideTextAtMostEightyCharacters) {
+    std::string line(SHOWN_TEXT_MAX, 'a');
+    EXPECT_EQ(shown(line.c_str()).text, line);
+    EXPECT_EQ(shown((line + "b").c_str()).text, line + "...");
+    EXPECT_STREQ(shown("\x1b]0;title\x07").text, "?]0;title?");
+    EXPECT_STREQ(shown(nullptr).text, "");
+}

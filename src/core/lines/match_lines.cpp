@@ -6,6 +6,7 @@
 #include "core/lines/match_line_handlers.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "platform/string_util.h"
 
 #include <cctype>
 #include <climits>
@@ -197,23 +198,24 @@ int parse_cmd(int column, const char *line, match_line_state *state) {
     if (length > MATCH_LINE_MAX) return MATCH_LINE_NO_HANDLER;
     if (blank_line(line)) return MATCH_LINE_NO_HANDLER;
 
+    // The handler may change its payload in place, and a message quotes the line without
+    // its line end: both work on a copy.
+    char text[MATCH_LINE_MAX + 1];
+    std::memcpy(text, line, length + 1);
+
     char keyword[MATCH_KEYWORD_MAX + 2];
     int number = 0;
     if (!read_line_start(line, keyword, &number)) {
-        std::fprintf(stderr, "parse_cmd wrong start %s\n", line);
+        std::fprintf(stderr, "parse_cmd wrong start %s\n", shown(str_trim(text)).text);
         return MATCH_LINE_REFUSED;
     }
     int row = find_cmd_keyword(keyword);
     if (row < 0) {
-        std::fprintf(stderr, "parse_cmd no op found %s\n", line);
+        std::fprintf(stderr, "parse_cmd no op found %s\n", shown(str_trim(text)).text);
         return MATCH_LINE_REFUSED;
     }
     state->row = row;
     state->number = number;
-
-    // The handler may change its payload in place: it gets a copy of the line's rest.
-    char text[MATCH_LINE_MAX + 1];
-    std::memcpy(text, line, length + 1);
     char *semicolon = std::strchr(text, ';');
     char *payload = semicolon ? semicolon + 1 : text + length;
 

@@ -75,7 +75,8 @@ int newgame_replay_line(match_line_state *state, int, char *payload) {
 // the largest team + 1.
 int teams_line(match_line_state *state, int number, char *payload) {
     if (number < 0 || number > FIGHTER_COUNT) {
-        std::fprintf(stderr, "TEAMS count out of range (%d ; \"%s\")\n", number, str_trim(payload));
+        std::fprintf(stderr, "TEAMS count out of range (%d ; \"%s\")\n", number,
+                     shown(str_trim(payload)).text);
         return 1;
     }
     game_rules *rules = need_pending_rules(state);
@@ -122,7 +123,8 @@ int bout_server_line(match_line_state *, int number, char *payload) {
 int bout_replay_line(match_line_state *, int number, char *payload) {
     char *text = str_trim(payload);
     if (!line_fighter_ok(number)) {
-        std::fprintf(stderr, "BOUT parameter out of range (%d ; \"%s\")\n", number, text);
+        std::fprintf(stderr, "BOUT parameter out of range (%d ; \"%s\")\n", number,
+                     shown(text).text);
         return 1;
     }
     char name[PLAYER_NAME_SIZE];

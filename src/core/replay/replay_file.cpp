@@ -63,14 +63,14 @@ void read_replay_bytes(const char *path, const std::vector<unsigned char> &bytes
         if (state->pending) {
             int count = match_block_count(at, left < 4 ? int(left) : 4);
             if (count < 0) {
-                std::fprintf(stderr, "Replay %s: bad binary block count after line %d\n", path,
-                             line_number);
+                std::fprintf(stderr, "Replay %s: bad binary block count after line %d\n",
+                             shown(path).text, line_number);
                 return;
             }
             size_t block = size_t(count) * 4;
             if (block > left) {
-                std::fprintf(stderr, "Replay %s: binary block after line %d cut short\n", path,
-                             line_number);
+                std::fprintf(stderr, "Replay %s: binary block after line %d cut short\n",
+                             shown(path).text, line_number);
                 return;
             }
             parse_cmd_block(COLUMN_REPLAY, at, int(block), state);
@@ -80,7 +80,7 @@ void read_replay_bytes(const char *path, const std::vector<unsigned char> &bytes
         size_t end = 0;
         while (end < left && at[end] != '\n' && at[end] != '\0') ++end;
         if (end == left) {
-            std::fprintf(stderr, "Replay %s: line %d has no line end, not read\n", path,
+            std::fprintf(stderr, "Replay %s: line %d has no line end, not read\n", shown(path).text,
                          line_number + 1);
             return;
         }
@@ -89,15 +89,16 @@ void read_replay_bytes(const char *path, const std::vector<unsigned char> &bytes
         size_t length = at[end] == '\n' ? end + 1 : end;
         pos += end + 1;
         if (length > MATCH_LINE_MAX) {
-            std::fprintf(stderr, "Replay %s: line %d longer than %d characters, skipped\n", path,
-                         line_number, int(MATCH_LINE_MAX));
+            std::fprintf(stderr, "Replay %s: line %d longer than %d characters, skipped\n",
+                         shown(path).text, line_number, int(MATCH_LINE_MAX));
             continue;
         }
         line.assign(reinterpret_cast<const char *>(at), length);
         parse_cmd(COLUMN_REPLAY, line.c_str(), state);
     }
     if (state->pending)
-        std::fprintf(stderr, "Replay %s: binary block after line %d missing\n", path, line_number);
+        std::fprintf(stderr, "Replay %s: binary block after line %d missing\n", shown(path).text,
+                     line_number);
 }
 
 } // namespace
@@ -106,12 +107,12 @@ int load_replay(const char *path) {
     std::vector<unsigned char> bytes;
     read_result read = read_whole_file(path, bytes);
     if (read == READ_TOO_LARGE) {
-        std::fprintf(stderr, "Replay %s: larger than %ld MB, not read\n", path,
+        std::fprintf(stderr, "Replay %s: larger than %ld MB, not read\n", shown(path).text,
                      REPLAY_MAX_BYTES >> 20);
         return 1;
     }
     if (read != READ_OK) {
-        std::fprintf(stderr, "Unable to open %s\n", path);
+        std::fprintf(stderr, "Unable to open %s\n", shown(path).text);
         return 1;
     }
     truncate_replay(0);

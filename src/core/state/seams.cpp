@@ -1,6 +1,7 @@
 #include "core/state/seams.h"
 
 #include "platform/seam_table.h"
+#include "platform/string_util.h"
 
 #include <cstdio>
 
@@ -225,7 +226,7 @@ const core_chat_seam chat_defaults = {
 
 // Without a console no line from outside runs: each is refused and noted.
 int refuse_remote_command(const char *text) {
-    std::fprintf(stderr, "RUN refused, no console: %s\n", text ? text : "");
+    std::fprintf(stderr, "RUN refused, no console: %s\n", shown(text).text);
     return 1;
 }
 
