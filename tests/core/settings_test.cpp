@@ -290,6 +290,61 @@ TEST_F(Settings, RuleValuesFromTheFile) {
     }
 }
 
+TEST_F(Settings, RuleValuesThatWouldSpoilEveryMatchAreIgnoredAndNotWrittenBack) {
+    const game_rules defaults = single_defaults();
+    const char *lines[] = {
+        "matchframes -1",
+        "matchframes 0",
+        "matchframes abc",
+        "matchframes 2147483648",
+        "turnframes 0",
+        "turnframes 20,-5,30",
+        "turnframes 20,99999999999",
+        "dqtimeout 2147483648",
+        "dojosize -2147483649",
+        "flags 99999999999999999999999",
+        "dismemberment 4294967297",
+        "engageplayerrot 0,0,4294967386,0,0,0",
+        "engageplayerpos \"0,2,1e39, 0,0,4\"",
+        "gravity \"0 0 -1e39\"",
+        "gravity \"nan 0 -9\"",
+    };
+    for (const char *line : lines) {
+        SCOPED_TRACE(line);
+        fresh_run();
+        start_run((std::string("rememberrules 1\n") + line + "\n").c_str());
+        EXPECT_EQ(std::memcmp(get_freeplay_rules(), &defaults, sizeof defaults), 0)
+            << "the rule keeps its default";
+        std::string key(line, std::strchr(line, ' '));
+        std::string saved = end_run();
+        std::string kept = rule_text_by_name(key.c_str(), 0, &defaults);
+        // An empty value (no engage positions set) is not written at all.
+        std::string written = kept.empty() ? key + " \"" : key + " \"" + kept + "\"\r\n";
+        EXPECT_EQ(saved.find(written) != std::string::npos, !kept.empty()) << saved;
+    }
+
+    // Values the rules can hold are still taken as they come, the odd ones included.
+    struct Case {
+        const char *line;
+        const char *key;
+        const char *expected;
+    } taken[] = {
+        {"matchframes 1", "matchframes", "1"},
+        {"matchframes 2147483647", "matchframes", "2147483647"},
+        {"dqtimeout -2147483648", "dqtimeout", "-2147483648"},
+        {"engageheight -40", "engageheight", "-40"},
+        {"turnframes 1,2147483647", "turnframes", "1,2147483647"},
+        {"gravity \"0 1e39\"", "gravity", "0.00 0.00 -9.82"},
+        {"engageplayerrot 0,0,90,0,0,-90", "engageplayerrot", "0,0,90,0,0,-90"},
+    };
+    for (const Case &c : taken) {
+        SCOPED_TRACE(c.line);
+        fresh_run();
+        start_run((std::string("rememberrules 1\n") + c.line + "\n").c_str());
+        EXPECT_STREQ(rule_text_by_name(c.key, 0, get_freeplay_rules()), c.expected);
+    }
+}
+
 TEST_F(Settings, SetupValuesFromTheFile) {
     struct Case {
         const char *line;

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -92,9 +93,19 @@ bool is_server_setting(int id) {
     return id >= RULE_DESC && id <= RULE_QUEUEJUMP;
 }
 
+// Decimal like atoi, in a range far wider than int32 (strtoll stops at its own limits), so
+// that a number beyond int32 can be told apart.
+long long read_wide_int(const char *text) {
+    return std::strtoll(text, nullptr, 10);
+}
+
+bool fits_int32(long long value) {
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
 // Decimal like atoi, clamped to the int32 range.
 int32_t read_int(const char *text) {
-    long value = std::strtol(text, nullptr, 10);
+    long long value = read_wide_int(text);
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(value);
@@ -267,7 +278,67 @@ int32_t flag_bit(int id) {
     }
 }
 
+// True when each of the first limit comma-separated items of text passes fits, the items
+// that the list parsers store.
+bool items_fit(const char *text, int limit, bool (*fits)(const char *item)) {
+    const char *cursor = text;
+    for (int n = 0; n < limit; ++n) {
+        const char *item = next_item(&cursor);
+        if (!item) break;
+        if (!fits(item)) return false;
+    }
+    return true;
+}
+
+bool int_item_fits(const char *item) {
+    return fits_int32(read_wide_int(item));
+}
+
+bool turn_length_fits(const char *item) {
+    long long frames = read_wide_int(item);
+    return fits_int32(frames) && frames >= 1;
+}
+
+bool float_item_fits(const char *item) {
+    return std::isfinite(std::strtof(item, nullptr));
+}
+
+// As read_gravity reads it: three numbers are stored only when all three fit a float; fewer
+// give the built-in gravity.
+bool gravity_fits(const char *text) {
+    const char *p = text;
+    bool finite = true;
+    for (int axis = 0; axis < 3; ++axis) {
+        char *end = nullptr;
+        float value = std::strtof(p, &end);
+        if (end == p) return true;
+        finite = finite && std::isfinite(value);
+        p = end;
+    }
+    return finite;
+}
+
 } // namespace
+
+bool rule_value_fits(int id, const char *value, const game_rules *rules) {
+    if (!value || !rules) return false;
+    if (integer_field(rules, id) || flag_bit(id) || id == RULE_SUMO) {
+        long long number = read_wide_int(value);
+        return fits_int32(number) && (id != RULE_MATCHFRAMES || number >= 1);
+    }
+    switch (id) {
+    case RULE_TURNFRAMES:
+        return items_fit(value, TURNFRAMES_MAX, turn_length_fits);
+    case RULE_ENGAGEPLAYERPOS:
+        return items_fit(value, fighter_count(rules) * 3, float_item_fits);
+    case RULE_ENGAGEPLAYERROT:
+        return items_fit(value, fighter_count(rules) * 3, int_item_fits);
+    case RULE_GRAVITY:
+        return gravity_fits(value);
+    default:
+        return true;
+    }
+}
 
 int apply_rule(int id, const char *value, game_rules *rules, rule_source source) {
     if (!rules) return 1;

@@ -128,6 +128,13 @@ enum rule_source { RULE_FROM_OUTSIDE, RULE_FROM_SETTINGS };
 // taken, 1 when it was refused (a mod name) or the id names no stored rule.
 int apply_rule(int id, const char *value, game_rules *rules, rule_source source);
 
+// True when value is one the rule can hold: every number in it that the rule stores fits its
+// field (int32 or float, and a finite float), and a match length or turn length is at least
+// 1. Values without numbers (a mod name, "default") always fit. The settings file's rules
+// pass this before they are applied; values from anywhere else are taken as apply_rule
+// takes them.
+bool rule_value_fits(int id, const char *value, const game_rules *rules);
+
 // Looks up the key; unless the rule is guarded by its mark, applies the value. 0 for a known
 // key (taken or not), 1 for an unknown key, and 1 with "No such option %s\n" on the standard
 // error stream for a server-only key.

@@ -24,7 +24,11 @@ void load_settings(const char *command_line_mod) {
             const char *key = game_rule_settings[i].key;
             int id = find_rule_id(key);
             if (id >= 0 && id < RULE_MARK_COUNT) marks[id] = 1;
-            if (settings_get(key, value, sizeof value) == 0) set_game_rule_text(i, value);
+            // A value that would make every match meaningless (no frames, a turn of none)
+            // or that does not fit its field is ignored, as an out-of-range width is.
+            if (settings_get(key, value, sizeof value) == 0 &&
+                rule_value_fits(id, value, get_freeplay_rules()))
+                set_game_rule_text(i, value);
         }
     }
 

@@ -8,7 +8,8 @@
 // Resets the free-play and new-game rules to the single defaults; applies every Setup
 // setting the store holds, then clears the video-change counter; while "rememberrules" is
 // on, marks each of the 23 game rules as set (so later set_rule calls leave them alone) and
-// applies the stored rule values to the free-play rules directly. Last, a mod named on the
+// applies the stored rule values to the free-play rules directly, ignoring a value that
+// rule_value_fits refuses (the rule keeps its default). Last, a mod named on the
 // command line (null when none) becomes the free-play rules' mod.
 void load_settings(const char *command_line_mod);
 
