@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -175,6 +176,70 @@ TEST_F(ReplayList, AListedNameThatIsNotPlainIsNotLoaded) {
               std::string::npos);
     EXPECT_EQ(load_next_replay(5), 1) << "an index outside the list";
     EXPECT_EQ(author(), "nobody");
+}
+
+TEST_F(ReplayList, BadEntriesAreSkippedInTheDirectionOfTravel) {
+    write_match("replay/-x.rpl", "Max"); // a name that is refused
+    write_match("replay/a.rpl", "Ann");
+    write_match("replay/b.rpl", "Bob");
+    write_match("replay/c.rpl", "Cid");
+    write_match("replay/d.rpl", "Dan");
+    ASSERT_EQ(list_replays(), 5);
+    // After the listing, one entry becomes a directory (it opens but reads as no file) and
+    // one is gone.
+    std::filesystem::remove("replay/b.rpl");
+    std::filesystem::create_directories("replay/b.rpl");
+    std::filesystem::remove("replay/c.rpl");
+    set_author("nobody");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_next_replay(0), 0) << "the first entry is refused, the next one loads";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Refusing replay name \"-x.rpl\": not a plain name\n");
+    EXPECT_EQ(get_replay_list_index(), 1);
+    EXPECT_EQ(author(), "Ann");
+
+    const struct {
+        bool forwards;
+        int index;
+        const char *author;
+    } steps[] = {
+        {true, 4, "Dan"},  // past the directory and the vanished file
+        {true, 1, "Ann"},  // wraps, past the refused name
+        {false, 4, "Dan"}, // backwards past the refused name, wrapping
+        {false, 1, "Ann"}, // backwards past the vanished file and the directory
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.author);
+        flow.calls.clear();
+        testing::internal::CaptureStderr();
+        if (step.forwards)
+            play_next_replay();
+        else
+            play_prev_replay();
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(errors.empty()) << "each skipped entry says why";
+        EXPECT_EQ(get_replay_list_index(), step.index);
+        EXPECT_EQ(author(), step.author);
+        EXPECT_EQ(count_calls("step_recorder"), 1) << "the match restarts once";
+    }
+}
+
+TEST_F(ReplayList, AListOfOnlyBadEntriesEnds) {
+    write_match("replay/-x.rpl", "Max");
+    write_match("replay/b.rpl", "Bob");
+    ASSERT_EQ(list_replays(), 2);
+    std::filesystem::remove("replay/b.rpl");
+    set_author("nobody");
+    flow.calls.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_next_replay(1), 1);
+    play_next_replay();
+    play_prev_replay();
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 6) << "each entry tried once a call";
+    EXPECT_EQ(author(), "nobody");
+    EXPECT_EQ(count_calls("step_recorder"), 0) << "the match stays as it was";
 }
 
 int lifetimes[4];

@@ -47,13 +47,33 @@ int load_named(const char *name) {
     return 0;
 }
 
-void play_entry(int step) {
+int wrapped(int index) {
     int count = replay_list_count;
-    if (count > 0)
-        replay_list_index = ((replay_list_index + step) % count + count) % count;
+    return count > 0 ? (index % count + count) % count : 0;
+}
+
+// Loads entry index, or when it is bad (a name that is not plain, a file that does not
+// load) the entries after it going by step, wrapping, each tried once: a bad file never
+// stops the list, and a list of bad files ends. The entry that loaded becomes the current
+// one. 0 when one loaded, else 1.
+int load_entry_from(int index, int step) {
+    for (int tried = 0; tried < replay_list_count; ++tried) {
+        int entry = wrapped(index + tried * step);
+        const char *name = dirlist_name(replay_listing, entry);
+        if (!name || !check_plain_name(name, MK_FILE_NAME_MAX, "replay name")) continue;
+        if (load_from_replay_dir(name) != 0) continue;
+        replay_list_index = entry;
+        return 0;
+    }
+    return 1;
+}
+
+void play_entry(int step) {
+    replay_list_index = wrapped(replay_list_index + step);
+    if (replay_list_count <= 0)
+        std::fputs("replay folder is empty\n", stderr);
     else
-        replay_list_index = 0;
-    load_next_replay(replay_list_index);
+        load_entry_from(replay_list_index, step);
     core_camera.reset_auto_camera_default(0);
 }
 
@@ -92,9 +112,8 @@ int load_next_replay(int index) {
         std::fputs("replay folder is empty\n", stderr);
         return 1;
     }
-    const char *name = dirlist_name(replay_listing, index);
-    if (!name || !check_plain_name(name, MK_FILE_NAME_MAX, "replay name")) return 1;
-    return load_from_replay_dir(name);
+    if (index < 0 || index >= replay_list_count) return 1;
+    return load_entry_from(index, 1);
 }
 
 void play_next_replay() {

@@ -30,11 +30,15 @@ int load_replay_by_name(const char *name);
 int load_shop_replay();
 
 // Entry index of the list: "replay folder is empty\n" on the standard error stream with an
-// empty list; else the replay is loaded and the match restarts from it. 0 when it loaded,
-// else 1 (an index outside the list, a name that is not plain, a file that does not load).
+// empty list; else the replay is loaded and the match restarts from it. A bad entry (a name
+// that is not plain, a file that does not load; each says why on the standard error stream)
+// is skipped for the next one, wrapping at the end, every entry tried at most once; the
+// entry that loaded becomes the current one. 0 when one loaded, else 1 (an index outside
+// the list, no entry that loads).
 int load_next_replay(int index);
 
-// The entry after (before) the current one, wrapping at either end, is loaded
-// (load_next_replay) and the automatic camera goes back to its default.
+// The entry after (before) the current one, wrapping at either end, is loaded as
+// load_next_replay loads it, bad entries skipped in the same direction; then the automatic
+// camera goes back to its default.
 void play_next_replay();
 void play_prev_replay();
