@@ -4,6 +4,7 @@
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/match/match_reset.h"
+#include "core/record/world_snapshots.h"
 #include "core/sim/fighter_build.h"
 #include "core/sim/grips.h"
 #include "core/sim/joint_breaks.h"
@@ -364,6 +365,19 @@ TEST_F(NewGame, StartsTheMatchFromScratch) {
     EXPECT_EQ(p->disabled, 0);
     EXPECT_EQ(dJointGetHingeParam(p->hinges[0], dParamFMax), 0) << "motors off";
     EXPECT_EQ(calls, std::vector<std::string>{"ghost_start 0"});
+}
+
+TEST_F(NewGame, ANewMatchForgetsTheLastMatchsEmotes) {
+    emote_cache *emotes = alloc_emote_cache();
+    ASSERT_NE(emotes, nullptr);
+    get_game_state()->frame_counter = 12;
+    set_player_emote(0, "gg", PLAYBACK_EMOTE_SECONDS);
+    store_emote_cache(12);
+
+    new_game(&rules, {.keep_freeplay_rules = true});
+    play_emote_cache(12);
+    EXPECT_STREQ(get_player(0)->emote.text, "") << "the emote belonged to the last match";
+    free_emote_cache(emotes);
 }
 
 TEST_F(NewGame, ResetPlayersUndoesBreaksGripsAndHands) {

@@ -195,6 +195,7 @@ void new_game(game_rules *rules, new_game_options options) {
     core_ghost.set_ghost_playback(0);
     set_snapshot_playback(0);
     clear_world_snapshots();
+    clear_emote_cache();
     core_sound.clear_sound_log();
     core_ghost.ghost_set_mode(0);
 
