@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/dirs.h"
 #include "platform/paths.h"
 
 #include <string>
@@ -13,6 +14,7 @@ int write_file_atomic(const char *name, const std::function<bool(FILE *)> &write
         std::fprintf(stderr, "Unable to open %s\n", path);
         return 1;
     }
+    make_program_dir_for(path); // e.g. an autosave after "autosave/" was removed
     std::string temporary = std::string(path) + ".XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0) {

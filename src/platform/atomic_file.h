@@ -1,6 +1,8 @@
 // Files that matter are replaced whole or not at all: the content goes to a temporary file
 // in the same directory, and only when every write succeeded does it take the old file's
-// place (keeping the old file's mode). A failed write leaves the old file as it was.
+// place (keeping the old file's mode). A failed write leaves the old file as it was. A path
+// inside one of the program's own directories gets its missing directories first
+// (make_program_dir_for).
 #pragma once
 
 #include <cstddef>

@@ -130,6 +130,40 @@ int make_parent_dirs(const char *path) {
     return make_dirs_along(std::string(path, slash + 1 - path).c_str());
 }
 
+namespace {
+
+// The directories the program writes into, then the end row.
+const char *const program_dirs[] = {"replay/", "autosave/", "screenshots/", "raytrace/", nullptr};
+
+// True when path has a ".." part.
+bool climbs_up(const char *path) {
+    for (const char *part = path; part; part = std::strchr(part, '/')) {
+        if (*part == '/') ++part;
+        if (part[0] == '.' && part[1] == '.' && (part[2] == '/' || part[2] == '\0')) return true;
+    }
+    return false;
+}
+
+// True when path names something inside one of the program's own directories.
+bool in_program_dir(const char *path) {
+    for (int i = 0; program_dirs[i]; ++i)
+        if (std::strncmp(path, program_dirs[i], std::strlen(program_dirs[i])) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+int make_program_dir_for(const char *path) {
+    if (!path || !in_program_dir(path) || climbs_up(path)) return 0;
+    return make_parent_dirs(data_path(path));
+}
+
+int make_program_dirs() {
+    int failed = 0;
+    for (int i = 0; program_dirs[i]; ++i) failed |= make_dirs_along(data_path(program_dirs[i]));
+    return failed;
+}
+
 // ---- whole-file replacement
 
 namespace {

@@ -40,6 +40,17 @@ int make_dirs_along(const char *path);
 // make_dirs_along over the path up to and including that "/". 0, or 1 on failure.
 int make_parent_dirs(const char *path);
 
+// When path lies inside one of the program's own directories (see make_program_dirs) and has
+// no ".." part, creates the directories missing on its way (make_parent_dirs), so a write
+// there works also after the directory was removed. Other paths are left alone. 0, or 1
+// when a directory cannot be made.
+int make_program_dir_for(const char *path);
+
+// Creates the program's own directories in the current directory when missing: the ones it
+// writes into ("replay", "autosave", "screenshots", "raytrace"). 0, or 1 when one cannot be
+// made (with a line on the standard error stream).
+int make_program_dirs();
+
 // Replaces the file at path with size bytes of data, unless it already holds exactly them:
 // the data goes to a temporary file beside it, which then takes its name, so a failed write
 // leaves the old file as it was. 0 when written, -1 when it already held the data, 1 on

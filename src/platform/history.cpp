@@ -85,14 +85,8 @@ void history_clear() {
     text_ring_init(&history);
 }
 
-namespace {
-
-const char history_file[] = "history.log";
-
-} // namespace
-
 int load_history() {
-    FILE *file = std::fopen(data_path(history_file), "rb");
+    FILE *file = std::fopen(data_path(HISTORY_FILE), "rb");
     if (!file) {
         std::fputs("failed to open history.log\n", stderr);
         return 1;
@@ -114,7 +108,7 @@ int load_history() {
 }
 
 int save_history() {
-    FILE *file = std::fopen(data_path(history_file), "wb");
+    FILE *file = std::fopen(data_path(HISTORY_FILE), "wb");
     if (!file) {
         std::fputs("failed to open history.log\n", stderr);
         return 1;

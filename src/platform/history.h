@@ -21,6 +21,9 @@ int history_get_line(char *buffer, int size, int n);
 // Empties the history.
 void history_clear();
 
+// The history's file, in the current directory.
+constexpr const char HISTORY_FILE[] = "history.log";
+
 // Reads "history.log" from the current directory (lines end with LF or CR LF; at most 255
 // characters of a line are kept): each line is trimmed and, when not empty, added with
 // history_add, so the newest 128 lines remain. 0, or 1 with "failed to open history.log\n"

@@ -1,5 +1,9 @@
 #include "platform/options.h"
 
+#include "platform/setup_settings.h"
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,14 +30,30 @@ int find_option(const char *name) {
     return -1;
 }
 
-bool apply_option_argument(int argc, const char *const *argv, int index) {
-    if (!argv || index < 0 || index >= argc || !argv[index] || !argv[index][0]) return false;
+int parse_whole_int32(const char *text, int32_t *value) {
+    if (!text || !*text) return 1;
+    errno = 0;
+    char *end = nullptr;
+    long number = std::strtol(text, &end, 10);
+    if (errno == ERANGE || *end != '\0' || number < INT32_MIN || number > INT32_MAX) return 1;
+    *value = static_cast<int32_t>(number);
+    return 0;
+}
+
+option_result apply_option_argument(int argc, const char *const *argv, int index) {
+    if (!argv || index < 0 || index >= argc || !argv[index] || !argv[index][0])
+        return OPTION_UNKNOWN;
     int found = find_option(argv[index] + 1);
-    if (found < 0) return false;
+    if (found < 0) return OPTION_UNKNOWN;
     option_row &row = option_table[found];
-    if (!row.has_arg)
+    if (!row.has_arg) {
         ++row.value;
-    else if (index + 1 < argc && argv[index + 1])
-        row.value = std::atoi(argv[index + 1]);
-    return true;
+        return OPTION_APPLIED;
+    }
+    if (index + 1 >= argc || !argv[index + 1]) return OPTION_APPLIED;
+    int32_t value = 0;
+    if (parse_whole_int32(argv[index + 1], &value) != 0) return OPTION_NOT_A_NUMBER;
+    if (!window_size_allowed(found, value)) return OPTION_OUT_OF_BOUNDS;
+    row.value = value;
+    return OPTION_APPLIED;
 }

@@ -105,9 +105,24 @@ extern option_row option_table[OPTION_COUNT + 1];
 // Index of the first row named exactly name (linear search from row 0), or -1.
 int find_option(const char *name);
 
+// What apply_option_argument did with an argument.
+enum option_result {
+    OPTION_APPLIED = 0,       // a row matched: it took its number, counted up, or (a row that
+                              // wants a number, last on the line) stayed as it was
+    OPTION_UNKNOWN = 1,       // no row has that name
+    OPTION_NOT_A_NUMBER = 2,  // the next argument is not a whole int32: the row is unchanged
+    OPTION_OUT_OF_BOUNDS = 3, // a window width or height no window can have: unchanged
+};
+
 // The command-line form of an option: argv[index] is compared, past its first character
 // (whatever it is), with the name of every row. A matching row that takes a number gets the
-// atoi value of the next argument when there is one; that argument is not consumed and the
-// caller examines it again as an argument of its own. A matching row that takes none is
-// incremented by one. Returns true when a row matched.
-bool apply_option_argument(int argc, const char *const *argv, int index);
+// number the next argument holds when there is one: its whole text must be a decimal int32
+// (strtol, no trailing characters), and the width and height must lie within the bounds the
+// Setup settings keep (window_size_allowed). That argument is not consumed and the caller
+// examines it again as an argument of its own. A matching row that takes none is incremented
+// by one.
+option_result apply_option_argument(int argc, const char *const *argv, int index);
+
+// Reads text as a whole decimal int32 into value: 0, or 1 when the text is empty, holds
+// anything after the number or lies outside the int32 range (value unchanged).
+int parse_whole_int32(const char *text, int32_t *value);

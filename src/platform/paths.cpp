@@ -2,6 +2,7 @@
 
 #include "platform/string_util.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -32,6 +33,11 @@ bool check_plain_name(const char *name, size_t max_len, const char *what) {
 
 const char *data_path(const char *path) {
     return path;
+}
+
+bool path_missing(const char *path) {
+    struct stat status;
+    return path && stat(data_path(path), &status) != 0 && errno == ENOENT;
 }
 
 int file_exists(const char *path) {

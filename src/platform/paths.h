@@ -27,6 +27,10 @@ bool check_plain_name(const char *name, size_t max_len, const char *what);
 // Every data-file path passes through here before it is opened; it is returned unchanged.
 const char *data_path(const char *path);
 
+// True when nothing exists at path yet (stat fails with ENOENT): a first start finds no
+// settings or history, which is no failure to report.
+bool path_missing(const char *path);
+
 // 1 when the path is a regular file that opens for reading, else 0.
 int file_exists(const char *path);
 

@@ -69,10 +69,15 @@ const char file_header[] = "#Automatically generated from Setup. Don't edit";
 
 } // namespace
 
-settings_store *settings_store_open(const char *file_name) {
+settings_store *settings_store_create(const char *file_name) {
     settings_store *store = new settings_store;
     store->file_name = new char[file_name_size];
     n_strncpyz(store->file_name, file_name ? file_name : "", file_name_size);
+    return store;
+}
+
+settings_store *settings_store_open(const char *file_name) {
+    settings_store *store = settings_store_create(file_name);
     settings_store_read(store->file_name);
     return store;
 }

@@ -35,6 +35,8 @@ struct settings_store {
 // Creates the store and reads file_name at once; returns the store also when the file
 // cannot be opened.
 settings_store *settings_store_open(const char *file_name);
+// Creates the store for file_name without reading it (a file that does not exist yet).
+settings_store *settings_store_create(const char *file_name);
 // Frees the store and its file name (null is allowed).
 void settings_store_free(settings_store *store);
 

@@ -138,14 +138,20 @@ void apply_toggle(int index, bool on, void (*toggle)(), bool counts) {
     if (counts) ++video_changes;
 }
 
-// Takes value into a window dimension when low <= value < 2048.
-void apply_dimension(int index, int value, int low) {
-    if (value < low || value >= 2048) return;
+// Takes value into a window dimension when it lies within its bounds.
+void apply_dimension(int index, int value) {
+    if (!window_size_allowed(index, value)) return;
     option(index) = value;
     ++video_changes;
 }
 
 } // namespace
+
+bool window_size_allowed(int option_index, int32_t value) {
+    if (option_index != OPT_WIDTH && option_index != OPT_HEIGHT) return true;
+    int32_t low = option_index == OPT_WIDTH ? WINDOW_WIDTH_MIN : WINDOW_HEIGHT_MIN;
+    return value >= low && value <= WINDOW_SIZE_MAX;
+}
 
 void set_setting_text(int index, const char *text) {
     if (index < 0 || index >= SETUP_SETTING_COUNT) return;
@@ -198,10 +204,10 @@ void set_setting_text(int index, const char *text) {
         apply_toggle(OPT_NORELOAD, on, toggle_noreload, false);
         break;
     case 15:
-        apply_dimension(OPT_WIDTH, value, 321);
+        apply_dimension(OPT_WIDTH, value);
         break;
     case 16:
-        apply_dimension(OPT_HEIGHT, value, 241);
+        apply_dimension(OPT_HEIGHT, value);
         break;
     default: // 4, 5, 13, 17: plain on/off
         option(setting_option[index]) = on;

@@ -2,12 +2,15 @@
 
 #include "core/base/version.h"
 #include "platform/options.h"
+#include "platform/setup_settings.h"
 #include "platform/string_util.h"
-#include "program/run_loop.h"
-#include "render/scene.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +25,31 @@ bool has_file_ending(const char *argument, const char *ending) {
     return length >= 5 && std::strcmp(argument + length - 4, ending) == 0;
 }
 
+// False for a path that names something other than a regular file: only stat looks at it, so
+// a FIFO is never opened (an open would wait for a writer). A path that names nothing yet
+// passes; opening it reports it then.
+bool names_no_special_file(const char *path) {
+    struct stat status;
+    return stat(path, &status) != 0 || S_ISREG(status.st_mode);
+}
+
+// Reports a refused option argument; a number that is not one ends the scan with the usage.
+// 0 to go on, 1 when the usage was printed.
+int report_refused_option(const char *option, const char *value, option_result result) {
+    if (result == OPTION_NOT_A_NUMBER) {
+        std::fprintf(stderr, "Not a whole number for %s: %s\n", option, value);
+        print_usage();
+        return 1;
+    }
+    if (result == OPTION_OUT_OF_BOUNDS) {
+        bool width = find_option(option + 1) == OPT_WIDTH;
+        std::fprintf(stderr, "Refusing %s %s: the window %s must be %d to %d\n", option, value,
+                     width ? "width" : "height", width ? WINDOW_WIDTH_MIN : WINDOW_HEIGHT_MIN,
+                     WINDOW_SIZE_MAX);
+    }
+    return 0;
+}
+
 } // namespace
 
 int scan_command_line(int argc, const char *const *argv) {
@@ -31,7 +59,12 @@ int scan_command_line(int argc, const char *const *argv) {
     mod_count = 0;
     for (int i = 1; i < argc; ++i) {
         const char *argument = argv[i];
+        if (!argument) continue;
         if (has_file_ending(argument, ".rpl")) {
+            if (!names_no_special_file(argument)) {
+                std::fprintf(stderr, "Refusing replay %s: not a regular file\n", argument);
+                continue;
+            }
             ++replay_count;
             n_strncpyz(replay_path, argument, sizeof replay_path);
         } else if (has_file_ending(argument, ".mkm")) {
@@ -42,9 +75,27 @@ int scan_command_line(int argc, const char *const *argv) {
             print_usage();
             return 1;
         } else {
-            apply_option_argument(argc, argv, i);
+            option_result result = apply_option_argument(argc, argv, i);
+            const char *value = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
+            if (report_refused_option(argument, value, result) != 0) return 1;
         }
     }
+    return 0;
+}
+
+int anchor_command_line_replay() {
+    if (!replay_count || replay_path[0] == '/') return 0;
+    char directory[PATH_MAX];
+    if (!getcwd(directory, sizeof directory)) return 1;
+    std::string absolute = std::string(directory) + "/" + replay_path;
+    if (absolute.size() >= sizeof replay_path) {
+        std::fprintf(stderr, "Refusing replay %s: its full path is longer than %d characters\n",
+                     replay_path, COMMAND_LINE_PATH_SIZE - 1);
+        replay_path[0] = '\0';
+        replay_count = 0;
+        return 1;
+    }
+    n_strncpyz(replay_path, absolute.c_str(), sizeof replay_path);
     return 0;
 }
 
@@ -74,20 +125,4 @@ void print_usage() {
         else
             std::printf("   -%s\n", row.name);
     }
-}
-
-int parse_video_options(int argc, const char *const *argv, int, int,
-                        const main_callbacks *callbacks) {
-    set_clear_color(1, 1, 1);
-    set_texture_flag(0);
-    set_shadow_flag(0);
-    for (int i = 1; i < argc; ++i) {
-        const char *argument = argv[i];
-        if (!std::strcmp(argument, "-notex"))
-            set_texture_flag(0);
-        else if (!std::strcmp(argument, "-noshadow") || !std::strcmp(argument, "-noshadows"))
-            set_shadow_flag(0);
-        // "-full" and "-pause" are accepted as they are.
-    }
-    return run_main_loop(callbacks);
 }

@@ -15,6 +15,7 @@
 #include "platform/history.h"
 #include "platform/input_lines.h"
 #include "platform/options.h"
+#include "platform/paths.h"
 #include "platform/settings_store.h"
 #include "platform/string_util.h"
 #include "platform/text_ring.h"
@@ -145,12 +146,17 @@ int game_main(int argc, char **argv) {
     install_account();
     install_camera();
     install_hud_pass();
+    // The command line first: a usage request or a refused argument ends the program before
+    // anything is made or written.
+    if (scan_command_line(argc, argv) != 0) return PROGRAM_FAILED;
+    anchor_command_line_replay(); // the user's directory, before the program's is current
+    init_data_dirs();
     char program_path[PROGRAM_PATH_SIZE];
     if (get_program_path(program_path, sizeof program_path) == 0 &&
-        chdir_to_program(program_path) == 0)
+        chdir_to_program(program_path) == 0) {
+        make_program_dirs();
         check_file_association();
-
-    if (scan_command_line(argc, argv) != 0) return PROGRAM_FAILED;
+    }
 
     main_callbacks callbacks = {};
     callbacks.init = game_init;
@@ -167,7 +173,7 @@ int game_main(int argc, char **argv) {
     int failed = init_world();
     program_gui.init_hud_text();
     program_gui.reset_chat_wrap_limits();
-    load_history();
+    if (!path_missing(HISTORY_FILE)) load_history(); // none yet at the first start
 
     if (!failed)
         failed = parse_video_options(argc, argv, option_table[OPT_WIDTH].value,
@@ -181,7 +187,9 @@ int game_main(int argc, char **argv) {
 void create_game_objects() {
     menu_entries = input_lines_create(MENU_ENTRY_LINES);
     menu_list_model = program_gui.create_menu_list();
-    settings = settings_store_open(SETTINGS_FILE);
+    // At the first start there is no settings file yet: nothing to read, nothing to report.
+    settings = path_missing(SETTINGS_FILE) ? settings_store_create(SETTINGS_FILE)
+                                           : settings_store_open(SETTINGS_FILE);
     core_online.load_buddies();
     rooms = core_room_list.create_room_list();
     if (rooms) core_room_list.bind_room_list(rooms);

@@ -20,10 +20,13 @@ enum program_status {
     PROGRAM_FAILED = 1, // the usage was asked for, or the program could not run
 };
 
-// The program: makes its own directory the current one (registering the replay file
-// association there), scans the command line, creates the long-lived objects, initialises
-// the world, the chat views and the console history, runs (parse_video_options), then
-// tears everything down. PROGRAM_DONE; PROGRAM_FAILED when the usage was printed, the
+// The program: scans the command line (a usage request ends it here, before anything is
+// made or written) and anchors its replay path to the user's directory, finds the per-user
+// directory, makes its own directory the current one (creating the directories it writes
+// into and registering the replay file association there), creates the long-lived objects,
+// initialises the world, the chat views and the console history (a settings file or history
+// that does not exist yet is not reported), runs (parse_video_options), then tears
+// everything down. PROGRAM_DONE; PROGRAM_FAILED when the usage was printed, the
 // replay store could not be made ("Unable to allocate the replay store"), the world could not
 // be built, or the run had no window (run_main_loop). Each failing step has said why once
 // already; what was created before it is still torn down.

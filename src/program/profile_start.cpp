@@ -45,6 +45,7 @@ void start_profile() {
     get_play_context()->replay_save_flag = 1;
 
     int logged_in = load_login();
+    if (logged_in) core_account.set_logged_in(1);
     core_console.exec_command_file(PROFILE_FILE);
     core_chat.chat_clear_all();
 

@@ -21,6 +21,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -301,4 +302,20 @@ void quit_main_loop() {
 void toggle_fullscreen() {
     option_table[OPT_FULLSCREEN].value = option_table[OPT_FULLSCREEN].value ? 0 : 1;
     request_resize(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value);
+}
+
+int parse_video_options(int argc, const char *const *argv, int, int,
+                        const main_callbacks *callbacks) {
+    set_clear_color(1, 1, 1);
+    set_texture_flag(0);
+    set_shadow_flag(0);
+    for (int i = 1; i < argc; ++i) {
+        const char *argument = argv[i];
+        if (!std::strcmp(argument, "-notex"))
+            set_texture_flag(0);
+        else if (!std::strcmp(argument, "-noshadow") || !std::strcmp(argument, "-noshadows"))
+            set_shadow_flag(0);
+        // "-full" and "-pause" are accepted as they are.
+    }
+    return run_main_loop(callbacks);
 }

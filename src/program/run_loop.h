@@ -32,6 +32,14 @@ struct main_callbacks {
 // failed, or a pass lost the window (then the run ends at once, without save_settings).
 int run_main_loop(const main_callbacks *callbacks);
 
+// The second command-line scan: the renderer's clear colour becomes 1, 1, 1 and its texture
+// and shadow flags are cleared; then from argv[1] on "-notex" clears the texture flag,
+// "-noshadow" and "-noshadows" the shadow flag, and "-full" and "-pause" are accepted and
+// change nothing. Then run_main_loop (callbacks), which returns when the run has ended, and
+// its answer. width and height are the size options, which the run reads itself.
+int parse_video_options(int argc, const char *const *argv, int width, int height,
+                        const main_callbacks *callbacks);
+
 // One pass's events: the frame limiter while "fixedframerate" is on, every pending event
 // dispatched (then handed to the GUI's input queue), then the held camera keys applied.
 // 0; 1 when an event's video reset failed, and then no further event is handled.

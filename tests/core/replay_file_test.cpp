@@ -352,13 +352,20 @@ TEST_F(ReplayFiles, AllOfAFullStoreIsWrittenAndAFileOfMoreFramesFillsOnlyTheStor
          at = text.find("\nFRAME ", at + 1))
         ++count;
     EXPECT_EQ(count, size_t(REPLAY_FRAME_COUNT));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(load_replay("full.rpl"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // a full store is no excess
 
-    // 44 more frames: the store keeps the first 256, the last record is frame 255's.
+    // 44 more frames: the store keeps the first 256, the last record is frame 255's, and the
+    // reader says once that the rest is ignored.
     for (int k = REPLAY_FRAME_COUNT; k < 300; ++k)
         text += "FRAME " + std::to_string(k) + "; 0 0 0 0\r\nJOINT 1; 2 " +
                 std::to_string(1 + k % 4) + "\r\n";
     write_file("more.rpl", text);
+    testing::internal::CaptureStderr();
     ASSERT_EQ(load_replay("more.rpl"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Replay more.rpl: more than 256 frames, the rest is ignored\n");
     EXPECT_EQ(game->recorded_frames, REPLAY_FRAME_COUNT);
     const replay_frame *last = get_replay_frame(REPLAY_FRAME_COUNT - 1);
     EXPECT_EQ(last->frame, REPLAY_FRAME_COUNT - 1);
@@ -557,11 +564,19 @@ TEST_F(ReplayFiles, AutosaveNamesStayPlainAndInsideTheirDirectory) {
     set_player_name_raw(1, "uke");
     get_player(0)->injury = get_player(1)->injury = 0;
     std::filesystem::remove_all("autosave");
+    write_file("autosave", ""); // a file where the directory would be: no save
     testing::internal::CaptureStderr();
     autosave_replay();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(messages, std::vector<std::string>{"Failed to save replay to autosave/" + n31 +
                                                  "_vs_uke-0_0.rpl error 1"});
+
+    // A missing "autosave/" is made by the save.
+    std::filesystem::remove("autosave");
+    messages.clear();
+    autosave_replay();
+    EXPECT_EQ(messages, std::vector<std::string>{"> autosave/" + n31 + "_vs_uke-0_0.rpl"});
+    EXPECT_TRUE(std::filesystem::is_regular_file("autosave/" + n31 + "_vs_uke-0_0.rpl"));
 
     messages.clear();
     get_play_context()->replay_save_flag = 0;

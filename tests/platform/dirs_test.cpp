@@ -1,3 +1,4 @@
+#include "platform/atomic_file.h"
 #include "platform/dirs.h"
 #include "test_env.h"
 
@@ -142,6 +143,48 @@ TEST(MakeDirs, AlongAPathMakesEachPrefixBeforeASlash) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(make_dirs_along("file/sub/"), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("file/sub"), std::string::npos);
+}
+
+TEST(MakeDirs, TheProgramsOwnDirectoriesAreMadeWhenMissing) {
+    ASSERT_EQ(mkdir("replay", 0755), 0);
+    write_file("replay/kept.rpl", "x");
+    EXPECT_EQ(make_program_dirs(), 0);
+    for (const char *dir : {"replay", "autosave", "screenshots", "raytrace"})
+        EXPECT_TRUE(is_dir(dir)) << dir;
+    EXPECT_EQ(read_file("replay/kept.rpl"), "x");
+    EXPECT_EQ(run_command("ls -A | LC_ALL=C sort | tr '\\n' ' '"),
+              "autosave raytrace replay screenshots ");
+}
+
+TEST(MakeDirs, AWriteInsideAProgramDirectoryMakesItsMissingDirectories) {
+    struct row {
+        const char *path;
+        bool made; // the file's directory exists afterwards
+        const char *dir;
+    };
+    const row rows[] = {
+        {"autosave/a.rpl", true, "autosave"},
+        {"raytrace/frames/1/a.pov", true, "raytrace/frames/1"},
+        {"replay/system/a.rpl", true, "replay/system"},
+        {"nodir/a.cfg", false, "nodir"},         // not the program's
+        {"autosavex/a.rpl", false, "autosavex"}, // a longer name is another directory
+        {"autosave/../up/a.rpl", false, "up"},   // never out of its directory
+        {"/tmp/mk-nowhere/a.rpl", false, "/tmp/mk-nowhere"},
+        {"screenshots", false, "screenshots"}, // the directory itself is no file in it
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.path);
+        EXPECT_EQ(make_program_dir_for(r.path), 0);
+        EXPECT_EQ(is_dir(r.dir), r.made);
+    }
+    EXPECT_EQ(make_program_dir_for(nullptr), 0);
+    // The write itself.
+    run_command("rm -rf autosave");
+    ASSERT_EQ(write_data_atomic("autosave/sub/b.rpl", "rpl", 3), 0);
+    EXPECT_EQ(read_file("autosave/sub/b.rpl"), "rpl");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_data_atomic("nodir/b.cfg", "cfg", 3), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open nodir/b.cfg\n");
 }
 
 TEST(ProgramDir, ChangesToTheProgramsDirectory) {

@@ -71,53 +71,76 @@ TEST_F(Options, FindOptionIsExactAndCaseSensitive) {
 TEST_F(Options, CommandLineFormOfOneArgument) {
     struct Case {
         std::vector<const char *> args; // the argument at index 0 is applied
-        bool matched;
+        option_result result;
         int row;
         int32_t expected;
     } cases[] = {
-        {{"-width", "800"}, true, OPT_WIDTH, 800},
-        {{"xwidth", "800"}, true, OPT_WIDTH, 800}, // any first character
-        {{"-width"}, true, OPT_WIDTH, 960},        // trailing: no value, nothing changes
-        {{"-width", "abc"}, true, OPT_WIDTH, 0},   // atoi
-        {{"-width", "-3"}, true, OPT_WIDTH, -3},
-        {{"-Width", "800"}, false, OPT_WIDTH, 960},
-        {{"--width", "800"}, false, OPT_WIDTH, 960},
-        {{"width", "800"}, false, OPT_WIDTH, 960}, // "idth" names nothing
-        {{"-", "800"}, false, OPT_WIDTH, 960},
-        {{"", "800"}, false, OPT_WIDTH, 960},
-        {{"-noreload"}, true, OPT_NORELOAD, 2},      // a row without a number adds one
-        {{"-noreload", "7"}, true, OPT_NORELOAD, 2}, // ... and ignores what follows
-        {{"-raytracing"}, true, OPT_RAYTRACING, 1},
-        {{"-fullscreen"}, true, OPT_FULLSCREEN, 0}, // the row takes a number: none given
-        {{"-fullscreen", "1"}, true, OPT_FULLSCREEN, 1},
-        {{"-shaders", "1"}, true, OPT_SHADERS, 1},
+        {{"-width", "800"}, OPTION_APPLIED, OPT_WIDTH, 800},
+        {{"xwidth", "800"}, OPTION_APPLIED, OPT_WIDTH, 800}, // any first character
+        {{"-width"}, OPTION_APPLIED, OPT_WIDTH, 960},        // trailing: no value, nothing changes
+        // A number is a whole int32 or nothing changes.
+        {{"-width", "abc"}, OPTION_NOT_A_NUMBER, OPT_WIDTH, 960},
+        {{"-width", "800px"}, OPTION_NOT_A_NUMBER, OPT_WIDTH, 960},
+        {{"-width", ""}, OPTION_NOT_A_NUMBER, OPT_WIDTH, 960},
+        {{"-hud", "2147483647"}, OPTION_APPLIED, OPT_HUD, 2147483647},
+        {{"-hud", "-2147483648"}, OPTION_APPLIED, OPT_HUD, INT32_MIN},
+        {{"-hud", "2147483648"}, OPTION_NOT_A_NUMBER, OPT_HUD, 1},
+        {{"-hud", "-2147483649"}, OPTION_NOT_A_NUMBER, OPT_HUD, 1},
+        {{"-hud", "99999999999999999999"}, OPTION_NOT_A_NUMBER, OPT_HUD, 1},
+        {{"-hud", "-3"}, OPTION_APPLIED, OPT_HUD, -3},
+        // The window's size keeps within the Setup settings' bounds.
+        {{"-width", "-3"}, OPTION_OUT_OF_BOUNDS, OPT_WIDTH, 960},
+        {{"-width", "320"}, OPTION_OUT_OF_BOUNDS, OPT_WIDTH, 960},
+        {{"-width", "321"}, OPTION_APPLIED, OPT_WIDTH, 321},
+        {{"-width", "2047"}, OPTION_APPLIED, OPT_WIDTH, 2047},
+        {{"-width", "100000"}, OPTION_OUT_OF_BOUNDS, OPT_WIDTH, 960},
+        {{"-height", "240"}, OPTION_OUT_OF_BOUNDS, OPT_HEIGHT, 540},
+        {{"-height", "241"}, OPTION_APPLIED, OPT_HEIGHT, 241},
+        {{"-height", "2048"}, OPTION_OUT_OF_BOUNDS, OPT_HEIGHT, 540},
+        {{"-Width", "800"}, OPTION_UNKNOWN, OPT_WIDTH, 960},
+        {{"--width", "800"}, OPTION_UNKNOWN, OPT_WIDTH, 960},
+        {{"width", "800"}, OPTION_UNKNOWN, OPT_WIDTH, 960}, // "idth" names nothing
+        {{"-", "800"}, OPTION_UNKNOWN, OPT_WIDTH, 960},
+        {{"", "800"}, OPTION_UNKNOWN, OPT_WIDTH, 960},
+        {{"-noreload"}, OPTION_APPLIED, OPT_NORELOAD, 2},      // a row without a number adds one
+        {{"-noreload", "7"}, OPTION_APPLIED, OPT_NORELOAD, 2}, // ... and ignores what follows
+        {{"-noreload", "x"}, OPTION_APPLIED, OPT_NORELOAD, 2},
+        {{"-raytracing"}, OPTION_APPLIED, OPT_RAYTRACING, 1},
+        {{"-fullscreen"}, OPTION_APPLIED, OPT_FULLSCREEN, 0}, // the row takes a number: none given
+        {{"-fullscreen", "1"}, OPTION_APPLIED, OPT_FULLSCREEN, 1},
+        {{"-shaders", "1"}, OPTION_APPLIED, OPT_SHADERS, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.args[0]) +
                      (c.args.size() > 1 ? std::string(" ") + c.args[1] : ""));
         restore_defaults();
         EXPECT_EQ(apply_option_argument(static_cast<int>(c.args.size()), c.args.data(), 0),
-                  c.matched);
+                  c.result);
         EXPECT_EQ(option_table[c.row].value, c.expected);
     }
 }
 
 TEST_F(Options, WholeCommandLineExaminesEveryValueAgain) {
     // The program's own scan: every argument after the program name is tried.
-    const char *argv[] = {"mulkevan",      "-width",    "-height", "600",       "-noreload",
-                          "-depthoffield", "-noreload", "120",     "-framerate"};
+    const char *argv[] = {"mulkevan",      "-width",    "1024", "-height", "600",     "-noreload",
+                          "-depthoffield", "-noreload", "120",  "-width",  "-height", "-framerate"};
     int argc = static_cast<int>(sizeof argv / sizeof argv[0]);
-    std::vector<bool> matched;
-    for (int i = 1; i < argc; ++i) matched.push_back(apply_option_argument(argc, argv, i));
+    std::vector<option_result> results;
+    for (int i = 1; i < argc; ++i) results.push_back(apply_option_argument(argc, argv, i));
 
-    EXPECT_EQ(matched, (std::vector<bool>{true, true, false, true, true, true, false, true}));
-    EXPECT_EQ(option_table[OPT_WIDTH].value, 0); // took "-height" as its value
+    EXPECT_EQ(results, (std::vector<option_result>{OPTION_APPLIED, OPTION_UNKNOWN, OPTION_APPLIED,
+                                                   OPTION_UNKNOWN, OPTION_APPLIED, OPTION_APPLIED,
+                                                   OPTION_APPLIED, OPTION_UNKNOWN,
+                                                   OPTION_NOT_A_NUMBER, // "-height" is no width
+                                                   OPTION_NOT_A_NUMBER, // nor "-framerate" a height
+                                                   OPTION_APPLIED}));
+    EXPECT_EQ(option_table[OPT_WIDTH].value, 1024);
     EXPECT_EQ(option_table[OPT_HEIGHT].value, 600);
     EXPECT_EQ(option_table[OPT_NORELOAD].value, 3);
     EXPECT_EQ(option_table[OPT_DEPTHOFFIELD].value, 1);
     EXPECT_EQ(option_table[OPT_FRAMERATE].value, 30); // last, with nothing after it
 
-    EXPECT_FALSE(apply_option_argument(argc, argv, argc)); // out of range
-    EXPECT_FALSE(apply_option_argument(argc, argv, -1));
-    EXPECT_FALSE(apply_option_argument(0, nullptr, 0));
+    EXPECT_EQ(apply_option_argument(argc, argv, argc), OPTION_UNKNOWN); // out of range
+    EXPECT_EQ(apply_option_argument(argc, argv, -1), OPTION_UNKNOWN);
+    EXPECT_EQ(apply_option_argument(0, nullptr, 0), OPTION_UNKNOWN);
 }

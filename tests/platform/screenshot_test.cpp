@@ -90,6 +90,7 @@ TEST_F(screenshot_test, PpmHeaderSizeAndRowsExact) {
 
 TEST_F(screenshot_test, FailedWritesAreFailures) {
     open(801, 600);
+    write_file("screenshots", ""); // a file where the directory would be
     EXPECT_EQ(write_bmp("screenshots/a.bmp", SDL_GetVideoSurface()), -1);
     EXPECT_EQ(write_bmp("/dev/full", SDL_GetVideoSurface()), -1);
     EXPECT_EQ(write_bmp("a.bmp", nullptr), -1);
@@ -102,7 +103,22 @@ TEST_F(screenshot_test, FailedWritesAreFailures) {
     EXPECT_EQ(write_ppm("/dev/full"), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "cannot write /dev/full\n");
     struct stat st;
-    EXPECT_NE(stat("screenshots", &st), 0);
+    ASSERT_EQ(stat("screenshots", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+TEST_F(screenshot_test, AWriteIntoAMissingProgramDirectoryMakesIt) {
+    open(321, 241);
+    EXPECT_EQ(write_bmp("screenshots/a.bmp", SDL_GetVideoSurface()), 0);
+    EXPECT_EQ(write_ppm("raytrace/frames/a.ppm"), 0);
+    EXPECT_EQ(run_command("identify -format '%m %w %h' screenshots/a.bmp"), "BMP3 321 241");
+    EXPECT_EQ(run_command("identify -format '%m %w %h' raytrace/frames/a.ppm"), "PPM 321 241");
+    // Only the program's own directories are made.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_ppm("elsewhere/a.ppm"), 1);
+    testing::internal::GetCapturedStderr();
+    struct stat st;
+    EXPECT_NE(stat("elsewhere", &st), 0);
 }
 
 std::string chat_line;
@@ -142,7 +158,9 @@ TEST_F(screenshot_test, AFailedScreenshotIsNeverReportedAsWritten) {
     set_window_import(&hooks);
     open(801, 600);
 
-    // No "screenshots/" directory, and no scene exporter yet (the default writes nothing).
+    // No "screenshots/" directory can be made, and no scene exporter yet (the default writes
+    // nothing).
+    write_file("screenshots", "");
     EXPECT_EQ(take_screenshot(), 1);
     EXPECT_TRUE(std::regex_match(chat_line, std::regex("Failed to write screenshots/screenshot-"
                                                        "[-0-9]+\\.bmp raytrace/screenshot-"
@@ -159,7 +177,7 @@ TEST_F(screenshot_test, AFailedScreenshotIsNeverReportedAsWritten) {
         << chat_line;
 
     // The image writes, the exporter does not.
-    ASSERT_EQ(mkdir("screenshots", 0755), 0);
+    ASSERT_EQ(unlink("screenshots"), 0);
     hooks.pov_write_scene = nullptr;
     set_window_import(&hooks);
     EXPECT_EQ(take_screenshot(), 1);

@@ -4,6 +4,7 @@
 // has no window and the run's sounds, in this process under the virtual display; the usage
 // text, starts without a window, a run stopped by SIGTERM, the settings across two runs and
 // the caption from the real program.
+#include "core/content/game_rules.h"
 #include "core/match/game_step.h"
 #include "core/match/shop_scene.h"
 #include "core/record/replay_store.h"
@@ -16,6 +17,7 @@
 #include "program/command_line.h"
 #include "program/frame_update.h"
 #include "program/game_main.h"
+#include "program/profile_start.h"
 #include "program/program_seams.h"
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
@@ -26,10 +28,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,6 +48,12 @@ int count_of(const std::string &what) {
     int n = 0;
     for (const std::string &c : calls) n += c == what;
     return n;
+}
+
+std::string joined_calls() {
+    std::string steps;
+    for (const std::string &c : calls) steps += (steps.empty() ? "" : ";") + c;
+    return steps;
 }
 
 bool file_exists(const char *path) {
@@ -92,8 +102,18 @@ TEST_F(program_test, FirstScanTakesReplaysModsAndOptionRows) {
     const scan_row rows[] = {
         // A number is read from the next argument, which is then examined on its own.
         {{"-width", "800"}, 800, 540, 1, nullptr, 0, nullptr, 0, ""},
-        {{"-width", "-height", "600"}, 0, 600, 1, nullptr, 0, nullptr, 0, ""},
-        {{"-width", "a.rpl"}, 0, 540, 1, "a.rpl", 1, nullptr, 0, ""},
+        {{"-width", "1024", "-height", "600"}, 1024, 600, 1, nullptr, 0, nullptr, 0, ""},
+        // A size outside the window's bounds is refused and the size stays.
+        {{"-width", "100000", "-height", "240"},
+         960,
+         540,
+         1,
+         nullptr,
+         0,
+         nullptr,
+         0,
+         "Refusing -width 100000: the window width must be 321 to 2047\n"
+         "Refusing -height 240: the window height must be 241 to 2047\n"},
         // Only the text after the first character is compared.
         {{"xwidth", "800"}, 800, 540, 1, nullptr, 0, nullptr, 0, ""},
         // A trailing row that wants a number changes nothing.
@@ -167,6 +187,79 @@ TEST_F(program_test, TheUsageEndsTheScanWithOneAndTheProcessGoesOn) {
 
     const char *none[] = {"mulkevan"};
     EXPECT_EQ(scan_command_line(1, none), 0);
+}
+
+TEST_F(program_test, ANumberThatIsNotAWholeInt32IsRefusedWithTheUsage) {
+    const std::vector<std::vector<const char *>> rows = {
+        {"-width", "-height", "600"}, {"-width", "a.rpl"},      {"-hud", "12x"},
+        {"-hud", "2147483648"},       {"-hud", "-99999999999"}, {"-framerate", ""},
+    };
+    for (const std::vector<const char *> &args : rows) {
+        SCOPED_TRACE(std::string(args[0]) + " " + args[1]);
+        reset_program_state();
+        std::vector<const char *> argv = {"mulkevan"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(scan_command_line(static_cast<int>(argv.size()), argv.data()), 1);
+        std::string errors = testing::internal::GetCapturedStderr();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(errors, "Not a whole number for " + std::string(args[0]) + ": " + args[1] + "\n");
+        EXPECT_EQ(out.rfind("3.9\n", 0), 0u) << out;
+        EXPECT_NE(out.find("Usage: mulkevan "), std::string::npos) << out;
+        EXPECT_EQ(option_table[OPT_WIDTH].value, 960);
+        EXPECT_EQ(command_line_replay(), nullptr); // the scan ended there
+    }
+}
+
+TEST_F(program_test, AReplayThatIsNoRegularFileIsRefusedUnopened) {
+    ASSERT_EQ(mkfifo("pipe.rpl", 0644), 0);
+    ASSERT_EQ(mkdir("folder.rpl", 0755), 0);
+    ASSERT_EQ(symlink("/dev/zero", "device.rpl"), 0);
+    write_file("good.rpl", "#\n");
+    const char *argv[] = {"mulkevan", "good.rpl", "pipe.rpl", "folder.rpl", "device.rpl"};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(scan_command_line(5, argv), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Refusing replay pipe.rpl: not a regular file\n"
+              "Refusing replay folder.rpl: not a regular file\n"
+              "Refusing replay device.rpl: not a regular file\n");
+    EXPECT_STREQ(command_line_replay(), "good.rpl");
+    EXPECT_EQ(command_line_replay_count(), 1);
+
+    // A replay not there yet is kept: opening it reports it.
+    const char *missing[] = {"mulkevan", "later.rpl"};
+    EXPECT_EQ(scan_command_line(2, missing), 0);
+    EXPECT_STREQ(command_line_replay(), "later.rpl");
+}
+
+TEST_F(program_test, ARelativeReplayIsAnchoredToTheDirectoryItWasGivenIn) {
+    char here[PATH_MAX];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    const char *relative[] = {"mulkevan", "sub/fight.rpl"};
+    scan_command_line(2, relative);
+    EXPECT_EQ(anchor_command_line_replay(), 0);
+    EXPECT_EQ(std::string(command_line_replay()), std::string(here) + "/sub/fight.rpl");
+
+    const char *absolute[] = {"mulkevan", "/srv/fight.rpl"};
+    scan_command_line(2, absolute);
+    EXPECT_EQ(anchor_command_line_replay(), 0);
+    EXPECT_STREQ(command_line_replay(), "/srv/fight.rpl");
+
+    // A path that would pass 255 characters once anchored is dropped, never cut.
+    std::string long_replay = std::string(250, 'r') + ".rpl";
+    const char *too_long[] = {"mulkevan", long_replay.c_str()};
+    scan_command_line(2, too_long);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(anchor_command_line_replay(), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Refusing replay " + long_replay),
+              std::string::npos);
+    EXPECT_EQ(command_line_replay(), nullptr);
+
+    const char *none[] = {"mulkevan"};
+    scan_command_line(1, none);
+    EXPECT_EQ(anchor_command_line_replay(), 0);
+    EXPECT_EQ(command_line_replay(), nullptr);
 }
 
 // ---- the real program ----
@@ -247,7 +340,6 @@ TEST_F(program_test, AStartWithoutAWindowEndsWithStatusOneAndItsReasonOnce) {
         const char *reason; // the last line on the standard error stream: this, ": " and SDL's
     };
     const start_row rows[] = {
-        {"", " -width -5", "Unable to create OpenGL screen"}, // a size no window can have
         {"SDL_VIDEODRIVER=nosuchdriver ", "", "Unable to initialize SDL"},
         {"SDL_VIDEODRIVER=dummy ", "", "Unable to create OpenGL screen"},
     };
@@ -269,11 +361,11 @@ TEST_F(program_test, AStartWithoutAWindowEndsWithStatusOneAndItsReasonOnce) {
     }
 }
 
-// Starts the program, waits for the caption that shows the frame rate (100 frames have been
-// drawn then), notes the caption and the window's size, then sends SIGTERM and notes the
-// exit status.
-void run_until_caption_then_sigterm() {
-    write_file("run.sh", std::string(RUN_ENV) + R"(./mulkevan >stdout.txt 2>stderr.txt &
+// Starts the program (command: how), waits for the caption that shows the frame rate (100
+// frames have been drawn then), notes the caption and the window's size, then sends SIGTERM
+// and notes the exit status.
+void run_until_caption_then_sigterm(const std::string &command = "./mulkevan") {
+    write_file("run.sh", std::string(RUN_ENV) + command + R"( >stdout.txt 2>stderr.txt &
 pid=$!
 id=
 i=0
@@ -310,6 +402,58 @@ TEST_F(program_test, RunShowsTheCaptionAndEndsCleanlyOnSigterm) {
     EXPECT_TRUE(file_exists("history.log"));
     // No replay directory: free play, said once.
     EXPECT_NE(read_file("stderr.txt").find("No replays found in replay/\n"), std::string::npos);
+}
+
+TEST_F(program_test, TheUsageOrARefusedNumberTouchesNothing) {
+    install_program();
+    for (const char *arguments : {" -h", " -help", " -width 12x", " fight.rpl -hud 2147483648"}) {
+        SCOPED_TRACE(arguments);
+        int status = -1;
+        std::string out =
+            run_command(std::string(RUN_ENV) + "./mulkevan" + arguments + " 2>stderr.txt", &status);
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(out.find("Usage: mulkevan "), std::string::npos) << out;
+        // No settings, history, program directories, per-user directory or desktop files.
+        EXPECT_EQ(run_command("ls -A"), "data\nmulkevan\nstderr.txt\nxdg\n");
+        EXPECT_EQ(run_command("ls -A xdg"), "");
+    }
+}
+
+TEST_F(program_test, AFirstStartMakesTheProgramsDirectoriesAndReportsNoFailure) {
+    install_program();
+    run_until_caption_then_sigterm();
+    EXPECT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
+    std::string errors = read_file("stderr.txt");
+    for (const char *failure : {"unable to open", "Unable to open", "failed to open",
+                                "cant open the directory", "Unable to make"})
+        EXPECT_EQ(errors.find(failure), std::string::npos) << failure << "\n" << errors;
+    for (const char *dir : {"replay", "autosave", "screenshots", "raytrace"}) {
+        struct stat st;
+        EXPECT_TRUE(stat(dir, &st) == 0 && S_ISDIR(st.st_mode)) << dir;
+    }
+    // The profile's start named the version in the caption.
+    EXPECT_NE(read_file("caption.txt").find("\"MULKEVAN 3.9-beta2 fps:"), std::string::npos)
+        << read_file("caption.txt");
+    // What the run writes at its end, it could write.
+    EXPECT_TRUE(file_exists("default.cfg"));
+    EXPECT_TRUE(file_exists("history.log"));
+}
+
+TEST_F(program_test, AStartFromAnotherDirectoryOpensItsRelativeReplayInATooWideWindow) {
+    install_program();
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    write_file("elsewhere/fight.rpl", "# a replay\n");
+    // The program's own directory holds no such file: only the user's directory does.
+    run_until_caption_then_sigterm(
+        "sh -c 'cd elsewhere && exec ../mulkevan -width 100000 fight.rpl'");
+    std::string errors = read_file("stderr.txt");
+    EXPECT_EQ(read_file("status.txt"), "0\n") << errors;
+    EXPECT_EQ(errors.find("Unable to open"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Refusing -width 100000: the window width must be 321 to 2047\n"),
+              std::string::npos)
+        << errors;
+    std::string window = read_file("window.txt");
+    EXPECT_NE(window.find("Width: 960\n"), std::string::npos) << window;
 }
 
 TEST_F(program_test, SettingsWrittenByOneRunAreReadByTheNext) {
@@ -788,6 +932,93 @@ TEST_F(program_test, GameInitOnlineAndConnectedSendsReadyInsteadOfFreePlay) {
     EXPECT_EQ(calls, std::vector<std::string>{"send READY\n"});
 }
 
+// ---- the profile's start ----
+
+struct profile_row {
+    const char *name;
+    bool stored_login;
+    const char *command_line_replay; // null: none
+    const char *calls;               // joined by ";"
+};
+
+TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu) {
+    const profile_row rows[] = {
+        {"no login", false, nullptr,
+         "stored login?;exec profile.mks;clear chat;menu 28 returning to 15"},
+        {"a remembered login", true, nullptr,
+         "stored login?;own equipment;custom textures;download 0 vamu;logged in 1;"
+         "exec profile.mks;clear chat;menu 15"},
+        {"a replay from the command line", true, "fight.rpl",
+         "stored login?;own equipment;custom textures;download 0 vamu;logged in 1;"
+         "exec profile.mks;clear chat;menu 0"},
+        {"a replay and no login", false, "fight.rpl",
+         "stored login?;exec profile.mks;clear chat;menu 0"},
+    };
+    static bool stored;
+    core_online_seam online = {};
+    online.load_stored_login = [](char *user, int user_size, char *secret, int secret_size) {
+        note("stored login?");
+        EXPECT_GT(user_size, 0);
+        EXPECT_GT(secret_size, 0);
+        user[0] = secret[0] = '\0';
+        return stored ? 0 : 1;
+    };
+    online.load_own_equipment = [] { note("own equipment"); };
+    online.queue_customs_download = [](int fighter, const char *name) {
+        note("download " + std::to_string(fighter) + " " + name);
+    };
+    core_customs_seam customs = {};
+    customs.reload_custom_textures = [] { note("custom textures"); };
+    core_account_seam account = {};
+    account.set_logged_in = [](int logged_in) { note("logged in " + std::to_string(logged_in)); };
+    core_console_seam console = {};
+    console.exec_command_file = [](const char *path) { note(std::string("exec ") + path); };
+    core_chat_seam chat = {};
+    chat.chat_clear_all = [] { note("clear chat"); };
+    window_import_seam window = {};
+    window.open_menu_state = [](int state) { note("menu " + std::to_string(state)); };
+    program_gui_seam gui = {};
+    gui.open_menu_state_return = [](int state, int return_state) {
+        note("menu " + std::to_string(state) + " returning to " + std::to_string(return_state));
+    };
+    set_nickname("[MK]Vamu");
+    for (const profile_row &row : rows) {
+        SCOPED_TRACE(row.name);
+        set_core_online(&online);
+        set_core_customs(&customs);
+        set_core_account(&account);
+        set_core_console(&console);
+        set_core_chat(&chat);
+        set_window_import(&window);
+        set_program_gui(&gui);
+        stored = row.stored_login;
+        std::vector<const char *> argv = {"mulkevan"};
+        if (row.command_line_replay) argv.push_back(row.command_line_replay);
+        scan_command_line(static_cast<int>(argv.size()), argv.data());
+        game_state *game = get_game_state();
+        game->restart_frame = game->exhibition_idle_deadline = 7;
+        game->recorded_frames = game->replay_cursor = 9;
+        get_play_context()->replay_save_flag = 0;
+        std::memset(get_multiplayer_rules(), 0, sizeof(game_rules));
+        calls.clear();
+
+        start_profile();
+        EXPECT_EQ(joined_calls(), row.calls);
+        EXPECT_EQ(game->restart_frame, 0);
+        EXPECT_EQ(game->exhibition_idle_deadline, 0);
+        EXPECT_EQ(game->recorded_frames, 0);
+        EXPECT_EQ(game->replay_cursor, 0);
+        EXPECT_EQ(get_play_context()->replay_save_flag, 1);
+        game_rules multi;
+        std::memset(&multi, 0, sizeof multi);
+        rules_set_defaults(1, &multi);
+        EXPECT_EQ(std::memcmp(get_multiplayer_rules(), &multi, sizeof multi), 0);
+    }
+    set_nickname("");
+    const char *none[] = {"mulkevan"};
+    scan_command_line(1, none);
+}
+
 // ---- event dispatch ----
 
 SDL_Event key_event(Uint8 type, int symbol, int modifiers) {
@@ -1041,12 +1272,6 @@ int graphics_starts = 0;
 int sounds_loaded = 0;
 init_action on_init = INIT_ASKS_RESIZE;
 int resize_width = 0; // of the resize the init callback asks for
-
-std::string joined_calls() {
-    std::string steps;
-    for (const std::string &c : calls) steps += (steps.empty() ? "" : ";") + c;
-    return steps;
-}
 
 TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile) {
     struct run_row {

@@ -122,6 +122,9 @@ int load_replay(const char *path) {
     init_match_line_state(&state);
     read_replay_bytes(path, bytes, &state);
     int filled = state.frame_index + 1;
+    if (filled > REPLAY_FRAME_COUNT)
+        std::fprintf(stderr, "Replay %s: more than %d frames, the rest is ignored\n", path,
+                     REPLAY_FRAME_COUNT);
     get_game_state()->recorded_frames = filled < 1                    ? 1
                                         : filled > REPLAY_FRAME_COUNT ? REPLAY_FRAME_COUNT
                                                                       : filled;

@@ -11,6 +11,7 @@
 // values) to parse_cmd_block. A block whose count is out of range or whose values are cut
 // short, and a last line without a line end, end the reading with a message on the standard
 // error stream naming the file and what failed; the frames read so far stay. The
-// recorded-frame count becomes the frames filled (at most 256). 0, or 1 after "Unable to open
+// recorded-frame count becomes the frames filled (at most 256; a replay with more frames says
+// on the standard error stream that the rest is ignored). 0, or 1 after "Unable to open
 // %s\n" when the file cannot be opened (nothing changes then).
 int load_replay(const char *path);

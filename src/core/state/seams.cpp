@@ -289,6 +289,7 @@ const core_account_seam account_defaults = {
     .nickname = no_text,
     .set_nickname = ignore_slot,
     .login_password = no_text,
+    .set_logged_in = ignore_slot,
 };
 
 } // namespace

@@ -398,6 +398,8 @@ struct core_account_seam {
     const char *(*nickname)(); // "" none
     void (*set_nickname)(const char *name);
     const char *(*login_password)(); // the remembered credential, "" none
+    // The start of the profile found a remembered login (1). Default: nothing keeps it.
+    void (*set_logged_in)(int logged_in);
 };
 
 extern core_account_seam core_account;

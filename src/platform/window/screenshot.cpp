@@ -1,5 +1,6 @@
 #include "platform/window/screenshot.h"
 
+#include "platform/dirs.h"
 #include "platform/options.h"
 #include "platform/window/window_hooks.h"
 
@@ -39,6 +40,7 @@ unsigned char *read_pixels(int width, int height) {
 
 // SDL's BMP writer over a file of our own, so that a failed write or close is seen.
 int save_bmp_file(const char *path, SDL_Surface *image) {
+    make_program_dir_for(path);
     FILE *file = std::fopen(path, "wb");
     if (!file) return -1;
     SDL_RWops *out = SDL_RWFromFP(file, 0);
@@ -95,6 +97,7 @@ int write_ppm(const char *path) {
     int height = option_table[OPT_HEIGHT].value;
     unsigned char *pixels = read_pixels(width, height);
     if (!pixels) return 1;
+    make_program_dir_for(path);
     FILE *file = std::fopen(path, "wb");
     if (!file) {
         std::fprintf(stderr, "cannot open %s for writing\n", path);

@@ -1,7 +1,9 @@
 // Screenshots and frame files. Pixels are read from the back buffer (the frame being drawn;
 // after a swap, the last frame drawn where the driver keeps it, as Mesa does), tightly
 // packed whatever the window width, so any width reads exactly width x height x 3 bytes.
-// Main thread only, with the GL context current.
+// A file inside one of the program's own directories gets its missing directories first
+// (make_program_dir_for). Main
+// thread only, with the GL context current.
 #pragma once
 
 struct SDL_Surface;
