@@ -76,17 +76,20 @@ def symbols(archive, *options):
 
 
 def check_symbols(archives):
+    """archives: (layer, path) pairs; a layer may have several libraries."""
     refused = []
-    defined = {layer: symbols(path, "--defined-only", "--extern-only")
-               for layer, path in archives.items()}
-    for layer, path in archives.items():
+    defined = {}
+    for layer, path in archives:
+        defined.setdefault(layer, set()).update(symbols(path, "--defined-only", "--extern-only"))
+    for layer, path in archives:
         for name in sorted(symbols(path, "--undefined-only")):
             owners = [other for other, names in defined.items() if name in names]
             if not owners or any(o == layer or o in ALLOWED[layer] for o in owners):
                 continue
             readable = subprocess.run(["c++filt", name], capture_output=True,
                                       text=True).stdout.strip()
-            refused.append(f"{layer} calls {readable}, defined only in {', '.join(owners)}")
+            refused.append(f"{path} ({layer}) calls {readable}, defined only in "
+                           f"{', '.join(owners)}")
     return refused
 
 
@@ -95,8 +98,8 @@ def main():
     src = os.path.join(os.path.dirname(__file__), "..", "src")
     if args and "=" not in args[0]:
         src = args.pop(0)
-    archives = dict(arg.split("=", 1) for arg in args)
-    for layer in archives:
+    archives = [tuple(arg.split("=", 1)) for arg in args]
+    for layer, _ in archives:
         if layer not in ALLOWED:
             print(f"{layer}: no such layer")
             return 2
