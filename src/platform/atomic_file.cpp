@@ -7,20 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int write_file_atomic(const char *name, const std::function<bool(FILE *)> &write) {
+atomic_write_result replace_file(const char *name, const std::function<bool(FILE *)> &write) {
     const char *path = data_path(name ? name : "");
     // A file that exists but may not be written is left alone, as a plain open would.
-    if (!*path || (access(path, F_OK) == 0 && access(path, W_OK) != 0)) {
-        std::fprintf(stderr, "Unable to open %s\n", path);
-        return 1;
-    }
+    if (!*path || (access(path, F_OK) == 0 && access(path, W_OK) != 0)) return ATOMIC_NOT_OPENED;
     make_program_dir_for(path); // e.g. an autosave after "autosave/" was removed
     std::string temporary = std::string(path) + ".XXXXXX";
     int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        std::fprintf(stderr, "Unable to open %s\n", path);
-        return 1;
-    }
+    if (fd < 0) return ATOMIC_NOT_OPENED;
     // mkstemp makes the file 0600; the new file takes the mode of the one it replaces.
     struct stat old;
     bool ok = fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644) == 0;
@@ -33,9 +27,21 @@ int write_file_atomic(const char *name, const std::function<bool(FILE *)> &write
         close(fd);
         ok = false;
     }
-    if (ok && std::rename(temporary.c_str(), path) == 0) return 0;
-    unlink(temporary.c_str());
-    std::fprintf(stderr, "Unable to write %s\n", path);
+    atomic_write_result result = ATOMIC_WRITTEN;
+    if (!ok)
+        result = ATOMIC_NOT_WRITTEN;
+    else if (std::rename(temporary.c_str(), path) != 0)
+        result = ATOMIC_NOT_REPLACED;
+    if (result != ATOMIC_WRITTEN) unlink(temporary.c_str());
+    return result;
+}
+
+int write_file_atomic(const char *name, const std::function<bool(FILE *)> &write) {
+    atomic_write_result result = replace_file(name, write);
+    if (result == ATOMIC_WRITTEN) return 0;
+    std::fprintf(stderr,
+                 result == ATOMIC_NOT_OPENED ? "Unable to open %s\n" : "Unable to write %s\n",
+                 data_path(name ? name : ""));
     return 1;
 }
 

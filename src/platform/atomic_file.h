@@ -9,11 +9,22 @@
 #include <cstdio>
 #include <functional>
 
-// `write` fills the open temporary file and answers whether every write succeeded.
-// Returns 0, or 1 after one line on the standard error stream: "Unable to open %s\n" when
-// the file may not be written or no temporary file can be made, "Unable to write %s\n"
-// when writing or replacing failed.
+// How a replacement ended, step by step.
+enum atomic_write_result {
+    ATOMIC_WRITTEN = 0,
+    ATOMIC_NOT_OPENED = 1,   // the file may not be written, or no temporary file can be made
+    ATOMIC_NOT_WRITTEN = 2,  // writing, flushing to the disk or closing the temporary failed
+    ATOMIC_NOT_REPLACED = 3, // the new file could not take the old one's place
+};
+
+// `write` fills the open temporary file and answers whether every write succeeded. Prints
+// nothing: the caller words its own report from the result.
+atomic_write_result replace_file(const char *path, const std::function<bool(FILE *)> &write);
+
+// replace_file with the common report: 0, or 1 after one line on the standard error stream,
+// "Unable to open %s\n" when the file may not be written or no temporary file can be made,
+// "Unable to write %s\n" when writing or replacing failed.
 int write_file_atomic(const char *path, const std::function<bool(FILE *)> &write);
 
-// The same for a block of bytes.
+// write_file_atomic for a block of bytes.
 int write_data_atomic(const char *path, const void *data, size_t size);

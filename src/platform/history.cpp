@@ -1,5 +1,6 @@
 #include "platform/history.h"
 
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/string_util.h"
 #include "platform/text_ring.h"
@@ -108,19 +109,19 @@ int load_history() {
 }
 
 int save_history() {
-    FILE *file = std::fopen(data_path(HISTORY_FILE), "wb");
-    if (!file) {
-        std::fputs("failed to open history.log\n", stderr);
-        return 1;
-    }
-    char line[TEXT_RING_LINE_SIZE];
-    for (int n = 0; n < TEXT_RING_LINES; ++n) {
-        history_get_line(line, sizeof line, n);
-        if (!line[0]) break;
-        std::fprintf(file, "%s\r\n", line);
-    }
-    bool failed = std::ferror(file) != 0;
-    if (std::fclose(file) != 0) failed = true;
-    if (failed) std::fputs("failed to write history.log\n", stderr);
-    return failed ? 1 : 0;
+    atomic_write_result result = replace_file(HISTORY_FILE, [](FILE *file) {
+        char line[TEXT_RING_LINE_SIZE];
+        for (int n = 0; n < TEXT_RING_LINES; ++n) {
+            history_get_line(line, sizeof line, n);
+            if (!line[0]) break;
+            std::fprintf(file, "%s\r\n", line);
+        }
+        return std::ferror(file) == 0;
+    });
+    if (result == ATOMIC_WRITTEN) return 0;
+    // A name the new file cannot take (a directory, say) is a file that would not open.
+    std::fputs(result == ATOMIC_NOT_WRITTEN ? "failed to write history.log\n"
+                                            : "failed to open history.log\n",
+               stderr);
+    return 1;
 }

@@ -30,7 +30,9 @@ constexpr const char HISTORY_FILE[] = "history.log";
 // on the standard error stream when the file cannot be opened.
 int load_history();
 
-// Writes the history to "history.log", oldest line first, each ended with CR LF. 0, or 1
-// with "failed to open history.log\n" on the standard error stream when the file cannot be
-// opened (or written).
+// Writes the history to "history.log", oldest line first, each ended with CR LF, replacing
+// the file whole (atomic_file.h): a failed save leaves the old file as it was. 0, or 1 with
+// "failed to open history.log\n" on the standard error stream when the file cannot be
+// created or replaced, or "failed to write history.log\n" when writing it failed (a full
+// disk, say).
 int save_history();

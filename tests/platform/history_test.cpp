@@ -1,14 +1,50 @@
 #include "platform/history.h"
 #include "test_env.h"
 
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 std::string line_of(int i) {
     return "line " + std::to_string(i);
+}
+
+// The names in the current directory.
+std::vector<std::string> directory_entries() {
+    std::vector<std::string> names;
+    DIR *dir = opendir(".");
+    while (const dirent *entry = dir ? readdir(dir) : nullptr)
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    if (dir) closedir(dir);
+    return names;
+}
+
+// save_history in a child process whose files may grow to at most limit bytes, as on a full
+// disk: the child ignores SIGXFSZ, so a write past the limit fails with EFBIG instead of
+// ending the process. The child's standard error stream goes to "save.err". Returns the
+// result of save_history, or -1 when the child did not end normally.
+int save_history_with_file_limit(rlim_t limit) {
+    pid_t child = fork();
+    if (child == 0) {
+        int err = open("save.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0 || dup2(err, 2) < 0) _exit(100);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = {limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(101);
+        _exit(save_history());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 class History : public testing::Test {
@@ -100,6 +136,26 @@ TEST_F(History, ReportsAFileThatCannotBeOpened) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(save_history(), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "failed to open history.log\n");
+}
+
+TEST_F(History, AFailedSaveOnAFullDiskKeepsTheOldFileAndIsReported) {
+    const std::string old = "old one\r\nold two\r\n";
+    write_file("history.log", old);
+    std::string newer;
+    for (int i = 1; i <= 128; ++i) {
+        history_add((line_of(i) + " of the newer history").c_str());
+        newer += line_of(i) + " of the newer history\r\n";
+    }
+
+    EXPECT_EQ(save_history_with_file_limit(100), 1);
+    EXPECT_EQ(read_file("save.err"), "failed to write history.log\n");
+    EXPECT_EQ(read_file("history.log"), old);
+    EXPECT_EQ(directory_entries().size(), 2u) << "history.log and save.err, no temporary";
+
+    // With room enough the same save goes through.
+    EXPECT_EQ(save_history_with_file_limit(RLIM_INFINITY), 0);
+    EXPECT_EQ(read_file("save.err"), "");
+    EXPECT_EQ(read_file("history.log"), newer);
 }
 
 TEST_F(History, MasksTheArgumentsOfLoginAndPasswordCommands) {
