@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <dirent.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -12,15 +11,19 @@
 
 namespace {
 
-// The threads of this process, as the kernel lists them.
-int thread_count() {
-    DIR *tasks = opendir("/proc/self/task");
-    if (!tasks) return -1;
-    int count = 0;
-    while (const dirent *entry = readdir(tasks))
-        if (entry->d_name[0] != '.') ++count;
-    closedir(tasks);
-    return count;
+// The threads the tests' jobs run on that have not ended yet. Each job and each worker's
+// init marks its thread on first use; the mark is lifted when the thread ends (after its job
+// and the worker's own last steps). Threads of the runtime or of a sanitizer never count.
+std::atomic<int> live_threads;
+
+struct thread_mark {
+    thread_mark() { ++live_threads; }
+    ~thread_mark() { --live_threads; }
+};
+
+void mark_this_thread() {
+    thread_local thread_mark mark;
+    (void)mark;
 }
 
 // Waits for something another thread does; false when it has not happened after 10 s.
@@ -70,11 +73,13 @@ std::string remembered() {
 }
 
 void quick_job(const char *argument) {
+    mark_this_thread();
     remember(argument);
     ++quick_runs;
 }
 
 void held_job(const char *argument) {
+    mark_this_thread();
     ++held_started;
     hold_gate.pass();
     remember(argument); // reads the fork's copy, which must still be alive
@@ -82,9 +87,11 @@ void held_job(const char *argument) {
 }
 
 int counting_init() {
+    mark_this_thread();
     return ++init_calls, 0;
 }
 int held_init() {
+    mark_this_thread();
     ++init_calls;
     hold_gate.pass();
     return ++init_returns, 0;
@@ -109,19 +116,13 @@ class Workers : public testing::Test {
         remember("");
         quick_runs = held_started = held_finished = 0;
         init_calls = init_returns = step_calls = rounds_left = 0;
-        // A first thread makes the runtime start any helper thread of its own (ThreadSanitizer
-        // has one), so that only the test's threads change the count.
-        std::thread([] {}).join();
-        threads_before = thread_count();
     }
 
     // Every thread a test started has ended, including those a stop let go.
     void TearDown() override {
         hold_gate.open();
-        EXPECT_TRUE(eventually([this] { return thread_count() == threads_before; }));
+        EXPECT_TRUE(eventually([] { return live_threads == 0; }));
     }
-
-    int threads_before = 0;
 };
 
 TEST_F(Workers, ForkRunsAJobThatReturnsAtOnceAndCanRunAgain) {
@@ -256,7 +257,7 @@ TEST_F(Workers, ThousandStartsAndStopsLeaveNoThreadBehind) {
         worker_destroy(worker);
     }
     EXPECT_EQ(init_calls, 1000);
-    EXPECT_TRUE(eventually([this] { return thread_count() == threads_before; }));
+    EXPECT_TRUE(eventually([] { return live_threads == 0; }));
 }
 
 } // namespace
