@@ -3,18 +3,25 @@
 // The baseline, measured the same way in the same run, is a bare window: this program
 // opening the window through init_sdl and swapping one cleared frame.
 //
-// Each run starts the program in a fresh directory of its own (the binary copied there, the
-// data tree linked beside it, no settings file) with first_frame_probe preloaded: the probe
-// notes the first swap and then stops the program with SIGTERM, so the program itself needs
-// no switch for this. Needs a display (the bench target runs it under xvfb-run).
+// Each run starts the program in a fresh directory of its own under $TMPDIR or /tmp (the
+// binary copied there, the data tree linked beside it, no settings file) with
+// first_frame_probe preloaded: the probe notes the first swap and then stops the program
+// with SIGTERM, so the program itself needs no switch for this. Needs a display (the bench
+// target runs it under xvfb-run).
 //
-//   bench_startup <mulkevan> <first_frame_probe.so>
+// The program and the probe must exist before anything starts. Each start has a time limit
+// (30 s unless given): a start that has not ended by then -- a probe that did not load, a
+// program that never swaps -- is killed with whatever it started, and the bench fails.
+//
+//   bench_startup <mulkevan> <first_frame_probe.so> [<seconds a start may take>]
 #include "platform/window/window.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +40,8 @@ namespace {
 
 constexpr int RUNS = 5;
 constexpr double GOAL_MS = 500;
+constexpr int DEFAULT_START_LIMIT_S = 30;
+constexpr int POLL_MS = 10;
 
 struct sample {
     double ms;
@@ -57,10 +66,27 @@ long long monotonic_ns() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+// Waits for the child pid for at most limit_s seconds; when it has not ended by then, kills
+// its whole process group and reaps it. True when it ended by itself (its status in *status).
+bool wait_with_limit(pid_t pid, int limit_s, int *status) {
+    long long deadline = monotonic_ns() + limit_s * 1000000000LL;
+    for (;;) {
+        pid_t ended = waitpid(pid, status, WNOHANG);
+        if (ended == pid) return true;
+        if (ended < 0 && errno != EINTR) return false;
+        if (monotonic_ns() >= deadline) break;
+        usleep(POLL_MS * 1000);
+    }
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL); // in case it never got a group of its own
+    waitpid(pid, status, 0);
+    return false;
+}
+
 // One start of program (with its arguments) in dir; false when it did not end with status 0
-// after reporting its first frame.
+// after reporting its first frame within limit_s seconds.
 bool measure(const fs::path &dir, const std::vector<std::string> &command, const std::string &probe,
-             sample *out) {
+             int limit_s, sample *out) {
     fs::remove(dir / "default.cfg");
     fs::remove(dir / "history.log");
     fs::path report = dir / "first_frame.txt";
@@ -69,6 +95,7 @@ bool measure(const fs::path &dir, const std::vector<std::string> &command, const
     pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
+        setpgid(0, 0); // a group of its own, so that a start over its limit goes whole
         if (chdir(dir.c_str()) != 0) _exit(127);
         int quiet = open("run.log", O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (quiet >= 0) {
@@ -87,8 +114,14 @@ bool measure(const fs::path &dir, const std::vector<std::string> &command, const
         execv(argv[0], argv.data());
         _exit(127);
     }
+    setpgid(pid, pid); // also here: the limit may strike before the child has run
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!wait_with_limit(pid, limit_s, &status)) {
+        std::fprintf(stderr, "%s: no end within %d s, killed (see %s)\n", command[0].c_str(),
+                     limit_s, (dir / "run.log").c_str());
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s: ended with status %d (see %s)\n", command[0].c_str(),
                      WIFEXITED(status) ? WEXITSTATUS(status) : -1, (dir / "run.log").c_str());
         return false;
@@ -109,11 +142,11 @@ sample median(std::vector<sample> samples) {
 }
 
 bool measure_runs(const fs::path &dir, const std::vector<std::string> &command,
-                  const std::string &probe, sample *out) {
+                  const std::string &probe, int limit_s, sample *out) {
     std::vector<sample> samples;
     for (int run = 0; run < RUNS; ++run) {
         sample s;
-        if (!measure(dir, command, probe, &s)) return false;
+        if (!measure(dir, command, probe, limit_s, &s)) return false;
         samples.push_back(s);
     }
     *out = median(samples);
@@ -124,16 +157,27 @@ bool measure_runs(const fs::path &dir, const std::vector<std::string> &command,
 
 int main(int argc, char **argv) {
     if (argc == 2 && !std::strcmp(argv[1], "--bare")) return bare_window();
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: bench_startup <mulkevan> <first_frame_probe.so>\n");
+    int limit_s = argc == 4 ? std::atoi(argv[3]) : DEFAULT_START_LIMIT_S;
+    if ((argc != 3 && argc != 4) || limit_s < 1) {
+        std::fprintf(stderr, "usage: bench_startup <mulkevan> <first_frame_probe.so> "
+                             "[<seconds a start may take>]\n");
         return 2;
+    }
+    // Without its probe a start would never be stopped; without the program nothing runs.
+    for (const char *path : {argv[1], argv[2]}) {
+        std::error_code error;
+        if (!fs::is_regular_file(path, error) || access(path, R_OK) != 0) {
+            std::fprintf(stderr, "bench_startup: no readable file %s\n", path);
+            return 1;
+        }
     }
     fs::path program = fs::absolute(argv[1]);
     std::string probe = fs::absolute(argv[2]).string();
     std::string self = fs::absolute(fs::read_symlink("/proc/self/exe")).string();
 
-    char pattern[] = "/tmp/mk-bench-startup-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/mk-bench-startup-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         return 1;
     }
@@ -143,8 +187,8 @@ int main(int argc, char **argv) {
 
     sample bare{};
     sample game{};
-    bool ok = measure_runs(dir, {self, "--bare"}, probe, &bare) &&
-              measure_runs(dir, {(dir / "mulkevan").string()}, probe, &game);
+    bool ok = measure_runs(dir, {self, "--bare"}, probe, limit_s, &bare) &&
+              measure_runs(dir, {(dir / "mulkevan").string()}, probe, limit_s, &game);
     if (!ok) return 1; // the directory is kept for a look
     fs::remove_all(dir);
 
