@@ -101,6 +101,36 @@ TEST_F(TextRing, GettersNumberFromNewestAndOldestAndClampTheirIndex) {
     for (int n : {-1, 128, 129, 1000}) EXPECT_EQ(from_oldest(n), from_oldest(0)) << n;
 }
 
+// Ages count back from the newest line; an age past the oldest slot the ring has (127) reads
+// that oldest slot, so walking the ages up never comes back round to the newest line.
+TEST_F(TextRing, RecentAgesAtTheEdges) {
+    struct {
+        int pushed; // lines 1..pushed, the oldest dropped once the ring is full
+        int age;
+        std::string line;
+    } cases[] = {
+        {200, 0, line_of(200)},
+        {200, 1, line_of(199)},
+        {200, 127, line_of(73)},
+        {200, 128, line_of(73)},
+        {200, 129, line_of(73)},
+        {200, 1000, line_of(73)},
+        {200, -1, line_of(200)},
+        {128, 128, line_of(1)},
+        {5, 0, line_of(5)},
+        {5, 1, line_of(4)},
+        {5, 127, ""},
+        {5, 128, ""},
+        {5, 129, ""},
+        {5, 1 << 30, ""},
+    };
+    for (const auto &c : cases) {
+        text_ring_init(&ring);
+        for (int i = 1; i <= c.pushed; ++i) text_ring_push_drop(&ring, line_of(i).c_str());
+        EXPECT_EQ(recent(c.age), c.line) << c.pushed << " lines, age " << c.age;
+    }
+}
+
 TEST_F(TextRing, NothingOlderThanTheFirstLineExists) {
     fill(5);
     EXPECT_EQ(recent(4), line_of(1));
