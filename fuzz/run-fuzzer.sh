@@ -6,8 +6,9 @@ set -eu
 fuzzer=$1 seeds=$2 seconds=$3
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/mkfuzz-XXXXXX")
 cd "$scratch"
+# Crash inputs go to the scratch directory also when a target works in a directory of its own.
 if "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    "$scratch" "$seeds"; then
+    -artifact_prefix="$scratch/" "$scratch" "$seeds"; then
     rm -rf "$scratch"
 else
     echo "fuzzer failed; inputs kept in $scratch" >&2

@@ -264,6 +264,51 @@ TEST_F(ReplayFiles, WriteLoadWriteGivesTheSameFileAndThePlaybackFollowsTheRecord
     EXPECT_EQ(run_command("cmp replay/first.rpl replay/second.rpl && echo same"), "same\n");
 }
 
+// The writer's stream into memory, as open_memstream gives it.
+std::string written_to_memory(int names_from_bout_list) {
+    char *bytes = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&bytes, &size);
+    if (!out) return "";
+    bool ok = write_replay_stream(out, names_from_bout_list);
+    std::fclose(out);
+    std::string text = ok ? std::string(bytes, size) : "(failed)";
+    std::free(bytes);
+    return text;
+}
+
+TEST_F(ReplayFiles, AReplayInMemoryIsReadAndWrittenAsItsFileIs) {
+    record_match();
+    const int frames = get_game_state()->recorded_frames;
+    ASSERT_EQ(write_replay("match.rpl", 0), 0);
+    const std::string file = file_text("match.rpl");
+    EXPECT_EQ(written_to_memory(0), file);
+
+    // The same bytes from the file and from memory fill the store alike.
+    ASSERT_EQ(load_replay("match.rpl"), 0);
+    const std::string from_file = written_to_memory(0);
+    ASSERT_EQ(load_replay_data(reinterpret_cast<const unsigned char *>(file.data()), file.size(),
+                               "match.rpl"),
+              0);
+    EXPECT_EQ(get_game_state()->recorded_frames, frames);
+    EXPECT_EQ(customs_cleared, 2);
+    EXPECT_EQ(written_to_memory(0), from_file);
+    // Past the header's score and winner (not part of the store) it is the file itself.
+    EXPECT_EQ(from_file.substr(from_file.find("\r\nVERSION ")),
+              file.substr(file.find("\r\nVERSION ")));
+
+    // Damage is reported under the name the bytes were given.
+    const char cut[] = "VERSION 0\nFRAME 0; 0 0";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_replay_data(reinterpret_cast<const unsigned char *>(cut), sizeof cut - 1,
+                               "from memory"),
+              0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Replay from memory: line 2 has no line end, not read\n");
+    EXPECT_EQ(load_replay_data(nullptr, 0, nullptr), 0);
+    EXPECT_EQ(get_game_state()->recorded_frames, 1);
+}
+
 TEST_F(ReplayFiles, TheWriterWritesExactlyWhatARecordHolds) {
     headless_start(&rules);
     set_player_name(0, "left");

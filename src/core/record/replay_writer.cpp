@@ -291,15 +291,18 @@ void message(const char *text) {
 
 } // namespace
 
+bool write_replay_stream(FILE *file, int names_from_bout_list) {
+    replay_writer w{file};
+    write_header(w, names_from_bout_list);
+    write_description(w, names_from_bout_list);
+    write_frames(w);
+    write_camera_keys(w);
+    return w.ok();
+}
+
 int write_replay(const char *path, int names_from_bout_list) {
-    return write_file_atomic(path, [&](FILE *file) {
-        replay_writer w{file};
-        write_header(w, names_from_bout_list);
-        write_description(w, names_from_bout_list);
-        write_frames(w);
-        write_camera_keys(w);
-        return w.ok();
-    });
+    return write_file_atomic(
+        path, [&](FILE *file) { return write_replay_stream(file, names_from_bout_list); });
 }
 
 void autosave_replay() {

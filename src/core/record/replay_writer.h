@@ -4,6 +4,8 @@
 // ending in CR LF; and the autosave of a finished match. Main-thread data.
 #pragma once
 
+#include <cstdio>
+
 // The program version the header comment names.
 #define REPLAY_MADE_WITH_VERSION "3.9-beta2"
 
@@ -12,6 +14,10 @@
 // names_from_bout_list is 1, else the fighters'. 0, or 1 after "Unable to open %s\n" (or
 // "Unable to write %s\n") on the standard error stream.
 int write_replay(const char *path, int names_from_bout_list);
+
+// The same replay into an open stream (write_replay hands it the file it replaces): true when
+// every write succeeded.
+bool write_replay_stream(FILE *file, int names_from_bout_list);
 
 // The end of a match with the "autosave" option on (the caller tests it): nothing while the
 // play context's replay-save flag is 0. Writes "autosave/<fighter 0>_vs_<fighter 1>-<injury

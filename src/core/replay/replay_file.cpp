@@ -51,14 +51,13 @@ read_result read_whole_file(const char *path, std::vector<unsigned char> &bytes)
 }
 
 // Feeds the bytes to the interpreter; stops at the first damage, which it reports.
-void read_replay_bytes(const char *path, const std::vector<unsigned char> &bytes,
+void read_replay_bytes(const char *path, const unsigned char *bytes, size_t size,
                        match_line_state *state) {
-    const size_t size = bytes.size();
     size_t pos = 0;
     int line_number = 0;
     std::string line;
     while (pos < size) {
-        const unsigned char *at = bytes.data() + pos;
+        const unsigned char *at = bytes + pos;
         const size_t left = size - pos;
         if (state->pending) {
             int count = match_block_count(at, left < 4 ? int(left) : 4);
@@ -115,15 +114,20 @@ int load_replay(const char *path) {
         std::fprintf(stderr, "Unable to open %s\n", shown(path).text);
         return 1;
     }
+    return load_replay_data(bytes.data(), bytes.size(), path);
+}
+
+int load_replay_data(const unsigned char *data, size_t size, const char *name) {
+    if (!name) name = "";
     truncate_replay(0);
     core_customs.clear_all_customs();
     core_camera.clear_camera_keys();
     match_line_state state;
     init_match_line_state(&state);
-    read_replay_bytes(path, bytes, &state);
+    read_replay_bytes(name, data, data ? size : 0, &state);
     int filled = state.frame_index + 1;
     if (filled > REPLAY_FRAME_COUNT)
-        std::fprintf(stderr, "Replay %s: more than %d frames, the rest is ignored\n", path,
+        std::fprintf(stderr, "Replay %s: more than %d frames, the rest is ignored\n", name,
                      REPLAY_FRAME_COUNT);
     get_game_state()->recorded_frames = filled < 1                    ? 1
                                         : filled > REPLAY_FRAME_COUNT ? REPLAY_FRAME_COUNT

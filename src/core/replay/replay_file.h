@@ -3,6 +3,8 @@
 // record/replay_writer.h. Main-thread data.
 #pragma once
 
+#include <cstddef>
+
 // Reads a replay file (binary mode; LF or CR LF line ends): the store, the incoming
 // customisations and the camera keyframes are emptied first, then every line (a line feed or
 // a NUL ends one; empty lines are skipped; lines longer than MATCH_LINE_MAX characters are
@@ -15,3 +17,8 @@
 // on the standard error stream that the rest is ignored). 0, or 1 after "Unable to open
 // %s\n" when the file cannot be opened (nothing changes then).
 int load_replay(const char *path);
+
+// Reads a replay held in memory (size bytes at data) as load_replay reads its file, name
+// standing for the file in the messages; load_replay reads the file whole and hands it here.
+// Returns 0.
+int load_replay_data(const unsigned char *data, size_t size, const char *name);
