@@ -155,6 +155,10 @@ void apply_line(char *line) {
 
     config_key *row = settings_find_key(key);
     if (!row || !value[0]) return;
+    // Trimmed, cut to its room and trimmed again: a cut that ends in a blank or a quote would
+    // lose it when the saved file is read, so it goes now and the value reads back the same.
+    value = str_trim_quotes(value);
+    if (std::strlen(value) >= CONFIG_VALUE_SIZE) value[CONFIG_VALUE_SIZE - 1] = '\0';
     n_strncpyz(row->value, str_trim_quotes(value), CONFIG_VALUE_SIZE);
 }
 

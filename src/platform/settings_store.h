@@ -8,9 +8,9 @@
 // `key "value"` per non-empty value, every line ended by CR LF. The reader takes LF or CR LF
 // lines of up to 1023 characters (the rest of a longer line is dropped), skips lines whose
 // first character is "#", and reads "key value": the key is the first blank-free word, the
-// value the rest of the line after the blanks that follow it, trimmed with str_trim_quotes
-// and cut to 127 characters. A line with a key and no value changes nothing. The last line
-// of a key wins.
+// value the rest of the line after the blanks that follow it, trimmed with str_trim_quotes,
+// cut to 127 characters and trimmed again (so that a saved value reads back the same). A line
+// with a key and no value changes nothing. The last line of a key wins.
 #pragma once
 
 #include <cstdint>

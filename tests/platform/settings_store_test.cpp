@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -251,6 +252,30 @@ TEST_F(SettingsStore, HostileFiles) {
         clear_values();
         EXPECT_EQ(load_file(c.content), c.err);
         for (const auto &expected : c.values) EXPECT_EQ(value_of(expected.first), expected.second);
+    }
+}
+
+// A value is cut to its 127 characters after trimming; where the cut leaves a blank or a quote
+// at its end, the next reading would trim it off, so it goes at once: what was read is what a
+// saved file reads back.
+TEST_F(SettingsStore, AValueCutToItsRoomReadsBackAsItWasRead) {
+    const std::string n126(126, 'n'), n125(125, 'n');
+    struct {
+        std::string value, stored;
+    } cases[] = {
+        {n126 + " tail", n126}, {n126 + "\t tail", n126},  {n126 + "\"quoted\"", n126},
+        {n125 + " \"x", n125},  {n126 + "xy", n126 + "x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        clear_values();
+        EXPECT_EQ(load_file("nick " + c.value + "\r\n"), "");
+        EXPECT_EQ(value_of("nick"), c.stored);
+        std::remove("saved.cfg");
+        std::string saved = saved_bytes("saved.cfg");
+        clear_values();
+        EXPECT_EQ(load_file(saved), "");
+        EXPECT_EQ(value_of("nick"), c.stored);
     }
 }
 
