@@ -86,12 +86,7 @@ void history_clear() {
     text_ring_init(&history);
 }
 
-int load_history() {
-    FILE *file = std::fopen(data_path(HISTORY_FILE), "rb");
-    if (!file) {
-        std::fputs("failed to open history.log\n", stderr);
-        return 1;
-    }
+void load_history_stream(FILE *file) {
     char line[TEXT_RING_LINE_SIZE];
     int length = 0;
     for (int c = std::getc(file);; c = std::getc(file)) {
@@ -104,20 +99,31 @@ int load_history() {
             line[length++] = static_cast<char>(c);
         }
     }
+}
+
+int load_history() {
+    FILE *file = std::fopen(data_path(HISTORY_FILE), "rb");
+    if (!file) {
+        std::fputs("failed to open history.log\n", stderr);
+        return 1;
+    }
+    load_history_stream(file);
     std::fclose(file);
     return 0;
 }
 
+bool save_history_stream(FILE *file) {
+    char line[TEXT_RING_LINE_SIZE];
+    for (int n = 0; n < TEXT_RING_LINES; ++n) {
+        history_get_line(line, sizeof line, n);
+        if (!line[0]) break;
+        std::fprintf(file, "%s\r\n", line);
+    }
+    return std::ferror(file) == 0;
+}
+
 int save_history() {
-    atomic_write_result result = replace_file(HISTORY_FILE, [](FILE *file) {
-        char line[TEXT_RING_LINE_SIZE];
-        for (int n = 0; n < TEXT_RING_LINES; ++n) {
-            history_get_line(line, sizeof line, n);
-            if (!line[0]) break;
-            std::fprintf(file, "%s\r\n", line);
-        }
-        return std::ferror(file) == 0;
-    });
+    atomic_write_result result = replace_file(HISTORY_FILE, save_history_stream);
     if (result == ATOMIC_WRITTEN) return 0;
     // A name the new file cannot take (a directory, say) is a file that would not open.
     std::fputs(result == ATOMIC_NOT_WRITTEN ? "failed to write history.log\n"

@@ -6,6 +6,8 @@
 // the history keys nor written to the file.
 #pragma once
 
+#include <cstdio>
+
 // Adds a non-empty line (an empty or null one is ignored), masked as above; when the history
 // is full its oldest line is dropped first.
 void history_add(const char *text);
@@ -30,9 +32,17 @@ constexpr const char HISTORY_FILE[] = "history.log";
 // on the standard error stream when the file cannot be opened.
 int load_history();
 
+// Adds the lines of an open stream as load_history adds those of its file (which it hands
+// here once opened).
+void load_history_stream(FILE *file);
+
 // Writes the history to "history.log", oldest line first, each ended with CR LF, replacing
 // the file whole (atomic_file.h): a failed save leaves the old file as it was. 0, or 1 with
 // "failed to open history.log\n" on the standard error stream when the file cannot be
 // created or replaced, or "failed to write history.log\n" when writing it failed (a full
 // disk, say).
 int save_history();
+
+// The history as save_history writes it, into an open stream (it hands here the file it
+// replaces): true when every write succeeded.
+bool save_history_stream(FILE *file);

@@ -164,6 +164,11 @@ void apply_line(char *line) {
 
 } // namespace
 
+void settings_store_read_stream(FILE *file) {
+    char line[line_size];
+    while (read_line(file, line)) apply_line(line);
+}
+
 int settings_store_read(const char *file_name) {
     if (!file_name) file_name = "";
     FILE *file = std::fopen(data_path(file_name), "rb");
@@ -171,16 +176,12 @@ int settings_store_read(const char *file_name) {
         std::fprintf(stderr, "unable to open %s\n", file_name);
         return 1;
     }
-    char line[line_size];
-    while (read_line(file, line)) apply_line(line);
+    settings_store_read_stream(file);
     std::fclose(file);
     return 0;
 }
 
-namespace {
-
-// Writes the header and every row that is due into file; false when a write failed.
-bool write_rows(FILE *file) {
+bool settings_store_write_stream(FILE *file) {
     bool ok = std::fprintf(file, "%s\r\n", file_header) > 0;
     bool rules = option_table[OPT_REMEMBERRULES].value != 0;
     for (const config_key *row = config_keys; row->key[0]; ++row)
@@ -189,8 +190,7 @@ bool write_rows(FILE *file) {
     return ok;
 }
 
-} // namespace
-
 int settings_store_write(const settings_store *store) {
-    return write_file_atomic(store && store->file_name ? store->file_name : "", write_rows);
+    return write_file_atomic(store && store->file_name ? store->file_name : "",
+                             settings_store_write_stream);
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // Room of a value: at most 127 significant characters and the terminator.
 constexpr int CONFIG_VALUE_SIZE = 128;
@@ -56,9 +57,17 @@ int settings_get(const char *key, char *buffer, int size);
 // standard error stream when the file cannot be opened; values then stay as they were.
 int settings_store_read(const char *file_name);
 
+// Reads the lines of an open stream into the key table as settings_store_read reads its file
+// (which it hands here once opened).
+void settings_store_read_stream(FILE *file);
+
 // Writes the key table to the store's file: rows with a non-empty value, rule rows only
 // while the "rememberrules" option is on. The file is replaced atomically (a temporary file
 // in the same directory, then rename). 0, or 1 after "Unable to open <name>\n" when the
 // file cannot be created, or "Unable to write <name>\n" when writing fails; the old file
 // is then left as it was.
 int settings_store_write(const settings_store *store);
+
+// The file's content as settings_store_write writes it, into an open stream (it hands here
+// the file it replaces): true when every write succeeded.
+bool settings_store_write_stream(FILE *file);

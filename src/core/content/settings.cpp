@@ -35,7 +35,7 @@ void load_settings(const char *command_line_mod) {
     if (command_line_mod) set_game_rule_text(0, command_line_mod); // row 0: the mod
 }
 
-int save_settings(const settings_store *store) {
+void store_settings() {
     char text[CONFIG_VALUE_SIZE];
     for (int i = 0; i < SETUP_SETTING_COUNT; ++i)
         if (get_setting_text(i, text, sizeof text) == 0) settings_set(setup_settings[i].key, text);
@@ -47,5 +47,9 @@ int save_settings(const settings_store *store) {
             settings_set(key, rule_text_by_name(key, mode, get_freeplay_rules()));
         }
     }
+}
+
+int save_settings(const settings_store *store) {
+    store_settings();
     return settings_store_write(store);
 }

@@ -14,5 +14,8 @@
 void load_settings(const char *command_line_mod);
 
 // Stores the text of every Setup setting and, while "rememberrules" is on, of every game
-// rule of the free-play rules, then writes the store's file. 0, or 1 when writing failed.
+// rule of the free-play rules, in the settings store.
+void store_settings();
+
+// store_settings, then writes the store's file. 0, or 1 when writing failed.
 int save_settings(const settings_store *store);
