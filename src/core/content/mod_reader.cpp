@@ -112,8 +112,8 @@ void reset_tables(double object_friction) {
         object.pos[2] = 0.25;
         object.received_pos[2] = 0.25;
         object.shape = SHAPE_BOX;
-        object.sides[0] = object.sides[1] = object.sides[2] = 0.5;
-        object.mass = 0.1;
+        object.sides[0] = object.sides[1] = object.sides[2] = ENV_OBJECT_SIDE;
+        object.mass = ENV_OBJECT_MASS;
         object.color[1] = object.color[3] = 1;
         object.visible = 1;
         object.material = MATERIAL_STEEL;
@@ -166,7 +166,7 @@ void fit_shapes() {
             continue;
         log_message("sides of environment object %d do not fit its shape\n", o + 1);
         object.shape = SHAPE_BOX;
-        object.sides[0] = object.sides[1] = object.sides[2] = 0.5;
+        object.sides[0] = object.sides[1] = object.sides[2] = ENV_OBJECT_SIDE;
     }
     for (int j = 0; j < ENV_JOINT_COUNT; ++j) {
         env_joint_def &hinge = parser_mod.env_joints[j];
@@ -214,14 +214,43 @@ bool read_real(const char *argument, double *value) {
     return true;
 }
 
-// A size: a single number above 0 (a mass, a density, a radius).
-bool read_size(const char *argument, double *value) {
+// How a field keeps a number: the fighters' rows hold floats, the objects' doubles.
+enum stored_type { STORED_FLOAT, STORED_DOUBLE };
+
+// A size is checked as its field will keep it: one given above 0 that rounds to 0 there, or
+// one beyond the bound, is refused with a message naming it. 0 passes (a side the shape does
+// not use); the caller refuses it where a size is required.
+bool size_kept(double value, stored_type type, double bound) {
+    double stored = type == STORED_FLOAT ? static_cast<float>(value) : value;
+    if (value != 0 && stored == 0) {
+        log_message("argument %g rounds to 0\n", value);
+        return false;
+    }
+    if (stored > bound) {
+        log_message("argument %g beyond the bound %g\n", value, bound);
+        return false;
+    }
+    return true;
+}
+
+// A size: a single number above 0 and within the bound once kept in a field of the type (a
+// mass, a density, a radius).
+bool read_size(const char *argument, stored_type type, double bound, double *value) {
     double read = std::atof(argument);
     if (!representable(read) || read <= 0) {
         log_message("arguments must be positive\n");
         return false;
     }
+    if (!size_kept(read, type, bound)) return false;
     *value = read;
+    return true;
+}
+
+// Every side within the size bound as the current block keeps it.
+bool sides_kept(const double *v, int count) {
+    stored_type type = state.context == CONTEXT_ENV_OBJ ? STORED_DOUBLE : STORED_FLOAT;
+    for (int i = 0; i < count; ++i)
+        if (!size_kept(v[i], type, MOD_SIZE_LIMIT)) return false;
     return true;
 }
 
@@ -374,6 +403,7 @@ void handle_sides(const mod_keyword *row, const char *argument) {
     if (read_numbers(argument, 3, v) < 1) return not_enough(row);
     if (v[0] < 0 || v[1] < 0 || v[2] < 0) return log_message("arguments negative\n");
     if (v[0] <= 0) return log_message("arguments must be positive\n");
+    if (!sides_kept(v, 3)) return;
     if (state.context == CONTEXT_BODY) copy3(current_body().sides, v);
     if (state.context == CONTEXT_ENV_OBJ) copy3(current_object().sides, v);
 }
@@ -383,13 +413,14 @@ void handle_alt_sides(const mod_keyword *row, const char *argument) {
     if (!in_context(row)) return;
     if (read_numbers(argument, 3, v) < 2) return not_enough(row);
     if (v[0] < 0 || v[1] < 0 || v[2] < 0) return log_message("arguments negative\n");
+    if (!sides_kept(v, 3)) return;
     copy3(current_body().alt_sides, v);
 }
 
 void handle_radius(const mod_keyword *row, const char *argument) {
     double value;
     if (!context_allows(row)) return log_message("Unexpected radius command\n");
-    if (!read_size(argument, &value)) return;
+    if (!read_size(argument, STORED_FLOAT, MOD_SIZE_LIMIT, &value)) return;
     if (state.context == CONTEXT_BODY) current_body().sides[0] = static_cast<float>(value);
     if (state.context == CONTEXT_JOINT) current_joint().radius = static_cast<float>(value);
 }
@@ -513,13 +544,13 @@ void handle_velocity(const mod_keyword *row, const char *argument) {
 
 void handle_mass(const mod_keyword *row, const char *argument) {
     double value;
-    if (!in_context(row) || !read_size(argument, &value)) return;
+    if (!in_context(row) || !read_size(argument, STORED_DOUBLE, MOD_MASS_LIMIT, &value)) return;
     current_object().mass = value;
 }
 
 void handle_density(const mod_keyword *row, const char *argument) {
     double value;
-    if (!in_context(row) || !read_size(argument, &value)) return;
+    if (!in_context(row) || !read_size(argument, STORED_FLOAT, MOD_DENSITY_LIMIT, &value)) return;
     current_body().density = static_cast<float>(value);
 }
 

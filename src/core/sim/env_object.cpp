@@ -12,17 +12,10 @@ bool positive(double value) {
     return std::isfinite(value) && value > 0;
 }
 
-// The shapes' mass records are centred and diagonal, so the engine takes one exactly when
-// the mass and the three moments of inertia are finite and above 0.
-bool mass_checks(const dMass &mass) {
-    return positive(mass.mass) && positive(mass.I[0]) && positive(mass.I[5]) &&
-           positive(mass.I[10]);
-}
-
 // The mass record of a total spread over the shape. False (and mass untouched) when the
 // shape or the sizes are not usable or the result is no valid mass for the engine (a total
-// that is not above 0, or one so large that the inertia overflows): the engine would stop
-// the program on such a mass.
+// that is not above 0, or a mass or inertia beyond the world's bounds): the engine would
+// stop the program on such a mass.
 bool compute_mass(dMass *mass, int shape, const double dims[3], double total) {
     if (!shape_sides_fit(shape, dims[0], dims[1], dims[2]) || !positive(total)) return false;
     dMass result;
@@ -31,7 +24,7 @@ bool compute_mass(dMass *mass, int shape, const double dims[3], double total) {
     if (shape == SHAPE_BOX) dMassSetBoxTotal(&result, total, dims[0], dims[1], dims[2]);
     if (shape == SHAPE_CYLINDER)
         dMassSetCapsuleTotal(&result, total, CAPSULE_MASS_DIRECTION, dims[0], dims[1]);
-    if (!mass_checks(result)) return false;
+    if (!mass_fits(result)) return false;
     *mass = result;
     return true;
 }

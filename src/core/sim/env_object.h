@@ -37,7 +37,8 @@ struct env_object {
 
 // Makes the geom (and body) from the record; the body starts disabled and the object is put
 // in place by env_object_reset. 0, or 1 with a message and nothing made when the record's
-// shape is unknown, its dims do not fit the shape or its total mass is not above 0.
+// shape is unknown, its dims do not fit the shape (shape_sides_fit) or its total mass is not
+// above 0, or the mass record is beyond the world's bounds (mass_fits).
 int env_object_create(env_object *object, const env_object_record *record);
 
 // Destroys the geom and the body; the handles become null.
@@ -48,7 +49,8 @@ void env_object_destroy(env_object *object);
 void env_object_reset(env_object *object);
 
 // Stores a new total mass and recomputes the mass record by the shape (the caller gives the
-// body the new mass). 0, or 1 and nothing changed for a total that is not above 0.
+// body the new mass). 0, or 1 and nothing changed for a total that is not above 0 or that
+// makes a mass record beyond the world's bounds.
 int env_object_set_mass(env_object *object, double total);
 
 // Unless static: the body's force becomes the record's constant force.

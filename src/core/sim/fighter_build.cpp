@@ -53,19 +53,55 @@ bool is_hand_or_foot(int body) {
     return body == R_HAND || body == L_HAND || body == R_FOOT || body == L_FOOT;
 }
 
-// The row as it may reach the engine: values that would make an invalid geom or mass are
-// replaced by the built-in row's, with a message.
+// The mass of a part of the shape and sides at the density, into *mass; true when the engine
+// may take it (mass_fits).
+bool part_mass(int shape, const double sides[3], double density, dMass *mass) {
+    dMassSetZero(mass);
+    switch (shape) {
+    case SHAPE_SPHERE:
+        dMassSetSphere(mass, density, sides[0]);
+        break;
+    case SHAPE_BOX:
+        dMassSetBox(mass, density, sides[0], sides[1], sides[2]);
+        break;
+    case SHAPE_CYLINDER:
+        dMassSetCapsule(mass, density, CAPSULE_MASS_DIRECTION, sides[0], sides[1]);
+        break;
+    default:
+        return false;
+    }
+    return mass_fits(*mass);
+}
+
+// The row as it may reach the engine: values that would make an invalid geom or mass, or
+// one beyond the world's bounds, are replaced by the built-in row's, with a message.
 body_def checked_body_row(const body_def &given, int b) {
     const body_def &builtin = default_body_table[b];
     body_def row = given;
     if (!shape_sides_fit(row.shape, row.sides[0], row.sides[1], row.sides[2])) {
-        std::fprintf(stderr, "body %s: sides not above 0 for its shape, built-in used\n",
-                     builtin.name);
+        double largest = largest_used_side(row.shape, row.sides[0], row.sides[1], row.sides[2]);
+        if (largest > MOD_SIZE_LIMIT)
+            std::fprintf(stderr, "body %s: side %g beyond the bound %g, built-in used\n",
+                         builtin.name, largest, MOD_SIZE_LIMIT);
+        else
+            std::fprintf(stderr, "body %s: sides not above 0 for its shape, built-in used\n",
+                         builtin.name);
         row.shape = builtin.shape;
         std::memcpy(row.sides, builtin.sides, sizeof row.sides);
     }
     if (!positive(row.density)) {
         std::fprintf(stderr, "body %s: density not above 0, built-in used\n", builtin.name);
+        row.density = builtin.density;
+    } else if (row.density > MOD_DENSITY_LIMIT) {
+        std::fprintf(stderr, "body %s: density %g beyond the bound %g, built-in used\n",
+                     builtin.name, row.density, MOD_DENSITY_LIMIT);
+        row.density = builtin.density;
+    }
+    const double sides[3] = {row.sides[0], row.sides[1], row.sides[2]};
+    dMass mass;
+    if (!part_mass(row.shape, sides, row.density, &mass)) {
+        std::fprintf(stderr, "body %s: mass %g beyond the bound %g, built-in density used\n",
+                     builtin.name, mass.mass, MOD_MASS_LIMIT);
         row.density = builtin.density;
     }
     if (!all_finite(row.pos, 3) || !all_finite(row.rot, 3)) {
@@ -81,6 +117,10 @@ joint_def checked_joint_row(const joint_def &given, int j) {
     joint_def row = given;
     if (!positive(row.radius)) {
         std::fprintf(stderr, "joint %s: radius not above 0, built-in used\n", builtin.name);
+        row.radius = builtin.radius;
+    } else if (row.radius > MOD_SIZE_LIMIT) {
+        std::fprintf(stderr, "joint %s: radius %g beyond the bound %g, built-in used\n",
+                     builtin.name, row.radius, MOD_SIZE_LIMIT);
         row.radius = builtin.radius;
     }
     if (!positive(std::hypot(row.axis[0], row.axis[1], row.axis[2]))) {
@@ -244,7 +284,7 @@ namespace {
 double body_density(int slot, int b) {
     const body_def *rows = get_mod_tables()->body_defs[slot];
     double density = rows ? rows[b].density : 0;
-    return positive(density) ? density : default_body_table[b].density;
+    return within_bound(density, MOD_DENSITY_LIMIT) ? density : default_body_table[b].density;
 }
 
 } // namespace
@@ -255,27 +295,28 @@ int recompute_masses(int slot) {
     double total = 0;
     for (int b = 0; b < BODY_COUNT; ++b) {
         dGeomID geom = p->body_geoms[b];
-        double density = body_density(slot, b);
-        dMass mass;
+        int shape;
+        dVector3 sides = {0, 0, 0};
         switch (dGeomGetClass(geom)) {
         case dSphereClass:
-            dMassSetSphere(&mass, density, dGeomSphereGetRadius(geom));
+            shape = SHAPE_SPHERE;
+            sides[0] = dGeomSphereGetRadius(geom);
             break;
-        case dBoxClass: {
-            dVector3 sides;
+        case dBoxClass:
+            shape = SHAPE_BOX;
             dGeomBoxGetLengths(geom, sides);
-            dMassSetBox(&mass, density, sides[0], sides[1], sides[2]);
             break;
-        }
-        case dCapsuleClass: {
-            dReal radius, length;
-            dGeomCapsuleGetParams(geom, &radius, &length);
-            dMassSetCapsule(&mass, density, CAPSULE_MASS_DIRECTION, radius, length);
+        case dCapsuleClass:
+            shape = SHAPE_CYLINDER;
+            dGeomCapsuleGetParams(geom, &sides[0], &sides[1]);
             break;
-        }
         default:
             return 1;
         }
+        // A density whose mass is beyond the bounds was refused when the fighter was built.
+        dMass mass;
+        if (!part_mass(shape, sides, body_density(slot, b), &mass))
+            part_mass(shape, sides, default_body_table[b].density, &mass);
         dBodySetMass(p->bodies[b], &mass);
         total += mass.mass;
     }

@@ -17,8 +17,10 @@ int joint_to_body(int joint);
 // Clears the slot and builds it from the rows (21 body rows, 20 joint rows) into space,
 // every part shifted by (ox, oy, oz), with the given category and collide bits, and counts
 // it built. A row value that must not reach the engine (sides that do not fit the shape, a
-// density, radius or axis of zero or less, a body index outside 0..20, a place, anchor or
-// range that is not finite) is refused with a message and the built-in row's value is used.
+// density, radius or axis of zero or less, a side, radius, density or body mass beyond the
+// world's bounds, a body index outside 0..20, a place, anchor or range that is not finite)
+// is refused with a message naming it and the built-in row's value is used (for a mass
+// beyond the bounds: the built-in density).
 // 0; 1 with a message when no world exists, rows are missing, the slot is outside 0..3 or
 // the geom_info rows would run out (then nothing is built).
 int build_player(const body_def *bodies, const joint_def *joints, int slot, const char *name,
@@ -27,7 +29,8 @@ int build_player(const body_def *bodies, const joint_def *joints, int slot, cons
 
 // Sets each body's mass from its own geom (sphere, box or capsule along its z axis) at the
 // density of the slot's body row in the live mod (the built-in density when that is not
-// above 0) and keeps the slot's total mass. 1 at once for a geom of another
+// above 0, or it or the mass it makes is beyond the world's bounds) and keeps the slot's
+// total mass. 1 at once for a geom of another
 // class or a slot that was not built; else 0.
 int recompute_masses(int slot);
 

@@ -6,6 +6,12 @@
 // spheres sit in them, and only this file touches them.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
+bool mass_fits(const dMass &mass) {
+    return within_bound(mass.mass, MOD_MASS_LIMIT) && within_bound(mass.I[0], MOD_INERTIA_LIMIT) &&
+           within_bound(mass.I[5], MOD_INERTIA_LIMIT) &&
+           within_bound(mass.I[10], MOD_INERTIA_LIMIT);
+}
+
 void apply_drag(dBodyID body, const dReal *linear_velocity, const dReal *angular_velocity, double a,
                 double b) {
     dMass mass;

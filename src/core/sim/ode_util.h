@@ -2,12 +2,19 @@
 // point or about one of its geoms, and the world pose of a geom held by a geom transform.
 #pragma once
 
+#include "core/state/mod_definition.h"
+
 #include <ode/ode.h>
 
 // Capsule masses are spread along y (direction 2), although a capsule geom lies along its
 // local z: the fighters' legs and capsule objects have always turned this way, and recorded
 // matches replay only with the same inertia.
 enum { CAPSULE_MASS_DIRECTION = 2 };
+
+// True when the engine may take the mass record: the mass and the three moments of inertia
+// finite, above 0 and within MOD_MASS_LIMIT and MOD_INERTIA_LIMIT (the shapes' records are
+// centred and diagonal, so nothing else can make one invalid).
+bool mass_fits(const dMass &mass);
 
 // Adds the force -a m v and the torque -b m (wx^3, wy^3, wz^3), m being the body's mass.
 void apply_drag(dBodyID body, const dReal *linear_velocity, const dReal *angular_velocity, double a,

@@ -240,8 +240,28 @@ geom_info *env_row(int k, int kind, int index) {
     return info;
 }
 
+// The object's definition as it may reach the engine: sides or a mass beyond the world's
+// bounds are replaced by the reset ones (a box of ENV_OBJECT_SIDE, ENV_OBJECT_MASS), with a
+// message naming them.
+env_object_def checked_object(const env_object_def &given, int i) {
+    env_object_def def = given;
+    double largest = largest_used_side(def.shape, def.sides[0], def.sides[1], def.sides[2]);
+    if (largest > MOD_SIZE_LIMIT) {
+        std::fprintf(stderr, "environment object %d: side %g beyond the bound %g, built-in used\n",
+                     i + 1, largest, MOD_SIZE_LIMIT);
+        def.shape = SHAPE_BOX;
+        def.sides[0] = def.sides[1] = def.sides[2] = ENV_OBJECT_SIDE;
+    }
+    if (def.mass > MOD_MASS_LIMIT) {
+        std::fprintf(stderr, "environment object %d: mass %g beyond the bound %g, built-in used\n",
+                     i + 1, def.mass, MOD_MASS_LIMIT);
+        def.mass = ENV_OBJECT_MASS;
+    }
+    return def;
+}
+
 void create_env_object(int i) {
-    const env_object_def &def = live_mod.env_objects[i];
+    const env_object_def def = checked_object(live_mod.env_objects[i], i);
     geom_info *info = env_row(i, GEOM_ENV_OBJECT, i);
     info->mu = def.friction;
     info->bounce = def.bounce;

@@ -100,8 +100,9 @@ int create_world(const mod_definition *mod);
 void destroy_world();
 
 // Builds the live mod's objects (each in the fighters' and the ghosts' space) and the hinges
-// between them, destroying any earlier ones first. A hinge whose objects were not made is
-// skipped with a message. The objects' geom_info rows are taken once per world.
+// between them, destroying any earlier ones first. An object's sides or mass beyond the
+// world's bounds are refused with a message and the reset ones used. A hinge whose objects
+// were not made is skipped with a message. The objects' geom_info rows are taken once per world.
 void create_env_objects();
 void destroy_env_objects();
 // Every object and hinge of both sets back to its start state; the mod's received-state

@@ -121,19 +121,57 @@ struct mod_definition {
     char message[MOD_MESSAGE_SIZE];
 };
 
-// True when the sides that the shape uses are finite and above 0: a sphere's radius, all
-// three box lengths, a capsule's radius and length. Only such sizes may reach the physics
-// engine (a zero or negative size makes an invalid mass or geom there).
+// World-scale bounds on what a mod builds. Beyond them the engine's contact solver meets a
+// singular system beside a fighter's small parts and stops the program on an internal
+// assertion (a part of a hundred metres already does), so larger values never reach it.
+//
+// The built-in parts measure at most half a metre and the fighters start a metre apart: ten
+// metres is twenty times the largest part and wider than the ground a match is fought on.
+constexpr double MOD_SIZE_LIMIT = 10;
+// The built-in flesh has density 0.25: four thousand times denser still fits.
+constexpr double MOD_DENSITY_LIMIT = 1000;
+// A built-in part weighs a few thousandths, the whole fighter 0.06 and an object 0.1 unless
+// its mod says otherwise: a hundred thousand objects' worth.
+constexpr double MOD_MASS_LIMIT = 1e4;
+// A mass within its bound spread over sizes within theirs has moments of inertia below this.
+constexpr double MOD_INERTIA_LIMIT = 1e6;
+
+// An environment object's sides and mass unless its mod sets them: a box of 0.5 weighing 0.1.
+constexpr double ENV_OBJECT_SIDE = 0.5;
+constexpr double ENV_OBJECT_MASS = 0.1;
+
+// True when the value is finite, above 0 and at most the bound.
+inline bool within_bound(double value, double bound) {
+    return std::isfinite(value) && value > 0 && value <= bound;
+}
+
+// True when the sides that the shape uses are finite, above 0 and within MOD_SIZE_LIMIT: a
+// sphere's radius, all three box lengths, a capsule's radius and length. Only such sizes may
+// reach the physics engine (a zero or negative size makes an invalid mass or geom there).
 inline bool shape_sides_fit(int shape, double s0, double s1, double s2) {
-    auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+    auto fits = [](double v) { return within_bound(v, MOD_SIZE_LIMIT); };
     switch (shape) {
     case SHAPE_SPHERE:
-        return positive(s0);
+        return fits(s0);
     case SHAPE_BOX:
-        return positive(s0) && positive(s1) && positive(s2);
+        return fits(s0) && fits(s1) && fits(s2);
     case SHAPE_CYLINDER:
-        return positive(s0) && positive(s1);
+        return fits(s0) && fits(s1);
     default:
         return false;
+    }
+}
+
+// The largest side the shape uses; 0 for an unknown shape, and a NaN counts as none.
+inline double largest_used_side(int shape, double s0, double s1, double s2) {
+    switch (shape) {
+    case SHAPE_SPHERE:
+        return std::fmax(s0, 0);
+    case SHAPE_BOX:
+        return std::fmax(s0, std::fmax(s1, s2));
+    case SHAPE_CYLINDER:
+        return std::fmax(s0, s1);
+    default:
+        return 0;
     }
 }
