@@ -33,6 +33,15 @@ bool names_no_special_file(const char *path) {
     return stat(path, &status) != 0 || S_ISREG(status.st_mode);
 }
 
+// False, with a line on stderr, for a path argument that the path buffer cannot hold whole: a
+// cut copy would name another file than the one that was checked.
+bool fits_path_buffer(const char *kind, const char *argument) {
+    if (std::strlen(argument) < size_t(COMMAND_LINE_PATH_SIZE)) return true;
+    std::fprintf(stderr, "Refusing %s %s: longer than %d characters\n", kind, shown(argument).text,
+                 COMMAND_LINE_PATH_SIZE - 1);
+    return false;
+}
+
 // Reports a refused option argument; a number that is not one ends the scan with the usage.
 // 0 to go on, 1 when the usage was printed.
 int report_refused_option(const char *option, const char *value, option_result result) {
@@ -61,6 +70,7 @@ int scan_command_line(int argc, const char *const *argv) {
         const char *argument = argv[i];
         if (!argument) continue;
         if (has_file_ending(argument, ".rpl")) {
+            if (!fits_path_buffer("replay", argument)) continue;
             if (!names_no_special_file(argument)) {
                 std::fprintf(stderr, "Refusing replay %s: not a regular file\n", argument);
                 continue;
@@ -68,6 +78,7 @@ int scan_command_line(int argc, const char *const *argv) {
             ++replay_count;
             n_strncpyz(replay_path, argument, sizeof replay_path);
         } else if (has_file_ending(argument, ".mkm")) {
+            if (!fits_path_buffer("mod", argument)) continue;
             ++mod_count;
             std::fprintf(stderr, "Using mod %s\n", argument);
             n_strncpyz(mod_path, argument, sizeof mod_path);

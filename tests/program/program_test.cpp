@@ -157,11 +157,35 @@ TEST_F(program_test, FirstScanTakesReplaysModsAndOptionRows) {
     }
 }
 
-TEST_F(program_test, FirstScanKeepsAtMost255CharactersOfAPath) {
-    std::string long_replay = std::string(400, 'r') + ".rpl";
-    const char *argv[] = {"mulkevan", long_replay.c_str()};
-    scan_command_line(2, argv);
-    EXPECT_EQ(std::string(command_line_replay()), long_replay.substr(0, 255));
+TEST_F(program_test, APathLongerThan255CharactersIsRefusedNotCut) {
+    // 255 characters fit whole; one more is refused before anything looks at it, so the
+    // path kept is never a cut copy naming another file.
+    const std::string fits_replay = std::string(251, 'r') + ".rpl";
+    const std::string fits_mod = std::string(251, 'm') + ".mkm";
+    const std::string long_replay = std::string(252, 'r') + ".rpl";
+    const std::string long_mod = std::string(400, 'm') + ".mkm";
+    const char *fitting[] = {"mulkevan", fits_replay.c_str(), fits_mod.c_str()};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(scan_command_line(3, fitting), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Using mod " + fits_mod + "\n");
+    EXPECT_EQ(std::string(command_line_replay()), fits_replay);
+    EXPECT_EQ(std::string(command_line_mod()), fits_mod);
+
+    const char *argv[] = {"mulkevan", "kept.rpl", "kept.mkm", long_replay.c_str(),
+                          long_mod.c_str()};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(scan_command_line(5, argv), 0);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "Using mod kept.mkm\n"
+                      "Refusing replay " +
+                          std::string(80, 'r') +
+                          "...: longer than 255 characters\n"
+                          "Refusing mod " +
+                          std::string(80, 'm') + "...: longer than 255 characters\n");
+    EXPECT_STREQ(command_line_replay(), "kept.rpl");
+    EXPECT_EQ(command_line_replay_count(), 1);
+    EXPECT_STREQ(command_line_mod(), "kept.mkm");
+    EXPECT_EQ(command_line_mod_count(), 1);
 
     // A new scan forgets what the last one found.
     const char *none[] = {"mulkevan"};
