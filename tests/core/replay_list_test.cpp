@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,6 +148,19 @@ TEST_F(ReplayList, OnlyPlainNamesUnderTheReplayDirectoryLoad) {
     EXPECT_EQ(load_replay_by_name("missing.rpl"), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open replay/missing.rpl\n");
     EXPECT_EQ(count_calls("step_recorder"), 0) << "the match stays as it was";
+}
+
+TEST_F(ReplayList, AFifoUnderTheReplayDirectoryIsRefusedWithoutWaiting) {
+    write_list();
+    ASSERT_EQ(mkfifo("replay/x.rpl", 0644), 0);
+    set_author("nobody");
+    // Waiting for a writer that never comes ends the test here instead of hanging it.
+    alarm(10);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_replay_by_name("x.rpl"), 1);
+    alarm(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open replay/x.rpl\n");
+    EXPECT_EQ(author(), "nobody");
 }
 
 TEST_F(ReplayList, AnEmptyListSaysSo) {

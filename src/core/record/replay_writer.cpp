@@ -11,7 +11,6 @@
 #include "core/state/seams.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
-#include "platform/seam_table.h"
 #include "platform/string_util.h"
 
 #include <algorithm>
@@ -19,9 +18,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 

@@ -1,26 +1,17 @@
 #include "core/replay/replay_file.h"
 
-#include "core/content/game_rules.h"
-#include "core/content/players.h"
-#include "core/content/rpg_stats.h"
 #include "core/lines/match_lines.h"
 #include "core/record/replay_store.h"
-#include "core/sim/engage.h"
-#include "core/sim/joint_breaks.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
-#include "platform/atomic_file.h"
 #include "platform/paths.h"
-#include "platform/seam_table.h"
 #include "platform/string_util.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstdarg>
 #include <cstdio>
-#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,10 +22,22 @@ constexpr long REPLAY_MAX_BYTES = 64L << 20;
 
 enum read_result { READ_OK = 0, READ_FAILED = 1, READ_TOO_LARGE = 2 };
 
-// The whole file into bytes.
+// The whole file into bytes. Only a regular file is read: the open does not wait (a FIFO
+// would wait for a writer) and the check looks at what was opened, so a file swapped for
+// something else after an earlier look is refused too.
 read_result read_whole_file(const char *path, std::vector<unsigned char> &bytes) {
-    FILE *file = std::fopen(data_path(path), "rb");
-    if (!file) return READ_FAILED;
+    int descriptor = open(data_path(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return READ_FAILED;
+    struct stat status;
+    int flags = fcntl(descriptor, F_GETFL);
+    FILE *file = nullptr;
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && flags != -1 &&
+        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        file = fdopen(descriptor, "rb");
+    if (!file) {
+        close(descriptor);
+        return READ_FAILED;
+    }
     unsigned char chunk[65536];
     size_t got;
     read_result result = READ_OK;
@@ -127,8 +130,8 @@ int load_replay_data(const unsigned char *data, size_t size, const char *name) {
     read_replay_bytes(name, data, data ? size : 0, &state);
     int filled = state.frame_index + 1;
     if (filled > REPLAY_FRAME_COUNT)
-        std::fprintf(stderr, "Replay %s: more than %d frames, the rest is ignored\n", name,
-                     REPLAY_FRAME_COUNT);
+        std::fprintf(stderr, "Replay %s: more than %d frames, the rest is ignored\n",
+                     shown(name).text, REPLAY_FRAME_COUNT);
     get_game_state()->recorded_frames = filled < 1                    ? 1
                                         : filled > REPLAY_FRAME_COUNT ? REPLAY_FRAME_COUNT
                                                                       : filled;
