@@ -140,6 +140,10 @@ const statement_case statement_cases[] = {
          EXPECT_FLOAT_EQ(body(d, 1).sides[1], 0.3f);
          EXPECT_EQ(body(d, 1).sides[2], 0.0f);
      }},
+    {"quoted_arguments_show_no_control_bytes",
+     {"body no\x1b[2Jse", "material w\x07ood", "parse\x7f 1"},
+     "no such body no?[2Jse\nUnknown material (w?ood)\nparse_mod_cmd no op found parse? 1\n",
+     expect_untouched},
     {"body_and_joint_names",
      {"body nose", "joint l_axilla", "pos 1 2 3", "joint r_axilla", "strength 9", "body head",
       "radius 0.3"},

@@ -279,7 +279,7 @@ template <int Context> void open_block(const mod_keyword *, const char *) {
 void handle_player(const mod_keyword *, const char *argument) {
     int32_t index = read_integer(argument);
     if (index < 0 || index >= PARSER_PLAYERS) {
-        log_message("Invalid player index: %s\n", argument);
+        log_message("Invalid player index: %s\n", shown(argument).text);
         return;
     }
     state.player = index;
@@ -293,7 +293,7 @@ void handle_body(const mod_keyword *, const char *argument) {
         state.context = CONTEXT_BODY;
         return;
     }
-    log_message("no such body %s\n", argument);
+    log_message("no such body %s\n", shown(argument).text);
 }
 
 void handle_joint(const mod_keyword *, const char *argument) {
@@ -308,13 +308,13 @@ void handle_joint(const mod_keyword *, const char *argument) {
         state.context = CONTEXT_JOINT;
         return;
     }
-    log_message("no such joint %s\n", argument);
+    log_message("no such joint %s\n", shown(argument).text);
 }
 
 void handle_env_obj(const mod_keyword *, const char *argument) {
     int32_t number = read_integer(argument);
     if (!object_number_valid(number)) {
-        log_message("Environment object out of range (%s)\n", argument);
+        log_message("Environment object out of range (%s)\n", shown(argument).text);
         return;
     }
     state.object = number - 1;
@@ -326,13 +326,14 @@ void handle_env_obj_joint(const mod_keyword *, const char *argument) {
     int hinge = 0, a = 0, b = 0;
     if (std::sscanf(argument, "%i %i %i", &hinge, &a, &b) < 3 || hinge < 1 ||
         hinge > ENV_JOINT_COUNT || !object_number_valid(a) || !object_number_valid(b) || a == b) {
-        log_message("Environment object joint parameter(s) invalid (env_obj_joint %s)\n", argument);
+        log_message("Environment object joint parameter(s) invalid (env_obj_joint %s)\n",
+                    shown(argument).text);
         state.context = CONTEXT_NONE;
         return;
     }
     if (!parser_mod.env_objects[a - 1].defined || !parser_mod.env_objects[b - 1].defined) {
         log_message("Environment object joint refers to a non defined obj (env_obj_joint %s)\n",
-                    argument);
+                    shown(argument).text);
         state.context = CONTEXT_NONE;
         return;
     }
@@ -430,7 +431,7 @@ void handle_shape(const mod_keyword *row, const char *argument) {
     if (!in_context(row)) return;
     int shape = 0;
     while (shape < 3 && std::strcmp(names[shape], argument) != 0) ++shape;
-    if (shape == 3) return log_message("No such shape (%s)\n", argument);
+    if (shape == 3) return log_message("No such shape (%s)\n", shown(argument).text);
     if (state.context == CONTEXT_BODY) current_body().shape = shape;
     if (state.context == CONTEXT_ENV_OBJ) current_object().shape = static_cast<uint8_t>(shape);
 }
@@ -442,7 +443,7 @@ void handle_material(const mod_keyword *row, const char *argument) {
     else if (std::strcmp(argument, "steel") == 0)
         material = MATERIAL_STEEL;
     else
-        return log_message("Unknown material (%s)\n", argument);
+        return log_message("Unknown material (%s)\n", shown(argument).text);
     if (!in_context(row)) return;
     if (state.context == CONTEXT_BODY) current_body().material = material;
     if (state.context == CONTEXT_JOINT) current_joint().material = material;
@@ -520,7 +521,7 @@ void handle_range(const mod_keyword *row, const char *argument) {
     double v[2];
     if (!in_context(row)) return;
     if (read_numbers(argument, 2, v) < 2) return not_enough(row);
-    if (v[0] < v[1]) return log_message("high stop < low stop (\"%s\")\n", argument);
+    if (v[0] < v[1]) return log_message("high stop < low stop (\"%s\")\n", shown(argument).text);
     float *range = state.context == CONTEXT_JOINT ? current_joint().range : current_hinge().range;
     range[0] = static_cast<float>(v[0]);
     range[1] = static_cast<float>(v[1]);
@@ -700,7 +701,7 @@ void parse_mod_cmd(const char *line) {
 
     size_t length = std::strcspn(text, " ");
     const mod_keyword *row = find_keyword(text, length);
-    if (!row) return log_message("parse_mod_cmd no op found %s\n", text);
+    if (!row) return log_message("parse_mod_cmd no op found %s\n", shown(text).text);
     const char *argument = nullptr;
     if (row->needs_argument) {
         if (!text[length]) return log_message("%s needs a parameter\n", row->keyword);
