@@ -330,6 +330,7 @@ TEST_F(NewGame, StartsTheMatchFromScratch) {
     play_context *context = get_play_context();
     state->frame_counter = 77;
     state->game_over = 1;
+    state->restart_due = RESTART_MATCH;
     state->turn_counter = 5;
     state->frames_left = 9;
     state->winners[0] = 0;
@@ -347,6 +348,7 @@ TEST_F(NewGame, StartsTheMatchFromScratch) {
     new_game(&rules, {.keep_freeplay_rules = true});
     EXPECT_EQ(state->frame_counter, 0);
     EXPECT_EQ(state->game_over, 0);
+    EXPECT_EQ(state->restart_due, RESTART_NONE) << "the last match's restart is dropped";
     EXPECT_EQ(state->turn_counter, 0);
     EXPECT_EQ(state->frames_left, 0);
     EXPECT_EQ(state->waiting_for_input, 1);

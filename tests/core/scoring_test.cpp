@@ -507,6 +507,22 @@ TEST_F(Scoring, OnlineAfterTheMatchTheSnapshotsPlay) {
     EXPECT_EQ(game->restart_due, RESTART_MATCH);
 }
 
+TEST_F(Scoring, AShopSceneMarkedInTheFrameTheWaitEndsIsKeptAndTheRestartFollows) {
+    game_state *game = get_game_state();
+    game->game_over = 1;
+    game->restart_frame = 1;
+    game->restart_due = RESTART_SHOP_SCENE;
+    at_frame(102);
+    game_step(0);
+    EXPECT_EQ(game->restart_due, RESTART_SHOP_SCENE);
+    EXPECT_EQ(game->restart_frame, 1) << "the wait goes on";
+
+    game->restart_due = RESTART_NONE; // the frame update took the shop scene
+    game_step(0);
+    EXPECT_EQ(game->restart_due, RESTART_MATCH);
+    EXPECT_EQ(game->restart_frame, 0);
+}
+
 TEST_F(Scoring, TheReplayListMovesOn) {
     play_context *play = get_play_context();
     play->replay_mode = REPLAY_CYCLING;

@@ -196,10 +196,12 @@ void break_and_bleed(const game_state *game, const play_context *play) {
             if (get_player(i)->joints[j].broken == JOINT_DISMEMBERED) bleed_dismembered_joint(i, j);
 }
 
-// A finished match: one hundred frames after its end the next match (or replay) is due.
+// A finished match: one hundred frames after its end the next match (or replay) is due. A
+// restart already marked this frame (the shop scene) is kept; the wait then ends next frame.
 void await_restart(game_state *game, const play_context *play) {
     if (game->restart_frame == 0 ||
-        game->restart_frame + RESTART_DELAY_FRAMES >= game->frame_counter)
+        game->restart_frame + RESTART_DELAY_FRAMES >= game->frame_counter ||
+        game->restart_due != RESTART_NONE)
         return;
     if (play->replay_mode == REPLAY_CYCLING) {
         game->restart_due = RESTART_NEXT_REPLAY;

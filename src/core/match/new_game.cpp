@@ -209,6 +209,7 @@ void new_game(game_rules *rules, new_game_options options) {
     reset_blood();
 
     state->game_over = 0;
+    state->restart_due = RESTART_NONE;
     state->game_flags = 0;
     state->turn_counter = 0;
     context->batch_state = BATCH_OFF;

@@ -26,7 +26,8 @@ struct new_game_options {
 // default world, prints "Unable to load mod %s" when the rules changed and, outside online play,
 // names "classic" in rules. The player count is kept at 1 or 2; the fighters and their teams stay
 // the caller's when a mod's rules or the defaults replace the rules. The last match's world
-// snapshots and emote cache are emptied, so no playback shows them in the new match.
+// snapshots and emote cache are emptied, so no playback shows them in the new match, and a
+// restart it left marked is dropped, so it does not fire over the new match.
 void new_game(game_rules *rules, new_game_options options = {});
 
 // Destroys the world and builds it from the mod "data/mod/<name>", or from the default
