@@ -1,6 +1,7 @@
 #include "program/game_main.h"
 
 #include "core/content/players.h"
+#include "core/lines/server_poll.h"
 #include "core/match/online_flow.h"
 #include "core/record/replay_store.h"
 #include "core/record/world_snapshots.h"
@@ -213,6 +214,7 @@ void create_game_objects() {
 
 void destroy_game_objects() {
     if (server_socket && core_net.server_connected()) core_net.net_disconnect(server_socket);
+    end_server_lines();
     core_customs.stop_customs_downloader();
     save_history();
     if (scripting) core_script.free_script_host(scripting);

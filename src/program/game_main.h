@@ -41,12 +41,12 @@ int game_main(int argc, char **argv);
 // an object that could not be made stays null and is skipped later.
 void create_game_objects();
 
-// game_main's teardown order: the game server left ("QUIT") while connected, the downloader
-// stopped, "history.log" written, the script host, the texture slots, the text-entry lines,
-// the menu list, the room watch connections, the turn alert cleared, the buddies, the
-// settings store, the room-list worker, the download worker, the job ring, the room list,
-// the game-server socket, the spectator lists, the listings, net_disconnect_reset,
-// destroy_world, then the sound log, the snapshot store and the emote cache.
+// game_main's teardown order: the game server left ("QUIT") while connected, its line stream
+// ended (end_server_lines), the downloader stopped, "history.log" written, the script host, the
+// texture slots, the text-entry lines, the menu list, the room watch connections, the turn alert
+// cleared, the buddies, the settings store, the room-list worker, the download worker, the job
+// ring, the room list, the game-server socket, the spectator lists, the listings,
+// net_disconnect_reset, destroy_world, then the sound log, the snapshot store and the emote cache.
 void destroy_game_objects();
 
 // The local player's name (at most 31 characters) and its lower-case form, refreshed on each

@@ -49,6 +49,28 @@ TEST_F(FlowTest, AFailedKeepAliveEndsTheConnection) {
     EXPECT_EQ(get_play_context()->ping_deadline, 20005) << "the deadline moves on either way";
 }
 
+// Polls until the game server's lines are all read (the poll reads on every third pass).
+void poll_all_lines() {
+    for (int i = 0; i < 3 && !flow.incoming.empty(); ++i) net_poll();
+}
+
+TEST_F(FlowTest, EndingTheServerLinesDropsAPendingMatchDescription) {
+    get_play_context()->multiplayer = 1;
+    flow.incoming = {"TEAMS 2;1 1\n"}; // held for the next "NEWGAME"
+    poll_all_lines();
+    ASSERT_TRUE(flow.incoming.empty());
+    end_server_lines();
+    end_server_lines(); // none open: nothing to end
+
+    // The next line starts a fresh stream: the match takes none of the teams given before.
+    flow.incoming = {"NEWGAME 0;0 classic\n"};
+    poll_all_lines();
+    ASSERT_TRUE(flow.incoming.empty());
+    EXPECT_EQ(get_player(0)->team, 0);
+    EXPECT_EQ(get_player(1)->team, 0);
+    end_server_lines();
+}
+
 TEST_F(FlowTest, ReadyAndTheDisconnects) {
     send_ready();
     EXPECT_EQ(flow.sent, lines{"READY\n"});

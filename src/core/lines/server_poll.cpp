@@ -23,10 +23,7 @@ unsigned poll_passes = 0;
 
 // The stream for the current connection: one of a connection since left is ended first.
 match_line_state *current_server_lines() {
-    if (server_lines_open && server_lines_connection != server_left_count()) {
-        end_match_line_state(&server_lines);
-        server_lines_open = false;
-    }
+    if (server_lines_connection != server_left_count()) end_server_lines();
     if (!server_lines_open) {
         init_match_line_state(&server_lines);
         server_lines_open = true;
@@ -51,6 +48,12 @@ void read_server_line() {
 }
 
 } // namespace
+
+void end_server_lines() {
+    if (!server_lines_open) return;
+    end_match_line_state(&server_lines);
+    server_lines_open = false;
+}
 
 void net_poll() {
     if (poll_passes++ % SERVER_POLL_PASSES == 0)

@@ -8,3 +8,8 @@
 // and the deadline becomes the current time + 20 seconds. A connection left since the last
 // line read starts a new line stream.
 void net_poll();
+
+// Ends the game server's line stream if one is open, freeing a match description still
+// waiting for its "NEWGAME" line; the next line read starts a new stream. For the program's
+// teardown.
+void end_server_lines();
