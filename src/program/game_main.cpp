@@ -180,6 +180,8 @@ int game_main(int argc, char **argv) {
         failed = parse_video_options(argc, argv, option_table[OPT_WIDTH].value,
                                      option_table[OPT_HEIGHT].value, &callbacks);
 
+    // A run that failed (no window) leaves the files as they were.
+    if (!failed) save_history();
     destroy_game_objects();
     free_replay_store();
     return failed ? PROGRAM_FAILED : PROGRAM_DONE;
@@ -216,7 +218,6 @@ void destroy_game_objects() {
     if (server_socket && core_net.server_connected()) core_net.net_disconnect(server_socket);
     end_server_lines();
     core_customs.stop_customs_downloader();
-    save_history();
     if (scripting) core_script.free_script_host(scripting);
     scripting = nullptr;
     if (textures) render_import.destroy_texture_slots(textures);

@@ -25,7 +25,8 @@ enum program_status {
 // directory, makes its own directory the current one (creating the directories it writes
 // into and registering the replay file association there), creates the long-lived objects,
 // initialises the world, the chat views and the console history (a settings file or history
-// that does not exist yet is not reported), runs (parse_video_options), then tears
+// that does not exist yet is not reported), runs (parse_video_options), writes "history.log"
+// when the run did not fail (a failed run leaves the files as they were), then tears
 // everything down. PROGRAM_DONE; PROGRAM_FAILED when the usage was printed, the
 // replay store could not be made ("Unable to allocate the replay store"), the world could not
 // be built, or the run had no window (run_main_loop). Each failing step has said why once
@@ -42,11 +43,11 @@ int game_main(int argc, char **argv);
 void create_game_objects();
 
 // game_main's teardown order: the game server left ("QUIT") while connected, its line stream
-// ended (end_server_lines), the downloader stopped, "history.log" written, the script host, the
-// texture slots, the text-entry lines, the menu list, the room watch connections, the turn alert
-// cleared, the buddies, the settings store, the room-list worker, the download worker, the job
-// ring, the room list, the game-server socket, the spectator lists, the listings,
-// net_disconnect_reset, destroy_world, then the sound log, the snapshot store and the emote cache.
+// ended (end_server_lines), the downloader stopped, the script host, the texture slots, the
+// text-entry lines, the menu list, the room watch connections, the turn alert cleared, the buddies,
+// the settings store, the room-list worker, the download worker, the job ring, the room list, the
+// game-server socket, the spectator lists, the listings, net_disconnect_reset, destroy_world, then
+// the sound log, the snapshot store and the emote cache.
 void destroy_game_objects();
 
 // The local player's name (at most 31 characters) and its lower-case form, refreshed on each

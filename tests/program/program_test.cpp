@@ -380,8 +380,9 @@ TEST_F(program_test, AStartWithoutAWindowEndsWithStatusOneAndItsReasonOnce) {
         EXPECT_EQ(last.rfind(reason, 0), 0u) << errors;
         EXPECT_GT(last.size(), reason.size()) << errors;
         EXPECT_EQ(count_in(errors, row.reason), 1) << errors;
-        // The run never began: the settings file stays as it was.
+        // The run never began: the settings file and the history stay as they were.
         EXPECT_FALSE(file_exists("default.cfg"));
+        EXPECT_FALSE(file_exists("history.log"));
     }
 }
 
@@ -1281,7 +1282,6 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
                                                "free textures", "free menu list", "free room slots",
                                                "clear buddies", "free room list", "free socket",
                                                "disconnect reset", "free sound log"}));
-    EXPECT_TRUE(file_exists("history.log"));
     EXPECT_EQ(get_world(), nullptr);
     EXPECT_EQ(get_menu_entries(), nullptr);
     EXPECT_EQ(get_room_specs_base(), nullptr);
