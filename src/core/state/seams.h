@@ -345,8 +345,8 @@ struct core_online_seam {
     // The buddy list read at start-up, and forgotten at the end.
     void (*load_buddies)();
     void (*clear_buddies)();
-    // The remembered login into user and secret (capacities given): 0 when one is stored
-    // (the logged-in flag is then set), 1 when none is (the default; both emptied).
+    // The remembered login into user and secret (capacities given): 0 when one is stored,
+    // 1 when none is (the default; both emptied).
     int (*load_stored_login)(char *user, int user_size, char *secret, int secret_size);
     // The local player's own equipment, read from its customisation folder.
     void (*load_own_equipment)();
