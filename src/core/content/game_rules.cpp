@@ -132,17 +132,27 @@ const char *next_item(const char **cursor) {
     return start;
 }
 
+// Hands each of the first limit items of text to take with its index (take(index, item)):
+// the count of all the text's items. The one walk of the list readers and their fit checks.
+template <typename Take> int for_each_item(const char *text, int limit, Take &&take) {
+    int items = 0;
+    const char *cursor = text;
+    while (const char *item = next_item(&cursor)) {
+        if (items < limit) take(items, item);
+        ++items;
+    }
+    return items;
+}
+
 // The turn list without the game state's hint: what a record alone needs.
 void fill_turnframes(const char *text, game_rules *rules) {
     n_strncpyz(rules->turnframes_text, text ? text : "", sizeof rules->turnframes_text);
-    int count = 0;
-    const char *cursor = rules->turnframes_text;
-    while (count < TURNFRAMES_MAX) {
-        const char *item = next_item(&cursor);
-        if (!item) break;
-        int32_t frames = read_int(item);
-        rules->turnframes[count++] = frames < 1 ? 1 : frames;
-    }
+    int count =
+        for_each_item(rules->turnframes_text, TURNFRAMES_MAX, [rules](int index, const char *item) {
+            int32_t frames = read_int(item);
+            rules->turnframes[index] = frames < 1 ? 1 : frames;
+        });
+    if (count > TURNFRAMES_MAX) count = TURNFRAMES_MAX;
     if (count == 0) rules->turnframes[count++] = 1;
     rules->turnframes_count = count;
     // Entries past the count stay zero, so equal lists give equal records.
@@ -167,12 +177,9 @@ bool read_engage_list(const char *text, game_rules *rules,
     n_strncpyz(rules->engage_text, text ? text : "", sizeof rules->engage_text);
     rules->players = fighter_count(rules);
     int wanted = rules->players * 3;
-    int items = 0;
-    const char *cursor = rules->engage_text;
-    while (const char *item = next_item(&cursor)) {
-        if (items < wanted) store(rules, items, item);
-        ++items;
-    }
+    int items =
+        for_each_item(rules->engage_text, wanted,
+                      [rules, store](int index, const char *item) { store(rules, index, item); });
     return items == wanted;
 }
 
@@ -206,10 +213,16 @@ int parse_engage_values(const char *payload, int fighter, game_rules *rules) {
 
 namespace {
 
+// Up to three blank-separated numbers of text into read: how many were read (0..3).
+int read_gravity_numbers(const char *text, float read[3]) {
+    int count = std::sscanf(text, "%f %f %f", &read[0], &read[1], &read[2]);
+    return count < 0 ? 0 : count;
+}
+
+// Three numbers are the gravity; fewer give the built-in one.
 void read_gravity(const char *text, float gravity[3]) {
     float read[3];
-    if (std::sscanf(text, "%f %f %f", &read[0], &read[1], &read[2]) < 3)
-        std::memcpy(read, default_gravity, sizeof read);
+    if (read_gravity_numbers(text, read) < 3) std::memcpy(read, default_gravity, sizeof read);
     std::memcpy(gravity, read, sizeof read);
 }
 
@@ -281,13 +294,10 @@ int32_t flag_bit(int id) {
 // True when each of the first limit comma-separated items of text passes fits, the items
 // that the list parsers store.
 bool items_fit(const char *text, int limit, bool (*fits)(const char *item)) {
-    const char *cursor = text;
-    for (int n = 0; n < limit; ++n) {
-        const char *item = next_item(&cursor);
-        if (!item) break;
-        if (!fits(item)) return false;
-    }
-    return true;
+    bool all_fit = true;
+    for_each_item(text, limit,
+                  [&all_fit, fits](int, const char *item) { all_fit = all_fit && fits(item); });
+    return all_fit;
 }
 
 bool int_item_fits(const char *item) {
@@ -306,16 +316,9 @@ bool float_item_fits(const char *item) {
 // As read_gravity reads it: three numbers are stored only when all three fit a float; fewer
 // give the built-in gravity.
 bool gravity_fits(const char *text) {
-    const char *p = text;
-    bool finite = true;
-    for (int axis = 0; axis < 3; ++axis) {
-        char *end = nullptr;
-        float value = std::strtof(p, &end);
-        if (end == p) return true;
-        finite = finite && std::isfinite(value);
-        p = end;
-    }
-    return finite;
+    float read[3];
+    if (read_gravity_numbers(text, read) < 3) return true;
+    return std::isfinite(read[0]) && std::isfinite(read[1]) && std::isfinite(read[2]);
 }
 
 } // namespace
