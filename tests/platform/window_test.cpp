@@ -228,12 +228,12 @@ void record_chat() {
     calls.push_back("chat_relayout");
 }
 
-TEST_F(window_test, ReinitVideoRunsTheLaterStepsInOrder) {
-    init_sdl(320, 240);
+// Every step of a video reset recorded, the graphics started by init_graphics.
+void record_video_reset(int (*init_graphics)()) {
     window_import_seam hooks = {};
     hooks.init_gl_state = record_gl_state;
     hooks.free_graphics = record_free;
-    hooks.init_graphics = record_init;
+    hooks.init_graphics = init_graphics;
     hooks.recreate_gui = record_gui;
     hooks.reload_all_customs = record_customs;
     hooks.menu_state = menu;
@@ -242,6 +242,11 @@ TEST_F(window_test, ReinitVideoRunsTheLaterStepsInOrder) {
     hooks.show_hud = record_hud;
     hooks.chat_relayout = record_chat;
     set_window_import(&hooks);
+}
+
+TEST_F(window_test, ReinitVideoRunsTheLaterStepsInOrder) {
+    init_sdl(320, 240);
+    record_video_reset(record_init);
     struct case_row {
         int menu_state;
         std::vector<std::string> expected;
@@ -265,18 +270,7 @@ TEST_F(window_test, ReinitVideoRunsTheLaterStepsInOrder) {
 
 TEST_F(window_test, AFailedVideoResetStopsAtTheFailingStep) {
     ASSERT_EQ(init_sdl(320, 240), 0);
-    window_import_seam hooks = {};
-    hooks.init_gl_state = record_gl_state;
-    hooks.free_graphics = record_free;
-    hooks.init_graphics = record_failed_init;
-    hooks.recreate_gui = record_gui;
-    hooks.reload_all_customs = record_customs;
-    hooks.menu_state = menu;
-    hooks.close_overlay_screens = record_close;
-    hooks.open_menu_state = record_open;
-    hooks.show_hud = record_hud;
-    hooks.chat_relayout = record_chat;
-    set_window_import(&hooks);
+    record_video_reset(record_failed_init);
     shown_menu = 0;
 
     // The graphics do not start again: nothing after them runs.
