@@ -1,5 +1,7 @@
 #include "render/current_color.h"
 
+#include "core/base/named_colors.h"
+
 #include <GL/glew.h>
 
 namespace {
@@ -30,4 +32,30 @@ void set_current_rgb(float r, float g, float b) {
 
 const float *get_current_color() {
     return current;
+}
+
+void set_color_index(int index) {
+    set_color_alpha(index, 1);
+}
+
+void set_color_alpha(int index, float alpha) {
+    const float *rgb = get_color(index);
+    set_current_color(rgb[0], rgb[1], rgb[2], alpha);
+}
+
+void set_color_or_default(int a, int b) {
+    set_color_index(a != COLOR_NONE ? a : b);
+}
+
+void set_color_rgb(const float rgb[3]) {
+    set_current_color(rgb[0], rgb[1], rgb[2], 1);
+}
+
+void set_color_rgba(const float rgba[4]) {
+    set_current_color(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+void set_text_color_index(int index) {
+    const float *rgb = get_color(index);
+    set_current_rgb(rgb[0], rgb[1], rgb[2]);
 }
