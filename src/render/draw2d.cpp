@@ -1,5 +1,6 @@
 #include "render/draw2d.h"
 
+#include "platform/options.h"
 #include "render/render_resources.h"
 #include "render/render_seam.h"
 
@@ -12,6 +13,25 @@ texture *ui_texture(int index) {
 }
 
 } // namespace
+
+void begin_2d() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+}
+
+void end_2d() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
 
 void draw_rect_2d(float x1, float y1, float x2, float y2) {
     glDisable(GL_LIGHTING);

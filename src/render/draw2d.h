@@ -1,6 +1,12 @@
-// The 2D drawers: untextured rectangles and the UI images in the current projection. Main
-// thread only.
+// The 2D drawers: untextured rectangles and the UI images in the current projection, and the
+// switch into and out of the window's own projection. Main thread only.
 #pragma once
+
+// Pushes the projection and loads window pixels (0 to the "width" option left to right, 0 to
+// the "height" option top to bottom, depth -1 to 1); pushes the model-view and loads the
+// identity; lighting and blending on. end_2d pops both matrices.
+void begin_2d();
+void end_2d();
 
 // The quad (x1, y1), (x2, y1), (x2, y2), (x1, y2) with an identity modelview, lighting and
 // depth test off (both on again afterwards).
