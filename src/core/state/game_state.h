@@ -67,6 +67,7 @@ struct game_state {
     int32_t ghost_flags;
     float ghost_time;
     float ghost_playback_speed;
+    float ghost_alpha;         // the ghosts' drawing alpha, recomputed every drawn frame
     int32_t ghost_length;      // preview length in frames
     int32_t first_turn_length; // the turn length the ghost preview follows
     int32_t start_time;        // seconds since the epoch when a benchmark run started

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/state/mod_definition.h"
+#include "core/state/player_customs.h"
 
 #include <ode/ode.h>
 
@@ -85,6 +86,8 @@ struct player_slot {
 
     dJointID hinges[JOINT_COUNT];
     joint_feedback feedback[JOINT_COUNT];
+
+    player_customs customs;
 
     dJointID grip_joints[BODY_COUNT]; // per body index; only the hands use theirs
     int32_t grip_targets[BODY_COUNT]; // the gripped object's index; -1 for a fighter's body
