@@ -14,6 +14,7 @@
 #include "platform/window/window.h"
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
+#include "render/fight_scene.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
 
@@ -46,10 +47,11 @@ int main(int argc, char **argv) {
     init_gl_state();
     init_graphics();
     init_world();
+    rules_set_defaults(0, get_freeplay_rules()); // the default match: two fighters
     new_game(get_freeplay_rules());
     reset_auto_camera_default(get_game_state(), 0);
 
-    void (*draw)(int) = [](int) { render_import.draw_fight_scene(); };
+    void (*draw)(int) = [](int) { draw_fight_scene(); };
     std::vector<double> sending, frames;
     for (int frame = 0; frame < WARM_UP_FRAMES + MEASURED_FRAMES; ++frame) {
         auto start = std::chrono::steady_clock::now();

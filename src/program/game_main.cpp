@@ -30,6 +30,8 @@
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
+#include "render/fight_scene.h"
+#include "render/fighter_passes.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
 
@@ -98,14 +100,18 @@ void install_window_import() {
 void draw_fight_scene_frame(const game_rules *, const match_result *) {
     if (is_second_pass()) return;
     update_auto_camera(get_game_state(), AUTO_CAMERA_SMOOTHING);
-    render_import.draw_fight_scene();
+    draw_fight_scene();
 }
 
-// The fixed-function renderer's fight scene behind the GUI's HUD slot.
+// The fixed-function renderer's fight scene behind the GUI's HUD slot, and the fighter
+// passes' best height and speed forgotten where the core starts a match or a turn.
 void install_hud_pass() {
     program_gui_seam gui = program_gui;
     gui.draw_hud = draw_fight_scene_frame;
     set_program_gui(&gui);
+    core_hud_seam hud = core_hud;
+    hud.clear_speed_records = clear_best_top_records;
+    set_core_hud(&hud);
 }
 
 // The camera behind the core's camera table, and the window behind the camera's import.

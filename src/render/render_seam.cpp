@@ -2,8 +2,6 @@
 
 #include "platform/seam_table.h"
 
-#include "render/plain_scene.h"
-
 namespace {
 
 // Without the texture module there are no texture objects, so nothing textured is drawn;
@@ -38,7 +36,6 @@ const render_import_seam defaults = {
     .draw_bump_box = ignore_slot,
     .draw_bump_sphere = ignore_slot,
     .draw_bump_capsule = ignore_slot,
-    .draw_fight_scene = draw_plain_fight_scene,
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 // The fixed-function renderer's import: what it needs from the render modules built on top of
 // it or beside it (the shader path's draw list and start-up, the world-shader presets, the
 // texture objects, the fighters' texture slots and their drawers, the fonts, the chat
-// overlay, trails and flames, bump mapping, and the fighter drawing passes), one table handed
-// over once. The wiring installs the real functions once they exist; tests install recorders.
+// overlay, trails and flames, bump mapping), one table handed over once. The wiring installs
+// the real functions once they exist; tests install recorders.
 // The program, above the renderer, reaches those modules through the same table. Every slot
 // is always callable: until something is installed it is a default that does nothing (and
 // answers as the fixed-function path alone would, noted at the slot). Main thread only.
@@ -77,10 +77,6 @@ struct render_import_seam {
     void (*draw_bump_sphere)(unsigned image, unsigned bump);
     void (*draw_bump_capsule)(float radius_x, float radius_y, float length, unsigned image,
                               unsigned bump);
-
-    // The fighter drawing passes of a drawn frame (shadows, fighters, objects). Default:
-    // draw_plain_fight_scene (plain_scene.h).
-    void (*draw_fight_scene)();
 };
 
 extern render_import_seam render_import;

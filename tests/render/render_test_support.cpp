@@ -7,6 +7,7 @@
 #include "platform/options.h"
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
+#include "render/fight_scene.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
 
@@ -33,12 +34,13 @@ void render_test::TearDown() {
 
 void build_default_world() {
     init_world();
+    rules_set_defaults(0, get_freeplay_rules()); // the default match: two fighters
     new_game(get_freeplay_rules());
     reset_auto_camera_default(get_game_state(), 0);
 }
 
 void draw_default_frame() {
-    void (*frame)(int) = [](int) { render_import.draw_fight_scene(); };
+    void (*frame)(int) = [](int) { draw_fight_scene(); };
     render_frame(TEST_WIDTH, TEST_HEIGHT, frame, 0);
     glFinish();
 }

@@ -7,7 +7,8 @@
 #include "platform/options.h"
 #include "platform/window/projection.h"
 #include "render/camera/camera.h"
-#include "render/plain_scene.h"
+#include "render/fight_scene.h"
+#include "render/fighter_parts.h"
 #include "render/render_resources.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
@@ -32,16 +33,42 @@ void expect_color(rgb pixel, const float expected[3], const char *what) {
     EXPECT_NEAR(pixel.b, channel(expected[2]), 2) << what;
 }
 
-// Both fighters show where their bodies project, the ground lies below and the clear
-// colour above.
+// How closely a pixel's hue follows a colour: the cosine between the two as vectors.
+double hue_match(rgb pixel, const float color[3]) {
+    const double p[3] = {double(pixel.r), double(pixel.g), double(pixel.b)};
+    double dot = 0, pp = 0, cc = 0;
+    for (int k = 0; k < 3; ++k) {
+        dot += p[k] * color[k];
+        pp += p[k] * p[k];
+        cc += color[k] * color[k];
+    }
+    return pp > 0 && cc > 0 ? dot / std::sqrt(pp * cc) : 0;
+}
+
+constexpr int CHEST = 2;
+
+// Whether a pixel within a few pixels of window point (x, y) has the hue of the colour.
+bool hue_near(const double at[3], const float color[3]) {
+    constexpr int REACH = 6;
+    for (int dy = -REACH; dy <= REACH; ++dy)
+        for (int dx = -REACH; dx <= REACH; ++dx) {
+            int x = static_cast<int>(at[0]) + dx, y = static_cast<int>(at[1]) + dy;
+            if (x < 0 || y < 0 || x >= TEST_WIDTH || y >= TEST_HEIGHT) continue;
+            if (hue_match(read_pixel(x, y), color) > 0.999) return true;
+        }
+    return false;
+}
+
+// Both fighters show their own part colours where their bodies project (each torso part in
+// the fighter's colour, the limbs white), the ground lies below and the clear colour above.
 void expect_default_picture() {
     draw_default_frame();
     const float white[3] = {1, 1, 1};
-    int seen[2] = {0, 0};
     double lowest = 0, highest = TEST_HEIGHT;
     for (int f = 0; f < 2; ++f) {
         const player_slot *slot = get_player(f);
         ASSERT_TRUE(slot && slot->bodies[0]);
+        int shown = 0;
         for (int b = 0; b < BODY_COUNT; ++b) {
             const dReal *p = dBodyGetPosition(slot->bodies[b]);
             double at[3];
@@ -49,15 +76,20 @@ void expect_default_picture() {
             ASSERT_TRUE(at[0] >= 0 && at[0] < TEST_WIDTH && at[1] >= 0 && at[1] < TEST_HEIGHT);
             lowest = std::max(lowest, at[1]);
             highest = std::min(highest, at[1]);
-            rgb pixel = read_pixel(static_cast<int>(at[0]), static_cast<int>(at[1]));
-            // Fighter 0 is red and fighter 1 blue whatever the light does to them.
-            if (f == 0 && pixel.r > pixel.b + 40 && pixel.r > pixel.g + 40) ++seen[0];
-            if (f == 1 && pixel.b > pixel.r + 40 && pixel.b > pixel.g + 20) ++seen[1];
+            float expected[3];
+            get_bodypart_rgb(f, b, expected);
+            const bool near = hue_near(at, expected);
+            // The chest is the torso part that no joint covers: it shows the fighter's own
+            // colour.
+            if (b == CHEST) {
+                EXPECT_TRUE(part_takes_fighter_color(b));
+                EXPECT_TRUE(near) << "fighter " << f << " chest";
+            }
+            shown += near;
         }
+        // A part may hide behind the joints and parts of its own fighter, never most of them.
+        EXPECT_GE(shown, BODY_COUNT * 2 / 3) << "fighter " << f;
     }
-    // A body's centre may hide behind another part of its own fighter, never most of them.
-    EXPECT_GE(seen[0], BODY_COUNT * 2 / 3);
-    EXPECT_GE(seen[1], BODY_COUNT * 2 / 3);
     expect_color(read_pixel(TEST_WIDTH / 2, TEST_HEIGHT - 3), GROUND_COLOR, "below");
     expect_color(read_pixel(TEST_WIDTH / 2, 2), white, "above");
     EXPECT_GT(lowest, highest + 100) << "the fighters stand upright on screen";

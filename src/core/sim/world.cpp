@@ -359,6 +359,10 @@ env_object *get_env_object_copy(int i) {
     return i >= 0 && i < ENV_OBJECT_COUNT ? &env_object_copies[i] : nullptr;
 }
 
+env_joint *get_env_joint(int j) {
+    return j >= 0 && j < ENV_JOINT_COUNT ? &env_joints[j] : nullptr;
+}
+
 mod_definition *get_mod_tables() {
     return &live_mod;
 }

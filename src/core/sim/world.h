@@ -113,6 +113,9 @@ void reset_env_objects();
 // any other index. An object whose row is not in use has no geom.
 env_object *get_env_object(int i);
 env_object *get_env_object_copy(int i);
+// The hinge j (0..15) between two objects of the fighters' space; null for any other index.
+// A hinge whose row is not in use has no joint.
+env_joint *get_env_joint(int j);
 
 mod_definition *get_mod_tables();  // the live definition the world was built from
 mod_definition *get_default_mod(); // the built-in fighter's definition

@@ -1,0 +1,11 @@
+// The fixed-function fight scene of a drawn frame until the HUD pass draws it: the ground,
+// then the fighter passes (fighter_passes.h): the floor shadows, the fighters and the
+// objects, the ghosts and the objects' hinges. Main thread only.
+#pragma once
+
+// The ground: an unlit square of half-size 100 at height 0 in GROUND_COLOR, drawn without
+// depth writes so that the shadows lie on it.
+constexpr float GROUND_COLOR[3] = {0.72f, 0.66f, 0.55f};
+
+// Nothing while no world exists.
+void draw_fight_scene();
