@@ -4,6 +4,8 @@ find_package(Threads REQUIRED)
 
 # The window-free core needs ODE only (plus the C library's iconv).
 pkg_check_modules(ODE REQUIRED IMPORTED_TARGET ode)
+# The renderer's window-free image readers decode PNG through LodePNG in every tree.
+find_library(LODEPNG_LIBRARY lodepng REQUIRED)
 
 if(NOT MK_CORE_ONLY)
     pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl SDL_mixer SDL_ttf)
@@ -12,7 +14,6 @@ if(NOT MK_CORE_ONLY)
     pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
     find_package(OpenGL REQUIRED COMPONENTS OpenGL)
     find_package(utf8cpp REQUIRED)
-    find_library(LODEPNG_LIBRARY lodepng REQUIRED)
     find_library(GUICHAN_LIBRARY guichan REQUIRED)
     find_library(GUICHAN_SDL_LIBRARY guichan_sdl REQUIRED)
     find_library(GUICHAN_OPENGL_LIBRARY guichan_opengl REQUIRED)

@@ -23,10 +23,12 @@ ALLOWED["platform/window"] = ["platform"]
 for i, layer in enumerate(CORE):
     ALLOWED[layer] = ["platform"] + CORE[:i]
 ALLOWED["render/camera"] = ["platform"] + CORE
-ALLOWED["render"] = ["platform", "platform/window", "render/camera"] + CORE
-ALLOWED["gui"] = ["platform", "platform/window", "render", "render/camera"] + CORE
+ALLOWED["render/assets"] = ["platform"]
+ALLOWED["render"] = ["platform", "platform/window", "render/camera", "render/assets"] + CORE
+ALLOWED["gui"] = ["platform", "platform/window", "render", "render/camera", "render/assets"] + CORE
 ALLOWED["online"] = ["platform"] + CORE
-ALLOWED["script"] = ["platform", "platform/window", "render", "render/camera"] + CORE
+ALLOWED["script"] = (["platform", "platform/window", "render", "render/camera", "render/assets"]
+                     + CORE)
 ALLOWED["program"] = sorted(set(ALLOWED) - {"program"})
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

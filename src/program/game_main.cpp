@@ -28,12 +28,15 @@
 #include "program/frame_update.h"
 #include "program/program_seams.h"
 #include "program/run_loop.h"
+#include "render/assets/world_shader_settings.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 #include "render/fight_scene.h"
 #include "render/fighter_passes.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
+#include "render/texture.h"
+#include "render/texture_slots.h"
 
 #include <cstdio>
 #include <cstring>
@@ -114,6 +117,25 @@ void install_hud_pass() {
     set_core_hud(&hud);
 }
 
+// The texture objects, the script texture slots and the world-shader start values behind the
+// renderer's import.
+void install_textures() {
+    render_import_seam render = render_import;
+    render.texture_init = texture_init;
+    render.texture_init_load = texture_init_load;
+    render.texture_destroy = texture_destroy;
+    render.texture_is_loaded = texture_is_loaded;
+    render.texture_gl_name = texture_gl_name;
+    render.texture_draw_2d = texture_draw_2d;
+    render.texture_draw_quad = texture_draw_quad;
+    render.reload_texture_slots = reload_texture_slots;
+    render.free_texture_slots = free_texture_slots;
+    render.create_texture_slots = create_texture_slots;
+    render.destroy_texture_slots = destroy_texture_slots;
+    render.apply_world_preset = apply_world_preset;
+    set_render_import(&render);
+}
+
 // The camera behind the core's camera table, and the window behind the camera's import.
 void install_camera() {
     camera_import_seam window = {};
@@ -153,6 +175,7 @@ int game_main(int argc, char **argv) {
     install_account();
     install_camera();
     install_hud_pass();
+    install_textures();
     // The command line first: a usage request or a refused argument ends the program before
     // anything is made or written.
     if (scan_command_line(argc, argv) != 0) return PROGRAM_FAILED;

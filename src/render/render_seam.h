@@ -56,7 +56,11 @@ struct render_import_seam {
     void (*destroy_texture_slots)(texture_slots *slots);
 
     // The start-up and release steps of the other render modules.
-    void (*apply_world_preset)(); // the world-shader preset chosen in the settings
+    void (*apply_world_preset)(); // the world-shader settings to their start values
+    // Showing changed world-shader settings: the shader path's sky and sun textures made again
+    // from them, and the GUI's text colour set for the current menu state.
+    void (*rebuild_sky_textures)();
+    void (*select_text_color_set)();
     void (*init_renderer)();
     void (*free_render_resources)(); // the shader path's targets and its own textures
     int (*init_fonts)();             // 0 when the fonts opened; default 0
