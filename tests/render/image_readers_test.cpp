@@ -6,6 +6,7 @@
 #include "render/assets/tga_image.h"
 
 #include "test_env.h"
+#include "tga_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,40 +19,6 @@
 namespace {
 
 using bytes = std::vector<uint8_t>;
-
-struct tga_header_fields {
-    int type;
-    int width, height, depth;
-    int map_type = 0, map_length = 0, map_bits = 0, id_length = 0;
-};
-
-bytes tga(const tga_header_fields &h, const bytes &rest = {}) {
-    bytes out = {static_cast<uint8_t>(h.id_length),
-                 static_cast<uint8_t>(h.map_type),
-                 static_cast<uint8_t>(h.type),
-                 0,
-                 0,
-                 static_cast<uint8_t>(h.map_length & 0xff),
-                 static_cast<uint8_t>(h.map_length >> 8),
-                 static_cast<uint8_t>(h.map_bits),
-                 0,
-                 0,
-                 0,
-                 0,
-                 static_cast<uint8_t>(h.width & 0xff),
-                 static_cast<uint8_t>(h.width >> 8),
-                 static_cast<uint8_t>(h.height & 0xff),
-                 static_cast<uint8_t>(h.height >> 8),
-                 static_cast<uint8_t>(h.depth),
-                 0};
-    out.insert(out.end(), rest.begin(), rest.end());
-    return out;
-}
-
-bytes operator+(bytes a, const bytes &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 constexpr uint32_t NO_LIMIT = 1u << 20;
 
@@ -200,7 +167,7 @@ TEST(TgaReader, RefusesASideAboveTheLargestTexture) {
 
 TEST(TgaReader, OpensThePathLowerCasedAndWithoutItsTag) {
     const bytes file = tga({2, 1, 1, 24}, {1, 2, 3});
-    write_file("shiny.tga", std::string(file.begin(), file.end()));
+    write_file("shiny.tga", as_text(file));
     tga_image image;
     EXPECT_EQ(read_tga_file("[mk]SHINY.TGA", NO_LIMIT, &image), 0);
     EXPECT_EQ(image.pixels, (bytes{3, 2, 1}));
