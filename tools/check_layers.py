@@ -23,7 +23,7 @@ ALLOWED["platform/window"] = ["platform"]
 for i, layer in enumerate(CORE):
     ALLOWED[layer] = ["platform"] + CORE[:i]
 ALLOWED["render/camera"] = ["platform"] + CORE
-ALLOWED["render/assets"] = ["platform"]
+ALLOWED["render/assets"] = ["platform", "core/base"]
 ALLOWED["render"] = ["platform", "platform/window", "render/camera", "render/assets"] + CORE
 ALLOWED["gui"] = ["platform", "platform/window", "render", "render/camera", "render/assets"] + CORE
 ALLOWED["online"] = ["platform"] + CORE

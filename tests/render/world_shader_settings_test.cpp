@@ -1,8 +1,10 @@
 // The world-shader settings without a window: what set_background stores for each kind, the
 // ids it refuses, world-shader lines and files (comments, short lines, unknown and overlong
 // names, CR LF), the export at the start values line for line, the round trip checked with
-// cmp, the text colours reaching the installed colour table, and the shipped files.
+// cmp, the text colours in the named colour table, and the shipped files.
 #include "render/assets/world_shader_settings.h"
+
+#include "core/base/named_colors.h"
 
 #include "test_env.h"
 
@@ -182,20 +184,15 @@ TEST_F(world_shader_test, ExportLoadExportIsByteIdentical) {
     EXPECT_NE(read_file("data/shader/first"), START_FILE);
 }
 
-float table_row[4] = {};
-float *one_named_color(int index) {
-    return index == 93 ? table_row : nullptr;
-}
-
-TEST_F(world_shader_test, TextColoursLiveInTheInstalledColourTable) {
-    world_shader_import_seam colours = {.named_color = one_named_color};
-    set_world_shader_import(&colours);
-    table_row[3] = 0.25f;
+TEST_F(world_shader_test, TextColoursAreTheNamedColourRows) {
     ASSERT_EQ(set_background(find_world_shader_setting("msg_url"), 0.1f, 0.2f, 0.3f), 0);
-    EXPECT_EQ((values{table_row[0], table_row[1], table_row[2], table_row[3]}),
-              (values{0.1f, 0.2f, 0.3f, 0.25f}));
-    EXPECT_EQ(set_background(find_world_shader_setting("text"), 1, 1, 1), 0); // not held
-    set_world_shader_import(nullptr);
+    EXPECT_EQ(std::string(named_colors[COLOR_MSG_URL].name), "msg_url");
+    const float *row = get_color(COLOR_MSG_URL);
+    EXPECT_EQ((values{row[0], row[1], row[2], 0}), (values{0.1f, 0.2f, 0.3f, 0}));
+    // The start values replace the table's own for the message colours.
+    EXPECT_EQ(get_color(COLOR_MSG_PLAYER)[0], 0.4f);
+    apply_world_preset();
+    EXPECT_EQ(get_color(COLOR_MSG_URL)[2], 0.86f);
 }
 
 TEST(WorldShaderFiles, TheShippedLooksNameOnlySettingsAndRoundTrip) {

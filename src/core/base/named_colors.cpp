@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-const named_color named_colors[NAMED_COLOR_COUNT] = {
+named_color named_colors[NAMED_COLOR_COUNT] = {
     {"none", {1.0f, 1.0f, 1.0f}},                  // 0
     {"white", {1.0f, 1.0f, 1.0f}},                 // 1
     {"red", {1.0f, 0.0f, 0.0f}},                   // 2
@@ -141,6 +141,10 @@ void get_color_rgb_or_default(int a, int b, float rgb[3]) {
 
 const float *get_color(int index) {
     return named_colors[index].rgb;
+}
+
+void set_color_rgb(int index, const float rgb[3]) {
+    std::copy(rgb, rgb + 3, named_colors[index].rgb);
 }
 
 void get_color_rgb_clamped(int index, float rgb[3]) {

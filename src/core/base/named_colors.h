@@ -1,9 +1,10 @@
 // The named colours: the one table of 125 colours by which every part of the game names a
 // colour (customisations, chat lines, HUD calls, scripts, the text colour codes), and the
-// readers that copy, clamp and mix them. The table is constant data; no reader checks an index
-// against it, so callers pass 0 to 124 (the text colour codes can name only 0 to 99). Channels
-// above 1 exist on purpose (they brighten lit surfaces); the clamped reader gives 0..1.
-// Setting the drawing colour from the table is the renderer's (render/current_color.h).
+// readers that copy, clamp and mix them. The table is fixed data but for rows 77 to 94, the text
+// and message colours, which the world-shader settings set; no reader checks an index against it,
+// so callers pass 0 to 124 (the text colour codes can name only 0 to 99). Channels above 1 exist on
+// purpose (they brighten lit surfaces); the clamped reader gives 0..1. Setting the drawing colour
+// from the table is the renderer's (render/current_color.h).
 #pragma once
 
 #include <cstddef>
@@ -142,7 +143,7 @@ enum named_color_index {
     NAMED_COLOR_COUNT = 125,
 };
 
-extern const named_color named_colors[NAMED_COLOR_COUNT];
+extern named_color named_colors[NAMED_COLOR_COUNT];
 
 // Copies the row's r, g, b.
 void get_color_rgb(int index, float rgb[3]);
@@ -150,6 +151,8 @@ void get_color_rgb(int index, float rgb[3]);
 void get_color_rgb_or_default(int a, int b, float rgb[3]);
 // The row's r, g, b in place.
 const float *get_color(int index);
+// Sets the row's r, g, b (the world-shader settings' text colours).
+void set_color_rgb(int index, const float rgb[3]);
 // The row's r, g, b, each limited to at most 1.
 void get_color_rgb_clamped(int index, float rgb[3]);
 // Copies the row's name into out (size bytes, always terminated when size is not 0).

@@ -1,8 +1,8 @@
 #include "render/assets/world_shader_settings.h"
 
+#include "core/base/named_colors.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
-#include "platform/seam_table.h"
 
 #include <cerrno>
 #include <cmath>
@@ -51,8 +51,6 @@ namespace {
 
 constexpr int LINE_SIZE = 256; // 255 characters and the terminator
 constexpr int NAME_SIZE = 33;  // "%32s" and the terminator
-constexpr int FIRST_TEXT_COLOR = WS_TEXT + WS_NAMED_COLOR_OFFSET;
-constexpr int TEXT_COLOR_COUNT = WORLD_SHADER_SETTING_COUNT - WS_TEXT;
 
 const float start_values[WORLD_SHADER_SETTING_COUNT][3] = {
     {1, 1, 1},
@@ -93,20 +91,8 @@ const float start_values[WORLD_SHADER_SETTING_COUNT][3] = {
 
 world_look look;
 
-// The text colours until the named colour table is installed.
-float own_text_colors[TEXT_COLOR_COUNT][4];
-
-float *own_named_color(int index) {
-    int row = index - FIRST_TEXT_COLOR;
-    return row >= 0 && row < TEXT_COLOR_COUNT ? own_text_colors[row] : nullptr;
-}
-
-const world_shader_import_seam defaults = {
-    .named_color = own_named_color,
-};
-
-float *text_color(unsigned id) {
-    return world_shader_import.named_color(static_cast<int>(id) + WS_NAMED_COLOR_OFFSET);
+int named_color_of(unsigned id) {
+    return static_cast<int>(id) + WS_NAMED_COLOR_OFFSET;
 }
 
 // The world's own floats of id: colours and directions of three or four floats, and the two
@@ -151,18 +137,6 @@ void store_direction(float *to, float x, float y, float z) {
 
 } // namespace
 
-world_shader_import_seam world_shader_import = defaults;
-
-void set_world_shader_import(const world_shader_import_seam *table) {
-    install_seam(world_shader_import, defaults, table);
-}
-
-namespace {
-
-const seam_reset world_shader_import_reset(world_shader_import, defaults);
-
-} // namespace
-
 int find_world_shader_setting(const char *name) {
     for (const world_shader_setting *row = world_shader_settings; row->name; ++row)
         if (std::strcmp(row->name, name) == 0) return row->id;
@@ -182,8 +156,7 @@ int get_shader(unsigned id, float *a, float *b, float *c, float *d) {
         *a = static_cast<float>(*flag);
         return 0;
     }
-    const float *v = id >= WS_TEXT ? text_color(id) : look_values(id);
-    if (!v) return 0;
+    const float *v = id >= WS_TEXT ? get_color(named_color_of(id)) : look_values(id);
     *a = v[0];
     if (is_scalar(id)) return 0;
     *b = v[1], *c = v[2];
@@ -203,8 +176,12 @@ int set_background(unsigned id, float a, float b, float c) {
         *flag = a != 0;
         return 0;
     }
-    float *v = id >= WS_TEXT ? text_color(id) : look_values(id);
-    if (!v) return 0;
+    if (id >= WS_TEXT) {
+        const float rgb[3] = {a, b, c};
+        set_color_rgb(named_color_of(id), rgb);
+        return 0;
+    }
+    float *v = look_values(id);
     if (is_scalar(id)) {
         *v = a;
     } else if (is_direction(id)) {

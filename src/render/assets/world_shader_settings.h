@@ -2,8 +2,7 @@
 // directions of the shader path's world, and the GUI and chat text colours. Each is a row of
 // the settings table (its id is its row), read with get_shader and written with
 // set_background; apply_world_preset puts back the start values. The text colours (ids 16 to
-// 33) are rows 77 to 94 of the named colour table, reached through world_shader_import; only
-// their red, green and blue are settings.
+// 33) are rows 77 to 94 of the named colour table (core/base/named_colors.h).
 //
 // World-shader files: text lines, "#" first for a comment, otherwise a setting name and up to
 // four numbers ("fog_distance 60"); missing numbers count as 0, the fourth is dropped, a name
@@ -100,11 +99,3 @@ bool write_world_shader(std::FILE *file);
 // left as it was. Returns 0, or 1 after "Unable to open %s %s\n" (path, the system's error)
 // or "Unable to write %s %s\n" on stderr.
 int export_world_shader(const char *path);
-
-// Where the text colours live: the named colour table's row (four floats), or null for a row
-// it does not hold. Until one is installed the module keeps rows 77 to 94 itself.
-struct world_shader_import_seam {
-    float *(*named_color)(int index);
-};
-extern world_shader_import_seam world_shader_import;
-void set_world_shader_import(const world_shader_import_seam *table);
