@@ -92,9 +92,8 @@ void upload_generated(texture *image, const std::vector<uint8_t> &pixels) {
     image->loaded = 1;
 }
 
-// The quad of the 2D drawers at the texture's size, its image upright on the screen.
-void draw_sized_quad(const texture *image) {
-    const float w = static_cast<float>(image->width), h = static_cast<float>(image->height);
+// The quad of the screen drawers from (0, 0) to (w, h), its image upright on the screen.
+void draw_screen_quad(float w, float h) {
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
     glVertex2f(0, h);
@@ -105,6 +104,21 @@ void draw_sized_quad(const texture *image) {
     glTexCoord2f(1, 0);
     glVertex2f(w, h);
     glEnd();
+}
+
+// What the screen drawers share: an identity modelview moved to (x, y), the texture bound with
+// alpha blending, and no culling, lighting or generated coordinates.
+void begin_screen_quad(const texture *image, float x, float y) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(x, y, 0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glBindTexture(GL_TEXTURE_2D, image->gl_name);
 }
 
 } // namespace
@@ -265,21 +279,12 @@ void texture_draw_quad(texture *image, float x, float y, float z, float scale, i
 }
 
 void texture_draw_2d(texture *image, float x, float y, float sx, float sy) {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(x, y, 0);
+    begin_screen_quad(image, x, y);
     glScalef(sx, sy, 1);
     glShadeModel(GL_FLAT);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
     glDepthMask(GL_FALSE);
     glColor3fv(image->tint);
-    glBindTexture(GL_TEXTURE_2D, image->gl_name);
-    draw_sized_quad(image);
+    draw_screen_quad(static_cast<float>(image->width), static_cast<float>(image->height));
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
     glEnable(GL_CULL_FACE);
@@ -288,28 +293,10 @@ void texture_draw_2d(texture *image, float x, float y, float sx, float sy) {
 }
 
 void texture_draw_rect(texture *image, float x, float y, float w, float h) {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(x, y, 0);
+    begin_screen_quad(image, x, y);
     glEnable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glBindTexture(GL_TEXTURE_2D, image->gl_name);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 1);
-    glVertex2f(0, 0);
-    glTexCoord2f(1, 1);
-    glVertex2f(w, 0);
-    glTexCoord2f(1, 0);
-    glVertex2f(w, h);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, h);
-    glEnd();
+    draw_screen_quad(w, h);
     glEnable(GL_CULL_FACE);
 }
 
@@ -319,7 +306,7 @@ void texture_draw_at(texture *image, float x, float y) {
     glColor3fv(image->tint);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, image->gl_name);
-    draw_sized_quad(image);
+    draw_screen_quad(static_cast<float>(image->width), static_cast<float>(image->height));
     glDisable(GL_TEXTURE_2D);
     glPopMatrix();
 }

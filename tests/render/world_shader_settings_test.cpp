@@ -26,6 +26,20 @@ values shader(unsigned id) {
     return v;
 }
 
+// Reads source, exports it, reads that and exports again: the two exports must be the same
+// bytes (checked with cmp). Returns the first export.
+std::string round_trip(const char *source) {
+    EXPECT_EQ(read_world_shader_file(source), 0);
+    EXPECT_EQ(export_world_shader("data/shader/first"), 0);
+    apply_world_preset();
+    EXPECT_EQ(read_world_shader_file("data/shader/first"), 0);
+    EXPECT_EQ(export_world_shader("data/shader/second"), 0);
+    int status = -1;
+    run_command("cmp data/shader/first data/shader/second", &status);
+    EXPECT_EQ(status, 0);
+    return read_file("data/shader/first");
+}
+
 class world_shader_test : public testing::Test {
   protected:
     void SetUp() override {
@@ -173,15 +187,9 @@ TEST_F(world_shader_test, ExportLoadExportIsByteIdentical) {
     // A look unlike the start: every kind changed.
     write_file("data/shader/mine", "background_color 0.1 0.2 0.3\nsharp_shadow 1\nsky_on 0\n"
                                    "fog_distance 80.5\nsun_light_dir 1 1 0\nmsg_url 0.9 0.8 0.7\n");
-    ASSERT_EQ(read_world_shader_file("data/shader/mine"), 0);
-    ASSERT_EQ(export_world_shader("data/shader/first"), 0);
-    apply_world_preset();
-    ASSERT_EQ(read_world_shader_file("data/shader/first"), 0);
-    ASSERT_EQ(export_world_shader("data/shader/second"), 0);
-    int status = -1;
-    run_command("cmp data/shader/first data/shader/second", &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(read_file("data/shader/first"), START_FILE);
+    const std::string exported = round_trip("data/shader/mine");
+    EXPECT_NE(exported, START_FILE);
+    EXPECT_NE(exported.find("sun_light_dir 0.71 0.71 0.00\r\n"), std::string::npos);
 }
 
 TEST_F(world_shader_test, TextColoursAreTheNamedColourRows) {
@@ -219,14 +227,7 @@ TEST(WorldShaderFiles, TheShippedLooksNameOnlySettingsAndRoundTrip) {
         std::fclose(file);
         EXPECT_GT(named, 0);
         apply_world_preset();
-        ASSERT_EQ(read_world_shader_file(path.c_str()), 0);
-        ASSERT_EQ(export_world_shader("data/shader/a"), 0);
-        ASSERT_EQ(read_world_shader_file("data/shader/a"), 0);
-        ASSERT_EQ(export_world_shader("data/shader/b"), 0);
-        int status = -1;
-        run_command("cmp data/shader/a data/shader/b", &status);
-        EXPECT_EQ(status, 0);
-        EXPECT_NE(read_file("data/shader/a"), START_FILE);
+        EXPECT_NE(round_trip(path.c_str()), START_FILE);
     }
     closedir(listing);
     EXPECT_GE(files, 2);
