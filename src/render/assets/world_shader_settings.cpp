@@ -129,10 +129,13 @@ bool is_scalar(unsigned id) {
     return id == WS_FOG_DISTANCE || id == WS_SKY_BLEND_POWER;
 }
 
+// Normalised in double precision, so that neither very large nor very small finite values
+// overflow or vanish on the way.
 void store_direction(float *to, float x, float y, float z) {
-    const float length = std::sqrt(x * x + y * y + z * z);
-    const float k = length > 0 ? 1 / length : 0;
-    to[0] = x * k, to[1] = y * k, to[2] = z * k;
+    const double length = std::sqrt(double(x) * x + double(y) * y + double(z) * z);
+    const double k = length > 0 ? 1 / length : 0;
+    to[0] = static_cast<float>(x * k), to[1] = static_cast<float>(y * k),
+    to[2] = static_cast<float>(z * k);
 }
 
 } // namespace
@@ -208,12 +211,7 @@ void apply_world_shader_line(const char *line) {
     if (id >= 0) set_background(id, v[0], v[1], v[2]);
 }
 
-int read_world_shader_file(const char *path) {
-    std::FILE *file = std::fopen(data_path(path), "rb");
-    if (!file) {
-        std::fprintf(stderr, "Unable to open %s", path);
-        return 1;
-    }
+void read_world_shader_stream(std::FILE *file) {
     char line[LINE_SIZE];
     while (std::fgets(line, sizeof line, file)) {
         // The rest of a line longer than the buffer is dropped, never read as a line of its own.
@@ -222,6 +220,15 @@ int read_world_shader_file(const char *path) {
             }
         apply_world_shader_line(line);
     }
+}
+
+int read_world_shader_file(const char *path) {
+    std::FILE *file = std::fopen(data_path(path), "rb");
+    if (!file) {
+        std::fprintf(stderr, "Unable to open %s", path);
+        return 1;
+    }
+    read_world_shader_stream(file);
     std::fclose(file);
     return 0;
 }

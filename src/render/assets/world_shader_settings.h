@@ -87,6 +87,10 @@ void apply_world_preset();
 // nothing).
 void apply_world_shader_line(const char *line);
 
+// Reads world-shader lines from file to its end and applies each; the rest of a line longer
+// than 255 characters is dropped.
+void read_world_shader_stream(std::FILE *file);
+
 // Reads the world-shader file at path (through data_path) line by line and applies each.
 // Returns 0, or 1 when it does not open ("Unable to open %s" on stderr, no line end).
 int read_world_shader_file(const char *path);
