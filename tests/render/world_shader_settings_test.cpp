@@ -63,6 +63,8 @@ const store_case store_cases[] = {
      {0.1f, 0.2f, 0.3f, 1}},
     {"a zero direction stays zero", WS_SUN_LIGHT_DIR, {0, 0, 0}, {0, 0, 0, 1}},
     {"a direction is normalised", WS_SUN_LIGHT_DIR, {0, 2, 0}, {0, 1, 0, 1}},
+    {"a huge direction keeps its way", WS_AMBIENT_LIGHT_DIR, {0, 3e30f, 0}, {0, 1, 0, 1}},
+    {"a tiny one too", WS_AMBIENT_LIGHT_DIR, {1e-30f, 0, 0}, {1, 0, 0, 1}},
     {"the polar direction too", WS_POLAR_LIGHT_DIR, {3, 0, 4}, {0.6f, 0, 0.8f, 1}},
     {"a flag of 0.5 is on", WS_SHARP_SHADOW, {0.5f, 7, 7}, {1, -9, -9, -9}},
     {"a flag of 0 is off", WS_SKY_ON, {0, 7, 7}, {0, -9, -9, -9}},
