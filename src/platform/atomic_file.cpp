@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-atomic_write_result replace_file(const char *name, const std::function<bool(FILE *)> &write) {
+atomic_write_result replace_file(const char *name, const std::function<bool(FILE *)> &write,
+                                 int mode) {
     const char *path = data_path(name ? name : "");
     // A file that exists but may not be written is left alone, as a plain open would.
     if (!*path || (access(path, F_OK) == 0 && access(path, W_OK) != 0)) return ATOMIC_NOT_OPENED;
@@ -17,7 +18,8 @@ atomic_write_result replace_file(const char *name, const std::function<bool(FILE
     if (fd < 0) return ATOMIC_NOT_OPENED;
     // mkstemp makes the file 0600; the new file takes the mode of the one it replaces.
     struct stat old;
-    bool ok = fchmod(fd, stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644) == 0;
+    if (mode == ATOMIC_KEEP_MODE) mode = stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644;
+    bool ok = fchmod(fd, mode) == 0;
     FILE *file = ok ? fdopen(fd, "wb") : nullptr;
     if (file) {
         ok = write(file);

@@ -17,9 +17,15 @@ enum atomic_write_result {
     ATOMIC_NOT_REPLACED = 3, // the new file could not take the old one's place
 };
 
+// The mode a replacement gets by default: the old file's, or 0644 for a new one.
+constexpr int ATOMIC_KEEP_MODE = -1;
+
 // `write` fills the open temporary file and answers whether every write succeeded. Prints
-// nothing: the caller words its own report from the result.
-atomic_write_result replace_file(const char *path, const std::function<bool(FILE *)> &write);
+// nothing: the caller words its own report from the result. A mode other than
+// ATOMIC_KEEP_MODE is the new file's whatever the old one had (0600 for a private file: the
+// temporary file has it from its creation, so the content is never readable by others).
+atomic_write_result replace_file(const char *path, const std::function<bool(FILE *)> &write,
+                                 int mode = ATOMIC_KEEP_MODE);
 
 // replace_file with the common report: 0, or 1 after one line on the standard error stream,
 // "Unable to open %s\n" when the file may not be written or no temporary file can be made,

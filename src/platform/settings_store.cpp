@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include "platform/atomic_file.h"
+#include "platform/line_reader.h"
 #include "platform/options.h"
 #include "platform/paths.h"
 #include "platform/string_util.h"
@@ -122,22 +123,6 @@ bool is_white(char c) {
     return c != '\0' && std::strchr(" \t\n\v\f\r", c);
 }
 
-// Reads one line up to the next LF (or the end of the file) into line, keeping at most
-// line_size - 1 bytes: the rest of a longer line is dropped, never read as a line of its
-// own. False when the file had nothing left.
-bool read_line(FILE *file, char *line) {
-    size_t length = 0;
-    bool any = false;
-    int c;
-    while ((c = std::getc(file)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (length + 1 < line_size) line[length++] = static_cast<char>(c);
-    }
-    line[length] = '\0';
-    return any;
-}
-
 // Applies one line read as "key value" (a NUL byte ends the line's text).
 void apply_line(char *line) {
     if (line[0] == '#') return;
@@ -166,7 +151,7 @@ void apply_line(char *line) {
 
 void settings_store_read_stream(FILE *file) {
     char line[line_size];
-    while (read_line(file, line)) apply_line(line);
+    while (read_bounded_line(file, line, line_size)) apply_line(line);
 }
 
 int settings_store_read(const char *file_name) {
