@@ -464,6 +464,30 @@ TEST_F(program_test, AFirstStartMakesTheProgramsDirectoriesAndReportsNoFailure) 
     EXPECT_TRUE(file_exists("history.log"));
 }
 
+TEST_F(program_test, TheStartLoadsTheInterfaceImagesItFindsAndNamesTheOthers) {
+    // The shipped data, and a textures directory of this test's own: a PNG logo and a TGA
+    // indicator; the other interface images are missing.
+    int status = -1;
+    run_command("cp '" + program_dir() + "/mulkevan' . && mkdir -p xdg data/textures && ln -s '" +
+                    test_data_dir() + "'/* data/ && convert -size 64x32 xc:orange " +
+                    "PNG32:data/textures/logo.png",
+                &status);
+    ASSERT_EQ(status, 0);
+    std::string indicator = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 1, 2, 3};
+    write_file("data/textures/indicator.tga", indicator);
+    run_until_caption_then_sigterm();
+    EXPECT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
+    const std::string errors = read_file("stderr.txt");
+    for (const char *missing : {"splatt1", "background", "header", "av_shadow"})
+        EXPECT_NE(
+            errors.find(std::string("failed to load texture data/textures//") + missing + "\n"),
+            std::string::npos)
+            << missing << "\n"
+            << errors;
+    EXPECT_EQ(errors.find("/logo"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("/indicator"), std::string::npos) << errors;
+}
+
 TEST_F(program_test, AStartFromAnotherDirectoryOpensItsRelativeReplayInATooWideWindow) {
     install_program();
     ASSERT_EQ(mkdir("elsewhere", 0755), 0);
