@@ -2,6 +2,7 @@
 
 #include "core/base/named_colors.h"
 #include "platform/atomic_file.h"
+#include "platform/line_reader.h"
 #include "platform/paths.h"
 
 #include <cerrno>
@@ -213,13 +214,7 @@ void apply_world_shader_line(const char *line) {
 
 void read_world_shader_stream(std::FILE *file) {
     char line[LINE_SIZE];
-    while (std::fgets(line, sizeof line, file)) {
-        // The rest of a line longer than the buffer is dropped, never read as a line of its own.
-        if (!std::strchr(line, '\n'))
-            for (int ch; (ch = std::fgetc(file)) != EOF && ch != '\n';) {
-            }
-        apply_world_shader_line(line);
-    }
+    while (read_bounded_line(file, line, sizeof line)) apply_world_shader_line(line);
 }
 
 int read_world_shader_file(const char *path) {
