@@ -14,6 +14,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -290,6 +292,51 @@ TEST_F(texture_test, APngDrawsUprightInItsTint) {
     EXPECT_EQ(read_pixel(90, 55).r, 0) << "nothing left of the quad";
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE) && glIsEnabled(GL_LIGHTING));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+TEST_F(texture_test, AQuadInTheSceneMultipliesWhatIsDrawnAndPutsTheStateBack) {
+    const float colour[3] = {0.5f, 1, 0.25f};
+    texture_make_split(image, colour, colour);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-10, 10, -10, 10, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+
+    // Moved by (1, 2, 0), then scaled by 3 in x and y: (-2, -1) to (0, 1) becomes (-5, -1)
+    // to (1, 5).
+    auto faces = capture_feedback([&] { texture_draw_quad(image, 1, 2, 0, 3, 1); });
+    std::vector<feedback_vertex> corners;
+    for (const auto &face : faces)
+        for (const auto &v : face.vertices) corners.push_back(v);
+    ASSERT_FALSE(corners.empty());
+    for (auto expected : {window_point(-5, -1, 0), window_point(-5, 5, 0), window_point(1, 5, 0),
+                          window_point(1, -1, 0)})
+        EXPECT_TRUE(std::any_of(corners.begin(), corners.end(),
+                                [&](const feedback_vertex &v) {
+                                    return std::fabs(v.x - expected.x) < 0.05f &&
+                                           std::fabs(v.y - expected.y) < 0.05f;
+                                }))
+            << expected.x << ", " << expected.y;
+
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    texture_draw_quad(image, 1, 2, 0, 3, 1);
+    glFinish();
+    const feedback_vertex centre = window_point(-2, 2, 0);
+    const rgb seen =
+        read_pixel(static_cast<int>(centre.x), TEST_HEIGHT - 1 - static_cast<int>(centre.y));
+    EXPECT_NEAR(seen.r, 127, 2);
+    EXPECT_NEAR(seen.g, 255, 2);
+    EXPECT_NEAR(seen.b, 63, 2);
+
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE) && glIsEnabled(GL_LIGHTING) &&
+                glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D) || glIsEnabled(GL_TEXTURE_GEN_T));
+    GLint destination = 0;
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 // With the texture objects wired in, the renderer's resources give each fighter its objects.
