@@ -11,6 +11,8 @@
 #include "core/state/game_state.h"
 #include "core/state/message_kinds.h"
 #include "core/state/seams.h"
+#include "gui/chat_render.h"
+#include "gui/hud_overlays.h"
 #include "platform/dirs.h"
 #include "platform/file_association.h"
 #include "platform/history.h"
@@ -24,6 +26,7 @@
 #include "platform/window/turn_alert.h"
 #include "platform/window/window_hooks.h"
 #include "platform/workers.h"
+#include "program/chat_wiring.h"
 #include "program/command_line.h"
 #include "program/frame_update.h"
 #include "program/program_seams.h"
@@ -99,11 +102,14 @@ void install_window_import() {
 }
 
 // Until the HUD pass exists, the frame update's HUD slot draws the fight scene as the HUD
-// pass will: not in the second pass of a frame, after the automatic camera has moved.
+// pass will: not in the second pass of a frame, after the automatic camera has moved and the
+// chat's cached image was refreshed; then the 2D pass (the scripts' draw2d hooks, the chat).
 void draw_fight_scene_frame(const game_rules *, const match_result *) {
     if (is_second_pass()) return;
+    refresh_chat_view(); // before the scene: the copy cache draws into the frame and clears it
     update_auto_camera(get_game_state(), AUTO_CAMERA_SMOOTHING);
     draw_fight_scene();
+    draw_hud_overlays();
 }
 
 // The fixed-function renderer's fight scene behind the GUI's HUD slot, and the fighter
@@ -176,6 +182,7 @@ int game_main(int argc, char **argv) {
     install_camera();
     install_hud_pass();
     install_textures();
+    install_chat();
     // The command line first: a usage request or a refused argument ends the program before
     // anything is made or written.
     if (scan_command_line(argc, argv) != 0) return PROGRAM_FAILED;

@@ -38,6 +38,7 @@ const render_import_seam defaults = {
     .draw_bump_box = ignore_slot,
     .draw_bump_sphere = ignore_slot,
     .draw_bump_capsule = ignore_slot,
+    .run_draw2d_hooks = ignore_slot,
 };
 
 } // namespace

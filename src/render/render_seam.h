@@ -81,6 +81,9 @@ struct render_import_seam {
     void (*draw_bump_sphere)(unsigned image, unsigned bump);
     void (*draw_bump_capsule)(float radius_x, float radius_y, float length, unsigned image,
                               unsigned bump);
+
+    // The scripts' draw2d hooks, in the frame's 2D pass.
+    void (*run_draw2d_hooks)();
 };
 
 extern render_import_seam render_import;

@@ -69,6 +69,7 @@ const core_script_seam script_defaults = {
     .load_script = answer_slot<1>,
     .announce = ignore_slot,
     .hook_mouse_move = ignore_slot,
+    .hook_console = answer_slot<0>, // every line goes into the log
     .create_script_host = no_object_slot,
     .free_script_host = ignore_slot,
 };

@@ -122,6 +122,9 @@ struct core_script_seam {
     void (*announce)(int number, const char *payload);
     // The mouse moved with a button held (window pixels).
     void (*hook_mouse_move)(int x, int y);
+    // A line offered to the chat log (16-bit text, its kind's low 8 bits): non-zero keeps it
+    // out of the log. Default: 0, every line goes in.
+    int (*hook_console)(const char16_t *text, int kind);
     // The host's Lua state; null (the default) leaves scripting out. The free closes the
     // state and frees the host.
     script_host *(*create_script_host)();

@@ -1,0 +1,130 @@
+// The chat log, which is also the console output of the whole game: eight tabs of 128 lines
+// each, tab 0 the game tab that receives everything not addressed to another. A text offered
+// to a tab goes to the scripts' console hook first (which may keep it out), is cut to 299
+// units, wrapped at the wrap width in the chat's font, marked when it holds an address and
+// coloured by its message kind (msg_kind, core/state/message_kinds.h; only the low 8 bits
+// are kept). Each tab shows its newest lines in a scroll-only view (menu_list.h) that grows
+// upwards from 80 pixels above the window's bottom; a reader scrolled back keeps his lines
+// in view while new ones arrive, unless a player's line brings him to the newest.
+//
+// Whisper tabs are bound to a player's client id, room tabs sit at their room connection's
+// index; tabs are found by owner and type together. A tab index outside 0..7 is refused:
+// nothing changes and readers answer as for an empty tab. Closing the current tab makes
+// tab 0 current. Text is UTF-8 unless a function says 16-bit (UCS-2); bad UTF-8 is
+// replaced, never refused. Drawing the log and its cached images is chat_render.h's. Main
+// thread only: there is no lock.
+#pragma once
+
+#include "gui/menu_list.h"
+#include "platform/wide_text.h"
+
+constexpr int CHAT_TAB_COUNT = 8;
+constexpr int CHAT_RING_LINES = 128;
+constexpr int CHAT_LINE_UNITS = 300; // 299 characters and the terminator
+constexpr int CHAT_TAB_NAME_SIZE = 256;
+constexpr int CHAT_VIEW_LINES = 5;      // rows shown at first
+constexpr int CHAT_VIEW_LINES_MAX = 20; //
+constexpr int CHAT_ROW_HEIGHT = 18;     // pixels
+constexpr int CHAT_X = 8;               // the rows' left edge
+constexpr int CHAT_BOTTOM_GAP = 80;     // from the newest row's bottom to the window's
+constexpr int CHAT_LINES_COMPACT = 4;   // the scripts' two view sizes
+constexpr int CHAT_LINES_FULL = 10;
+
+enum chat_tab_type {
+    CHAT_TAB_PLAIN = 0, // free, except the game tab
+    CHAT_TAB_WHISPER = 2,
+    CHAT_TAB_ROOM = 3,
+    CHAT_TAB_ADDED = 4, // the console's "addtab"
+};
+
+struct chat_line {
+    wchar16 text[CHAT_LINE_UNITS];
+    int kind;
+    int color; // a named-colour index chosen from the kind
+};
+
+struct chat_tab {
+    int owner; // client id (whisper) or room slot (room); -1 once closed
+    int type;  // chat_tab_type
+    char name[CHAT_TAB_NAME_SIZE];
+    int head;  // ring index of the newest line, -1 when empty
+    int start; // ring index of the oldest line once the ring is full, else 0
+    int count; // 0..128
+    int view_lines;
+    menu_list view;
+    chat_line lines[CHAT_RING_LINES];
+};
+
+// Printing. console_print goes into the current tab; chat_print into tab; the _ex forms
+// may skip the console hook (the scripts' own echo).
+void console_print(const char *text, int kind);
+void console_print_ex(const char *text, int kind, int skip_hook);
+void chat_print(int tab, const char *text, int kind);
+void chat_print_ex(int tab, const char *text, int kind, int skip_hook);
+void console_print_w(const wchar16 *text, int kind);
+// The step the above end in: the hook, the wrapping, the lines.
+void chat_add_text(int tab, const wchar16 *text, int kind, int skip_hook);
+// One line as it is, without hook or wrapping (cut to 299 units).
+void chat_add_line(int tab, const wchar16 *text, int kind);
+
+// The colour of a line of kind (the address bit already added).
+int chat_kind_color(int kind);
+// The kind a line of text gets: kind, with the address bit when the text holds an address
+// ("http://" or "www." followed by a letter or digit and, later, a ".").
+int chat_line_kind(const wchar16 *text, int kind);
+
+// Tabs. The whisper tab of client id, else a free tab bound to it (owner id, the name, an
+// empty ring); -1 when no tab is free, and nothing changes then.
+int get_chat_tab_for_player(int id, const char *name);
+int find_chat_tab(int id); // the whisper tab of client id, or -1
+// Unbinds a tab (owner -1, type plain); tab 0 becomes current when it was.
+void close_chat_tab(int tab);
+void set_chat_tab(int tab);
+int get_chat_tab();
+void set_chat_tab_type(int tab, int type);
+int get_chat_tab_type(); // of the current tab
+int chat_tab_type(int tab);
+void set_chat_tab_name(int tab, const char *name);
+const char *get_chat_tab_name(int tab); // "" for a tab outside 0..7
+
+// Reading the current tab.
+menu_list *get_chat_tab_list();
+const chat_tab &get_chat_tab_record(int tab); // tab 0..7
+int get_chat_view_lines();
+int get_chat_line_count();
+int get_chat_line_kind(int n); // ring index n; 0 outside the ring
+// The ring index of the line shown in view row row of the current tab.
+int chat_row_line(int row);
+int get_chat_lines_compact();
+int get_chat_lines_full();
+
+// Views. Every tab shows min(n, 20) rows (at least 0), at the newest line.
+void set_chat_view_lines(int n);
+// Every tab empty (five view lines).
+void chat_clear_all();
+// At start-up: the eight scroll-only views, every tab empty and plain.
+void chat_create_views();
+// The wrap width from the chat font's scale: 560 - 16 x scale (544).
+void chat_set_wrap_limits();
+void reset_chat_wrap_limits();
+int get_chat_wrap_width();
+// After a video reset: five view lines at the new window size, the tabs kept at their
+// indices, the image redrawn.
+void chat_relayout();
+
+// The redraw flag: set by every change of the log or a view; the cached image is rebuilt
+// while it is set.
+void redraw_chat();
+bool chat_needs_redraw();
+void clear_chat_redraw();
+
+// Addresses. Picks the line under the mouse in the current view when it carries the
+// address bit and the mouse is over its text: 1, else 0 and none.
+int chat_pick_url_line();
+int get_picked_chat_line(); // ring index, or -1
+// Opens the picked line's address in the browser: 0, or 1 when no line is picked or it
+// holds no address.
+int open_chat_url();
+// The address of a text as it is opened: "http://" put before a bare "www." address, every
+// byte outside the address characters percent-encoded from UTF-8; "" when there is none.
+void chat_url_of(const wchar16 *text, char *out, int size);
