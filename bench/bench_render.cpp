@@ -1,11 +1,12 @@
-// The fixed-function path's frame: the default world (two fighters, ground, shadows) drawn
-// at 960 x 540 through render_frame for a few hundred frames, each finished with glFinish;
-// reports the median frame time and how much of it the main thread spent sending the frame.
-// Goal: at most 5 ms on Mesa's software OpenGL, so that two simulated frames and a drawn one
-// fit in a 60 Hz display's 16.7 ms. The first argument sets the antialiasing option (0 or
-// 1, default 0); the bench target runs both, since software OpenGL rasterizes each of the 4
-// samples of a multisampled window. Needs a display (the bench target runs it under
-// xvfb-run).
+// The fixed-function path's frame: the default match (two fighters through the fighter
+// passes, ground, shadows) drawn at 960 x 540 through render_frame and swapped, a few hundred
+// times; beside it, in the same run, the cleared and swapped empty frame, so the figure can
+// be read against what the window alone costs on this machine. Then the frame again stage by
+// stage (each stage finished with glFinish), to show where the time goes. Goal: the default
+// scene at most 4 ms with antialiasing off and 5 ms with it on, swap included, on Mesa's
+// software OpenGL. The first argument sets the antialiasing option (0 or 1, default 0); the
+// bench target runs both, since software OpenGL rasterizes each of the 4 samples of a
+// multisampled window. Needs a display (the bench target runs it under xvfb-run).
 #include "core/content/game_rules.h"
 #include "core/match/new_game.h"
 #include "core/sim/world.h"
@@ -15,11 +16,12 @@
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
 #include "render/fight_scene.h"
-#include "render/render_seam.h"
+#include "render/fighter_passes.h"
 #include "render/scene.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,11 +32,93 @@
 namespace {
 
 constexpr int WIDTH = 960, HEIGHT = 540;
-constexpr int WARM_UP_FRAMES = 20, MEASURED_FRAMES = 300;
+constexpr int WARM_UP_FRAMES = 20, MEASURED_FRAMES = 300, STAGED_FRAMES = 100;
+constexpr int LLVMPIPE_MAX_THREADS = 32; // Mesa's own limit
+
+using clock_type = std::chrono::steady_clock;
+
+double ms_since(clock_type::time_point start) {
+    return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// llvmpipe runs one rasterizer thread per CPU this process may use, unless LP_NUM_THREADS
+// says otherwise.
+int llvmpipe_threads() {
+    if (const char *given = std::getenv("LP_NUM_THREADS")) return std::atoi(given);
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    int count = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    return std::min(count > 1 ? count : 0, LLVMPIPE_MAX_THREADS);
+}
+
+// The median of frames of draw, each swapped and finished.
+template <typename Draw> double swapped_frame_ms(Draw draw) {
+    std::vector<double> frames;
+    for (int frame = 0; frame < WARM_UP_FRAMES + MEASURED_FRAMES; ++frame) {
+        auto start = clock_type::now();
+        draw();
+        SDL_GL_SwapBuffers();
+        glFinish();
+        if (frame >= WARM_UP_FRAMES) frames.push_back(ms_since(start));
+    }
+    return median(frames);
+}
+
+void draw_scene(int) {
+    draw_fight_scene();
+}
+
+void clear_frame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+// The frame's stages, each finished before the next starts.
+enum stage_id {
+    STAGE_CLEAR,
+    STAGE_GROUND,
+    STAGE_SHADOWS,
+    STAGE_FIGHTERS,
+    STAGE_GHOSTS,
+    STAGE_SWAP,
+    STAGE_COUNT
+};
+const char *const stage_names[STAGE_COUNT] = {"clear and camera", "ground", "shadows",
+                                              "fighters",         "ghosts", "swap"};
+std::vector<double> stage_times[STAGE_COUNT];
+clock_type::time_point stage_start;
+
+void end_stage(int stage) {
+    glFinish();
+    stage_times[stage].push_back(ms_since(stage_start));
+    stage_start = clock_type::now();
+}
+
+void draw_staged(int) {
+    end_stage(STAGE_CLEAR);
+    draw_ground();
+    end_stage(STAGE_GROUND);
+    draw_fighter_shadows(get_game_state());
+    end_stage(STAGE_SHADOWS);
+    draw_fighters(get_game_state());
+    end_stage(STAGE_FIGHTERS);
+    draw_ghosts(get_game_state());
+    end_stage(STAGE_GHOSTS);
+}
+
+void measure_stages() {
+    for (int frame = 0; frame < WARM_UP_FRAMES + STAGED_FRAMES; ++frame) {
+        if (frame == WARM_UP_FRAMES)
+            for (std::vector<double> &times : stage_times) times.clear();
+        stage_start = clock_type::now();
+        render_frame(WIDTH, HEIGHT, draw_staged, 0);
+        SDL_GL_SwapBuffers();
+        end_stage(STAGE_SWAP);
+    }
 }
 
 } // namespace
@@ -51,26 +135,20 @@ int main(int argc, char **argv) {
     new_game(get_freeplay_rules());
     reset_auto_camera_default(get_game_state(), 0);
 
-    void (*draw)(int) = [](int) { draw_fight_scene(); };
-    std::vector<double> sending, frames;
-    for (int frame = 0; frame < WARM_UP_FRAMES + MEASURED_FRAMES; ++frame) {
-        auto start = std::chrono::steady_clock::now();
-        render_frame(WIDTH, HEIGHT, draw, 0);
-        auto sent = std::chrono::steady_clock::now();
-        glFinish();
-        auto end = std::chrono::steady_clock::now();
-        if (frame >= WARM_UP_FRAMES) {
-            sending.push_back(std::chrono::duration<double, std::milli>(sent - start).count());
-            frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        }
-        SDL_GL_SwapBuffers();
-    }
+    const double empty = swapped_frame_ms(clear_frame);
+    const double scene = swapped_frame_ms([] { render_frame(WIDTH, HEIGHT, draw_scene, 0); });
+    measure_stages();
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
-    std::printf("fixed-function frame at %dx%d, antialiasing %s (%d samples): median %.2f ms "
-                "over %d frames (goal <= 5 ms); the main thread sends it in %.2f ms\n",
-                WIDTH, HEIGHT, antialiasing ? "on" : "off", samples, median(frames),
-                MEASURED_FRAMES, median(sending));
+    std::printf("fixed-function default scene at %dx%d, antialiasing %s (%d samples), %d llvmpipe "
+                "threads: median %.2f ms a frame with its swap (goal <= %d ms); the cleared, "
+                "swapped empty frame %.2f ms\n",
+                WIDTH, HEIGHT, antialiasing ? "on" : "off", samples, llvmpipe_threads(), scene,
+                antialiasing ? 5 : 4, empty);
+    std::printf("  by stage (each finished before the next):");
+    for (int stage = 0; stage < STAGE_COUNT; ++stage)
+        std::printf(" %s %.2f ms%s", stage_names[stage], median(stage_times[stage]),
+                    stage + 1 < STAGE_COUNT ? "," : "\n");
     free_graphics();
     shutdown_sdl();
     return 0;

@@ -10,6 +10,8 @@ namespace {
 
 constexpr float GROUND_HALF_SIZE = 100;
 
+} // namespace
+
 void draw_ground() {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
@@ -28,8 +30,6 @@ void draw_ground() {
     glEnable(GL_BLEND);
     glEnable(GL_LIGHTING);
 }
-
-} // namespace
 
 void draw_fight_scene() {
     if (!get_world()) return;

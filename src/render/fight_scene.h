@@ -6,6 +6,7 @@
 // The ground: an unlit square of half-size 100 at height 0 in GROUND_COLOR, drawn without
 // depth writes so that the shadows lie on it.
 constexpr float GROUND_COLOR[3] = {0.72f, 0.66f, 0.55f};
+void draw_ground();
 
 // Nothing while no world exists.
 void draw_fight_scene();

@@ -292,9 +292,11 @@ void draw_fighter_shadows(game_state *state) {
     const play_context *context = get_play_context();
     if (context->replay_mode == REPLAY_OFF && context->multiplayer) return;
     const int fighters = match_fighter_count();
+    begin_shape_batch();
     for (int f = 0; f < fighters; ++f) draw_fighter_bodies(state, f, DRAW_SHADOW, 1);
     for (int f = 0; f < fighters; ++f) draw_ghost_joints(f, COLOR_BLACK, DRAW_SHADOW, 1);
     draw_env_objects(DRAW_SHADOW, true);
+    end_shape_batch();
 }
 
 void draw_fighters(game_state *state) {
@@ -303,6 +305,7 @@ void draw_fighters(game_state *state) {
     start_pass();
     const play_context *context = get_play_context();
     const int fighters = match_fighter_count();
+    begin_shape_batch();
     if (context->replay_mode != REPLAY_OFF) {
         for (int f = 0; f < fighters; ++f) draw_plain(state, f, 1);
         draw_env_objects(DRAW_PLAIN, true);
@@ -312,6 +315,7 @@ void draw_fighters(game_state *state) {
     } else {
         draw_online_fighters(state, fighters);
     }
+    end_shape_batch();
 }
 
 void draw_ghosts(game_state *state) {

@@ -122,7 +122,116 @@ sphere_cut choose_cut(float t1, float t2, float t3) {
     return {{0, 0, 0, 1}, 0, 1, 0, 0};
 }
 
+// The batch (begin_shape_batch): closed, open in the usual state, or open in the state of
+// lit opaque shapes or of shadows.
+enum batch_mode { BATCH_CLOSED = 0, BATCH_USUAL, BATCH_LIT, BATCH_SHADOW };
+int batch = BATCH_CLOSED;
+// What a lit run has switched so far.
+struct lit_switches {
+    GLenum shade;
+    bool normalize;
+} lit;
+
+void leave_batch_state() {
+    if (batch == BATCH_LIT) {
+        glEnable(GL_BLEND);
+        if (lit.normalize) glDisable(GL_NORMALIZE);
+        if (lit.shade != GL_FLAT) glShadeModel(GL_FLAT);
+    } else if (batch == BATCH_SHADOW) {
+        glEnable(GL_BLEND);
+        glEnable(GL_LIGHTING);
+    }
+    if (batch != BATCH_CLOSED) batch = BATCH_USUAL;
+}
+
+void set_switch(GLenum cap, bool on, bool &now) {
+    if (now == on) return;
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
+    now = on;
+}
+
+// A lit opaque shape in the batch: lighting on, texturing and blending off, depth test on;
+// the shading and the normalisation as the shape needs them; the material of the current
+// colour. (Normals are renormalised rather than rescaled: under multisampling Mesa's
+// rescaled normals light a few edge samples one level differently.)
+void enter_lit(GLenum shade, bool normalize) {
+    if (batch != BATCH_LIT) {
+        leave_batch_state();
+        glEnable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        lit = {GL_FLAT, false};
+        batch = BATCH_LIT;
+    }
+    if (lit.shade != shade) glShadeModel(shade);
+    lit.shade = shade;
+    set_switch(GL_NORMALIZE, normalize, lit.normalize);
+    const float *c = get_current_color();
+    set_material(c[0], c[1], c[2], c[3]);
+}
+
+void enter_shadow() {
+    if (batch != BATCH_SHADOW) {
+        leave_batch_state();
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glDepthRange(0, 1);
+        batch = BATCH_SHADOW;
+    }
+    give_shadow_color();
+}
+
+// Whether a shape of the mode takes the batch's lit state: an opaque plain shape without
+// sheen, inside a batch.
+bool batched_lit(int mode, int sheen) {
+    return batch != BATCH_CLOSED && mode != DRAW_SHADOW && mode != DRAW_TEXTURED &&
+           mode != DRAW_DISC && sheen == 0 && get_current_color()[3] == 1;
+}
+
+// Every drawing that the batch does not take starts from the usual state.
+void unbatched() {
+    leave_batch_state();
+}
+
+// A box's or capsule's geometry in its body transform, in the batch's shadow or lit state
+// (with the shading and normalisation given); false, in the usual state, when the batch does
+// not take the shape.
+template <typename Geometry>
+bool draw_batched(int mode, int sheen, const float position[3], const float rotation[12],
+                  GLenum shade, bool normalize, Geometry geometry) {
+    const bool shadow = mode == DRAW_SHADOW && batch != BATCH_CLOSED;
+    if (shadow) {
+        enter_shadow();
+        push_shadow_projection();
+    } else if (batched_lit(mode, sheen)) {
+        enter_lit(shade, normalize);
+    } else {
+        unbatched();
+        return false;
+    }
+    push_body_transform(position, rotation);
+    geometry();
+    glPopMatrix();
+    if (shadow) glPopMatrix();
+    return true;
+}
+
 } // namespace
+
+void begin_shape_batch() {
+    if (!render_import.shaders_active()) batch = BATCH_USUAL;
+}
+
+void end_shape_batch() {
+    leave_batch_state();
+    batch = BATCH_CLOSED;
+}
 
 void draw_box_shape(const float position[3], const float velocity[3], const float spin[3],
                     const float rotation[12], const float sides[3], int mode, texture *image,
@@ -132,6 +241,9 @@ void draw_box_shape(const float position[3], const float velocity[3], const floa
         queue(QUEUED_BOX, position, rotation, half, velocity, spin, mode, image, bump);
         return;
     }
+    if (draw_batched(mode, sheen, position, rotation, GL_FLAT, false,
+                     [&] { draw_box_geometry(sides[0], sides[1], sides[2]); }))
+        return;
     if (mode == DRAW_SHADOW) {
         draw_flattened_shadow_start(position, rotation);
         draw_box_geometry(sides[0], sides[1], sides[2]);
@@ -189,6 +301,20 @@ void draw_sphere_shape(const float position[3], const float velocity[3], const f
         queue(QUEUED_SPHERE, position, rotation, sizes, velocity, spin, mode, image, bump);
         return;
     }
+    if (mode == DRAW_SHADOW && batch != BATCH_CLOSED) {
+        enter_shadow();
+        draw_sphere_shadow(position[0], position[1], position[2], radius);
+        return;
+    }
+    if (batched_lit(mode, sheen)) {
+        enter_lit(GL_SMOOTH, true);
+        push_body_transform(position, rotation);
+        glScalef(radius, radius, radius);
+        glCallList(display_list(LIST_ICOSPHERE));
+        glPopMatrix();
+        return;
+    }
+    unbatched();
     const float *color = get_current_color();
     if (mode == DRAW_SHADOW) {
         begin_shadow_color();
@@ -272,6 +398,9 @@ void draw_capsule_shape(const float position[3], const float velocity[3], const 
         queue(QUEUED_CAPSULE, position, rotation, sizes, velocity, spin, mode, image, bump);
         return;
     }
+    if (draw_batched(mode, sheen, position, rotation, GL_SMOOTH, true,
+                     [&] { draw_capsule_parts(length, radius); }))
+        return;
     if (mode == DRAW_SHADOW) {
         draw_flattened_shadow_start(position, rotation);
         draw_capsule_geometry(length, radius);
@@ -348,6 +477,7 @@ void draw_clipped_shape(const float position[3], const float rotation[12], const
               rotation);
         return;
     }
+    unbatched();
     glShadeModel(GL_FLAT);
     begin_material();
     push_body_transform(position, rotation);

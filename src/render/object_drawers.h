@@ -18,6 +18,19 @@ enum draw_mode {
 // The half sphere's cap flags.
 enum { CAP_CLOSED = 64, CAP_OPEN = 128 };
 
+// A batch of shapes: between begin_shape_batch and end_shape_batch the fixed-function
+// drawers keep the state of opaque lit shapes, and that of floor shadows, from one shape to
+// the next instead of setting it up and tearing it down around each one, so a pass of many
+// shapes sets its state once per run of like shapes. The picture is the same. Only plain
+// opaque shapes without sheen and shadows are batched; any other drawing returns to the usual
+// state first.
+// Inside a batch only the object drawers and the colour setters may be called: other code
+// would find the batch's state. end_shape_batch leaves the usual state between drawers:
+// lighting and blending on, texturing and normalisation off, flat shading. On the shader
+// path a batch changes nothing.
+void begin_shape_batch();
+void end_shape_batch();
+
 // The sheen (a second, highlighted drawing) applies when sheen is non-zero and the cached
 // alpha is exactly 1. Any mode other than 4, 8 (and 32 for spheres) draws as mode 1.
 void draw_box_shape(const float position[3], const float velocity[3], const float spin[3],

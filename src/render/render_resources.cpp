@@ -363,9 +363,13 @@ void draw_box_geometry(float sx, float sy, float sz) {
 
 void draw_capsule_geometry(float length, float radius) {
     glEnable(GL_NORMALIZE);
+    draw_capsule_parts(length, radius);
+    glDisable(GL_NORMALIZE);
+}
+
+void draw_capsule_parts(float length, float radius) {
     draw_capsule_side(length, radius);
     draw_capsule_caps(length, radius);
-    glDisable(GL_NORMALIZE);
 }
 
 void draw_capsule_sheen(const float rotation[12], float length, float radius, const float view[3]) {
@@ -411,10 +415,7 @@ void begin_sheen_pass(const float rotation[12], const float view[3], int ramp) {
     glShadeModel(GL_SMOOTH);
     const GLfloat ambient[4] = {5, 5, 5, 0}, diffuse[4] = {-1, -1, -1, 1};
     const GLfloat specular[4] = {0, 0, 0, 0};
-    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-    glMaterialf(GL_FRONT, GL_SHININESS, 12.8f);
+    set_front_material(ambient, diffuse, specular, 12.8f);
     if (ramp) {
         glBindTexture(GL_TEXTURE_2D, sheen_name);
         glEnable(GL_TEXTURE_2D);

@@ -86,6 +86,9 @@ void build_display_lists();
 void draw_box_geometry(float sx, float sy, float sz);
 // A capped cylinder along z of the length between the cap centres and the radius.
 void draw_capsule_geometry(float length, float radius);
+// The same without switching normalisation (its side is scaled unevenly, so lit drawing needs
+// it on).
+void draw_capsule_parts(float length, float radius);
 // The sheen pass of a capsule drawn in its body transform: view is the view direction.
 void draw_capsule_sheen(const float rotation[12], float length, float radius, const float view[3]);
 // The ellipse a sphere casts on the floor along (1, 0.4, 1): a fan of 24 points in z = 0.

@@ -20,12 +20,17 @@ int texture_flag = 0;
 int shadow_flag = 0;
 unsigned char second_pass = 0;
 
-void apply_front_material(const float ambient[4], const float diffuse[4], float shininess) {
-    const GLfloat specular[4] = {0.34f, 0.34f, 0.34f, 1};
-    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-    glMaterialf(GL_FRONT, GL_SHININESS, shininess);
+const GLfloat MATERIAL_SPECULAR[4] = {0.34f, 0.34f, 0.34f, 1};
+
+// The front material last given to GL; valid is 0 until one is given in this frame.
+struct front_material {
+    GLfloat ambient[4], diffuse[4], specular[4], shininess;
+    int valid;
+};
+front_material given_material = {};
+
+bool same4(const GLfloat a[4], const GLfloat b[4]) {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
 }
 
 // Column-major GL matrix of rotation rows R and position p: local p' lands at R p' + p.
@@ -44,6 +49,8 @@ void body_matrix(const float position[3], const float rotation[12], GLfloat out[
 
 void render_frame(int, int, void (*frame)(int arg), int arg) {
     second_pass = 0;
+    // Code outside the renderer (the GUI) may have set materials since the last frame.
+    forget_front_material();
     glClearDepth(1.0);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -104,16 +111,39 @@ void place_scene_light() {
     glLightfv(GL_LIGHT0, GL_POSITION, position);
 }
 
+void set_front_material(const float ambient[4], const float diffuse[4], const float specular[4],
+                        float shininess) {
+    front_material &m = given_material;
+    if (m.valid && same4(m.ambient, ambient) && same4(m.diffuse, diffuse) &&
+        same4(m.specular, specular) && m.shininess == shininess)
+        return;
+    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT, GL_SHININESS, shininess);
+    for (int k = 0; k < 4; ++k) {
+        m.ambient[k] = ambient[k];
+        m.diffuse[k] = diffuse[k];
+        m.specular[k] = specular[k];
+    }
+    m.shininess = shininess;
+    m.valid = 1;
+}
+
+void forget_front_material() {
+    given_material.valid = 0;
+}
+
 void set_material(float r, float g, float b, float a) {
     const GLfloat ambient[4] = {2.5f * r, 2.5f * g, 2.5f * b, 1};
     const GLfloat diffuse[4] = {0.425f * r, 0.425f * g, 0.425f * b, a};
-    apply_front_material(ambient, diffuse, 12.8f);
+    set_front_material(ambient, diffuse, MATERIAL_SPECULAR, 12.8f);
 }
 
 void set_highlight_material(float r, float g, float b, float a) {
     const GLfloat ambient[4] = {0.5f * r, 0.5f * g, 0.5f * b, 1};
     const GLfloat diffuse[4] = {0.765f * r, 0.765f * g, 0.765f * b, a};
-    apply_front_material(ambient, diffuse, 25.6f);
+    set_front_material(ambient, diffuse, MATERIAL_SPECULAR, 25.6f);
 }
 
 void begin_material() {
@@ -129,11 +159,15 @@ void begin_shadow_color() {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
-    glColor4f(0.8f * clear_color[0], 0.8f * clear_color[1], 0.8f * clear_color[2], 0.9f);
+    give_shadow_color();
     // The far end of 1.5 is clamped to 1 by GL; giving 1 itself sets the same range but
     // does not look like a change to a driver that compares the value as given, so
     // consecutive shadows keep their state.
     glDepthRange(0, 1);
+}
+
+void give_shadow_color() {
+    glColor4f(0.8f * clear_color[0], 0.8f * clear_color[1], 0.8f * clear_color[2], 0.9f);
 }
 
 void push_body_transform(const float position[3], const float rotation[12]) {

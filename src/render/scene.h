@@ -25,6 +25,13 @@ void place_scene_light();
 // Front-face materials from a colour: ambient 2.5 x, diffuse 0.425 x (alpha a), specular
 // 0.34, shininess 12.8; the highlight form ambient 0.5 x, diffuse 0.765 x, shininess 25.6.
 void set_material(float r, float g, float b, float a);
+// The four front-material values, given to GL only when they differ from the last ones given
+// through here in this frame (every frame starts by forgetting them, so code outside the
+// renderer may set materials between frames). Renderer code that sets front materials goes
+// through here.
+void set_front_material(const float ambient[4], const float diffuse[4], const float specular[4],
+                        float shininess);
+void forget_front_material();
 void set_highlight_material(float r, float g, float b, float a);
 // Lighting on, texturing off, set_material of the current colour, blending on (with the
 // alpha blend function when the current alpha is below 1).
@@ -32,6 +39,8 @@ void begin_material();
 // Lighting, texturing and blending off; 0.8 x the clear colour with alpha 0.9; depth range
 // 0 to 1 (a far end of 1.5 would clamp to the same).
 void begin_shadow_color();
+// The shadow colour alone (glColor4f).
+void give_shadow_color();
 
 // Pushes the modelview matrix and multiplies it by the rigid transform of a physics body:
 // rotation is three rows of four (the fourth of each row ignored), so a local point p lands

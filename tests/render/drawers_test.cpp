@@ -360,3 +360,81 @@ TEST_F(drawers_test, HalfSpheresKeepTheChosenSideAndTheCapClosesTheCut) {
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
 }
+
+namespace {
+
+// A mixed run of shapes: lit boxes, spheres and capsules in two colours, their shadows, a
+// half sphere and a see-through sphere among them (which the batch does not take).
+void draw_mixed_shapes() {
+    const float turn[12] = {0.8f, -0.6f, 0, 0, 0.6f, 0.8f, 0, 0, 0, 0, 1, 0};
+    const float sides[3] = {0.3f, 0.2f, 0.4f};
+    for (int k = 0; k < 3; ++k) {
+        const float at[3] = {0.4f * k, 0.2f * k, 0.5f + 0.1f * k};
+        const float *rotation = k == 1 ? turn : IDENTITY;
+        for (int mode : {DRAW_SHADOW, DRAW_PLAIN}) {
+            set_current_color(0.9f, 0.3f * k, 0.2f, 1);
+            draw_box_shape(at, ZERO, ZERO, rotation, sides, mode, nullptr, nullptr, 0);
+            const float up[3] = {at[0], at[1], at[2] + 0.4f};
+            draw_sphere_shape(up, ZERO, ZERO, rotation, 0.15f, mode, nullptr, nullptr, 0);
+            const float side[3] = {at[0] + 0.3f, at[1], at[2]};
+            set_current_color(0.2f, 0.4f, 0.9f, 1);
+            draw_capsule_shape(side, ZERO, ZERO, rotation, 0.3f, 0.08f, mode, nullptr, nullptr, 0);
+        }
+        const float cut[3] = {at[0], at[1] - 0.3f, at[2]};
+        draw_clipped_shape(cut, IDENTITY, nullptr, 0.12f, 0, 1, 0, CAP_CLOSED, nullptr, nullptr);
+        set_current_color(0.3f, 0.9f, 0.3f, 0.5f);
+        const float glass[3] = {at[0] - 0.3f, at[1], at[2]};
+        draw_sphere_shape(glass, ZERO, ZERO, IDENTITY, 0.1f, DRAW_PLAIN, nullptr, nullptr, 0);
+    }
+}
+
+std::vector<unsigned char> read_frame() {
+    std::vector<unsigned char> pixels(static_cast<size_t>(TEST_WIDTH) * TEST_HEIGHT * 4);
+    glFinish();
+    glReadPixels(0, 0, TEST_WIDTH, TEST_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+std::vector<unsigned char> draw_frame(bool batched) {
+    // The state a frame starts in (render_frame), the usual state between drawers.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glShadeModel(GL_FLAT);
+    if (batched) begin_shape_batch();
+    draw_mixed_shapes();
+    if (batched) end_shape_batch();
+    return read_frame();
+}
+
+} // namespace
+
+TEST_F(drawers_test, ABatchDrawsTheSamePictureAndEndsInTheUsualState) {
+    const std::vector<unsigned char> alone = draw_frame(false);
+    const std::vector<unsigned char> batched = draw_frame(true);
+    size_t painted = 0;
+    for (size_t i = 0; i < alone.size(); i += 4) painted += alone[i] != 255 || alone[i + 2] != 255;
+    EXPECT_GT(painted, 5000u) << "the shapes cover part of the window";
+    EXPECT_TRUE(alone == batched) << "a batch changes no pixel";
+
+    struct state_case {
+        GLenum cap;
+        GLboolean on;
+    } usual[] = {{GL_LIGHTING, GL_TRUE},   {GL_BLEND, GL_TRUE},           {GL_TEXTURE_2D, GL_FALSE},
+                 {GL_NORMALIZE, GL_FALSE}, {GL_RESCALE_NORMAL, GL_FALSE}, {GL_DEPTH_TEST, GL_TRUE}};
+    for (const state_case &c : usual) EXPECT_EQ(glIsEnabled(c.cap), c.on) << std::hex << c.cap;
+    GLint shade = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &shade);
+    EXPECT_EQ(shade, GL_FLAT);
+
+    // A batch ended after lit shapes alone, or after shadows alone, is left the same way.
+    for (int mode : {DRAW_PLAIN, DRAW_SHADOW}) {
+        begin_shape_batch();
+        set_current_color(1, 1, 1, 1);
+        draw_sphere_shape(ZERO, ZERO, ZERO, IDENTITY, 0.2f, mode, nullptr, nullptr, 0);
+        end_shape_batch();
+        for (const state_case &c : usual)
+            EXPECT_EQ(glIsEnabled(c.cap), c.on) << mode << " " << std::hex << c.cap;
+    }
+}
