@@ -31,6 +31,7 @@
 #include "program/frame_update.h"
 #include "program/program_seams.h"
 #include "program/run_loop.h"
+#include "program/script_wiring.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
@@ -183,6 +184,7 @@ int game_main(int argc, char **argv) {
     install_hud_pass();
     install_textures();
     install_chat();
+    install_scripting();
     // The command line first: a usage request or a refused argument ends the program before
     // anything is made or written.
     if (scan_command_line(argc, argv) != 0) return PROGRAM_FAILED;

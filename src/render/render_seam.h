@@ -1,8 +1,9 @@
 // The fixed-function renderer's import: what it needs from the render modules built on top of
 // it or beside it (the shader path's draw list and start-up, the world-shader presets, the
 // texture objects, the fighters' texture slots and their drawers, the fonts, the chat
-// overlay, trails and flames, bump mapping), one table handed over once. The wiring installs
-// the real functions once they exist; tests install recorders.
+// overlay, trails and flames, bump mapping, and the scripts' drawing hooks above it), one
+// table handed over once. The wiring installs the real functions once they exist; tests
+// install recorders.
 // The program, above the renderer, reaches those modules through the same table. Every slot
 // is always callable: until something is installed it is a default that does nothing (and
 // answers as the fixed-function path alone would, noted at the slot). Main thread only.

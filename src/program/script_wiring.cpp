@@ -1,0 +1,46 @@
+#include "program/script_wiring.h"
+
+#include "core/state/seams.h"
+#include "program/game_main.h"
+#include "render/camera/camera.h"
+#include "render/render_seam.h"
+#include "script/script_host.h"
+
+namespace {
+
+void install_core_table() {
+    core_script_seam script = core_script;
+    script.enter_frame = [] { hook_enter_frame(get_scripting()); };
+    script.end_game = [](int result_kind) { hook_end_game(get_scripting(), result_kind); };
+    script.new_game = [] { hook_new_game(get_scripting()); };
+    script.new_mp_game = [] { hook_new_mp_game(get_scripting()); };
+    script.leave_game = [] { hook_leave_game(get_scripting()); };
+    script.enter_freeze = [] { hook_enter_freeze(get_scripting()); };
+    script.exit_freeze = [] { hook_exit_freeze(get_scripting()); };
+    script.play = [] { hook_play(get_scripting()); };
+    script.load_script = [](const char *text) { return load_script(get_scripting(), text); };
+    script.announce = [](int number, const char *payload) {
+        announce_to_script(get_scripting(), number, payload);
+    };
+    script.hook_mouse_move = [](int x, int y) { hook_mouse_move(get_scripting(), x, y); };
+    script.hook_console = [](const char16_t *text, int kind) {
+        return hook_console(get_scripting(), text, kind);
+    };
+    script.create_script_host = create_script_host;
+    script.free_script_host = free_script_host;
+    set_core_script(&script);
+}
+
+} // namespace
+
+void install_scripting() {
+    install_core_table();
+
+    camera_import_seam camera = camera_import;
+    camera.camera_hook = [] { return hook_camera(get_scripting()); };
+    set_camera_import(&camera);
+
+    render_import_seam render = render_import;
+    render.run_draw2d_hooks = [] { hook_draw2d(get_scripting()); };
+    set_render_import(&render);
+}

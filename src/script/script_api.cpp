@@ -1,0 +1,22 @@
+#include "script/script_api.h"
+
+#include "script/script_host.h"
+
+#include <lua.hpp>
+
+const script_function script_functions[] = {
+    {"set_event_hook", set_event_hook},
+    {nullptr, nullptr},
+};
+
+void register_script_functions(script_host *host) {
+    for (const script_function *row = script_functions; row->name; ++row) {
+        lua_pushlightuserdata(host->lua, host);
+        lua_pushcclosure(host->lua, row->function, 1);
+        lua_setglobal(host->lua, row->name);
+    }
+}
+
+script_host *host_of(lua_State *lua) {
+    return static_cast<script_host *>(lua_touserdata(lua, lua_upvalueindex(1)));
+}

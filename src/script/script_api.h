@@ -1,0 +1,22 @@
+// The registration table of the script functions: one row per function, its Lua global name
+// and its host function, ending at a null row. Opening the state registers every row as a
+// global closure whose one upvalue is the host, so a function reaches the host through
+// host_of. A function is added by its row once it works; none is registered before.
+// Main thread only.
+#pragma once
+
+struct lua_State;
+struct script_host;
+
+struct script_function {
+    const char *name;
+    int (*function)(lua_State *lua);
+};
+
+extern const script_function script_functions[];
+
+// Every row of script_functions as a global of the host's state.
+void register_script_functions(script_host *host);
+
+// The host of a registered script function, from its upvalue.
+script_host *host_of(lua_State *lua);

@@ -1,0 +1,83 @@
+// The named event hooks through which the game calls the scripts.
+//
+// A script installs a function under a hook name with set_event_hook; the 46 names of
+// hook_names are accepted, and the game fires the first 20 of them through the hook
+// operations below. A name outside the table is ignored without error. Each operation does
+// nothing and answers 0 when the host is null or its slot is empty; otherwise it calls the
+// hook in a protected call, and an error inside it is printed ("Lua script error: %s") and
+// counts as a result of 0. Where the result is used, a missing or non-numeric result is 0.
+// Main thread only.
+#pragma once
+
+#include "platform/wide_text.h"
+
+struct lua_State;
+struct script_host;
+
+enum hook_slot {
+    HOOK_NEW_GAME = 0,
+    HOOK_NEW_MP_GAME = 1,
+    HOOK_ENTER_FRAME = 2,
+    HOOK_END_GAME = 3,
+    HOOK_LEAVE_GAME = 4,
+    HOOK_ENTER_FREEZE = 5,
+    HOOK_EXIT_FREEZE = 6,
+    HOOK_KEY_UP = 7,
+    HOOK_KEY_DOWN = 8,
+    HOOK_MOUSE_BUTTON_UP = 9,
+    HOOK_MOUSE_BUTTON_DOWN = 10,
+    HOOK_MOUSE_MOVE = 11,
+    HOOK_PLAYER_SELECT = 12,
+    HOOK_JOINT_SELECT = 13,
+    HOOK_BODY_SELECT = 14,
+    HOOK_DRAW2D = 15,
+    HOOK_DRAW3D = 16,
+    HOOK_PLAY = 17,
+    HOOK_CAMERA = 18,
+    HOOK_CONSOLE = 19,
+    HOOK_SLOT_COUNT = 46, // slots 20..45 take a hook but are never fired
+};
+
+// A slot that holds no hook.
+enum { EMPTY_HOOK = -2 };
+
+// The hook name of each slot, ending at a null row.
+extern const char *const hook_names[HOOK_SLOT_COUNT + 1];
+
+// The slot of a hook name (exact, case-sensitive), or -1.
+int find_hook_slot(const char *name);
+
+// Every installed hook is released from the registry and every slot becomes empty.
+void clear_script_hooks(script_host *host);
+
+// The script function set_event_hook(name, function): exactly two arguments, else the Lua
+// error "Usage: set_event_hook(string hook_name, function callback)\n". The slot of name
+// drops its hook and takes the function; any other second argument (nil) leaves it empty.
+// Registered with the host as its upvalue.
+int set_event_hook(lua_State *lua);
+
+// The hook operations, one per fired slot.
+void hook_new_game(script_host *host);
+void hook_new_mp_game(script_host *host);
+void hook_enter_frame(script_host *host);
+void hook_end_game(script_host *host, int result_kind);
+void hook_leave_game(script_host *host);
+void hook_enter_freeze(script_host *host);
+void hook_exit_freeze(script_host *host);
+// key_down (pressed 1) or key_up: non-zero ends the game's own handling of the key.
+int hook_key(script_host *host, int pressed, int key);
+// mouse_button_down (pressed 1) or mouse_button_up: non-zero consumes the button.
+int hook_mouse_button(script_host *host, int pressed, int button, int x, int y);
+// Non-zero consumes the motion.
+int hook_mouse_move(script_host *host, int x, int y);
+void hook_player_select(script_host *host, int player);
+void hook_joint_select(script_host *host, int player, int joint);
+void hook_body_select(script_host *host, int player, int body);
+void hook_draw2d(script_host *host);
+void hook_draw3d(script_host *host);
+void hook_play(script_host *host);
+// Non-zero skips the automatic camera placement of the frame.
+int hook_camera(script_host *host);
+// A line offered to the chat: its first 299 bytes of CP1252 text and its message kind;
+// non-zero keeps the line out of the chat.
+int hook_console(script_host *host, const wchar16 *text, int kind);

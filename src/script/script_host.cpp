@@ -1,0 +1,214 @@
+#include "script/script_host.h"
+
+#include "core/base/version.h"
+#include "core/content/default_fighter.h"
+#include "core/state/message_kinds.h"
+#include "platform/paths.h"
+#include "script/script_api.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <lua.hpp>
+#include <new>
+
+namespace {
+
+// What "%64s %32s" reads of a load's text: the script name and its argument.
+constexpr int SCRIPT_NAME_SIZE = 65;
+constexpr int SCRIPT_ARGUMENT_SIZE = 33;
+constexpr int SCRIPT_PATH_SIZE = 128;
+// A part name as the constant tables copy it before upper-casing.
+constexpr int PART_NAME_SIZE = 32;
+
+// A row of a constant table: a name and its value, ending at a null name.
+struct named_value {
+    const char *name;
+    int value;
+};
+
+// The joint states a script sets.
+const named_value joint_states[] = {
+    {"FORWARD", 1}, {"BACK", 2}, {"HOLD", 3}, {"RELAX", 4}, {nullptr, 0},
+};
+
+// The renderer's font numbers (big 0, small 1, medium 2).
+const named_value fonts[] = {
+    {"BIG", 0},
+    {"MEDIUM", 2},
+    {"SMALL", 1},
+    {nullptr, 0},
+};
+
+const named_value message_kinds[] = {
+    {"NONE", MSG_NONE}, {"SERVER", MSG_SERVER}, {"URL", MSG_URL},    {"INGAME", MSG_INGAME},
+    {"USER", MSG_USER}, {"PLAYER", MSG_PLAYER}, {nullptr, MSG_NONE},
+};
+
+// The libraries a script sees, in the order they open.
+const lua_CFunction library_openers[] = {luaopen_base, luaopen_math, luaopen_string, luaopen_table,
+                                         luaopen_io};
+
+void set_constant_table(lua_State *lua, const char *global, const named_value *rows) {
+    lua_newtable(lua);
+    for (const named_value *row = rows; row->name; ++row) set_table_int(lua, row->name, row->value);
+    lua_setglobal(lua, global);
+}
+
+// A global table of the part names upper-cased, each mapped to its index.
+template <typename Def>
+void set_part_table(lua_State *lua, const char *global, const Def *table, int count) {
+    lua_newtable(lua);
+    for (int index = 0; index < count; ++index) {
+        char name[PART_NAME_SIZE];
+        std::snprintf(name, sizeof name, "%s", table[index].name);
+        for (char *c = name; *c; ++c) *c = static_cast<char>(std::toupper((unsigned char)*c));
+        set_table_int(lua, name, index);
+    }
+    lua_setglobal(lua, global);
+}
+
+void open_libraries(lua_State *lua) {
+    for (lua_CFunction opener : library_openers) {
+        lua_pushcfunction(lua, opener);
+        lua_call(lua, 0, 0);
+    }
+    // A script starts no programs.
+    lua_getglobal(lua, "io");
+    lua_pushnil(lua);
+    lua_setfield(lua, -2, "popen");
+    lua_pop(lua, 1);
+}
+
+void set_constants(lua_State *lua) {
+    lua_pushstring(lua, MK_VERSION_TEXT);
+    lua_setglobal(lua, "MULKEVAN_VERSION");
+    set_part_table(lua, "JOINTS", default_joint_table, JOINT_COUNT);
+    set_constant_table(lua, "JOINT_STATE", joint_states);
+    set_part_table(lua, "BODYPARTS", default_body_table, BODY_COUNT);
+    set_constant_table(lua, "FONTS", fonts);
+    set_constant_table(lua, "MSGTYPE", message_kinds);
+}
+
+// The message on top of the stack, for printing; an error object that is no string or
+// number prints as such.
+const char *error_text(lua_State *lua) {
+    const char *text = lua_tostring(lua, -1);
+    return text ? text : "(error object is not a string)";
+}
+
+// Loads and runs the file of a script name: 0, or 1 after printing why it failed.
+int run_script_file(lua_State *lua, const char *name) {
+    if (!check_plain_name(name, MK_FILE_NAME_MAX, "script name")) return 1;
+    char path[SCRIPT_PATH_SIZE];
+    resolve_data_file(SCRIPT_DIR, name, path, sizeof path);
+    if (luaL_loadfile(lua, data_path(path)) == 0 && lua_pcall(lua, 0, 0, 0) == 0) return 0;
+    std::fprintf(stderr, "Lua script error in file %s: %s\n", name, error_text(lua));
+    lua_pop(lua, 1);
+    return 1;
+}
+
+// Calls the global function of name with one text argument, or with a number and a text,
+// when it exists.
+void call_script_global(lua_State *lua, const char *name, const int *number, const char *text) {
+    lua_getglobal(lua, name);
+    if (!lua_isfunction(lua, -1)) {
+        lua_pop(lua, 1);
+        return;
+    }
+    if (number) lua_pushinteger(lua, *number);
+    lua_pushstring(lua, text);
+    call_script_function(lua, number ? 2 : 1, 0);
+}
+
+} // namespace
+
+script_host *create_script_host() {
+    script_host *host = new (std::nothrow) script_host{};
+    if (!host) return nullptr;
+    for (int &hook : host->hooks) hook = EMPTY_HOOK;
+    open_lua_state(host);
+    if (host->lua) return host;
+    delete host;
+    return nullptr;
+}
+
+void free_script_host(script_host *host) {
+    if (!host) return;
+    close_scripting(host);
+    delete host;
+}
+
+int open_lua_state(script_host *host) {
+    host->lua = luaL_newstate();
+    if (!host->lua) {
+        std::fputs("Lua script error: no memory for the Lua state\n", stderr);
+        return host->error = 1;
+    }
+    open_libraries(host->lua);
+    register_script_functions(host);
+    set_constants(host->lua);
+    clear_script_hooks(host);
+    return load_script(host, STARTUP_SCRIPT);
+}
+
+void close_scripting(script_host *host) {
+    if (!host->lua) return;
+    lua_close(host->lua);
+    host->lua = nullptr;
+    for (int &hook : host->hooks) hook = EMPTY_HOOK;
+}
+
+int load_script(script_host *host, const char *text) {
+    if (!host || !host->lua) return 1;
+    host->error = 0;
+    char name[SCRIPT_NAME_SIZE] = "";
+    char argument[SCRIPT_ARGUMENT_SIZE] = "";
+    std::sscanf(text ? text : "", "%64s %32s", name, argument);
+    if (std::strcmp(name, STARTUP_SCRIPT) != 0) {
+        clear_script_hooks(host);
+        load_script(host, STARTUP_SCRIPT);
+    }
+    lua_pushstring(host->lua, argument);
+    lua_setglobal(host->lua, "ARG1");
+    host->error = run_script_file(host->lua, name);
+    return host->error;
+}
+
+void remove_script_hooks(script_host *host, const char *set_name) {
+    if (host && host->lua) call_script_global(host->lua, "remove_hooks", nullptr, set_name);
+}
+
+void announce_to_script(script_host *host, int number, const char *payload) {
+    if (host && host->lua) call_script_global(host->lua, "announce_callback", &number, payload);
+}
+
+int call_script_function(lua_State *lua, int arguments, int results) {
+    int status = lua_pcall(lua, arguments, results, 0);
+    if (status == 0) return 0;
+    std::fprintf(stderr, "Lua script error: %s\n", error_text(lua));
+    lua_pop(lua, 1);
+    return status;
+}
+
+float get_table_number(lua_State *lua, const char *name) {
+    lua_getfield(lua, -1, name);
+    float value = static_cast<float>(lua_tonumber(lua, -1));
+    lua_pop(lua, 1);
+    return value;
+}
+
+void set_table_int(lua_State *lua, const char *key, int value) {
+    lua_pushinteger(lua, value);
+    lua_setfield(lua, -2, key);
+}
+
+void set_table_float(lua_State *lua, const char *key, float value) {
+    lua_pushnumber(lua, value);
+    lua_setfield(lua, -2, key);
+}
+
+void set_table_string(lua_State *lua, const char *key, const char *value) {
+    lua_pushstring(lua, value);
+    lua_setfield(lua, -2, key);
+}

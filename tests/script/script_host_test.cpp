@@ -1,0 +1,481 @@
+// The Lua host on a real Lua 5.1 state: the start-up script before every load and the
+// script's argument, the hooks' slots, arguments and results, set_event_hook's edges, the
+// libraries and constants a script sees, failing scripts and refused names, the shipped
+// start-up script's hook sets, and the announcements.
+#include "script/script_host.h"
+
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <lua.hpp>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+void write_script(const std::string &name, const std::string &body) {
+    mkdir("data", 0755);
+    mkdir("data/script", 0755);
+    write_file("data/script/" + name, body);
+}
+
+// A host over the scripts written so far; freed with the test.
+class script_test : public testing::Test {
+  protected:
+    script_host *host = nullptr;
+
+    void open_host() {
+        host = create_script_host();
+        ASSERT_NE(host, nullptr);
+    }
+    void TearDown() override { free_script_host(host); }
+
+    // Runs Lua code in the host's state (it must not fail).
+    void run(const std::string &code) {
+        ASSERT_EQ(luaL_dostring(host->lua, code.c_str()), 0) << lua_tostring(host->lua, -1);
+    }
+    // A Lua expression's value as text ("nil" for nil).
+    std::string value_of(const std::string &expression) {
+        run("RESULT = tostring(" + expression + ")");
+        lua_getglobal(host->lua, "RESULT");
+        std::string text = lua_tostring(host->lua, -1);
+        lua_pop(host->lua, 1);
+        return text;
+    }
+};
+
+// ---- the start-up script and the argument ----
+
+TEST_F(script_test, EveryLoadRunsStartupFirstAndGivesEachScriptItsOwnArgument) {
+    write_script("startup.lua", R"(LOG = (LOG or "") .. "startup(" .. ARG1 .. ");")");
+    write_script("game.lua", R"(LOG = LOG .. "game(" .. ARG1 .. ");")");
+    open_host();
+    EXPECT_EQ(value_of("LOG"), "startup();");
+    EXPECT_EQ(host->error, 0);
+
+    const std::string long_argument(40, 'a');
+    struct row {
+        std::string text;
+        std::string log;
+        std::string argument; // ARG1 after the load
+    } rows[] = {
+        {"game.lua", "startup();game();", ""},
+        {"game.lua hello", "startup();game(hello);", "hello"},
+        {"game.lua one two", "startup();game(one);", "one"},
+        {"game.lua " + long_argument, "startup();game(" + long_argument.substr(0, 32) + ");",
+         long_argument.substr(0, 32)},
+        // The start-up script named itself runs once, with its argument.
+        {"startup.lua abc", "startup(abc);", "abc"},
+        {"startup.lua", "startup();", ""},
+    };
+    for (const row &r : rows) {
+        run("LOG = ''");
+        EXPECT_EQ(load_script(host, r.text.c_str()), 0) << r.text;
+        EXPECT_EQ(value_of("LOG"), r.log) << r.text;
+        EXPECT_EQ(value_of("ARG1"), r.argument) << r.text;
+    }
+}
+
+TEST_F(script_test, AScriptLoadEmptiesTheHooksAndStartupInstallsItsOwnAgain) {
+    write_script("startup.lua", R"(set_event_hook("draw2d", function() LOG = LOG .. "s" end))");
+    write_script("first.lua", R"(set_event_hook("new_game", function() LOG = LOG .. "f" end))");
+    write_script("second.lua", "");
+    open_host();
+    run("LOG = ''");
+
+    ASSERT_EQ(load_script(host, "first.lua"), 0);
+    hook_new_game(host);
+    hook_draw2d(host);
+    EXPECT_EQ(value_of("LOG"), "fs");
+
+    // Loading the start-up script by its name keeps the hooks there are.
+    ASSERT_EQ(load_script(host, "startup.lua"), 0);
+    run("LOG = ''");
+    hook_new_game(host);
+    EXPECT_EQ(value_of("LOG"), "f");
+
+    // Any other script: the first script's hook is gone, the start-up script's is back.
+    ASSERT_EQ(load_script(host, "second.lua"), 0);
+    run("LOG = ''");
+    hook_new_game(host);
+    hook_draw2d(host);
+    EXPECT_EQ(value_of("LOG"), "s");
+}
+
+// ---- the hooks ----
+
+TEST_F(script_test, EachFiredHookReachesItsOwnSlotWithItsArguments) {
+    write_script("startup.lua", "");
+    open_host();
+    // Every one of the 46 names records its calls, so a hook fired into a wrong slot shows.
+    std::string names = "HOOK_NAMES = {";
+    for (int slot = 0; hook_names[slot]; ++slot)
+        names += std::string("\"") + hook_names[slot] + "\",";
+    run(names + R"lua(}
+        for _, name in ipairs(HOOK_NAMES) do
+            set_event_hook(name, function(...)
+                CALLS = CALLS .. name .. "(" .. table.concat({...}, ",") .. ")"
+            end)
+        end)lua");
+
+    const char16_t console_text[] = u"hello \u00e9";
+    struct row {
+        std::function<void()> fire;
+        const char *calls;
+    } rows[] = {
+        {[&] { hook_new_game(host); }, "new_game()"},
+        {[&] { hook_new_mp_game(host); }, "new_mp_game()"},
+        {[&] { hook_enter_frame(host); }, "enter_frame()"},
+        {[&] { hook_end_game(host, 3); }, "end_game(3)"},
+        {[&] { hook_leave_game(host); }, "leave_game()"},
+        {[&] { hook_enter_freeze(host); }, "enter_freeze()"},
+        {[&] { hook_exit_freeze(host); }, "exit_freeze()"},
+        {[&] { hook_key(host, 0, 97); }, "key_up(97)"},
+        {[&] { hook_key(host, 1, 98); }, "key_down(98)"},
+        {[&] { hook_mouse_button(host, 0, 1, 10, 20); }, "mouse_button_up(1,10,20)"},
+        {[&] { hook_mouse_button(host, 1, 4, -5, 7); }, "mouse_button_down(4,-5,7)"},
+        {[&] { hook_mouse_move(host, 300, 200); }, "mouse_move(300,200)"},
+        {[&] { hook_player_select(host, 1); }, "player_select(1)"},
+        {[&] { hook_joint_select(host, 0, 19); }, "joint_select(0,19)"},
+        {[&] { hook_body_select(host, 1, 20); }, "body_select(1,20)"},
+        {[&] { hook_draw2d(host); }, "draw2d()"},
+        {[&] { hook_draw3d(host); }, "draw3d()"},
+        {[&] { hook_play(host); }, "play()"},
+        {[&] { hook_camera(host); }, "camera()"},
+        // The console's 16-bit text arrives as CP1252.
+        {[&] { hook_console(host, console_text, 4); }, "console(hello \xe9,4)"},
+    };
+    for (const row &r : rows) {
+        run("CALLS = ''");
+        r.fire();
+        EXPECT_EQ(value_of("CALLS"), r.calls);
+    }
+}
+
+TEST_F(script_test, AHookResultCountsOnlyAsANumberAndAFailedHookAnswersZero) {
+    write_script("startup.lua", "");
+    open_host();
+    struct row {
+        const char *body;
+        int result;
+        const char *error; // in each of the three hooks' error lines; null: no line
+    } rows[] = {
+        {"return 1", 1, nullptr},
+        {"return 0", 0, nullptr},
+        {"return 7.9", 7, nullptr},
+        {"return '12'", 12, nullptr},
+        {"", 0, nullptr},
+        {"return nil", 0, nullptr},
+        {"return true", 0, nullptr},
+        {"return 'hide'", 0, nullptr},
+        {"error('hook broke')", 0, ":1: hook broke\n"},
+        {"error({})", 0, "Lua script error: (error object is not a string)\n"},
+    };
+    const char16_t line[] = u"a chat line";
+    for (const row &r : rows) {
+        run(std::string("set_event_hook('camera', function() ") + r.body + " end)");
+        run(std::string("set_event_hook('console', function(text, kind) ") + r.body + " end)");
+        run(std::string("set_event_hook('key_down', function(key) ") + r.body + " end)");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(hook_camera(host), r.result) << r.body;
+        EXPECT_EQ(hook_console(host, line, 8), r.result) << r.body;
+        EXPECT_EQ(hook_key(host, 1, 13), r.result) << r.body;
+        std::string errors = testing::internal::GetCapturedStderr();
+        int lines = 0;
+        for (size_t at = errors.find("Lua script error: "); at != std::string::npos;
+             at = errors.find("Lua script error: ", at + 1)) {
+            EXPECT_NE(errors.find(r.error ? r.error : "", at), std::string::npos) << errors;
+            ++lines;
+        }
+        EXPECT_EQ(lines, r.error ? 3 : 0) << errors;
+        EXPECT_EQ(lua_gettop(host->lua), 0) << r.body; // nothing left on the stack
+    }
+}
+
+TEST_F(script_test, TheConsoleHookSeesAtMost299BytesOfTheLine) {
+    write_script("startup.lua", "set_event_hook('console', function(text) return #text end)");
+    open_host();
+    std::u16string line(400, u'x');
+    EXPECT_EQ(hook_console(host, line.c_str(), 0), 299);
+    EXPECT_EQ(hook_console(host, u"short", 0), 5);
+}
+
+TEST_F(script_test, SetEventHookRemovesReplacesAndIgnoresWhatItDoesNotKnow) {
+    write_script("startup.lua", "");
+    open_host();
+    struct row {
+        const char *script;
+        int result;
+        const char *fired; // what draw2d then records
+        const char *error; // part of the standard error stream; null: nothing
+    } rows[] = {
+        {"set_event_hook('draw2d', function() LOG = LOG .. 'a' end)", 0, "a", nullptr},
+        {"set_event_hook('draw2d', function() LOG = LOG .. 'a' end)\n"
+         "set_event_hook('draw2d', function() LOG = LOG .. 'b' end)",
+         0, "b", nullptr},
+        {"set_event_hook('draw2d', function() LOG = LOG .. 'a' end)\n"
+         "set_event_hook('draw2d', nil)",
+         0, "", nullptr},
+        {"set_event_hook('draw2d', function() LOG = LOG .. 'a' end)\n"
+         "set_event_hook('draw2d', 42)",
+         0, "", nullptr},
+        // Unknown and differently cased names do nothing and raise nothing.
+        {"set_event_hook('no_such_hook', function() LOG = LOG .. 'x' end)\n"
+         "set_event_hook('Draw2D', function() LOG = LOG .. 'y' end)\n"
+         "LOG = LOG .. 'ran'",
+         0, "ran", nullptr},
+        {"set_event_hook('draw2d')", 1, "",
+         "Lua script error in file hooks.lua: data/script/hooks.lua:1: Usage: set_event_hook("
+         "string hook_name, function callback)\n"},
+        {"set_event_hook('draw2d', function() end, 3)", 1, "",
+         "Usage: set_event_hook(string hook_name, function callback)\n"},
+    };
+    for (const row &r : rows) {
+        write_script("hooks.lua", r.script);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load_script(host, "hooks.lua"), r.result) << r.script;
+        std::string errors = testing::internal::GetCapturedStderr();
+        if (r.error)
+            EXPECT_NE(errors.find(r.error), std::string::npos) << errors;
+        else
+            EXPECT_EQ(errors, "") << r.script;
+        run("LOG = LOG or ''");
+        hook_draw2d(host);
+        EXPECT_EQ(value_of("LOG"), r.fired) << r.script;
+        run("LOG = ''");
+    }
+}
+
+TEST_F(script_test, NamesBeyondTheFiredSlotsAreKeptButNeverFired) {
+    write_script("startup.lua", "");
+    open_host();
+    for (int slot : {20, 27, 28, 45}) {
+        ASSERT_NE(hook_names[slot], nullptr);
+        run(std::string("set_event_hook('") + hook_names[slot] + "', function() end)");
+        EXPECT_NE(host->hooks[slot], EMPTY_HOOK) << hook_names[slot];
+    }
+    EXPECT_EQ(hook_names[HOOK_SLOT_COUNT], nullptr);
+    EXPECT_EQ(find_hook_slot("set_rpg"), 28);
+    clear_script_hooks(host);
+    for (int hook : host->hooks) EXPECT_EQ(hook, EMPTY_HOOK);
+}
+
+// ---- what a script sees ----
+
+TEST_F(script_test, AScriptSeesTheFiveLibrariesWithoutPopenOrOsAndTheConstantTables) {
+    write_script("startup.lua", "");
+    open_host();
+    struct row {
+        const char *expression;
+        const char *value;
+    } rows[] = {
+        {"type(io.popen)", "nil"},
+        {"type(os)", "nil"},
+        {"type(require)", "nil"},
+        {"type(io.open)", "function"},
+        {"type(print)", "function"},
+        {"type(math.floor)", "function"},
+        {"string.format('%d', 42)", "42"},
+        {"type(table.insert)", "function"},
+        {"MULKEVAN_VERSION", "3.9"},
+        {"type(MULKEVAN_VERSION)", "string"},
+        {"JOINTS.NECK", "0"},
+        {"JOINTS.CHEST", "1"},
+        {"JOINTS.R_PECS", "4"},
+        {"JOINTS.L_PECS", "7"},
+        {"JOINTS.R_ANKLE", "18"},
+        {"JOINTS.L_ANKLE", "19"},
+        {"BODYPARTS.HEAD", "0"},
+        {"BODYPARTS.GROIN", "4"},
+        {"BODYPARTS.L_LEG", "17"},
+        {"BODYPARTS.L_FOOT", "20"},
+        {"JOINT_STATE.FORWARD", "1"},
+        {"JOINT_STATE.RELAX", "4"},
+        {"FONTS.BIG", "0"},
+        {"FONTS.SMALL", "1"},
+        {"FONTS.MEDIUM", "2"},
+        {"MSGTYPE.NONE", "0"},
+        {"MSGTYPE.INGAME", "4"},
+        {"MSGTYPE.PLAYER", "16"},
+        {"ARG1", ""},
+    };
+    for (const row &r : rows) EXPECT_EQ(value_of(r.expression), r.value) << r.expression;
+    run("function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end");
+    EXPECT_EQ(value_of("count(JOINTS)"), "20");
+    EXPECT_EQ(value_of("count(BODYPARTS)"), "21");
+    EXPECT_EQ(value_of("count(MSGTYPE)"), "6");
+}
+
+// ---- failures ----
+
+TEST_F(script_test, AFailingScriptPrintsItsErrorAndTheStateGoesOn) {
+    write_script("startup.lua", "");
+    write_script("good.lua", "GOOD = (GOOD or 0) + 1");
+    open_host();
+    struct row {
+        const char *name;
+        const char *body; // null: no such file
+        const char *error;
+    } rows[] = {
+        {"syntax.lua", "x = = 1",
+         "Lua script error in file syntax.lua: data/script/syntax.lua:1: unexpected symbol"},
+        {"raises.lua", "local a = 1\nerror('went wrong')",
+         "Lua script error in file raises.lua: data/script/raises.lua:2: went wrong\n"},
+        {"object.lua", "error({})",
+         "Lua script error in file object.lua: (error object is not a string)\n"},
+        {"calls_nil.lua", "no_such_function()", "attempt to call global 'no_such_function'"},
+        {"missing.lua", nullptr,
+         "Lua script error in file missing.lua: cannot open data/script/missing.lua"},
+    };
+    for (const row &r : rows) {
+        if (r.body) write_script(r.name, r.body);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load_script(host, r.name), 1) << r.name;
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find(r.error), std::string::npos) << errors;
+        EXPECT_EQ(host->error, 1);
+        EXPECT_EQ(lua_gettop(host->lua), 0);
+        EXPECT_EQ(load_script(host, "good.lua"), 0);
+        EXPECT_EQ(host->error, 0);
+    }
+    EXPECT_EQ(value_of("GOOD"), "5");
+}
+
+TEST_F(script_test, AHostileScriptNameIsRefusedAndNothingIsRead) {
+    write_script("startup.lua", "");
+    write_file("data/outside.lua", "PWNED = true");
+    write_script(".hidden.lua", "PWNED = true");
+    write_script("-dash.lua", "PWNED = true");
+    open_host();
+    const std::string too_long(64, 'a');
+    write_script(too_long, "PWNED = true");
+    const char *names[] = {
+        "../outside.lua",
+        "/etc/passwd",
+        "../../../etc/passwd",
+        "sub/x.lua",
+        ".hidden.lua",
+        "-dash.lua",
+        too_long.c_str(),
+        "",
+        "..",
+    };
+    for (const char *name : names) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load_script(host, name), 1) << name;
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("Refusing script name \""), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("cannot open"), std::string::npos) << errors;
+        EXPECT_EQ(value_of("PWNED"), "nil") << name;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_script(host, nullptr), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Refusing script name"),
+              std::string::npos);
+}
+
+TEST_F(script_test, AMissingStartupIsReportedAndEveryLoadGoesOn) {
+    write_script("game.lua", "RAN = (RAN or 0) + 1");
+    testing::internal::CaptureStderr();
+    open_host();
+    EXPECT_EQ(host->error, 1);
+    EXPECT_EQ(load_script(host, "game.lua"), 0);
+    EXPECT_EQ(load_script(host, "game.lua"), 0);
+    std::string errors = testing::internal::GetCapturedStderr();
+    const std::string missing =
+        "Lua script error in file startup.lua: cannot open data/script/startup.lua";
+    size_t first = errors.find(missing);
+    ASSERT_NE(first, std::string::npos) << errors;
+    // Reported at the start and before each of the two loads.
+    EXPECT_NE(errors.find(missing, errors.find(missing, first + 1) + 1), std::string::npos);
+    EXPECT_EQ(value_of("RAN"), "2");
+}
+
+TEST_F(script_test, AHostThatIsNullOrClosedDoesNothing) {
+    EXPECT_EQ(load_script(nullptr, "game.lua"), 1);
+    EXPECT_EQ(hook_camera(nullptr), 0);
+    EXPECT_EQ(hook_console(nullptr, u"text", 0), 0);
+    hook_enter_frame(nullptr);
+    remove_script_hooks(nullptr, "set");
+    announce_to_script(nullptr, 1, "text");
+    free_script_host(nullptr);
+
+    write_script("startup.lua", "set_event_hook('camera', function() return 1 end)");
+    open_host();
+    EXPECT_EQ(hook_camera(host), 1);
+    close_scripting(host);
+    EXPECT_EQ(host->lua, nullptr);
+    EXPECT_EQ(hook_camera(host), 0);
+    EXPECT_EQ(load_script(host, "startup.lua"), 1);
+}
+
+// ---- the script-side contract ----
+
+TEST_F(script_test, TheShippedStartupSharesAnEventBetweenHookSetsThatRemoveAlone) {
+    write_script("startup.lua", read_file(test_source_dir() + "/data/script/startup.lua"));
+    write_script("sets.lua", R"(LOG = ""
+        add_hook("camera", "mine", function() LOG = LOG .. "m" end)
+        add_hook("camera", "other", function() LOG = LOG .. "o"; return 5 end))");
+    open_host();
+    ASSERT_EQ(load_script(host, "sets.lua"), 0);
+    EXPECT_EQ(hook_camera(host), 5);
+    std::string log = value_of("LOG");
+    EXPECT_TRUE(log == "mo" || log == "om") << log;
+
+    remove_script_hooks(host, "other");
+    run("LOG = ''");
+    EXPECT_EQ(hook_camera(host), 0);
+    EXPECT_EQ(value_of("LOG"), "m");
+
+    // The next script starts with no sets at all.
+    write_script("empty.lua", "");
+    ASSERT_EQ(load_script(host, "empty.lua"), 0);
+    run("LOG = ''");
+    EXPECT_EQ(hook_camera(host), 0);
+    EXPECT_EQ(value_of("LOG"), "");
+}
+
+TEST_F(script_test, RemoveHooksAndAnnouncementsCallTheScriptsFunctionsSafely) {
+    write_script("startup.lua", "");
+    open_host();
+    // Neither function defined: nothing happens, nothing is printed.
+    testing::internal::CaptureStderr();
+    remove_script_hooks(host, "set");
+    announce_to_script(host, 7, "text");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    run(R"(function remove_hooks(set) LOG = "removed " .. set end
+           function announce_callback(number, text) LOG = number .. ":" .. text end)");
+    remove_script_hooks(host, "lesson");
+    EXPECT_EQ(value_of("LOG"), "removed lesson");
+    announce_to_script(host, 3, "a tournament starts");
+    EXPECT_EQ(value_of("LOG"), "3:a tournament starts");
+
+    run(R"(function remove_hooks(set) error("cannot remove " .. set) end)");
+    testing::internal::CaptureStderr();
+    remove_script_hooks(host, "lesson");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Lua script error: "), std::string::npos);
+    EXPECT_EQ(lua_gettop(host->lua), 0);
+}
+
+TEST_F(script_test, TableHelpersSetAndReadFieldsOfTheTableOnTop) {
+    write_script("startup.lua", "");
+    open_host();
+    lua_State *lua = host->lua;
+    lua_newtable(lua);
+    set_table_int(lua, "count", 12);
+    set_table_float(lua, "scale", 0.25f);
+    set_table_string(lua, "name", "tori");
+    EXPECT_FLOAT_EQ(get_table_number(lua, "count"), 12.0f);
+    EXPECT_FLOAT_EQ(get_table_number(lua, "scale"), 0.25f);
+    EXPECT_FLOAT_EQ(get_table_number(lua, "missing"), 0.0f);
+    EXPECT_EQ(lua_gettop(lua), 1);
+    lua_setglobal(lua, "T");
+    EXPECT_EQ(value_of("T.name"), "tori");
+    EXPECT_EQ(value_of("T.count"), "12");
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// The real program with scripts of our own under the virtual display: the Lua state lives for
+// the whole run (the start-up script runs at start, the match flow's and the camera's hooks
+// fire, the state is closed at exit), and a start-up script that fails is reported while the
+// game runs on.
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The program with a copy of its data tree in the test's own directory, the start-up script
+// replaced by startup.
+void install_program(const std::string &startup) {
+    int status = -1;
+    run_command("cp '" + test_data_dir() + "/../mulkevan' . && cp -rL '" + test_data_dir() +
+                    "' data && mkdir -p xdg",
+                &status);
+    ASSERT_EQ(status, 0);
+    write_file("data/script/startup.lua", startup);
+}
+
+// Shell conditions for the run below: the camera hook has been noted in hooks.log; the
+// caption shows the frame rate (100 frames have been drawn).
+const char *const CAMERA_HOOK_NOTED = "grep -q '^camera$' hooks.log 2>/dev/null";
+const char *const FRAMES_DRAWN = "xwininfo -root -tree 2>/dev/null | grep -q '\"MULKEVAN .*fps:'";
+
+// Runs the program until the shell condition holds (at most 30 s), then ends it with SIGTERM;
+// the exit status goes to status.txt.
+void run_until(const std::string &condition) {
+    write_file("run.sh", R"(XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy \
+    ./mulkevan >stdout.txt 2>stderr.txt &
+pid=$!
+i=0
+while [ $i -lt 300 ] && ! )" +
+                             condition + R"(; do
+    sleep 0.1
+    i=$((i + 1))
+done
+sleep 0.5
+kill -TERM $pid
+wait $pid
+echo $? >status.txt
+)");
+    int status = -1;
+    run_command("sh run.sh", &status);
+    ASSERT_EQ(status, 0);
+}
+
+// Notes the first call of each hook it names in hooks.log, and "closed" when the state
+// closes (its collector runs every finaliser then).
+const char *const RECORDING_STARTUP = R"(local log = io.open("hooks.log", "ab")
+local seen = {}
+for _, name in ipairs({"new_game", "new_mp_game", "enter_frame", "end_game", "leave_game",
+                       "enter_freeze", "exit_freeze", "play", "camera", "draw2d"}) do
+    set_event_hook(name, function()
+        if not seen[name] then
+            seen[name] = true
+            log:write(name, "\n")
+            log:flush()
+        end
+    end)
+end
+KEEP = newproxy(true)
+getmetatable(KEEP).__gc = function() log:write("closed\n") log:close() end
+)";
+
+TEST(script_program, TheStateLivesForTheRunFiresTheMatchAndCameraHooksAndClosesAtExit) {
+    install_program(RECORDING_STARTUP);
+    run_until(CAMERA_HOOK_NOTED);
+    EXPECT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
+    // Free play starts (leaving the game there was, then the new game), frames are drawn
+    // with the automatic camera, and the state closes last.
+    std::string log = read_file("hooks.log");
+    ASSERT_NE(log.find("leave_game\n"), std::string::npos) << log;
+    EXPECT_LT(log.find("leave_game\n"), log.find("new_game\n")) << log;
+    EXPECT_NE(log.find("camera\n"), std::string::npos) << log;
+    EXPECT_EQ(log.substr(log.size() - 7), "closed\n") << log;
+    EXPECT_EQ(log.find("closed\n"), log.size() - 7) << log;
+    EXPECT_EQ(read_file("stderr.txt").find("Lua script error"), std::string::npos)
+        << read_file("stderr.txt");
+}
+
+TEST(script_program, AFailingStartupScriptIsReportedAndTheGameRunsOn) {
+    struct row {
+        const char *startup;
+        const char *running; // what shows that the game runs on
+        const char *error;
+    } rows[] = {
+        {"this is not Lua", FRAMES_DRAWN,
+         "Lua script error in file startup.lua: data/script/startup.lua:1:"},
+        {"local log = io.open('hooks.log', 'ab')\n"
+         "set_event_hook('camera', function() log:write('camera\\n') log:flush() "
+         "error('camera broke') end)",
+         CAMERA_HOOK_NOTED, "Lua script error: data/script/startup.lua:2: camera broke\n"},
+    };
+    for (const row &r : rows) {
+        install_program(r.startup);
+        run_until(r.running);
+        EXPECT_EQ(read_file("status.txt"), "0\n") << r.startup;
+        EXPECT_NE(read_file("stderr.txt").find(r.error), std::string::npos)
+            << read_file("stderr.txt");
+        run_command("rm -rf data mulkevan xdg *.txt hooks.log");
+    }
+}
+
+} // namespace
