@@ -94,21 +94,40 @@ void draw_square(GLuint texture, float x, float y, float size, bool bottom_up) {
     glEnable(GL_LIGHTING);
 }
 
+// The rows face away from the scene's culling in the window's y-down projection.
+void draw_lines_2d(int blend) {
+    glDisable(GL_CULL_FACE);
+    draw_chat_lines(CHAT_X, CHAT_BOTTOM_GAP, blend);
+    glEnable(GL_CULL_FACE);
+}
+
+// Without alpha in the frame the copy would cover the scene: that cache then draws directly.
+int usable_mode() {
+    int mode = cache_mode();
+    if (mode != CHAT_CACHE_COPY) return mode;
+    GLint alpha_bits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alpha_bits);
+    return alpha_bits > 0 ? mode : CHAT_CACHE_NONE;
+}
+
 // Mode 2's glyph: its kept image in the current colour, copied onto the overlay surface,
-// whose top row lies 512 pixels above the window's bottom.
+// whose top row lies 512 pixels above the window's bottom, one pixel in from (x, y) as the
+// glyph's texture holds it, so that every mode shows the text at the same pixels.
 void copy_glyph_to_overlay(int, const glyph_entry *glyph, float x, float y) {
     if (!glyph->surface || !overlay) return;
     const float *color = get_current_color();
     auto channel = [](float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255); };
     surface_recolour(glyph->surface, channel(color[0]), channel(color[1]), channel(color[2]));
-    SDL_Rect at = {static_cast<Sint16>(x),
-                   static_cast<Sint16>(y - static_cast<float>(window_height() - COPY_MAIN)), 0, 0};
+    SDL_Rect at = {
+        static_cast<Sint16>(x + GLYPH_INSET),
+        static_cast<Sint16>(y + GLYPH_INSET - static_cast<float>(window_height() - COPY_MAIN)), 0,
+        0};
     SDL_BlitSurface(glyph->surface, nullptr, overlay, &at);
 }
 
 void draw_lines_unblended() {
     begin_2d();
-    draw_chat_lines(CHAT_X, CHAT_BOTTOM_GAP, 0);
+    draw_lines_2d(0);
     end_2d();
 }
 
@@ -176,7 +195,7 @@ void draw_chat_line(int n, float x, float y) {
 
 void refresh_chat_view() {
     if (!chat_needs_redraw()) return;
-    switch (cache_mode()) {
+    switch (usable_mode()) {
     case CHAT_CACHE_COPY:
         refresh_copy_textures();
         break;
@@ -194,7 +213,7 @@ void refresh_chat_view() {
 
 void draw_chat_overlay() {
     if (!chat_shown()) return;
-    switch (cache_mode()) {
+    switch (usable_mode()) {
     case CHAT_CACHE_COPY:
         draw_chat_copy();
         break;
@@ -205,7 +224,7 @@ void draw_chat_overlay() {
         draw_overlay_image_top();
         break;
     default:
-        draw_chat_lines(CHAT_X, CHAT_BOTTOM_GAP, 1);
+        draw_lines_2d(1);
         break;
     }
 }

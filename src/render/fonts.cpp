@@ -101,7 +101,7 @@ int make_glyph_texture(int font, glyph_entry &glyph, SDL_Surface *rendered) {
     SDL_Surface *rgba =
         SDL_CreateRGBSurface(SDL_SWSURFACE, glyph.texture_width, glyph.texture_height, 32, 0xff,
                              0xff00, 0xff0000, 0xff000000);
-    SDL_Rect at = {1, 1, 0, 0};
+    SDL_Rect at = {GLYPH_INSET, GLYPH_INSET, 0, 0};
     if (!rgba || SDL_SetAlpha(rendered, 0, 0) != 0 ||
         SDL_BlitSurface(rendered, nullptr, rgba, &at) != 0) {
         std::fprintf(stderr, "%s\n", SDL_GetError());

@@ -19,6 +19,7 @@ enum font_id {
 
 constexpr int GLYPH_COUNT = 1200;
 constexpr int GLYPH_FALLBACK = '?'; // drawn for every code outside 0..1199
+constexpr int GLYPH_INSET = 1;      // the glyph's offset from its texture's top-left corner
 
 struct glyph_entry {
     int code = 0;                   // valid when equal to the entry's own index

@@ -222,6 +222,9 @@ int set_video_mode(int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, option_table[OPT_SHADERS].value ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The chat's default cache copies its text out of the frame with the text's coverage in
+    // the frame's alpha.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     set_multisampling(option_table[OPT_ANTIALIASING].value != 0);
     bool fullscreen = option_table[OPT_FULLSCREEN].value != 0;
     Uint32 flags = SDL_OPENGL | (fullscreen ? SDL_FULLSCREEN : 0);
