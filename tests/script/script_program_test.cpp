@@ -1,7 +1,7 @@
 // The real program with scripts of our own under the virtual display: the Lua state lives for
-// the whole run (the start-up script runs at start, the match flow's and the camera's hooks
-// fire, the state is closed at exit), and a start-up script that fails is reported while the
-// game runs on.
+// the whole run (the start-up script runs at start, the match flow's, the camera's, the 2D
+// pass's and the chat's hooks fire, the state is closed at exit), and a start-up script that fails
+// is reported while the game runs on.
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +26,12 @@ void install_program(const std::string &startup) {
 const char *const CAMERA_HOOK_NOTED = "grep -q '^camera$' hooks.log 2>/dev/null";
 const char *const FRAMES_DRAWN = "xwininfo -root -tree 2>/dev/null | grep -q '\"MULKEVAN .*fps:'";
 
-// Runs the program until the shell condition holds (at most 30 s), then ends it with SIGTERM;
-// the exit status goes to status.txt.
-void run_until(const std::string &condition) {
+// Runs the program with the arguments until the shell condition holds (at most 30 s), then
+// ends it with SIGTERM; the exit status goes to status.txt.
+void run_until(const std::string &condition, const std::string &arguments = "") {
     write_file("run.sh", R"(XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy \
-    ./mulkevan >stdout.txt 2>stderr.txt &
+    ./mulkevan )" + arguments +
+                             R"( >stdout.txt 2>stderr.txt &
 pid=$!
 i=0
 while [ $i -lt 300 ] && ! )" +
@@ -48,8 +49,8 @@ echo $? >status.txt
     ASSERT_EQ(status, 0);
 }
 
-// Notes the first call of each hook it names in hooks.log, and "closed" when the state
-// closes (its collector runs every finaliser then).
+// Notes the first call of each hook it names in hooks.log, every console line with its kind,
+// and "closed" when the state closes (its collector runs every finaliser then).
 const char *const RECORDING_STARTUP = R"(local log = io.open("hooks.log", "ab")
 local seen = {}
 for _, name in ipairs({"new_game", "new_mp_game", "enter_frame", "end_game", "leave_game",
@@ -62,13 +63,18 @@ for _, name in ipairs({"new_game", "new_mp_game", "enter_frame", "end_game", "le
         end
     end)
 end
+set_event_hook("console", function(text, kind)
+    log:write("console ", kind, ": ", text, "\n")
+    log:flush()
+end)
 KEEP = newproxy(true)
 getmetatable(KEEP).__gc = function() log:write("closed\n") log:close() end
 )";
 
-TEST(script_program, TheStateLivesForTheRunFiresTheMatchAndCameraHooksAndClosesAtExit) {
+TEST(script_program, TheStateLivesForTheRunFiresItsHooksAndClosesAtExit) {
     install_program(RECORDING_STARTUP);
-    run_until(CAMERA_HOOK_NOTED);
+    // A mod that does not exist: the game says so in the chat.
+    run_until(CAMERA_HOOK_NOTED, "no_such.mkm");
     EXPECT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
     // Free play starts (leaving the game there was, then the new game), frames are drawn
     // with the automatic camera, and the state closes last.
@@ -76,6 +82,8 @@ TEST(script_program, TheStateLivesForTheRunFiresTheMatchAndCameraHooksAndClosesA
     ASSERT_NE(log.find("leave_game\n"), std::string::npos) << log;
     EXPECT_LT(log.find("leave_game\n"), log.find("new_game\n")) << log;
     EXPECT_NE(log.find("camera\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("draw2d\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("console 4: Unable to load mod no_such.mkm\n"), std::string::npos) << log;
     EXPECT_EQ(log.substr(log.size() - 7), "closed\n") << log;
     EXPECT_EQ(log.find("closed\n"), log.size() - 7) << log;
     EXPECT_EQ(read_file("stderr.txt").find("Lua script error"), std::string::npos)
