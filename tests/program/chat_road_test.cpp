@@ -1,0 +1,54 @@
+// The player's road to the chat log: the real program under the virtual display, a key that
+// makes the game report something (Ctrl-F7 asks for the POV-Ray animation, which cannot be
+// opened yet), and the report drawn in the chat's newest row in the colour of the game's own
+// notices, as the screenshots taken with ImageMagick's import show.
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The pixels of the chat's newest row (18 pixels high, 80 above the bottom of the 540-pixel
+// window) in the colour of the game's notices (0.58, 0, 0), give or take 20%.
+long notice_pixels(const std::string &image) {
+    return std::stol(run_command("convert " + image +
+                                 " -crop 400x18+8+442 +repage -fuzz 20% -fill white +opaque "
+                                 "'rgb(148,0,0)' -fill black -opaque 'rgb(148,0,0)' "
+                                 "-format '%[fx:round(w*h*(1-mean))]' info:"));
+}
+
+TEST(ChatRoad, AReportOfTheGameAppearsInTheChat) {
+    int status = -1;
+    run_command("cp '" + test_data_dir() + "/../mulkevan' . && ln -s '" + test_data_dir() +
+                    "' data && mkdir -p xdg",
+                &status);
+    ASSERT_EQ(status, 0);
+    write_file("road.sh", R"(export XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy
+./mulkevan -antialiasing 0 >stdout.txt 2>stderr.txt &
+pid=$!
+id=
+i=0
+while [ $i -lt 300 ] && [ -z "$id" ]; do
+    sleep 0.1
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/"MULKEVAN .*fps:/ { print $1; exit }')
+    i=$((i + 1))
+done
+if [ -n "$id" ]; then
+    import -window "$id" before.png
+    xdotool windowfocus --sync "$id" key --window "$id" ctrl+F7
+    sleep 1
+    import -window "$id" after.png
+fi
+kill -TERM $pid
+wait $pid
+)");
+    run_command("sh road.sh", &status);
+    ASSERT_EQ(run_command("identify -format '%w %h' after.png"), "960 540")
+        << read_file("stderr.txt");
+    EXPECT_LT(notice_pixels("before.png"), 5);
+    EXPECT_GT(notice_pixels("after.png"), 60) << read_file("stderr.txt");
+}
+
+} // namespace
