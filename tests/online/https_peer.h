@@ -44,5 +44,6 @@ class https_peer {
 // A port on 127.0.0.1 on which nothing listens.
 int closed_port();
 
-// A JSON text with quotes and backslashes escaped, quoted.
+// The text as a JSON string (quotes, backslashes and control bytes escaped; bytes from 0x80
+// stand for themselves, which the peer reads back as Latin-1).
 std::string json_text(const std::string &text);

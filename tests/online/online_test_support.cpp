@@ -3,6 +3,7 @@
 #include "online/login_file.h"
 #include "online/service_settings.h"
 #include "platform/dirs.h"
+#include "test_env.h"
 
 #include <climits>
 #include <cstdlib>
@@ -50,4 +51,16 @@ std::string request_field(const std::string &request, const std::string &name) {
 std::string reply_route(const std::string &path, const std::string &pieces_json, int status) {
     return "\"" + path + "\": {\"status\": " + std::to_string(status) +
            ", \"pieces\": " + pieces_json + "}";
+}
+
+std::string md5_of(const std::string &content) {
+    write_file("md5.in", content);
+    return run_command("md5sum md5.in | cut -c1-32").substr(0, 32);
+}
+
+std::vector<std::string> fetched(const https_peer &peer) {
+    std::vector<std::string> paths;
+    for (const std::string &request : peer.requests())
+        paths.push_back(request_field(request, "path"));
+    return paths;
 }

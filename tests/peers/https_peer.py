@@ -8,8 +8,9 @@ answers from a JSON configuration, and appends one JSON line per request to --lo
 Configuration: {"routes": {"<path>": <reply>, ...}, "root": "<dir>"}. A path not listed is
 served from the root directory when such a file exists, else answered with 404. A reply is
 {"status": 200, "pieces": ["PA", "SS"], "piece_delay": 0.05, "stall": 0,
- "redirect": "<location>"}: the body goes out in its pieces, each flushed on its own after
-the delay; "stall" waits that many seconds before answering anything.
+ "redirect": "<location>", "make_dir": "<path>"}: the body goes out in its pieces, each
+flushed on its own after the delay ("{self}" in a piece stands for the peer's own address); "stall" waits that many seconds before answering
+anything; "make_dir" creates a directory first (to stand in the way of the client's file).
 """
 
 import argparse
@@ -53,6 +54,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             else:
                 reply = {"status": 404, "pieces": ["not found"]}
         time.sleep(reply.get("stall", 0))
+        if "make_dir" in reply:
+            os.makedirs(reply["make_dir"], exist_ok=True)
         status = reply.get("status", 200)
         self.send_response(status)
         if "redirect" in reply:
@@ -61,7 +64,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.flush()
         pieces = [reply["data"]] if "data" in reply else \
-            [p.encode("latin-1") for p in reply.get("pieces", [])]
+            [p.replace("{self}", self.server.address).encode("latin-1")
+             for p in reply.get("pieces", [])]
         for piece in pieces:
             time.sleep(reply.get("piece_delay", 0))
             self.wfile.write(piece)
@@ -75,6 +79,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.answer(self.record(self.rfile.read(length)))
 
 
+def end_with_parent(parent):
+    """The peer ends when the test that started it is gone, even when it was killed."""
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cert", required=True)
@@ -84,6 +95,7 @@ def main():
     parser.add_argument("--port-file", required=True)
     arguments = parser.parse_args()
 
+    threading.Thread(target=end_with_parent, args=(os.getppid(),), daemon=True).start()
     with open(arguments.config, encoding="utf-8") as config:
         settings = json.load(config)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
@@ -94,6 +106,7 @@ def main():
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(arguments.cert, arguments.key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
+    server.address = "https://127.0.0.1:%d" % server.server_address[1]
 
     temporary = arguments.port_file + ".part"
     with open(temporary, "w", encoding="utf-8") as port_file:
