@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -39,6 +40,13 @@ using clock_type = std::chrono::steady_clock;
 
 double ms_since(clock_type::time_point start) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
+
+// The CPU time of the whole process (every llvmpipe thread too), in milliseconds.
+double process_cpu_ms() {
+    timespec t = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double median(std::vector<double> values) {
@@ -56,17 +64,24 @@ int llvmpipe_threads() {
     return std::min(count > 1 ? count : 0, LLVMPIPE_MAX_THREADS);
 }
 
-// The median of frames of draw, each swapped and finished.
-template <typename Draw> double swapped_frame_ms(Draw draw) {
-    std::vector<double> frames;
+struct frame_cost {
+    double wall, cpu; // median milliseconds of a frame: its time, and the CPU time it took
+};
+
+// The frames of draw, each swapped and finished.
+template <typename Draw> frame_cost swapped_frame_ms(Draw draw) {
+    std::vector<double> frames, cpu;
     for (int frame = 0; frame < WARM_UP_FRAMES + MEASURED_FRAMES; ++frame) {
         auto start = clock_type::now();
+        const double cpu_start = process_cpu_ms();
         draw();
         SDL_GL_SwapBuffers();
         glFinish();
-        if (frame >= WARM_UP_FRAMES) frames.push_back(ms_since(start));
+        if (frame < WARM_UP_FRAMES) continue;
+        frames.push_back(ms_since(start));
+        cpu.push_back(process_cpu_ms() - cpu_start);
     }
-    return median(frames);
+    return {median(frames), median(cpu)};
 }
 
 void draw_scene(int) {
@@ -89,12 +104,16 @@ enum stage_id {
 };
 const char *const stage_names[STAGE_COUNT] = {"clear and camera", "ground", "shadows",
                                               "fighters",         "ghosts", "swap"};
-std::vector<double> stage_times[STAGE_COUNT];
+std::vector<double> stage_times[STAGE_COUNT], stage_cpu[STAGE_COUNT];
 clock_type::time_point stage_start;
+double stage_cpu_start;
 
 void end_stage(int stage) {
     glFinish();
     stage_times[stage].push_back(ms_since(stage_start));
+    const double cpu = process_cpu_ms();
+    stage_cpu[stage].push_back(cpu - stage_cpu_start);
+    stage_cpu_start = cpu;
     stage_start = clock_type::now();
 }
 
@@ -113,8 +132,12 @@ void draw_staged(int) {
 void measure_stages() {
     for (int frame = 0; frame < WARM_UP_FRAMES + STAGED_FRAMES; ++frame) {
         if (frame == WARM_UP_FRAMES)
-            for (std::vector<double> &times : stage_times) times.clear();
+            for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+                stage_times[stage].clear();
+                stage_cpu[stage].clear();
+            }
         stage_start = clock_type::now();
+        stage_cpu_start = process_cpu_ms();
         render_frame(WIDTH, HEIGHT, draw_staged, 0);
         SDL_GL_SwapBuffers();
         end_stage(STAGE_SWAP);
@@ -135,20 +158,20 @@ int main(int argc, char **argv) {
     new_game(get_freeplay_rules());
     reset_auto_camera_default(get_game_state(), 0);
 
-    const double empty = swapped_frame_ms(clear_frame);
-    const double scene = swapped_frame_ms([] { render_frame(WIDTH, HEIGHT, draw_scene, 0); });
+    const frame_cost empty = swapped_frame_ms(clear_frame);
+    const frame_cost scene = swapped_frame_ms([] { render_frame(WIDTH, HEIGHT, draw_scene, 0); });
     measure_stages();
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     std::printf("fixed-function default scene at %dx%d, antialiasing %s (%d samples), %d llvmpipe "
-                "threads: median %.2f ms a frame with its swap (goal <= %d ms); the cleared, "
-                "swapped empty frame %.2f ms\n",
-                WIDTH, HEIGHT, antialiasing ? "on" : "off", samples, llvmpipe_threads(), scene,
-                antialiasing ? 5 : 4, empty);
+                "threads: median %.2f ms a frame with its swap (goal <= %d ms), %.2f ms of CPU "
+                "time; the cleared, swapped empty frame %.2f ms, %.2f ms of CPU time\n",
+                WIDTH, HEIGHT, antialiasing ? "on" : "off", samples, llvmpipe_threads(), scene.wall,
+                antialiasing ? 5 : 4, scene.cpu, empty.wall, empty.cpu);
     std::printf("  by stage (each finished before the next):");
     for (int stage = 0; stage < STAGE_COUNT; ++stage)
-        std::printf(" %s %.2f ms%s", stage_names[stage], median(stage_times[stage]),
-                    stage + 1 < STAGE_COUNT ? "," : "\n");
+        std::printf(" %s %.2f ms (CPU %.2f ms)%s", stage_names[stage], median(stage_times[stage]),
+                    median(stage_cpu[stage]), stage + 1 < STAGE_COUNT ? "," : "\n");
     free_graphics();
     shutdown_sdl();
     return 0;

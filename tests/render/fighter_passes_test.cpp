@@ -440,3 +440,27 @@ TEST_F(fighter_passes, PartsTakeTheirCustomisedColoursAndTheTorsoTheFightersOwn)
     clear_best_top_records();
     EXPECT_EQ(get_top_record(BEST_TOP_HEIGHT)->value, 0);
 }
+
+TEST_F(fighter_passes, TheBodyPreviewDrawsTheScaledLayoutInGrey) {
+    draw_body_preview(1, 1, 1);
+    ASSERT_EQ(shapes.size(), size_t(JOINT_COUNT + BODY_COUNT));
+    struct preview_case {
+        size_t shape;
+        int kind;
+        float position[3], size;
+    } cases[] = {
+        {0, QUEUED_SPHERE, {1, -0.1f, 2.35f}, 0.11f},                  // the neck, 0.15 lower
+        {6, QUEUED_SPHERE, {0.25f, -0.1f, 2.25f}, 0.16f},              // the right elbow
+        {JOINT_COUNT + 0, QUEUED_SPHERE, {1, -0.15f, 2.52f}, 0.2f},    // the head, 0.13 lower
+        {JOINT_COUNT + 1, QUEUED_BOX, {1, -0.1f, 2.15f}, 0.1f},        // the breast's half width
+        {JOINT_COUNT + 11, QUEUED_BOX, {-0.3f, -0.15f, 2.25f}, 0.11f}, // the right hand, nearer
+        {JOINT_COUNT + 15, QUEUED_CAPSULE, {0.8f, 0, 1.05f}, 0.3f},    // a thigh's length
+    };
+    for (const preview_case &c : cases) {
+        const drawn &d = shapes[c.shape];
+        EXPECT_EQ(d.kind, c.kind) << c.shape;
+        EXPECT_NEAR(d.size, c.size, 1e-5) << c.shape;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(d.position[k], c.position[k], 1e-5) << c.shape;
+        expect_rgb(d.color, get_color(COLOR_GREY), "preview");
+    }
+}
