@@ -15,6 +15,7 @@
 #include "core/state/seams.h"
 #include "platform/window/turn_alert.h"
 #include "platform/window/window_hooks.h"
+#include "program/account_wiring.h"
 #include "program/command_line.h"
 #include "program/game_main.h"
 #include "program/program_seams.h"
@@ -48,6 +49,7 @@ void poll_room_slots() {
 
 // The download thread sets the flags; they are read and cleared here as whole words.
 void take_download_notices() {
+    show_download_notices();
     if (core_customs.customs_flag() > 0) {
         core_customs.clear_customs_flag();
         window_import.reload_all_customs();

@@ -26,6 +26,7 @@
 #include "platform/window/turn_alert.h"
 #include "platform/window/window_hooks.h"
 #include "platform/workers.h"
+#include "program/account_wiring.h"
 #include "program/chat_wiring.h"
 #include "program/command_line.h"
 #include "program/frame_update.h"
@@ -180,6 +181,7 @@ int project_point_of_body(int player, int body, double lift, double out[3]) {
 int game_main(int argc, char **argv) {
     install_window_import();
     install_account();
+    install_accounts();
     install_camera();
     install_hud_pass();
     install_textures();

@@ -1,0 +1,53 @@
+#include "program/account_wiring.h"
+
+#include "core/state/seams.h"
+#include "online/downloads.h"
+#include "online/http_client.h"
+#include "online/login_file.h"
+#include "online/service_settings.h"
+#include "platform/text_ring.h"
+
+#include <cstdio>
+
+namespace {
+
+enum { GAME_CHAT_TAB = 0, PLAIN_MESSAGE = 0 };
+
+// The worker gets a copy of the stored user name, read here on the main thread.
+void start_downloads(text_ring *jobs, mk_fork *worker) {
+    char user[LOGIN_VALUE_SIZE];
+    char secret[LOGIN_CREDENTIAL_SIZE];
+    if (read_stored_login(user, sizeof user, secret, sizeof secret) != 0) user[0] = '\0';
+    start_customs_downloader(jobs, worker, user);
+}
+
+} // namespace
+
+void install_accounts() {
+    read_service_settings_from_environment();
+    if (http_start() != 0) std::fputs("failed to initialize curl\n", stderr);
+
+    core_account_seam account = core_account;
+    account.set_logged_in = [](int on) { on ? set_logged_in() : clear_logged_in(); };
+    set_core_account(&account);
+
+    core_online_seam online = core_online;
+    online.load_stored_login = load_stored_login;
+    online.queue_customs_download = [](int, const char *user) { queue_customs_download(user); };
+    set_core_online(&online);
+
+    core_customs_seam customs = core_customs;
+    customs.start_customs_downloader = start_downloads;
+    customs.stop_customs_downloader = stop_customs_downloader;
+    customs.customs_flag = downloads_finished_flag;
+    customs.clear_customs_flag = clear_downloads_finished_flag;
+    customs.flames_flag = flame_cache_flag;
+    customs.clear_flames_flag = clear_flame_cache_flag;
+    set_core_customs(&customs);
+}
+
+void show_download_notices() {
+    char notice[TEXT_RING_LINE_SIZE];
+    while (take_download_notice(notice, sizeof notice) == 0)
+        core_chat.chat_print(GAME_CHAT_TAB, notice, PLAIN_MESSAGE);
+}
