@@ -2,6 +2,7 @@
 // makes the game report something (Ctrl-F7 asks for the POV-Ray animation, which cannot be
 // opened yet), and the report drawn in the chat's newest row in the colour of the game's own
 // notices, as the screenshots taken with ImageMagick's import show.
+#include "chat_pixels.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,6 @@
 #include <string>
 
 namespace {
-
-// The pixels of the chat's newest row (18 pixels high, 80 above the bottom of the 540-pixel
-// window) in the colour of the game's notices (0.58, 0, 0), give or take 20%.
-long notice_pixels(const std::string &image) {
-    return std::stol(run_command("convert " + image +
-                                 " -crop 400x18+8+442 +repage -fuzz 20% -fill white +opaque "
-                                 "'rgb(148,0,0)' -fill black -opaque 'rgb(148,0,0)' "
-                                 "-format '%[fx:round(w*h*(1-mean))]' info:"));
-}
 
 TEST(ChatRoad, AReportOfTheGameAppearsInTheChat) {
     int status = -1;
@@ -47,8 +39,8 @@ wait $pid
     run_command("sh road.sh", &status);
     ASSERT_EQ(run_command("identify -format '%w %h' after.png"), "960 540")
         << read_file("stderr.txt");
-    EXPECT_LT(notice_pixels("before.png"), 5);
-    EXPECT_GT(notice_pixels("after.png"), 60) << read_file("stderr.txt");
+    EXPECT_LT(chat_notice_pixels("before.png"), 5);
+    EXPECT_GT(chat_notice_pixels("after.png"), 60) << read_file("stderr.txt");
 }
 
 } // namespace

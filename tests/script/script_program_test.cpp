@@ -1,7 +1,9 @@
 // The real program with scripts of our own under the virtual display: the Lua state lives for
 // the whole run (the start-up script runs at start, the match flow's, the camera's, the 2D
-// pass's and the chat's hooks fire, the state is closed at exit), and a start-up script that fails
-// is reported while the game runs on.
+// pass's and the chat's hooks fire, the state is closed at exit), a console hook's answer
+// decides whether a line shows in the chat, and a start-up script that fails is reported
+// while the game runs on.
+#include "chat_pixels.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +28,13 @@ void install_program(const std::string &startup) {
 const char *const CAMERA_HOOK_NOTED = "grep -q '^camera$' hooks.log 2>/dev/null";
 const char *const FRAMES_DRAWN = "xwininfo -root -tree 2>/dev/null | grep -q '\"MULKEVAN .*fps:'";
 
-// Runs the program with the arguments until the shell condition holds (at most 30 s), then
-// ends it with SIGTERM; the exit status goes to status.txt.
+// Runs the program with the arguments until the shell condition holds (at most 30 s), takes
+// a screenshot of its window (shot.png), then ends it with SIGTERM; the exit status goes to
+// status.txt.
 void run_until(const std::string &condition, const std::string &arguments = "") {
     write_file("run.sh", R"(XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy \
-    ./mulkevan )" + arguments +
+    ./mulkevan -antialiasing 0 )" +
+                             arguments +
                              R"( >stdout.txt 2>stderr.txt &
 pid=$!
 i=0
@@ -40,6 +44,8 @@ while [ $i -lt 300 ] && ! )" +
     i=$((i + 1))
 done
 sleep 0.5
+id=$(xwininfo -root -tree 2>/dev/null | awk '/"MULKEVAN .*fps:/ { print $1; exit }')
+[ -n "$id" ] && import -window "$id" shot.png
 kill -TERM $pid
 wait $pid
 echo $? >status.txt
@@ -88,6 +94,26 @@ TEST(script_program, TheStateLivesForTheRunFiresItsHooksAndClosesAtExit) {
     EXPECT_EQ(log.find("closed\n"), log.size() - 7) << log;
     EXPECT_EQ(read_file("stderr.txt").find("Lua script error"), std::string::npos)
         << read_file("stderr.txt");
+}
+
+TEST(script_program, AConsoleHookThatAnswersOneKeepsTheLineOutOfTheChat) {
+    struct row {
+        const char *answer;
+        bool shown;
+    } rows[] = {{"1", false}, {"nil", true}};
+    for (const row &r : rows) {
+        install_program(std::string("set_event_hook('console', function() return ") + r.answer +
+                        " end)");
+        // A mod that does not exist: the game says so in the chat, unless the hook hides it.
+        run_until(FRAMES_DRAWN, "no_such.mkm");
+        ASSERT_EQ(run_command("identify -format '%w %h' shot.png"), "960 540")
+            << read_file("stderr.txt");
+        if (r.shown)
+            EXPECT_GT(chat_notice_pixels("shot.png"), 60) << r.answer;
+        else
+            EXPECT_LT(chat_notice_pixels("shot.png"), 5) << r.answer;
+        run_command("rm -rf data mulkevan xdg *.txt shot.png");
+    }
 }
 
 TEST(script_program, AFailingStartupScriptIsReportedAndTheGameRunsOn) {
