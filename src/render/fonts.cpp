@@ -20,6 +20,10 @@ font_entry fonts[FONT_COUNT] = {
     {.file = "data/fonts/misc.ttf", .point_size = 36, .scale = 1, .fade = 1},
 };
 
+bool is_font(int font) {
+    return font >= 0 && font < FONT_COUNT;
+}
+
 // The fading fonts lose half their opacity from the top row to the bottom.
 constexpr float GLYPH_FADE = 0.5f;
 
@@ -193,11 +197,14 @@ float get_font_scale(int font) {
 
 int get_font_line_height(int font) {
     int w = 0, h = 0;
-    if (!fonts[font].handle || TTF_SizeText(fonts[font].handle, "A", &w, &h) != 0) return 0;
+    if (!is_font(font) || !fonts[font].handle || TTF_SizeText(fonts[font].handle, "A", &w, &h) != 0)
+        return 0;
     return h;
 }
 
 const glyph_entry &get_glyph(int font, int code) {
+    static const glyph_entry no_glyph;
+    if (!is_font(font)) return no_glyph;
     if (code < 0 || code >= GLYPH_COUNT) code = GLYPH_FALLBACK;
     if (fonts[font].glyphs[code].code != code) render_glyph(font, code);
     return fonts[font].glyphs[code];
@@ -206,6 +213,8 @@ const glyph_entry &get_glyph(int font, int code) {
 int measure_char(int font, int code) {
     const Uint16 text[2] = {static_cast<Uint16>(code), 0};
     int w = 0, h = 0;
-    if (!fonts[font].handle || TTF_SizeUNICODE(fonts[font].handle, text, &w, &h) != 0) return 0;
+    if (!is_font(font) || !fonts[font].handle ||
+        TTF_SizeUNICODE(fonts[font].handle, text, &w, &h) != 0)
+        return 0;
     return w;
 }

@@ -71,11 +71,11 @@ void free_fonts();
 // The font's row; font must be 0 to 3.
 const font_entry &get_font(int font);
 float get_font_scale(int font);
-// The height of the text "A" in the font; 0 while it is closed.
+// The height of the text "A" in the font; 0 while it is closed (or for no font).
 int get_font_line_height(int font);
 // The glyph of code in the font, rendered first when it is not yet; codes outside 0..1199
-// give the entry of "?".
+// give the entry of "?", a font outside 0..3 an empty glyph.
 const glyph_entry &get_glyph(int font, int code);
 // The width of the one-character text code as the font library measures it; 0 while the
-// font is closed.
+// font is closed (or for no font).
 int measure_char(int font, int code);

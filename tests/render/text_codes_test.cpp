@@ -313,6 +313,15 @@ TEST_F(text_codes_test, FreedFontsRenderTheirGlyphsAgain) {
     EXPECT_NE(after.texture, first);
     EXPECT_EQ(&get_glyph(FONT_SMALL, -5), &get_glyph(FONT_SMALL, '?'));
     EXPECT_EQ(&get_glyph(FONT_SMALL, 5000), &get_glyph(FONT_SMALL, '?'));
+    // A font number from outside draws and measures nothing.
+    for (int font : {-1, static_cast<int>(FONT_COUNT), 99}) {
+        EXPECT_EQ(get_glyph(font, 'A').width, 0);
+        EXPECT_EQ(measure_char(font, 'A'), 0);
+        drawn.clear();
+        draw_text_codes(font, 0, 0, "abc");
+        draw_text_rich_w(font, 0, 0, u"abc");
+        EXPECT_TRUE(drawn.empty());
+    }
 }
 
 TEST_F(text_codes_test, AMissingFontFileFailsTheStart) {
