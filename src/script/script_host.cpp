@@ -3,6 +3,7 @@
 #include "core/base/version.h"
 #include "core/content/default_fighter.h"
 #include "core/state/message_kinds.h"
+#include "core/state/player_slot.h"
 #include "platform/paths.h"
 #include "script/script_api.h"
 
@@ -29,7 +30,8 @@ struct named_value {
 
 // The joint states a script sets.
 const named_value joint_states[] = {
-    {"FORWARD", 1}, {"BACK", 2}, {"HOLD", 3}, {"RELAX", 4}, {nullptr, 0},
+    {"FORWARD", MOTOR_FWD}, {"BACK", MOTOR_BACK},  {"HOLD", MOTOR_HOLD},
+    {"RELAX", MOTOR_RELAX}, {nullptr, MOTOR_NONE},
 };
 
 // The renderer's font numbers (big 0, small 1, medium 2).
