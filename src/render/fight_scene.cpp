@@ -12,10 +12,13 @@ constexpr float GROUND_HALF_SIZE = 100;
 
 } // namespace
 
+// Drawn first after the clear, the ground passes the depth test everywhere: it is drawn
+// without one, which spares a software rasterizer reading every sample's depth.
 void draw_ground() {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glColor3fv(GROUND_COLOR);
     const float h = GROUND_HALF_SIZE;
@@ -27,16 +30,16 @@ void draw_ground() {
     glVertex3f(-h, h, 0);
     glEnd();
     glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glEnable(GL_LIGHTING);
 }
 
 void draw_fight_scene() {
     if (!get_world()) return;
+    // The ground goes to the driver with the rest of the frame: a flush of its own would make
+    // a software rasterizer wake its threads and walk the frame's tiles one time more.
     draw_ground();
-    // The floor covers most of the screen: handing it to the driver now lets a software
-    // rasterizer fill it on its own threads while the rest of the frame is still being sent.
-    glFlush();
     game_state *state = get_game_state();
     draw_fighter_shadows(state);
     draw_fighters(state);

@@ -4,7 +4,7 @@
 #pragma once
 
 // The ground: an unlit square of half-size 100 at height 0 in GROUND_COLOR, drawn without
-// depth writes so that the shadows lie on it.
+// depth writes so that the shadows lie on it. It is drawn first, right after the clear.
 constexpr float GROUND_COLOR[3] = {0.72f, 0.66f, 0.55f};
 void draw_ground();
 
