@@ -65,9 +65,27 @@ void delete_texture(GLuint &name) {
     name = 0;
 }
 
+// The window rows that can hold text: from the view's top to its last row and a glyph's
+// texture below it. Everything the caches hold outside them is clear.
+void text_band(float &top, float &bottom) {
+    const menu_list &view = *get_chat_tab_list();
+    float glyph = static_cast<float>(next_pow2(get_font(FONT_SMALL).line_height) + GLYPH_INSET);
+    top = static_cast<float>(view.top_y);
+    bottom = static_cast<float>(view.top_y + view.visible * view.row_height) + glyph;
+}
+
 // A textured square, blended, white, unlit, without culling or depth; flipped for a texture
-// read from the frame (its first row is the bottom).
+// read from the frame (its first row is the bottom). Only its part within the text's rows is
+// drawn: the rest is clear, so the picture is the same and the fill far smaller.
 void draw_square(GLuint texture, float x, float y, float size, bool bottom_up) {
+    float band_top, band_bottom;
+    text_band(band_top, band_bottom);
+    float top = std::max(y, band_top), bottom = std::min(y + size, band_bottom);
+    if (top >= bottom) return;
+    auto t = [&](float window_y) {
+        float f = (window_y - y) / size;
+        return bottom_up ? 1 - f : f;
+    };
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -76,16 +94,15 @@ void draw_square(GLuint texture, float x, float y, float size, bool bottom_up) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
     set_color_index(COLOR_WHITE);
-    float top = bottom_up ? 1.0f : 0.0f, bottom = 1 - top;
     glBegin(GL_QUADS);
-    glTexCoord2f(0, top);
-    glVertex2f(x, y);
-    glTexCoord2f(1, top);
-    glVertex2f(x + size, y);
-    glTexCoord2f(1, bottom);
-    glVertex2f(x + size, y + size);
-    glTexCoord2f(0, bottom);
-    glVertex2f(x, y + size);
+    glTexCoord2f(0, t(top));
+    glVertex2f(x, top);
+    glTexCoord2f(1, t(top));
+    glVertex2f(x + size, top);
+    glTexCoord2f(1, t(bottom));
+    glVertex2f(x + size, bottom);
+    glTexCoord2f(0, t(bottom));
+    glVertex2f(x, bottom);
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
