@@ -1,6 +1,7 @@
 #include "online/downloads.h"
 
 #include "online/content_paths.h"
+#include "online/download_list.h"
 #include "online/http_client.h"
 #include "online/service_settings.h"
 #include "online/updater.h"
@@ -49,15 +50,6 @@ std::atomic<int> flames_flag{0};
 int downloaded = 0;
 int skipped = 0;
 
-void refuse(const char *what, const char *text) {
-    std::fprintf(stderr, "Refused download %s %s\n", what, shown(text).text);
-}
-
-bool address_allowed(const char *url) {
-    if (std::strncmp(url, "https://", 8) == 0) return true;
-    return std::strncmp(url, "http://", 7) == 0 && service_allows_http(SERVICE_CONTENT);
-}
-
 std::string encoded_name(const char *name) {
     char encoded[ENCODED_NAME_SIZE];
     url_encode(encoded, name, sizeof encoded);
@@ -67,7 +59,7 @@ std::string encoded_name(const char *name) {
 // A user's textures and item file; the chat hears of it when the item file came.
 void serve_user(const char *name) {
     if (!is_plain_name(name, MK_PLAIN_NAME_MAX)) {
-        refuse("for user", name);
+        refuse_download("for user", name);
         return;
     }
     download_user_textures(name);
@@ -199,11 +191,11 @@ void clear_flame_cache_flag() {
 int download_if_needed(const char *url, const char *path, const char *md5_text) {
     if (!url || !path || !md5_text) return DOWNLOAD_FAILED;
     if (!download_path_allowed(path)) {
-        refuse("to", path);
+        refuse_download("to", path);
         return DOWNLOAD_FAILED;
     }
-    if (!address_allowed(url)) {
-        refuse("from", url);
+    if (!download_address_allowed(url)) {
+        refuse_download("from", url);
         return DOWNLOAD_FAILED;
     }
     if (needs_download(path, md5_text) == NEED_NONE) {
@@ -211,7 +203,7 @@ int download_if_needed(const char *url, const char *path, const char *md5_text) 
         return DOWNLOAD_SKIPPED;
     }
     if (!no_link_along(path)) {
-        refuse("through a link to", path);
+        refuse_download("through a link to", path);
         return DOWNLOAD_FAILED;
     }
     if (mk_curl(url, path) != 0) return DOWNLOAD_FAILED;
@@ -246,21 +238,6 @@ int download_list_stream(FILE *list) {
             ++failed;
     }
     return failed;
-}
-
-int read_download_entry(const char *line, download_entry *entry) {
-    std::memset(entry, 0, sizeof *entry);
-    if (!line || line[0] == '#') return 1;
-    if (std::sscanf(line, "%255s %255s %32s", entry->url, entry->path, entry->md5) < 2) return 1;
-    if (!download_path_allowed(entry->path)) {
-        refuse("to", entry->path);
-        return 2;
-    }
-    if (!address_allowed(entry->url)) {
-        refuse("from", entry->url);
-        return 2;
-    }
-    return 0;
 }
 
 int downloaded_count() {

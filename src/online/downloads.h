@@ -19,27 +19,18 @@
 // freed before it has ended.
 #pragma once
 
+#include "online/download_list.h"
+
 #include <cstdio>
 
 class mk_fork;
 struct text_ring;
-
-constexpr int DOWNLOAD_FIELD_SIZE = 256;
-constexpr int DOWNLOAD_MD5_SIZE = 33;
 
 // What a download did.
 enum download_result {
     DOWNLOAD_DONE = 0,
     DOWNLOAD_FAILED = 1,
     DOWNLOAD_SKIPPED = 2, // already up to date
-};
-
-// One request: where from, where to and the digest text (needs_download, content_paths.h;
-// empty: always fetched).
-struct download_entry {
-    char url[DOWNLOAD_FIELD_SIZE];
-    char path[DOWNLOAD_FIELD_SIZE];
-    char md5[DOWNLOAD_MD5_SIZE];
 };
 
 // Creates the downloader over the program's job ring and starts its worker on worker;
@@ -80,11 +71,6 @@ int download_user_textures(const char *user);
 // -1 when the list cannot be opened.
 int download_list_file(const char *list_path);
 int download_list_stream(FILE *list);
-
-// One list line: 0 with the entry filled, 1 when the line holds none (comment, too few
-// fields), 2 when its address or path is refused (with a line on the standard error
-// stream).
-int read_download_entry(const char *line, download_entry *entry);
 
 // The counts of the last list (or of every request since): downloaded and skipped.
 int downloaded_count();

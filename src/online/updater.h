@@ -4,41 +4,24 @@
 // progress goes to "autoupdate.log" (created anew on each run; before it is open, lines go
 // to the standard output), each line stamped with the local date and time.
 //
-// List lines: a remote path, a checksum text (32 hex digits; "0": fetch only a missing
-// file; "1": always fetch) and optional flags; "#" lines are comments. A list that is a web
-// page aborts. The updater updates data only (content_paths.h): an entry naming anything
-// else -- programs, libraries, scripts, settings, the login -- is logged as refused and never
-// fetched. Every transfer is https with verification; a file comes to a temporary name
-// beside its place (its path with ".tmp" added) and takes its place only when its digest
-// matches, so a failure leaves the old file as it was. Problems are logged; a fatal one stops
-// the run (the log then ends with the terminated line), never the program.
+// The lists are read as update_list.h says. The updater updates data only (content_paths.h):
+// an entry naming anything else (programs, libraries, scripts, settings, the login) is
+// logged as refused and never fetched. Every transfer is https with verification; a file
+// comes to a temporary name beside its place (its path with ".tmp" added) and takes its
+// place only when its digest matches, so a failure leaves the old file as it was. Problems
+// are logged; a fatal one stops the run (the log then ends with the terminated line), never
+// the program.
 #pragma once
 
-#include "platform/dirs.h"
+#include "online/update_list.h"
 
 #include <atomic>
-#include <cstdint>
-#include <cstdio>
 
-constexpr int UPDATE_PATH_SIZE = 256;
-constexpr int UPDATE_CHECKSUM_SIZE = 33;
-
-// The lists' mode: the version list's local names end in ".upd".
-enum update_list_mode {
-    UPDATE_FILE_LIST = 0,
-    UPDATE_VERSION_LIST = 1,
-};
-
-struct update_entry {
-    int32_t fields; // 2 or 3
-    char remote[UPDATE_PATH_SIZE];
-    char local[UPDATE_PATH_SIZE];
-    char checksum[UPDATE_CHECKSUM_SIZE];
-    int32_t flags;
-};
-
-// One log line: "dd-mm-yyyy hh:mm:ss text", control bytes shown as "?", flushed.
-void update_log(const char *text);
+    // The lists' mode: the version list's local names end in ".upd".
+    enum update_list_mode {
+        UPDATE_FILE_LIST = 0,
+        UPDATE_VERSION_LIST = 1,
+    };
 
 // Creates "autoupdate.log", logs "Initializing VamuUpdate", runs the lists from the
 // service settings and closes the log. own_user is the stored login's user name ("" none):
@@ -55,29 +38,7 @@ void run_update_lists(const char *content_address, const char *file_list_address
 // transfer's code after "curl error %d '%s' '%s'" in the log.
 int update_download(const char *url, const char *file);
 
-// As needs_download (content_paths.h).
-int update_file_status(const char *local_path, const char *checksum);
-
-// True unless the remote path is shorter than 5 characters or holds "custom/".
-bool update_wanted_path(const char *remote_path);
-
-// Reads the list into entries (emptied first) as the files to fetch: 0, or 1 when the run
-// must stop (the list cannot be opened or is a web page; with strict set, also a line of
-// the wrong form).
-int parse_update_list(const char *list_file, ptr_array *entries, int strict);
-
-// parse_update_list over an open stream; list_name names it in the log.
-int parse_update_stream(FILE *list, const char *list_name, ptr_array *entries, int strict);
-
-// Each local path becomes the remote path with its last 4 characters replaced by "." and
-// the suffix when it holds a "." (a path of fewer characters keeps them), then without its
-// "[tag]".
-void update_set_local_names(ptr_array *entries, const char *suffix);
-
 // Parses the list and fetches its entries from content_address (own_first: the own user's
 // first); logs the run's end. 0, or 1 when the list could not be read.
 int process_update_list(const char *list_file, const char *content_address, int mode, int own_first,
                         const char *own_user);
-
-// 1 once a fatal problem stopped the current run.
-int update_stopped();
