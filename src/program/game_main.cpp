@@ -30,6 +30,7 @@
 #include "program/chat_wiring.h"
 #include "program/command_line.h"
 #include "program/frame_update.h"
+#include "program/online_wiring.h"
 #include "program/program_seams.h"
 #include "program/run_loop.h"
 #include "program/script_wiring.h"
@@ -187,6 +188,7 @@ int game_main(int argc, char **argv) {
     install_textures();
     install_chat();
     install_scripting();
+    install_online_seams();
     // The command line first: a usage request or a refused argument ends the program before
     // anything is made or written.
     if (scan_command_line(argc, argv) != 0) return PROGRAM_FAILED;

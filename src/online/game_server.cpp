@@ -1,0 +1,243 @@
+#include "online/game_server.h"
+
+#include "core/content/game_rules.h"
+#include "core/content/players.h"
+#include "core/match/match_flow.h"
+#include "core/match/new_game.h"
+#include "core/match/online_flow.h"
+#include "core/state/game_state.h"
+#include "core/state/message_kinds.h"
+#include "core/state/seams.h"
+#include "online/login_file.h"
+#include "online/net_socket.h"
+#include "online/service_addresses.h"
+#include "platform/options.h"
+#include "platform/paths.h"
+#include "platform/string_util.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+const char *const STATS_FILE = "data/stats.dat";
+const char *const UNNAMED = "Unnamed";
+const char *const NEWGAME_WORD = "NEWGAME ";
+
+enum {
+    CHAT_TAB_GAME = 0,        // the game-server tab
+    CHAT_TAB_TYPE_SERVER = 1, // what set_chat_tab_type gives it
+    ROOM_SLOT_OF_GAME_TAB = 0,
+    STATS_LINE_SIZE = 4096,
+};
+
+net_socket *server_socket = nullptr;
+
+// The row of forwards: how many were followed since the player connected or a match
+// started, and whether the last connect was a forward that failed (the core then goes back
+// to the server it had, which does not end the row).
+int forward_chain = 0;
+bool after_failed_forward = false;
+
+bool socket_connected() {
+    return server_socket && net_get_connected(server_socket);
+}
+
+// A line on the game-server socket: sent, or nothing while no connection is open; a failed
+// send loses the contact, once.
+void send_or_lose(const char *line) {
+    if (!socket_connected()) return;
+    if (net_send_buf(server_socket, line) != 0) net_lost_contact();
+}
+
+void print_ingame(const char *text) {
+    core_hud.print_message(text, MSG_INGAME);
+}
+
+// The host of address, or "" when it has none that can be read.
+void host_of(const char *address, char *host) {
+    char error[NET_ERROR_SIZE];
+    int32_t port = 0;
+    if (split_net_address(address, host, &port, error) != 0) host[0] = 0;
+}
+
+// A forward the settings allow: the host is one of the game's servers and the row is not
+// too long yet. Prints the refusal.
+bool forward_allowed(const char *address) {
+    char host[NET_HOST_SIZE];
+    host_of(address, host);
+    if (!is_game_server_host(host)) {
+        print_ingame(format_message("Refused to forward to %s: not one of the game's servers",
+                                    shown(address).text));
+        return false;
+    }
+    if (forward_chain >= FORWARD_CHAIN_LIMIT) {
+        print_ingame(
+            format_message("Refused to forward to %s: forwarded too often", shown(address).text));
+        return false;
+    }
+    return true;
+}
+
+// What both connects do first: the server left, the queue and customisations emptied, and
+// free play with the free-play rules.
+void leave_for_new_connection() {
+    net_disconnect_reset();
+    core_customs.clear_all_customs();
+    new_game(get_freeplay_rules());
+}
+
+void announce(const char *address) {
+    net_send_nick(core_account.nickname());
+    char host[NET_HOST_SIZE];
+    host_of(address, host);
+    const char *name = core_account.nickname();
+    if (is_game_server_host(host)) net_send_mlogin(name, core_account.login_password());
+    net_send_stats();
+}
+
+} // namespace
+
+net_socket *create_server_socket() {
+    if (server_socket) return server_socket;
+    server_socket = new (std::nothrow) net_socket;
+    if (server_socket) net_socket_init(server_socket);
+    return server_socket;
+}
+
+void destroy_server_socket(net_socket *socket) {
+    if (!socket) return;
+    net_socket_destroy(socket);
+    if (socket == server_socket) server_socket = nullptr;
+    delete socket;
+}
+
+net_socket *get_server_socket() {
+    return server_socket;
+}
+
+int server_socket_connected() {
+    return socket_connected() ? 1 : 0;
+}
+
+int server_send_line(const char *text) {
+    if (!server_socket || !text) return -1;
+    return net_send_buf(server_socket, text);
+}
+
+int server_recv_line(char *buffer, int size, int *length, int *block_start) {
+    if (!server_socket) return NET_READ_LOST;
+    int result = net_recv_line(server_socket, buffer, size, length, block_start);
+    if (result == NET_READ_LINE && std::strncmp(buffer, NEWGAME_WORD, 8) == 0) forward_chain = 0;
+    return result;
+}
+
+int server_socket_close() {
+    return server_socket ? net_close(server_socket) : 1;
+}
+
+void server_socket_disconnect() {
+    net_disconnect(server_socket);
+}
+
+int connect_server(const char *address, int forwarded) {
+    if (!address) address = "";
+    if (forwarded) {
+        if (!forward_allowed(address)) return 0;
+        ++forward_chain;
+    } else if (!after_failed_forward) {
+        forward_chain = 0;
+    }
+    after_failed_forward = false;
+
+    leave_for_new_connection();
+    core_chat.clear_whisper_partner();
+    core_chat.set_chat_tab_type(CHAT_TAB_GAME, CHAT_TAB_TYPE_SERVER);
+    core_net.room_close(ROOM_SLOT_OF_GAME_TAB);
+    if (!server_socket || net_connect(server_socket, address) != 0) {
+        after_failed_forward = forwarded != 0;
+        print_ingame(format_message("Failed to connect to %s %s", shown(address).text,
+                                    server_socket ? net_last_error(server_socket) : ""));
+        return 1;
+    }
+    announce(address);
+    if (!socket_connected()) return 1; // the announcement lost the contact
+    reset_for_multiplayer();
+    print_ingame(format_message("Connected to %s", shown(address).text));
+    return 0;
+}
+
+int connect_lobby(const char *address, const char *room) {
+    if (!address) address = "";
+    forward_chain = 0;
+    after_failed_forward = false;
+    core_net.room_close(ROOM_SLOT_OF_GAME_TAB);
+    leave_for_new_connection();
+    if (!server_socket || net_connect(server_socket, address) != 0) {
+        print_ingame(format_message("Failed to connect to lobby %s %s", shown(address).text,
+                                    server_socket ? net_last_error(server_socket) : ""));
+        return 1;
+    }
+    core_chat.set_chat_tab_type(CHAT_TAB_GAME, CHAT_TAB_TYPE_SERVER);
+    net_send_join(room ? room : "");
+    return 0;
+}
+
+int is_multiplayer_connected() {
+    return get_play_context()->multiplayer == 1 && socket_connected() ? 1 : 0;
+}
+
+void get_server_address(char *buffer, int size) {
+    if (server_socket && server_socket->host[0])
+        net_socket_address(server_socket, "", buffer, size);
+    else
+        n_strncpyz(buffer, server_address_setting(), size);
+}
+
+void net_send_nick(const char *name) {
+    char cleaned[ONLINE_NAME_SIZE];
+    n_strncpyz(cleaned, name ? name : "", sizeof cleaned);
+    sanitize_nick(cleaned);
+    if (!cleaned[0]) n_strncpyz(cleaned, UNNAMED, sizeof cleaned);
+    core_account.set_nickname(cleaned);
+    send_or_lose(format_message("NICK %s\n", cleaned));
+}
+
+const char *build_mlogin_line(const char *user, const char *secret) {
+    static char line[MLOGIN_LINE_SIZE];
+    char credential[LOGIN_CREDENTIAL_SIZE];
+    login_credential(secret, credential, sizeof credential);
+    int length = std::snprintf(line, sizeof line, "mlogin %s %s\n", user ? user : "", credential);
+    // A user name too long for the line is cut, and the line still ends in its line feed.
+    if (length >= static_cast<int>(sizeof line)) line[sizeof line - 2] = '\n';
+    return line;
+}
+
+void net_send_mlogin(const char *user, const char *secret) {
+    send_or_lose(build_mlogin_line(user, secret));
+}
+
+void net_send_stats() {
+    FILE *file = std::fopen(data_path(STATS_FILE), "rb");
+    if (file) {
+        char line[STATS_LINE_SIZE + 1];
+        bool sent_all = true;
+        while (sent_all && std::fgets(line, STATS_LINE_SIZE, file)) {
+            size_t length = std::strlen(line);
+            if (length > 0 && line[length - 1] != '\n') std::strcpy(line + length, "\n");
+            sent_all = socket_connected();
+            send_or_lose(line);
+            sent_all = sent_all && socket_connected();
+        }
+        std::fclose(file);
+        if (sent_all) std::remove(data_path(STATS_FILE));
+    }
+    send_or_lose(format_message("TUTORIAL 0;%s %i\n", core_account.nickname(),
+                                option_table[OPT_BEGINNER].value));
+}
+
+void net_send_join(const char *room) {
+    send_or_lose(format_message("join %s\n", room ? room : ""));
+}

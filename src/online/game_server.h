@@ -1,0 +1,65 @@
+// The one connection to a game server: opening it (directly, or through the lobby with a
+// room name), announcing the player on it, and the lines the client sends.
+//
+// A connect announces, in this order: "NICK" with the online name cleaned of the characters
+// a nickname may not hold ("Unnamed" when nothing is left; the cleaned name becomes the
+// online name), "mlogin" with the user name and the login credential (the MD5 hex digest of
+// the password, never the password itself), the lines of "data/stats.dat" (deleted once all
+// are sent, kept when a send fails) and "TUTORIAL". The credential goes only to the game's
+// own servers (service_addresses.h); to any other host nothing of the login is sent.
+//
+// A "FORWARD" from a server is followed only to one of the game's servers and at most
+// FORWARD_CHAIN_LIMIT times in a row (a match started on a server ends the row, and so does
+// a connect the player makes); a refused forward prints why and leaves the client where it
+// is. Every send that fails runs the common path once ("Disconnected. Lost contact with
+// server", the server left, the queue emptied); while no connection is open the senders send
+// nothing. Main thread only.
+#pragma once
+
+struct net_socket;
+
+enum {
+    ONLINE_NAME_SIZE = 32,
+    MLOGIN_LINE_SIZE = 512,
+    FORWARD_CHAIN_LIMIT = 3,
+};
+
+// The game server's socket for the run (game_main makes it through the network seam), and
+// its end.
+net_socket *create_server_socket();
+void destroy_server_socket(net_socket *socket);
+net_socket *get_server_socket(); // null while none is made
+
+// The socket operations the core reaches through its network seam.
+int server_socket_connected();
+int server_send_line(const char *text); // 0, or -1 (no socket, or the send failed)
+int server_recv_line(char *buffer, int size, int *length, int *block_start);
+int server_socket_close(); // net_close: 0, or 1 when it was not open and connected
+void server_socket_disconnect();
+
+// Connects to the game server at address and announces the player: 0 connected (a refused
+// forward also gives 0: the client stays where it was), 1 failed ("Failed to connect to %s
+// %s" with the address and the socket's error, kind INGAME). forwarded 1: the address came
+// from a "FORWARD" line.
+int connect_server(const char *address, int forwarded);
+
+// Connects to the lobby at address and asks for room ("join %s"): 0, or 1 after "Failed to
+// connect to lobby %s %s". The lobby answers with received lines (a "FORWARD").
+int connect_lobby(const char *address, const char *room);
+
+// 1 while online play is on and the game-server socket is connected.
+int is_multiplayer_connected();
+
+// The game server's address into buffer (capacity size): "host:port" of the socket once a
+// connect named a host, else the game server's address setting.
+void get_server_address(char *buffer, int size);
+
+// The announcement's lines. net_send_nick cleans the name and makes it the online name.
+void net_send_nick(const char *name);
+void net_send_mlogin(const char *user, const char *secret); // only while connected
+// The lines of "data/stats.dat", then "TUTORIAL 0;%s %i\n" (online name, "beginner").
+void net_send_stats();
+void net_send_join(const char *room); // only while connected
+
+// "mlogin %s %s\n" with the user and the credential of secret, in a static buffer.
+const char *build_mlogin_line(const char *user, const char *secret);

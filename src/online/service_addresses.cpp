@@ -1,0 +1,83 @@
+#include "online/service_addresses.h"
+
+#include "online/net_socket.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+namespace {
+
+struct address_setting {
+    const char *environment;
+    const char *fallback;
+    std::string value;
+};
+
+address_setting server = {"MULKEVAN_SERVER", "server.mulkevan.invalid", {}};
+address_setting lobby = {"MULKEVAN_LOBBY", "lobby.mulkevan.invalid:22001", {}};
+address_setting hosts = {"MULKEVAN_SERVER_HOSTS", "", {}};
+
+const char *current(const address_setting &setting) {
+    const char *from_environment = std::getenv(setting.environment);
+    if (from_environment && *from_environment) return from_environment;
+    return setting.value.empty() ? setting.fallback : setting.value.c_str();
+}
+
+void assign(address_setting &setting, const char *text) {
+    setting.value = text ? text : "";
+}
+
+bool same_host_as(const char *address, const char *host) {
+    char own[NET_HOST_SIZE];
+    char error[NET_ERROR_SIZE];
+    int32_t port = 0;
+    split_net_address(address, own, &port, error);
+    return own[0] && strcasecmp(own, host) == 0;
+}
+
+bool listed(const char *list, const char *host) {
+    const char *const separators = " ,\t";
+    std::string copy = list;
+    char *rest = copy.data();
+    for (char *word = strtok_r(rest, separators, &rest); word;
+         word = strtok_r(nullptr, separators, &rest))
+        if (strcasecmp(word, host) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+const char *server_address_setting() {
+    return current(server);
+}
+
+const char *lobby_address_setting() {
+    return current(lobby);
+}
+
+const char *server_hosts_setting() {
+    return current(hosts);
+}
+
+void set_server_address_setting(const char *address) {
+    assign(server, address);
+}
+
+void set_lobby_address_setting(const char *address) {
+    assign(lobby, address);
+}
+
+void set_server_hosts_setting(const char *list) {
+    assign(hosts, list);
+}
+
+bool is_game_server_host(const char *host) {
+    if (!host || !host[0]) return false;
+    const char *list = server_hosts_setting();
+    if (list[0]) return listed(list, host);
+    return same_host_as(server_address_setting(), host) ||
+           same_host_as(lobby_address_setting(), host);
+}

@@ -1,0 +1,62 @@
+#include "program/online_wiring.h"
+
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
+#include "online/belts.h"
+#include "online/buddy_list.h"
+#include "online/fighter_queue.h"
+#include "online/game_server.h"
+#include "online/net_socket.h"
+#include "online/server_records.h"
+#include "platform/window/turn_alert.h"
+#include "platform/window/window.h"
+
+namespace {
+
+void install_net() {
+    core_net_seam net = core_net;
+    net.server_connected = server_socket_connected;
+    net.send_line = server_send_line;
+    net.recv_line = server_recv_line;
+    net.close_server = server_socket_close;
+    net.disconnect_server = server_socket_disconnect;
+    net.create_net_socket = create_server_socket;
+    net.destroy_net_socket = destroy_server_socket;
+    net.net_disconnect = net_disconnect;
+    set_core_net(&net);
+}
+
+void install_online() {
+    core_online_seam online = core_online;
+    online.bout_line = bout_line;
+    online.shout_line = [](const char *payload) {
+        shout_record shout;
+        parse_shout_line(payload, &shout, get_play_context()->current_time);
+        push_shout(&shout);
+    };
+    online.money_line = [](const char *payload) { read_money_line(payload, get_money()); };
+    online.get_server_address = get_server_address;
+    online.connect_server = connect_server;
+    online.belt_of_qi = [](int qi) { return belt_of_qi(qi, nullptr); };
+    online.belt_name_of_qi = [](int qi) { return belt_name_of_qi(qi); };
+    online.qi_to_next_belt = [](int qi) { return static_cast<int>(qi_to_next_belt(qi)); };
+    online.load_buddies = [] { load_buddies(); };
+    online.clear_buddies = clear_buddies;
+    set_core_online(&online);
+}
+
+void install_window() {
+    core_window_seam window = core_window;
+    window.has_input_focus = [] { return has_input_focus() ? 1 : 0; };
+    window.start_turn_alert = start_turn_alert;
+    window.clear_turn_alert = clear_turn_alert;
+    set_core_window(&window);
+}
+
+} // namespace
+
+void install_online_seams() {
+    install_net();
+    install_online();
+    install_window();
+}
