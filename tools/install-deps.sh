@@ -13,6 +13,9 @@ libglew-dev libglu1-mesa-dev freeglut3-dev libgl1-mesa-dri
 libgtest-dev libgmock-dev libbenchmark-dev
 clang libclang-rt-14-dev
 xvfb xauth x11-utils imagemagick fonts-dejavu-core desktop-file-utils
+openssl
+xxd
+xdotool
 "
 
 missing=""

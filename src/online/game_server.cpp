@@ -129,7 +129,10 @@ int server_send_line(const char *text) {
 
 int server_recv_line(char *buffer, int size, int *length, int *block_start) {
     if (!server_socket) return NET_READ_LOST;
+    bool was_connected = socket_connected();
     int result = net_recv_line(server_socket, buffer, size, length, block_start);
+    // The server closed or broke the connection: the player hears of it once.
+    if (result == NET_READ_LOST && was_connected) net_lost_contact();
     if (result == NET_READ_LINE && std::strncmp(buffer, NEWGAME_WORD, 8) == 0) forward_chain = 0;
     return result;
 }
@@ -181,6 +184,8 @@ int connect_lobby(const char *address, const char *room) {
         return 1;
     }
     core_chat.set_chat_tab_type(CHAT_TAB_GAME, CHAT_TAB_TYPE_SERVER);
+    // Online play is on while the lobby answers, so the poll reads its "FORWARD".
+    get_play_context()->multiplayer = 1;
     net_send_join(room ? room : "");
     return 0;
 }

@@ -30,7 +30,8 @@ net_socket *create_server_socket();
 void destroy_server_socket(net_socket *socket);
 net_socket *get_server_socket(); // null while none is made
 
-// The socket operations the core reaches through its network seam.
+// The socket operations the core reaches through its network seam. A read that finds the
+// connection closed or broken runs the common lost-contact path once.
 int server_socket_connected();
 int server_send_line(const char *text); // 0, or -1 (no socket, or the send failed)
 int server_recv_line(char *buffer, int size, int *length, int *block_start);

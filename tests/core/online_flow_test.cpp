@@ -16,6 +16,7 @@ TEST_F(FlowTest, ThePollReadsTheServerEveryThirdPassAndKeepsTheContact) {
     play->multiplayer = 1;
     play->current_time = 1000;
     play->ping_deadline = 0;
+    flow.server_connected = 1;
     // Two lines per read pass; the third waits for the next one.
     flow.incoming = {"READY 1;\n", "# a comment\n", "READY 0;\n"};
     net_poll();
@@ -41,12 +42,22 @@ TEST_F(FlowTest, ThePollReadsTheServerEveryThirdPassAndKeepsTheContact) {
 TEST_F(FlowTest, AFailedKeepAliveEndsTheConnection) {
     get_play_context()->current_time = 5;
     get_bout(0)->client_id = 3;
+    flow.server_connected = 1;
     flow.send_fails = 1;
     net_poll();
     EXPECT_EQ(flow.messages, lines{"4 Disconnected. Lost contact with server"});
     EXPECT_EQ(count_calls("disconnect_server"), 1);
     EXPECT_EQ(get_bout(0)->client_id, 0);
     EXPECT_EQ(get_play_context()->ping_deadline, 20005) << "the deadline moves on either way";
+}
+
+TEST_F(FlowTest, AConnectionTheReadsFoundLostGetsNoKeepAlive) {
+    get_play_context()->current_time = 5;
+    flow.server_connected = 0; // the reads found the server gone and reported it
+    net_poll();
+    EXPECT_TRUE(flow.sent.empty());
+    EXPECT_TRUE(flow.messages.empty());
+    EXPECT_EQ(get_play_context()->ping_deadline, 20005);
 }
 
 // Polls until the game server's lines are all read (the poll reads on every third pass).

@@ -6,7 +6,8 @@ lines, sends its own fighter's moves and both fighters' body states (text and bi
 mixed) and the turn's result line; the last turn ends with a WIN line for fighter 0.
 
 The body states come from --states (lines "fighter body x y z w qx qy qz", read when a turn
-needs them), or stand in a row when that file does not exist."""
+needs them), each body lifted by LIFT metres so that the client's copy shows it took them;
+without that file the bodies stand in a row."""
 
 import os
 import struct
@@ -15,6 +16,7 @@ import peer_common
 
 BODIES = 21
 JOINTS = 20
+LIFT = 0.125
 
 
 def binary_line(keyword, fighter, values):
@@ -37,7 +39,9 @@ def body_states(path, fighter, turn):
             for line in source:
                 fields = line.split()
                 if len(fields) == 9 and int(fields[0]) == fighter:
-                    rows[int(fields[1])] = [float(v) for v in fields[2:]]
+                    row = [float(v) for v in fields[2:]]
+                    row[2] += LIFT
+                    rows[int(fields[1])] = row
     positions, quaternions = [], []
     for body in range(BODIES):
         row = rows.get(body, [0.1 * body, 1.0 * fighter + 0.01 * turn, 1.0 + 0.05 * body,

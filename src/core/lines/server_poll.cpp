@@ -60,7 +60,8 @@ void net_poll() {
         for (int i = 0; i < SERVER_READS_PER_POLL; ++i) read_server_line();
     play_context *play = get_play_context();
     if (play->ping_deadline < play->current_time) {
-        if (core_net.send_line("PING\n") != 0) net_lost_contact();
+        // A connection the reads just found lost has been reported already.
+        if (core_net.server_connected() && core_net.send_line("PING\n") != 0) net_lost_contact();
         play->ping_deadline = play->current_time + PING_INTERVAL_MS;
     }
 }

@@ -4,7 +4,8 @@
 
 // Once per pass while online and connected: on every third pass, twice, a line (or binary
 // frame) of the game server goes to the interpreter's server column, the frame's block to
-// parse_cmd_block; then, past the ping deadline, "PING\n" (a failed send loses the contact)
+// parse_cmd_block; then, past the ping deadline, "PING\n" while the connection is still open
+// (a failed send loses the contact; a connection the reads found lost was reported by them)
 // and the deadline becomes the current time + 20 seconds. A connection left since the last
 // line read starts a new line stream.
 void net_poll();
