@@ -152,8 +152,7 @@ TEST_F(Queue, LinesThatCannotBeEntriesAreIgnored) {
 }
 
 TEST_F(Queue, TheOwnPlaceInTheQueue) {
-    lines({{0, "3 20 1 0 0 0 a 0"}, {1, "4 20 1 0 0 0 b 0"}, {2, "7 20 1 0 0 0 mia 0"},
-           {3, "-1"}});
+    lines({{0, "3 20 1 0 0 0 a 0"}, {1, "4 20 1 0 0 0 b 0"}, {2, "7 20 1 0 0 0 mia 0"}, {3, "-1"}});
     EXPECT_EQ(own_queue_position(), 1);
     EXPECT_EQ(get_play_context()->own_slot, -1) << "the fighters are others: a spectator";
     lines({{0, "7 20 1 0 0 0 mia 0"}, {1, "-1"}});
@@ -254,8 +253,7 @@ TEST(ServerRecords, MoneyAndShouts) {
 
     shout_record shout;
     std::string text(40, 'x');
-    EXPECT_EQ(parse_shout_line(("1 2 3 0.5 0.25 1 a b c " + text + "\n").c_str(), &shout, 100),
-              7);
+    EXPECT_EQ(parse_shout_line(("1 2 3 0.5 0.25 1 a b c " + text + "\n").c_str(), &shout, 100), 7);
     EXPECT_EQ(std::string(shout.text), text.substr(0, SHOUT_TEXT_SIZE - 1));
     EXPECT_FLOAT_EQ(shout.position[2], 3.0f);
     EXPECT_FLOAT_EQ(shout.facing[1], 0.25f);

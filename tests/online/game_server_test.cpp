@@ -115,7 +115,8 @@ class OnlineRoad : public testing::Test {
 
     // The program's frame update, a frame of 16 ms apart, until done() or seconds pass.
     template <class Done> bool play_frames(double seconds, Done done) {
-        return run_until(seconds, [&] { frame_update_at(now += 16, 0); }, done);
+        return run_until(
+            seconds, [&] { frame_update_at(now += 16, 0); }, done);
     }
 };
 
@@ -136,8 +137,8 @@ TEST_F(OnlineRoad, TheAnnouncementComesInItsOrderByteForByte) {
         std::remove("got");
         mkdir("data", 0755);
         write_file("data/stats.dat", "STAT_GRF 0;MK1,soft,0\nSTAT_GRF 0;MK1,soft,1\n");
-        test_peer peer("game_server_peer.py", {"--close-after-announce", "--once", "--record",
-                                               "got"});
+        test_peer peer("game_server_peer.py",
+                       {"--close-after-announce", "--once", "--record", "got"});
         set_server_address_setting(peer.address().c_str());
         road.nickname = c.name;
         road.password = c.password;
@@ -149,7 +150,8 @@ TEST_F(OnlineRoad, TheAnnouncementComesInItsOrderByteForByte) {
         std::string name = c.announced;
         EXPECT_EQ(read_file("got"), "NICK " + name + "\nmlogin " + name + " " + credential +
                                         "\nSTAT_GRF 0;MK1,soft,0\nSTAT_GRF 0;MK1,soft,1\n"
-                                        "TUTORIAL 0;" + name + " " +
+                                        "TUTORIAL 0;" +
+                                        name + " " +
                                         std::to_string(option_table[OPT_BEGINNER].value) + "\n");
         EXPECT_FALSE(exists("data/stats.dat")) << "sent, then deleted";
         EXPECT_EQ(road.nickname, name);
@@ -193,8 +195,7 @@ TEST_F(OnlineRoad, AForwardToAHostTheSettingsDoNotListIsRefused) {
     test_peer lobby("lobby_peer.py", {"--forward", unlisted});
     set_server_hosts_setting("127.0.0.1");
     ASSERT_EQ(connect_lobby(lobby.address().c_str(), "dojo"), 0);
-    std::string refusal =
-        "4 Refused to forward to " + unlisted + ": not one of the game's servers";
+    std::string refusal = "4 Refused to forward to " + unlisted + ": not one of the game's servers";
     EXPECT_TRUE(play_frames(5.0, [&] { return count_of(road.messages, refusal) == 1; }));
     EXPECT_EQ(server_socket_connected(), 1) << "the client stays with the lobby";
     EXPECT_FALSE(exists("server-got")) << "nothing went to the unlisted host";
@@ -209,8 +210,8 @@ void write_states(const char *path) {
             dBodyID body = get_player(f)->bodies[b];
             const dReal *p = dBodyGetPosition(body);
             const dReal *q = dBodyGetQuaternion(body);
-            out << f << ' ' << b << ' ' << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << q[0]
-                << ' ' << q[1] << ' ' << q[2] << ' ' << q[3] << '\n';
+            out << f << ' ' << b << ' ' << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << q[0] << ' '
+                << q[1] << ' ' << q[2] << ' ' << q[3] << '\n';
         }
     }
 }
@@ -268,9 +269,8 @@ TEST_F(OnlineRoad, AWholeMatchThroughTheLobby) {
         ASSERT_EQ(commit_turn(0), 0);
         if (turn == 1) {
             // The turn's end: the preview of the next turn waits for the player.
-            ASSERT_TRUE(play_frames(10.0, [&] {
-                return game->frame_counter == 10 && game->ghost_mode == GHOST_ONE;
-            }));
+            ASSERT_TRUE(play_frames(
+                10.0, [&] { return game->frame_counter == 10 && game->ghost_mode == GHOST_ONE; }));
             // The turn's end took the server's body states, text and binary alike.
             EXPECT_LT(distance_from_states("states", 0), 1e-5);
             EXPECT_LT(distance_from_states("states", 1), 1e-5);
@@ -286,10 +286,13 @@ TEST_F(OnlineRoad, AWholeMatchThroughTheLobby) {
     std::string lobby_got = read_file("lobby-got");
     EXPECT_EQ(lobby_got.rfind("join dojo\n", 0), 0u) << lobby_got;
     std::string got;
-    ASSERT_TRUE(run_until(5.0, [] {}, [&] {
-        got = read_file("server-got");
-        return got.size() >= 5 && got.compare(got.size() - 5, 5, "QUIT\n") == 0;
-    })) << got;
+    ASSERT_TRUE(run_until(
+        5.0, [] {},
+        [&] {
+            got = read_file("server-got");
+            return got.size() >= 5 && got.compare(got.size() - 5, 5, "QUIT\n") == 0;
+        }))
+        << got;
     EXPECT_EQ(got.rfind("NICK mia\nmlogin mia " + md5sum_of("hunter2") + "\n", 0), 0u) << got;
     int joints = 0;
     for (size_t at = got.find("\nJOINT 0;"); at != std::string::npos;
