@@ -21,9 +21,12 @@ address_setting lobby = {"MULKEVAN_LOBBY", "lobby.mulkevan.invalid:22001", {}};
 address_setting hosts = {"MULKEVAN_SERVER_HOSTS", "", {}};
 
 const char *current(const address_setting &setting) {
-    const char *from_environment = std::getenv(setting.environment);
-    if (from_environment && *from_environment) return from_environment;
     return setting.value.empty() ? setting.fallback : setting.value.c_str();
+}
+
+void read_environment(address_setting &setting) {
+    const char *value = std::getenv(setting.environment);
+    if (value && *value) setting.value = value;
 }
 
 void assign(address_setting &setting, const char *text) {
@@ -72,6 +75,12 @@ void set_lobby_address_setting(const char *address) {
 
 void set_server_hosts_setting(const char *list) {
     assign(hosts, list);
+}
+
+void read_server_settings_from_environment() {
+    read_environment(server);
+    read_environment(lobby);
+    read_environment(hosts);
 }
 
 bool is_game_server_host(const char *host) {

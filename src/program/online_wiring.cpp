@@ -8,6 +8,7 @@
 #include "online/game_server.h"
 #include "online/net_socket.h"
 #include "online/server_records.h"
+#include "online/service_addresses.h"
 #include "platform/window/turn_alert.h"
 #include "platform/window/window.h"
 
@@ -56,6 +57,7 @@ void install_window() {
 } // namespace
 
 void install_online_seams() {
+    read_server_settings_from_environment();
     install_net();
     install_online();
     install_window();
