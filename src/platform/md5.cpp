@@ -1,6 +1,7 @@
 #include "platform/md5.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -33,35 +34,32 @@ void store_le32(uint8_t *bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (8 * i));
 }
 
-// Every round runs the same step; only the mixing function and the word order differ.
-template <int round>
-inline void md5_step(uint32_t &a, uint32_t b, uint32_t c, uint32_t d, const uint32_t *words,
-                     int step) {
+// One of the 64 steps, everything but the chaining words known at compile time: the round
+// (its mixing function and word order) and which word plays a, b, c and d.
+template <int step> inline void md5_step(uint32_t v[4], const uint32_t *words) {
+    constexpr int round = step / 16;
+    constexpr int turn = step % 4;
+    uint32_t &a = v[(4 - turn) % 4];
+    const uint32_t b = v[(5 - turn) % 4], c = v[(6 - turn) % 4], d = v[(7 - turn) % 4];
     uint32_t mixed;
-    int word;
-    if constexpr (round == 0) {
-        mixed = (b & c) | (~b & d);
-        word = step;
-    } else if constexpr (round == 1) {
-        mixed = (d & b) | (~d & c);
-        word = (5 * step + 1) & 15;
-    } else if constexpr (round == 2) {
+    constexpr int word = round == 0   ? step
+                         : round == 1 ? (5 * step + 1) & 15
+                         : round == 2 ? (3 * step + 5) & 15
+                                      : (7 * step) & 15;
+    if constexpr (round == 0)
+        mixed = d ^ (b & (c ^ d)); // (b & c) | (~b & d)
+    else if constexpr (round == 1)
+        mixed = c ^ (d & (b ^ c)); // (b & d) | (c & ~d)
+    else if constexpr (round == 2)
         mixed = b ^ c ^ d;
-        word = (3 * step + 5) & 15;
-    } else {
+    else
         mixed = c ^ (b | ~d);
-        word = (7 * step) & 15;
-    }
     a = b + rotate_left(a + mixed + words[word] + sines[step], shifts[step]);
 }
 
-template <int round> inline void md5_round(uint32_t v[4], const uint32_t *words) {
-    for (int step = round * 16; step < round * 16 + 16; step += 4) {
-        md5_step<round>(v[0], v[1], v[2], v[3], words, step);
-        md5_step<round>(v[3], v[0], v[1], v[2], words, step + 1);
-        md5_step<round>(v[2], v[3], v[0], v[1], words, step + 2);
-        md5_step<round>(v[1], v[2], v[3], v[0], words, step + 3);
-    }
+template <size_t... steps>
+inline void md5_steps(uint32_t v[4], const uint32_t *words, std::index_sequence<steps...>) {
+    (md5_step<int(steps)>(v, words), ...);
 }
 
 } // namespace
@@ -78,10 +76,7 @@ void md5_transform(uint32_t state[4], const uint8_t block[64]) {
     uint32_t words[16];
     for (int i = 0; i < 16; ++i) words[i] = load_le32(block + 4 * i);
     uint32_t v[4] = {state[0], state[1], state[2], state[3]};
-    md5_round<0>(v, words);
-    md5_round<1>(v, words);
-    md5_round<2>(v, words);
-    md5_round<3>(v, words);
+    md5_steps(v, words, std::make_index_sequence<64>());
     for (int i = 0; i < 4; ++i) state[i] += v[i];
 }
 
