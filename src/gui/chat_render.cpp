@@ -211,7 +211,8 @@ void draw_chat_line(int n, float x, float y) {
 }
 
 void refresh_chat_view() {
-    if (!chat_needs_redraw()) return;
+    // Hidden, the chat keeps its flag: the image is made when it is shown again.
+    if (!chat_needs_redraw() || !chat_shown()) return;
     switch (usable_mode()) {
     case CHAT_CACHE_COPY:
         refresh_copy_textures();

@@ -60,9 +60,9 @@ class chat_render_test : public window_test {
     }
 
     // One frame as the game draws it (the chat refreshed first, the scene, the 2D pass),
-    // written to name.
-    static void draw_frame(const char *name, bool with_chat = true) {
-        redraw_chat();
+    // written to name; redraw asks for the chat's cache to be made again first.
+    static void draw_frame(const char *name, bool with_chat = true, bool redraw = true) {
+        if (redraw) redraw_chat();
         static bool chat;
         chat = with_chat;
         render_frame(
@@ -131,6 +131,18 @@ TEST_F(chat_render_test, ChatOptionZeroDrawsNothingInEveryMode) {
         draw_frame(name.c_str());
         EXPECT_EQ(differing_pixels("scene.ppm", name, ""), 0) << name;
     }
+    // Shown again after lines arrived while it was hidden, the chat holds them at once.
+    option_table[OPT_CHATCACHE].value = CHAT_CACHE_COPY;
+    draw_frame("hidden.ppm");
+    console_print("arrived while hidden", MSG_INGAME);
+    draw_frame("hidden.ppm", true, false);
+    option_table[OPT_CHAT].value = 1;
+    draw_frame("shown.ppm", true, false);
+    option_table[OPT_CHATCACHE].value = CHAT_CACHE_NONE;
+    draw_frame("direct.ppm");
+    long text_pixels = differing_pixels("scene.ppm", "shown.ppm", CHAT_ROWS);
+    EXPECT_GT(text_pixels, 3000);
+    EXPECT_LT(differing_pixels("direct.ppm", "shown.ppm", CHAT_ROWS), text_pixels / 20);
 }
 
 TEST_F(chat_render_test, ANarrowWindowCachesOnlyTheMainSquare) {
