@@ -34,6 +34,57 @@ enum {
 };
 
 net_socket *server_socket = nullptr;
+char whisper_partner[ONLINE_NAME_SIZE];
+
+struct command_row {
+    server_command command;
+    const char *format; // one "%s" at most
+};
+
+constexpr command_row SERVER_COMMANDS[SERVER_COMMAND_COUNT] = {
+    {SERVER_ENTER, "ENTER\n"},
+    {SERVER_SPEC, "SPEC\n"},
+    {SERVER_SPECALL, "specall\n"},
+    {SERVER_NUDGEUP, "nudgeup %s\n"},
+    {SERVER_NUDGEDOWN, "nudgedown %s\n"},
+    {SERVER_NUDGE, "nudge %s\n"},
+    {SERVER_FSPEC, "fspec %s\n"},
+    {SERVER_FENTER, "fenter %s\n"},
+    {SERVER_FKNOCK, "fknock %s\n"},
+    {SERVER_MUTE, "mute %s\n"},
+    {SERVER_UNMUTE, "unmute %s\n"},
+    {SERVER_KICK, "kick %s\n"},
+    {SERVER_LOCKDOWN, "lockdown\n"},
+    {SERVER_RESET, "reset\n"},
+    {SERVER_KNOCKOUT, "knockout\n"},
+    {SERVER_SCRAMBLE, "scramble\n"},
+    {SERVER_CENTERPRINT, "centerprint %s\n"},
+    {SERVER_RPG, "rpg %s\n"},
+    {SERVER_SAY, "SAY %s\n"},
+    {SERVER_EMOTE, "emote %s\n"},
+    {SERVER_PASS, "pass %s\n"},
+    {SERVER_OP, "op %s\n"},
+    {SERVER_DEOP, "deop %s\n"},
+    {SERVER_SET_MOD, "set mod %s\n"},
+    {SERVER_RAW, "%s\n"},
+};
+
+// A line on the game-server socket; a failed send (also with no connection) runs the common
+// failure path. 0, or 1.
+int send_line_or_lose(const char *line) {
+    if (server_socket && net_send_buf(server_socket, line) == 0) return 0;
+    net_lost_contact();
+    return 1;
+}
+
+// The two texts into a line of at most MLOGIN_LINE_SIZE - 1 characters: a line too long is
+// cut and still ends in its line feed.
+const char *bounded_line(const char *format, const char *first, const char *second) {
+    static char line[MLOGIN_LINE_SIZE];
+    int length = std::snprintf(line, sizeof line, format, first, second);
+    if (length >= static_cast<int>(sizeof line)) line[sizeof line - 2] = '\n';
+    return line;
+}
 
 // The row of forwards: how many were followed since the player connected or a match
 // started, and whether the last connect was a forward that failed (the core then goes back
@@ -156,7 +207,7 @@ int connect_server(const char *address, int forwarded) {
     after_failed_forward = false;
 
     leave_for_new_connection();
-    core_chat.clear_whisper_partner();
+    clear_whisper_partner();
     core_chat.set_chat_tab_type(CHAT_TAB_GAME, CHAT_TAB_TYPE_SERVER);
     core_net.room_close(ROOM_SLOT_OF_GAME_TAB);
     if (!server_socket || net_connect(server_socket, address) != 0) {
@@ -211,13 +262,35 @@ void net_send_nick(const char *name) {
 }
 
 const char *build_mlogin_line(const char *user, const char *secret) {
-    static char line[MLOGIN_LINE_SIZE];
     char credential[LOGIN_CREDENTIAL_SIZE];
     login_credential(secret, credential, sizeof credential);
-    int length = std::snprintf(line, sizeof line, "mlogin %s %s\n", user ? user : "", credential);
-    // A user name too long for the line is cut, and the line still ends in its line feed.
-    if (length >= static_cast<int>(sizeof line)) line[sizeof line - 2] = '\n';
-    return line;
+    return bounded_line("mlogin %s %s\n", user ? user : "", credential);
+}
+
+int send_server_command(server_command command, const char *text) {
+    if (command < 0 || command >= SERVER_COMMAND_COUNT) return 1;
+    return send_line_or_lose(format_message(SERVER_COMMANDS[command].format, text ? text : ""));
+}
+
+int send_whisper(const char *name, const char *text) {
+    set_whisper_partner(name);
+    return send_line_or_lose(bounded_line("whisper %s %s\n", whisper_partner, text ? text : ""));
+}
+
+int send_server_setting(const char *key, const char *value) {
+    return send_line_or_lose(format_message("set %s %s\n", key ? key : "", value ? value : ""));
+}
+
+const char *get_whisper_partner() {
+    return whisper_partner;
+}
+
+void set_whisper_partner(const char *name) {
+    n_strncpyz(whisper_partner, name ? name : "", sizeof whisper_partner);
+}
+
+void clear_whisper_partner() {
+    whisper_partner[0] = 0;
 }
 
 void net_send_mlogin(const char *user, const char *secret) {

@@ -62,5 +62,51 @@ void net_send_mlogin(const char *user, const char *secret); // only while connec
 void net_send_stats();
 void net_send_join(const char *room); // only while connected
 
+// The lines the player's commands send (the console and the GUI): a command, the line's
+// format and whether it takes the text.
+enum server_command {
+    SERVER_ENTER,       // "ENTER\n": a place in the fighter queue
+    SERVER_SPEC,        // "SPEC\n": spectate
+    SERVER_SPECALL,     // operators: every player to the spectators
+    SERVER_NUDGEUP,     // operators, with a player's name: move him in the queue
+    SERVER_NUDGEDOWN,   //
+    SERVER_NUDGE,       //
+    SERVER_FSPEC,       // operators, with a name: force to spectate, into the queue, out
+    SERVER_FENTER,      //
+    SERVER_FKNOCK,      //
+    SERVER_MUTE,        // operators, with a name
+    SERVER_UNMUTE,      //
+    SERVER_KICK,        //
+    SERVER_LOCKDOWN,    // operators
+    SERVER_RESET,       //
+    SERVER_KNOCKOUT,    //
+    SERVER_SCRAMBLE,    //
+    SERVER_CENTERPRINT, // operators, with a text for every client's centre
+    SERVER_RPG,         // the rpg command's arguments
+    SERVER_SAY,         // a chat line
+    SERVER_EMOTE,       // the console's commands, with their arguments
+    SERVER_PASS,        //
+    SERVER_OP,          //
+    SERVER_DEOP,        //
+    SERVER_SET_MOD,     //
+    SERVER_RAW,         // a slash command the console does not know, without its slash
+    SERVER_COMMAND_COUNT,
+};
+
+// Sends the command's line, text filling its "%s" (commands without one ignore it): 0, or 1
+// after the common failure path.
+int send_server_command(server_command command, const char *text);
+// "whisper %s %s\n" (at most 511 characters); the name (31 characters) becomes the whisper
+// partner. 0, or 1 after the failure path.
+int send_whisper(const char *name, const char *text);
+// "set %s %s\n": a server setting. 0, or 1 after the failure path.
+int send_server_setting(const char *key, const char *value);
+
+// The last name whispered to ("" none), setting it (null counts as empty; at most 31
+// characters) and forgetting it (each connect_server does).
+const char *get_whisper_partner();
+void set_whisper_partner(const char *name);
+void clear_whisper_partner();
+
 // "mlogin %s %s\n" with the user and the credential of secret, in a static buffer.
 const char *build_mlogin_line(const char *user, const char *secret);

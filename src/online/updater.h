@@ -17,11 +17,11 @@
 
 #include <atomic>
 
-    // The lists' mode: the version list's local names end in ".upd".
-    enum update_list_mode {
-        UPDATE_FILE_LIST = 0,
-        UPDATE_VERSION_LIST = 1,
-    };
+// The lists' mode: the version list's local names end in ".upd".
+enum update_list_mode {
+    UPDATE_FILE_LIST = 0,
+    UPDATE_VERSION_LIST = 1,
+};
 
 // Creates "autoupdate.log", logs "Initializing VamuUpdate", runs the lists from the
 // service settings and closes the log. own_user is the stored login's user name ("" none):

@@ -63,7 +63,6 @@ char nickname_lower[NAME_SIZE];
 char login_password[CREDENTIAL_SIZE];
 char console_login_name[NAME_SIZE];
 char console_login_password[CREDENTIAL_SIZE];
-char whisper_partner[NAME_SIZE];
 
 input_lines *menu_entries = nullptr;
 menu_list *menu_list_model = nullptr;
@@ -338,14 +337,6 @@ void set_console_login_password(const char *password) {
 
 const char *get_console_login_password() {
     return console_login_password;
-}
-
-void set_whisper_partner(const char *name) {
-    copy_text(whisper_partner, sizeof whisper_partner, name);
-}
-
-const char *get_whisper_partner() {
-    return whisper_partner;
 }
 
 dirlist *get_file_list(int i) {

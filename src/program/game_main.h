@@ -70,10 +70,6 @@ const char *get_console_login_name();
 void set_console_login_password(const char *password);
 const char *get_console_login_password();
 
-// The last name whispered to (at most 31 characters; empty: none).
-void set_whisper_partner(const char *name);
-const char *get_whisper_partner();
-
 // The six directory listings: 0 replays, 1 scripts, 2 mods, 3 world-shader files; 4 and 5
 // are never filled. get_file_list gives listing i (null outside 0..5 or before creation).
 enum { FILE_LIST_COUNT = 6 };

@@ -46,6 +46,14 @@ void install_online() {
     set_core_online(&online);
 }
 
+// The whisper partner the game server's connection keeps, as the chat lines reach it.
+void install_chat() {
+    core_chat_seam chat = core_chat;
+    chat.get_whisper_partner = get_whisper_partner;
+    chat.clear_whisper_partner = clear_whisper_partner;
+    set_core_chat(&chat);
+}
+
 void install_window() {
     core_window_seam window = core_window;
     window.has_input_focus = [] { return has_input_focus() ? 1 : 0; };
@@ -60,5 +68,6 @@ void install_online_seams() {
     read_server_settings_from_environment();
     install_net();
     install_online();
+    install_chat();
     install_window();
 }

@@ -201,6 +201,67 @@ TEST_F(OnlineRoad, AForwardToAHostTheSettingsDoNotListIsRefused) {
     EXPECT_FALSE(exists("server-got")) << "nothing went to the unlisted host";
 }
 
+struct command_case {
+    server_command command;
+    const char *text;
+    const char *line;
+};
+
+TEST_F(OnlineRoad, ThePlayersCommandsSendTheirLines) {
+    const command_case cases[] = {
+        {SERVER_ENTER, "ignored", "ENTER\n"},
+        {SERVER_SPEC, nullptr, "SPEC\n"},
+        {SERVER_SPECALL, "", "specall\n"},
+        {SERVER_NUDGEUP, "bob", "nudgeup bob\n"},
+        {SERVER_NUDGEDOWN, "bob", "nudgedown bob\n"},
+        {SERVER_NUDGE, "bob", "nudge bob\n"},
+        {SERVER_FSPEC, "bob", "fspec bob\n"},
+        {SERVER_FENTER, "bob", "fenter bob\n"},
+        {SERVER_FKNOCK, "bob", "fknock bob\n"},
+        {SERVER_MUTE, "bob", "mute bob\n"},
+        {SERVER_UNMUTE, "bob", "unmute bob\n"},
+        {SERVER_KICK, "bob", "kick bob\n"},
+        {SERVER_LOCKDOWN, "", "lockdown\n"},
+        {SERVER_RESET, "", "reset\n"},
+        {SERVER_KNOCKOUT, "", "knockout\n"},
+        {SERVER_SCRAMBLE, "", "scramble\n"},
+        {SERVER_CENTERPRINT, "fight!", "centerprint fight!\n"},
+        {SERVER_RPG, "str 3", "rpg str 3\n"},
+        {SERVER_SAY, "hi all", "SAY hi all\n"},
+        {SERVER_EMOTE, "bows", "emote bows\n"},
+        {SERVER_PASS, "word", "pass word\n"},
+        {SERVER_OP, "bob", "op bob\n"},
+        {SERVER_DEOP, "bob", "deop bob\n"},
+        {SERVER_SET_MOD, "boxes.mkm", "set mod boxes.mkm\n"},
+        {SERVER_RAW, "list", "list\n"},
+    };
+    static_assert(sizeof cases / sizeof cases[0] == SERVER_COMMAND_COUNT, "every command");
+    write_file("script.json", "[]");
+    test_peer peer("stream_peer.py", {"--script", "script.json", "--once", "--record", "got"});
+    ASSERT_EQ(net_connect(get_server_socket(), peer.address().c_str()), 0);
+    std::string expected;
+    for (const command_case &c : cases) {
+        EXPECT_EQ(send_server_command(c.command, c.text), 0) << c.line;
+        expected += c.line;
+    }
+    std::string long_text(600, 'w');
+    EXPECT_EQ(send_whisper(std::string(40, 'n').c_str(), long_text.c_str()), 0);
+    EXPECT_EQ(get_whisper_partner(), std::string(31, 'n'));
+    std::string whisper = "whisper " + std::string(31, 'n') + " " + long_text;
+    whisper.resize(MLOGIN_LINE_SIZE - 2);
+    expected += whisper + "\n";
+    EXPECT_EQ(send_server_setting("matchframes", "500"), 0);
+    expected += "set matchframes 500\nQUIT\n";
+    net_disconnect_reset();
+    ASSERT_TRUE(peer.wait_for_exit(10.0));
+    EXPECT_EQ(read_file("got"), expected);
+    EXPECT_TRUE(road.messages.empty());
+
+    // Without a connection the send fails: the common path, once per line.
+    EXPECT_EQ(send_server_command(SERVER_ENTER, nullptr), 1);
+    EXPECT_EQ(count_of(road.messages, "4 Disconnected. Lost contact with server"), 1);
+}
+
 // The client's body states as the peer reads them: "fighter body x y z w qx qy qz".
 void write_states(const char *path) {
     std::ofstream out(path);

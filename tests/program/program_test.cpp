@@ -12,6 +12,7 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "online/game_server.h"
 #include "platform/input_lines.h"
 #include "platform/options.h"
 #include "program/command_line.h"
