@@ -43,6 +43,13 @@ TEST_F(glyph_texture_test, TexturesAreThePowersOfTwoAroundTheGlyph) {
             glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
             ASSERT_EQ(w, glyph.texture_width);
             ASSERT_EQ(h, glyph.texture_height);
+            // Font 0 keeps its hard edges; the others are filtered.
+            GLint min_filter = 0, mag_filter = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+            GLint filter = font == FONT_BIG ? GL_NEAREST : GL_LINEAR;
+            ASSERT_EQ(min_filter, filter) << font;
+            ASSERT_EQ(mag_filter, filter) << font;
             // Width: the smallest power above the glyph's, room for the copy's offset.
             ASSERT_TRUE(is_pow2(w) && w > glyph.width && w / 2 <= glyph.width)
                 << font << " " << code << ": " << glyph.width << " in " << w;
