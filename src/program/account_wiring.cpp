@@ -13,11 +13,12 @@ namespace {
 
 enum { GAME_CHAT_TAB = 0, PLAIN_MESSAGE = 0 };
 
-// The worker gets a copy of the stored user name, read here on the main thread.
+// The worker gets a copy of the stored user name, loaded here on the main thread (a login
+// file left in the program's directory, or one holding a password, is rewritten first).
 void start_downloads(text_ring *jobs, mk_fork *worker) {
     char user[LOGIN_VALUE_SIZE];
     char secret[LOGIN_CREDENTIAL_SIZE];
-    if (read_stored_login(user, sizeof user, secret, sizeof secret) != 0) user[0] = '\0';
+    if (load_stored_login(user, sizeof user, secret, sizeof secret) != 0) user[0] = '\0';
     start_customs_downloader(jobs, worker, user);
 }
 
