@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -390,7 +392,9 @@ TEST_F(program_test, AStartWithoutAWindowEndsWithStatusOneAndItsReasonOnce) {
 // Starts the program (command: how), waits for the caption that shows the frame rate (100
 // frames have been drawn then), notes the caption and the window's size, then sends SIGTERM
 // and notes the exit status.
-void run_until_caption_then_sigterm(const std::string &command = "./mulkevan") {
+// at_caption: shell lines run once the window is found, with its id in $id.
+void run_until_caption_then_sigterm(const std::string &command = "./mulkevan",
+                                    const std::string &at_caption = "") {
     write_file("run.sh", std::string(RUN_ENV) + command + R"( >stdout.txt 2>stderr.txt &
 pid=$!
 id=
@@ -403,6 +407,7 @@ done
 if [ -n "$id" ]; then
     xprop -id "$id" WM_NAME >caption.txt
     xwininfo -id "$id" >window.txt
+)" + at_caption + R"(
 fi
 kill -TERM $pid
 wait $pid
@@ -527,6 +532,38 @@ TEST_F(program_test, SettingsWrittenByOneRunAreReadByTheNext) {
     settings = read_file("default.cfg");
     EXPECT_NE(settings.find("width \"640\"\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("height \"400\"\r\n"), std::string::npos) << settings;
+}
+
+// How many pixels of an 8-bit RGB image have the hue of a colour: the pixel, taken as a
+// vector, within a small angle of it (light and shade change its length, not its direction).
+int pixels_of_hue(const std::string &rgb, const float color[3]) {
+    int count = 0;
+    const double cc = color[0] * color[0] + color[1] * color[1] + color[2] * color[2];
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        const double p[3] = {double(uint8_t(rgb[i])), double(uint8_t(rgb[i + 1])),
+                             double(uint8_t(rgb[i + 2]))};
+        const double dot = p[0] * color[0] + p[1] * color[1] + p[2] * color[2];
+        const double pp = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
+        if (pp > 400 && dot > 0.999 * std::sqrt(pp * cc)) ++count;
+    }
+    return count;
+}
+
+TEST_F(program_test, TheDefaultMatchShowsBothFightersInTheirOwnColours) {
+    install_program();
+    // The window as X shows it, grabbed by ImageMagick once the game has drawn its frames.
+    run_until_caption_then_sigterm("./mulkevan",
+                                   "    import -window \"$id\" -depth 8 rgb:shot.rgb\n"
+                                   "    import -window \"$id\" shot.png\n");
+    const std::string shot = read_file("shot.rgb");
+    ASSERT_EQ(shot.size(), size_t(960 * 540 * 3)) << read_file("stderr.txt");
+    // Each fighter's torso in its colour (dark red, dark blue); its limbs white; the ground.
+    const float fighter0[3] = {0.58f, 0, 0}, fighter1[3] = {0.16f, 0.66f, 0.86f};
+    const float ground[3] = {0.72f, 0.66f, 0.55f};
+    EXPECT_GT(pixels_of_hue(shot, fighter0), 20); // seen from the side: a strip of chest
+    EXPECT_GT(pixels_of_hue(shot, fighter1), 20);
+    EXPECT_GT(pixels_of_hue(shot, ground), 960 * 540 / 2);
+    EXPECT_EQ(run_command("identify -format '%w %h' shot.png"), "960 540");
 }
 
 // ---- the pass's timing ----
