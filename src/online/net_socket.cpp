@@ -155,7 +155,7 @@ frame_step frame_inbox(net_socket *s) {
 
 int hand_over(net_socket *s, char *buffer, int size, int *length, int *block_start) {
     line_framer &f = s->framer;
-    int n = f.length < size ? f.length : size - 1;
+    int n = f.length < size ? f.length : size; // a line that fills the buffer needs no end
     std::memcpy(buffer, f.bytes, static_cast<size_t>(n));
     std::memset(buffer + n, 0, static_cast<size_t>(size - n));
     if (length) *length = n;

@@ -69,9 +69,10 @@ int net_send_buf(net_socket *socket, const char *text);
 // socket is open or the poll failed.
 int net_can_read(net_socket *socket);
 
-// One line or frame into buffer (capacity size, at least NET_LINE_MAX + 1 for the longest):
-// NET_READ_LINE with its length and, for a binary frame, the offset of its block
-// (-1 for a text line); the bytes after it in buffer are zero up to size. NET_READ_IDLE when
+// One line or frame into buffer (capacity size; NET_LINE_MAX holds the longest, one more
+// byte also its terminator): NET_READ_LINE with its length (cut to size) and, for a binary
+// frame, the offset of its block (-1 for a text line); the bytes after it in buffer are zero
+// up to size. NET_READ_IDLE when
 // none is whole yet: buffer untouched. NET_READ_LOST when the peer closed or broke the
 // connection, or the framing refused the stream ("malformed packet"): the socket is closed.
 int net_recv_line(net_socket *socket, char *buffer, int size, int *length, int *block_start);

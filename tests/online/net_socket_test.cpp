@@ -201,6 +201,24 @@ TEST(NetSocket, AnIdleReadLeavesTheBufferUntouched) {
     net_close(&s);
 }
 
+TEST(NetSocket, ABufferOfTheLineLimitTakesTheLongestLineWhole) {
+    write_file("script.json", "[" + send_step(LONGEST_LINE) + "]");
+    test_peer peer("stream_peer.py", {"--script", "script.json", "--once"});
+    net_socket s;
+    net_socket_init(&s);
+    ASSERT_EQ(net_connect(&s, peer.address().c_str()), 0) << net_last_error(&s);
+    std::string buffer(NET_LINE_MAX, '#');
+    int length = 0, block = 0;
+    ASSERT_TRUE(run_until(
+        5.0, [] {},
+        [&] {
+            return net_recv_line(&s, buffer.data(), NET_LINE_MAX, &length, &block) == NET_READ_LINE;
+        }));
+    EXPECT_EQ(length, NET_LINE_MAX);
+    EXPECT_EQ(buffer, LONGEST_LINE);
+    net_close(&s);
+}
+
 struct address_case {
     const char *address;
     const char *error; // "" when the address itself is fine
