@@ -208,11 +208,6 @@ void draw_env_objects(int kind, bool only_visible) {
     }
 }
 
-// The slot when it is built and the match has it.
-player_slot *active_slot(int slot) {
-    return get_built_slot(slot);
-}
-
 void draw_with_states(game_state *state, int slot, float alpha) {
     draw_fighter_bodies(state, slot, DRAW_PLAIN, alpha);
     draw_fighter_joints_states(state, slot, slot, DRAW_PLAIN, alpha);
@@ -265,7 +260,7 @@ void draw_online_fighters(game_state *state, int fighters) {
 
 void draw_ghost_of(const game_state *state, int fighter, float alpha) {
     const int slot = state->players + fighter;
-    const player_slot *p = active_slot(slot);
+    const player_slot *p = get_built_slot(slot);
     if (!p) return;
     draw_ghost_bodies(slot, DRAW_PLAIN, alpha);
     draw_ghost_joints(slot, p->color_index, DRAW_PLAIN, alpha);
@@ -345,7 +340,7 @@ void draw_ghosts(game_state *state) {
 }
 
 void draw_fighter_bodies(game_state *state, int slot, int kind, float alpha) {
-    player_slot *p = active_slot(slot);
+    player_slot *p = get_built_slot(slot);
     if (!p) return;
     const int player = player_number(state, p);
     // Fighter 0 hidden by "vamu" keeps its bodies while it takes part in the fight.
@@ -370,7 +365,7 @@ void draw_fighter_bodies(game_state *state, int slot, int kind, float alpha) {
 }
 
 void draw_fighter_joints_plain(game_state *state, int slot, int kind, float alpha) {
-    player_slot *p = active_slot(slot);
+    player_slot *p = get_built_slot(slot);
     if (!p) return;
     const int player = player_number(state, p);
     if (hidden(player)) return;
@@ -394,7 +389,7 @@ void draw_fighter_joints_plain(game_state *state, int slot, int kind, float alph
 }
 
 void draw_fighter_joints_states(game_state *state, int slot, int player, int kind, float alpha) {
-    player_slot *p = active_slot(slot);
+    player_slot *p = get_built_slot(slot);
     if (!p) return;
     if (hidden(player_number(state, p))) return;
     const bool fade = world_runs(state);
@@ -413,7 +408,7 @@ void draw_fighter_joints_states(game_state *state, int slot, int player, int kin
 }
 
 void draw_ghost_bodies(int slot, int kind, float alpha) {
-    const player_slot *p = active_slot(slot);
+    const player_slot *p = get_built_slot(slot);
     const game_state *state = get_game_state();
     if (!p || ghost_hidden(state, p)) return;
     const int player = player_number(state, p);
@@ -427,7 +422,7 @@ void draw_ghost_bodies(int slot, int kind, float alpha) {
 }
 
 void draw_ghost_joints(int slot, int color, int kind, float alpha) {
-    const player_slot *p = active_slot(slot);
+    const player_slot *p = get_built_slot(slot);
     const game_state *state = get_game_state();
     if (!p || ghost_hidden(state, p)) return;
     const int player = player_number(state, p);
