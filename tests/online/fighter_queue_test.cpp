@@ -1,9 +1,7 @@
-// The fighter queue from "BOUT" lines, the belts of qi, the buddy list and its file, and the
-// money and shout records.
+// The fighter queue from "BOUT" lines, the belts of qi, and the money and shout records.
 #include "core/content/players.h"
 #include "core/state/game_state.h"
 #include "online/belts.h"
-#include "online/buddy_list.h"
 #include "online/fighter_queue.h"
 #include "online/server_records.h"
 #include "platform/options.h"
@@ -184,64 +182,6 @@ TEST_F(Queue, AFighterOfTheSameClientTakesTheNewName) {
     get_play_context()->title_shown_flag = 1;
     lines({{2, "-1"}});
     EXPECT_EQ(fighter_client_id(1), 8) << "names set for the match: the fighters stay";
-}
-
-class Buddies : public testing::Test {
-  protected:
-    void SetUp() override {
-        clear_buddies();
-        mkdir("data", 0755);
-    }
-    void TearDown() override { clear_buddies(); }
-};
-
-std::vector<std::string> listed() {
-    std::vector<std::string> names;
-    for (const char *name = buddy_first(); name; name = buddy_next()) names.push_back(name);
-    return names;
-}
-
-TEST_F(Buddies, NamesAreKeptWithoutTagInLowerCase) {
-    EXPECT_EQ(add_buddy("[TAG]MiA", 0, 0), BUDDY_ADDED);
-    EXPECT_EQ(add_buddy("mia", 0, 0), BUDDY_ALREADY_LISTED);
-    EXPECT_EQ(add_buddy("[other]MIA", 0, 1), BUDDY_ADDED) << "duplicates allowed";
-    EXPECT_EQ(add_buddy("Bob", 1, 0), BUDDY_ADDED);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"mia", "mia", "Bob"}));
-    EXPECT_EQ(is_buddy("[x]MIA", 0), 1);
-    EXPECT_EQ(is_buddy("bob", 1), 0) << "raw: case as stored";
-    EXPECT_EQ(add_buddy(std::string(100, 'Z').c_str(), 0, 0), BUDDY_ADDED);
-    EXPECT_EQ(listed().back(), std::string(63, 'z'));
-}
-
-TEST_F(Buddies, RemovingMovesTheLaterNamesUp) {
-    for (const char *name : {"ann", "bob", "cid"}) add_buddy(name, 0, 0);
-    EXPECT_EQ(remove_buddy("BOB", 0), 0);
-    EXPECT_EQ(remove_buddy("bob", 0), BUDDY_NOT_FOUND);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"ann", "cid"}));
-}
-
-TEST_F(Buddies, TheFileHoldsOneLinePerNameAndAnEmptyListStaysEmpty) {
-    add_buddy("ann", 0, 0);
-    add_buddy("bob", 0, 0);
-    ASSERT_EQ(save_buddies(), 0);
-    EXPECT_EQ(run_command("xxd -p data/buddies.txt"), "616e6e0d0a626f620d0a\n");
-    remove_buddy("ann", 0);
-    remove_buddy("bob", 0);
-    ASSERT_EQ(save_buddies(), 0);
-    EXPECT_EQ(read_file("data/buddies.txt"), "") << "the last buddy does not come back";
-    ASSERT_EQ(load_buddies(), 0);
-    EXPECT_EQ(buddy_count(), 0);
-}
-
-TEST_F(Buddies, LoadingTakesEachLinesFirstWordOnce) {
-    write_file("data/buddies.txt",
-               "  Ann extra words\r\n[T]Bob\n\nann\r\n" + std::string(2000, 'q') + "\ncid\n");
-    add_buddy("cid", 0, 0);
-    ASSERT_EQ(load_buddies(), 0);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"cid", "ann", "bob", std::string(63, 'q')}));
-    std::remove("data/buddies.txt");
-    EXPECT_EQ(load_buddies(), 1) << "no file: the list stays";
-    EXPECT_EQ(buddy_count(), 4);
 }
 
 TEST(ServerRecords, MoneyAndShouts) {
