@@ -26,7 +26,8 @@ ALLOWED["render/camera"] = ["platform"] + CORE
 ALLOWED["render/assets"] = ["platform", "core/base"]
 ALLOWED["render"] = ["platform", "platform/window", "render/camera", "render/assets"] + CORE
 ALLOWED["gui"] = ["platform", "platform/window", "render", "render/camera", "render/assets"] + CORE
-ALLOWED["online"] = ["platform"] + CORE
+ALLOWED["online/customs"] = ["platform"] + CORE
+ALLOWED["online"] = ["platform", "online/customs"] + CORE
 ALLOWED["script"] = (["platform", "platform/window", "render", "render/camera", "render/assets"]
                      + CORE)
 ALLOWED["program"] = sorted(set(ALLOWED) - {"program"})

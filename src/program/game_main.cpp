@@ -29,6 +29,7 @@
 #include "program/account_wiring.h"
 #include "program/chat_wiring.h"
 #include "program/command_line.h"
+#include "program/customs_wiring.h"
 #include "program/frame_update.h"
 #include "program/online_wiring.h"
 #include "program/program_seams.h"
@@ -188,6 +189,7 @@ int game_main(int argc, char **argv) {
     install_chat();
     install_scripting();
     install_online_seams();
+    install_customs();
     // The command line first: a usage request or a refused argument ends the program before
     // anything is made or written.
     if (scan_command_line(argc, argv) != 0) return PROGRAM_FAILED;

@@ -3,6 +3,7 @@
 #include "render/camera/camera.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
+#include "render/texture.h"
 #include "render/texture_upload.h"
 
 #include <GL/glew.h>
@@ -280,6 +281,16 @@ fighter_textures *get_fighter_textures(int fighter) {
 
 ui_image_row *get_ui_image(int index) {
     return index >= 0 && index <= UI_IMAGE_COUNT ? &ui_images[index] : nullptr;
+}
+
+const char *ui_image_name(int index) {
+    return index >= 0 && index < UI_IMAGE_COUNT && ui_images[index].image ? ui_images[index].name
+                                                                          : nullptr;
+}
+
+int load_ui_image(int index, const char *directory) {
+    if (!ui_image_name(index)) return 1;
+    return texture_load(ui_images[index].image, directory, ui_images[index].name, 0) ? 0 : 1;
 }
 
 void create_render_resources() {

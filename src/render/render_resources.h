@@ -68,6 +68,10 @@ struct ui_image_row {
 };
 // Rows 0 to 5 and the end row (id 6, empty name); null beyond.
 ui_image_row *get_ui_image(int index);
+// The file name of UI image index 0..5 that has a texture object; null otherwise.
+const char *ui_image_name(int index);
+// UI image index loaded again from directory: 0, or 1 when it has no object or did not load.
+int load_ui_image(int index, const char *directory);
 
 // The first half of init_graphics: the generated textures, the display lists (compiled,
 // not run), the quadrics, the per-fighter textures and the UI images. Any old names are

@@ -427,6 +427,7 @@ TEST_F(LineHandlers, WhispersFindTheirTab) {
          {"find_chat_tab 9", "chat 0 32 *alice sent", "clear_whisper_partner"}},
         {4, "7 *dan: back", 2, -1, "", {"find_chat_tab 4", "chat 2 8 dan: back", "tab_type 2 2"}},
         {4, "garbage", -1, -1, "", {"chat 0 32 garbage"}},
+        {3, "3 *bob:", 5, -1, "", {"chat 0 32 3 *bob:"}}, // no text: shown as it came
         {4,
          "4 *" + std::string(60, 'n') + ": t",
          -1,

@@ -1,6 +1,8 @@
 #include "core/content/rpg_stats.h"
 
-#include "core/state/player_slot.h"
+#include "core/content/body_layout.h"
+#include "core/content/players.h"
+#include "core/state/mod_definition.h"
 #include "platform/number_lists.h"
 
 #include <cstdio>
@@ -40,4 +42,24 @@ const char *format_rpg_line(int fighter, const rpg_stats *record) {
     std::snprintf(line, sizeof line, "RPG %i;%i %i %i %i %i %i\n", fighter, record->x, record->y,
                   record->z, record->speed, record->endurance, record->strength);
     return line;
+}
+
+void apply_rpg_stats(mod_definition *definition) {
+    for (int i = 0; i < match_fighter_count(); ++i) {
+        const rpg_stats &r = stats[i];
+        body_def *bodies = definition->body_defs[i];
+        joint_def *joints = definition->joint_defs[i];
+        if (!bodies || !joints) continue;
+        if (r.x > 0 && r.y > 0 && r.z > 0)
+            build_scaled_body_layout(bodies, joints, r.x * 0.01f, r.y * 0.01f, r.z * 0.01f);
+        for (int j = 0; j <= JOINT_COUNT; ++j) { // the joints and their end row
+            if (r.strength > 0) joints[j].strength = joints[j].strength * r.strength / 100;
+            if (r.speed > 0) joints[j].velocity = joints[j].velocity * r.speed / 100;
+            if (r.endurance > 0) joints[j].dm_threshold = r.endurance;
+        }
+    }
+}
+
+void store_rpg_stats() {
+    for (int i = 0; i < FIGHTER_COUNT; ++i) get_player(i)->rpg = stats[i];
 }

@@ -2,17 +2,11 @@
 // Main-thread data.
 #pragma once
 
-#include <cstdint>
+#include "core/state/player_slot.h"
 
-// One fighter's values; x, y and z are the script API's names for the last three.
-struct rpg_stats {
-    int32_t speed;     // 0..300
-    int32_t endurance; // 0..1000
-    int32_t strength;  // 0..300
-    int32_t x, y, z;   // 0..200 each
-};
+struct mod_definition;
 
-// Fighter 0 or 1's record; null for any other index.
+// Fighter 0 or 1's record (the record rpg_stats of player_slot.h); null for any other index.
 rpg_stats *get_rpg_stats(int fighter);
 
 // Reads "x y z speed endurance strength" into record; values the payload does not carry keep
@@ -22,3 +16,12 @@ int parse_rpg_line(const char *payload, rpg_stats *record);
 // "RPG %i;%i %i %i %i %i %i\n" (fighter, x, y, z, speed, endurance, strength) in a static
 // buffer that the next call overwrites.
 const char *format_rpg_line(int fighter, const rpg_stats *record);
+
+// The RPG world: for each fighter of the match, its body layout scaled by x, y and z (in
+// hundredths) when all three are above 0, and its joints' strength and velocity scaled by
+// strength and speed (in hundredths) and their dismember threshold := endurance, each only
+// when that value is above 0. Fighters without rows in definition are left alone.
+void apply_rpg_stats(mod_definition *definition);
+
+// Each fighter's values copied into its player slot once the world is built.
+void store_rpg_stats();

@@ -53,7 +53,8 @@ int whisper_line(match_line_state *, int number, char *payload) {
         }
         client = number;
     }
-    if (read < 2 || std::strlen(name) < 3) {
+    // Without all three fields, or with a name too short to be one, the line shows as it came.
+    if (read < 3 || std::strlen(name) < 3) {
         core_chat.chat_print(0, line, MSG_WHISPER);
         return 0;
     }

@@ -56,6 +56,15 @@ struct player_emote {
     int32_t pending; // 1 until the replay recorder stores it
 };
 
+// One fighter's RPG values (the rules' rpg mode); x, y and z are the script API's names for
+// the last three.
+struct rpg_stats {
+    int32_t speed;     // 0..300
+    int32_t endurance; // 0..1000
+    int32_t strength;  // 0..300
+    int32_t x, y, z;   // 0..200 each
+};
+
 struct player_slot {
     int32_t team;
     int32_t ready;
@@ -120,4 +129,5 @@ struct player_slot {
     int32_t ground_start_frame, ground_last_frame, ground_length;
     // Per joint the kind of a break that the replay recorder has not taken yet (0 none).
     int32_t breaks_to_record[JOINT_COUNT];
+    rpg_stats rpg; // the fighter's RPG values the world was built with
 };
