@@ -36,6 +36,7 @@ enum run_state { RUN_FINISHED = -1, RUN_STOP = 0, RUN_GOING = 1 };
 struct customs_downloader {
     text_ring *jobs;
     std::string own_user;
+    bool run_updater; // the "autoupdate" option when the worker started
     std::mutex mutex; // guards jobs, state and notices
     std::condition_variable wake;
     std::condition_variable ended;
@@ -99,8 +100,7 @@ bool next_job(char *job, int size) {
 }
 
 void customs_download_thread(const char *) {
-    if (option_table[OPT_AUTOUPDATE].value)
-        run_autoupdate(active->own_user.c_str(), &cancel_transfers);
+    if (active->run_updater) run_autoupdate(active->own_user.c_str(), &cancel_transfers);
     char job[TEXT_RING_LINE_SIZE];
     while (next_job(job, sizeof job)) {
         if (std::strstr(job, "://"))
@@ -121,6 +121,7 @@ int start_customs_downloader(text_ring *jobs, mk_fork *worker, const char *own_u
     active = new customs_downloader;
     active->jobs = jobs;
     active->own_user = own_user ? own_user : "";
+    active->run_updater = option_table[OPT_AUTOUPDATE].value != 0;
     text_ring_init(&active->notices);
     cancel_transfers = 0;
     if (worker->run(customs_download_thread, "") != 0) {

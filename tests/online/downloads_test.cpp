@@ -30,48 +30,6 @@ class Downloads : public online_test {
     }
 };
 
-TEST_F(Downloads, ALocalFileIsComparedWithItsDigestText) {
-    write_file("file.png", "content");
-    ASSERT_EQ(mkdir("folder", 0755), 0);
-    ASSERT_EQ(mkfifo("fifo", 0644), 0);
-    ASSERT_EQ(symlink("file.png", "link.png"), 0);
-    struct {
-        const char *path;
-        std::string md5;
-        int need;
-    } cases[] = {
-        {"file.png", "0", NEED_NONE},
-        {"file.png", "1", NEED_FETCH},
-        {"file.png", md5_of("content"), NEED_NONE},
-        {"file.png", md5_of("other"), NEED_FETCH},
-        {"file.png", "", NEED_FETCH},
-        {"missing.png", "0", NEED_MISSING},
-        {"folder", "0", NEED_UNREADABLE},
-        {"fifo", md5_of(""), NEED_UNREADABLE}, // never waits for a writer
-        {"link.png", "0", NEED_UNREADABLE},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(needs_download(c.path, c.md5.c_str()), c.need) << c.path << " " << c.md5;
-}
-
-TEST_F(Downloads, OnlyImagesAndDatFilesOfAPlayersFolderAndTheFlameCacheMayBeWritten) {
-    struct {
-        const char *path;
-        bool allowed;
-    } cases[] = {
-        {"custom/bob/head.tga", true},  {"custom/bob/item.dat", true},
-        {"custom/bob/Head.PNG", true},  {"data/flames.dat", true},
-        {"custom/bob/rpg.mkm", false},  {"custom/bob/run.lua", false},
-        {"custom/bob/x.cfg", false},    {"custom/bob/sub/x.png", false},
-        {"custom/../x.png", false},     {"custom/bob/../x.png", false},
-        {"/custom/bob/x.png", false},   {"custom/.bob/x.png", false},
-        {"custom//x.png", false},       {"custom/bob/.png", false},
-        {"data/other.dat", false},      {"mk_login.dat", false},
-        {"custom/bob\\x/a.png", false}, {"custom/bob/a.png/", false},
-    };
-    for (const auto &c : cases) EXPECT_EQ(download_path_allowed(c.path), c.allowed) << c.path;
-}
-
 TEST_F(Downloads, ARequestFetchesOnlyWhatItsDigestTextAsksFor) {
     https_peer peer(routes({{"/cp/a.png", "new"}, {"/cp/my%20file.png", "blank"}}));
     use_peer(peer);

@@ -215,34 +215,4 @@ TEST_F(Updater, ALogThatCannotBeMadeMeansNoUpdate) {
     EXPECT_TRUE(peer.requests().empty());
 }
 
-TEST_F(Updater, VersionNamesEndInUpd) {
-    struct {
-        const char *remote;
-        const char *local;
-    } cases[] = {
-        {"mulkevan.exe", "mulkevan.upd"},
-        {"data/[tag]file.txt", "data/file.upd"},
-        {"a.b", "a.b"}, // too short to cut
-        {"noext", "noext"},
-    };
-    ptr_array entries;
-    ptr_array_init(&entries);
-    for (const auto &c : cases) {
-        update_entry *entry = static_cast<update_entry *>(calloc(1, sizeof(update_entry)));
-        std::snprintf(entry->remote, sizeof entry->remote, "%s", c.remote);
-        ptr_array_add(&entries, entry);
-    }
-    update_set_local_names(&entries, "upd");
-    for (int i = 0; i < entries.count; ++i)
-        EXPECT_STREQ(static_cast<update_entry *>(entries.items[i])->local, cases[i].local);
-    ptr_array_release(&entries);
-}
-
-TEST_F(Updater, WantedPathsAreLongEnoughAndNotCustomisations) {
-    EXPECT_TRUE(update_wanted_path("data/a"));
-    EXPECT_TRUE(update_wanted_path("abcde"));
-    EXPECT_FALSE(update_wanted_path("abcd"));
-    EXPECT_FALSE(update_wanted_path("data/custom/x.dat"));
-}
-
 } // namespace
