@@ -68,17 +68,31 @@ TEST_F(Updater, FetchesWhatDiffersAndWritesOnlyData) {
         serve_file(name, "forbidden");
 
     auto fresh = [&](const char *name) { return md5_of(std::string("fresh ") + name); };
-    std::string files = "# the game's files\n"
-                        "data/new.txt " +
-                        fresh("new.txt") + "\n" + "data/same.txt " + md5_of("same") + "\n" +
-                        "data/changed.txt " + fresh("changed.txt") + "\n" + "data/keep.txt 0\n" +
-                        "data/missing0.txt 0\n" + "data/always.txt 1\n" + "data/bad.txt " +
-                        md5_of("something else") + "\n" + "data/gone.txt " + md5_of("gone") + "\n" +
-                        "data/short.txt abcd\n" + "data/flagged.txt " + fresh("flagged.txt") +
-                        " 20\n" + "data/unflagged.txt " + fresh("unflagged.txt") + " 4\n" +
-                        "data/Sub/[tag]Deep.png " + fresh("sub/deep.png") + "\n" + "lonely\n" +
-                        "../x.txt 1\n/abs.txt 1\ndefault.cfg 1\ndata/run.lua 1\n"
-                        "data/mk_login.dat 1\ncustom/bob/item.dat 1\ndata/link/evil.txt 1\n";
+    std::string files;
+    for (const std::string &line : {
+             std::string("# the game's files"),
+             "data/new.txt " + fresh("new.txt"),
+             "data/same.txt " + md5_of("same"),
+             "data/changed.txt " + fresh("changed.txt"),
+             std::string("data/keep.txt 0"),
+             std::string("data/missing0.txt 0"),
+             std::string("data/always.txt 1"),
+             "data/bad.txt " + md5_of("something else"),
+             "data/gone.txt " + md5_of("gone"),
+             std::string("data/short.txt abcd"),
+             "data/flagged.txt " + fresh("flagged.txt") + " 20",
+             "data/unflagged.txt " + fresh("unflagged.txt") + " 4",
+             "data/Sub/[tag]Deep.png " + fresh("sub/deep.png"),
+             std::string("lonely"),
+             std::string("../x.txt 1"),
+             std::string("/abs.txt 1"),
+             std::string("default.cfg 1"),
+             std::string("data/run.lua 1"),
+             std::string("data/mk_login.dat 1"),
+             std::string("custom/bob/item.dat 1"),
+             std::string("data/link/evil.txt 1"),
+         })
+        files += line + "\n";
     std::string versions = "mulkevan.exe " + md5_of("x") + "\ndata/v.txt 1\n";
     https_peer peer(config(versions, files));
     use_peer(peer);
