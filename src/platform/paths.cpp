@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <string>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -50,25 +51,66 @@ int file_exists(const char *path) {
     return 1;
 }
 
+namespace {
+
+// The entry of directory dir (a path ending in '/', or "" for the current directory) named
+// name ignoring ASCII case, appended to dir; false when there is none.
+bool match_entry_ignoring_case(std::string *dir, const std::string &name) {
+    DIR *d = opendir(data_path(dir->empty() ? "." : dir->c_str()));
+    if (!d) return false;
+    bool found = false;
+    while (struct dirent *entry = readdir(d)) {
+        if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+        *dir += entry->d_name;
+        found = true;
+        break;
+    }
+    closedir(d);
+    return found;
+}
+
+// The path on disk of a regular file named by path, each component looked up as given
+// first and then ignoring ASCII case within its own directory; "" when there is none.
+std::string find_ignoring_case(const char *path) {
+    if (file_exists(path)) return path;
+    std::string found;
+    const char *p = path;
+    if (*p == '/') found = "/";
+    while (*p) {
+        while (*p == '/') ++p;
+        const char *end = std::strchr(p, '/');
+        if (!end) end = p + std::strlen(p);
+        const std::string part(p, end);
+        p = end;
+        if (part.empty()) break;
+        struct stat status;
+        if (stat(data_path((found + part).c_str()), &status) == 0)
+            found += part;
+        else if (!match_entry_ignoring_case(&found, part))
+            return "";
+        if (*p) found += '/';
+    }
+    return file_exists(found.c_str()) ? found : "";
+}
+
+} // namespace
+
+int resolve_path_ignoring_case(const char *path, char *out, size_t size) {
+    if (!out || size == 0) return 1;
+    out[0] = 0;
+    if (!path || std::strlen(path) >= size) return 1;
+    const std::string found = find_ignoring_case(path);
+    const bool exists = !found.empty() && found.size() < size;
+    std::snprintf(out, size, "%s", exists ? found.c_str() : path);
+    return exists ? 0 : 2;
+}
+
 int resolve_data_file(const char *dir, const char *name, char *out, size_t size) {
     if (!out || size == 0) return 1;
     out[0] = 0;
     if (!is_plain_name(name, MK_FILE_NAME_MAX)) return 1;
-    std::snprintf(out, size, "%s/%s", dir, name);
-    if (file_exists(out)) return 0;
-
-    DIR *d = opendir(data_path(dir));
-    if (!d) return 2;
-    int result = 2;
-    while (struct dirent *entry = readdir(d)) {
-        if (strcasecmp(entry->d_name, name) != 0) continue;
-        std::snprintf(out, size, "%s/%s", dir, entry->d_name);
-        if (file_exists(out)) {
-            result = 0;
-            break;
-        }
-    }
-    closedir(d);
-    if (result != 0) std::snprintf(out, size, "%s/%s", dir, name);
-    return result;
+    char path[512];
+    if (std::snprintf(path, sizeof path, "%s/%s", dir, name) >= static_cast<int>(sizeof path))
+        return 1;
+    return resolve_path_ignoring_case(path, out, size);
 }

@@ -34,6 +34,13 @@ bool path_missing(const char *path);
 // 1 when the path is a regular file that opens for reading, else 0.
 int file_exists(const char *path);
 
+// The path on disk of the regular file that path names, into out: looked up as given first,
+// then each component not found as given is matched ignoring ASCII case within its own
+// directory (files and folders made on systems whose names ignore case keep working).
+// Returns 0 when the file exists (out holds its path), 1 when out cannot hold the path,
+// 2 when no such file exists (out holds the path as given).
+int resolve_path_ignoring_case(const char *path, char *out, size_t size);
+
 // Builds "<dir>/<name>" into out for a plain file name. A name not found as given is
 // matched ignoring ASCII case within that one directory (files made on systems whose
 // names ignore case keep working). Returns 0 when the file exists (out holds its path),

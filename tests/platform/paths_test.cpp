@@ -65,6 +65,37 @@ TEST(ResolveDataFile, FindsExactThenIgnoringCaseInsideTheDirectory) {
     EXPECT_EQ(resolve_data_file("mods", "sub", path, sizeof path), 2);
 }
 
+TEST(ResolvePathIgnoringCase, MatchesEachComponentInItsOwnDirectory) {
+    mkdir("custom", 0755);
+    mkdir("custom/Bob", 0755);
+    write_file("custom/Bob/Head.tga", "x");
+    mkdir("custom/bob", 0755);
+    write_file("custom/bob/head.tga", "y");
+    mkdir("custom/Ann", 0755);
+    mkdir("custom/Ann/Sub", 0755);
+    write_file("custom/Ann/Sub/Face.TGA", "z");
+    char path[256];
+
+    struct {
+        const char *asked, *found;
+        int result;
+    } cases[] = {
+        {"custom/bob/head.tga", "custom/bob/head.tga", 0}, // as given wins over other cases
+        {"custom/Bob/Head.tga", "custom/Bob/Head.tga", 0},
+        {"custom/ann/sub/face.tga", "custom/Ann/Sub/Face.TGA", 0},
+        {"CUSTOM/ANN/SUB/FACE.TGA", "custom/Ann/Sub/Face.TGA", 0},
+        {"custom/ann/sub", "custom/ann/sub", 2}, // a folder is no file
+        {"custom/ann/none.tga", "custom/ann/none.tga", 2},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(resolve_path_ignoring_case(c.asked, path, sizeof path), c.result) << c.asked;
+        EXPECT_STREQ(path, c.found) << c.asked;
+    }
+    char small[8];
+    EXPECT_EQ(resolve_path_ignoring_case("custom/bob/head.tga", small, sizeof small), 1);
+    EXPECT_STREQ(small, "");
+}
+
 TEST(FileExists, OpensForReading) {
     write_file("here.txt", "");
     EXPECT_EQ(file_exists("here.txt"), 1);

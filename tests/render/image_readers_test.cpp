@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,11 @@ TEST(TgaReader, OpensThePathLowerCasedAndWithoutItsTag) {
     EXPECT_EQ(read_tga_file("[mk]SHINY.TGA", NO_LIMIT, &image), 0);
     EXPECT_EQ(image.pixels, (bytes{3, 2, 1}));
     EXPECT_EQ(read_tga_file("missing.tga", NO_LIMIT, &image), 1);
+    // A player's folder keeps the capitals of the player's name on disk.
+    mkdir("custom", 0755);
+    mkdir("custom/Bob", 0755);
+    write_file("custom/Bob/Head.tga", as_text(file));
+    EXPECT_EQ(read_tga_file("custom/Bob/head.tga", NO_LIMIT, &image), 0);
 }
 
 TEST(TgaReader, FlatteningLaysAlphaOverWhite) {

@@ -1,5 +1,6 @@
 #include "render/assets/tga_image.h"
 
+#include "platform/paths.h"
 #include "platform/string_util.h"
 #include "render/assets/image_file.h"
 
@@ -192,8 +193,12 @@ int read_tga_file(const char *path, uint32_t max_side, tga_image *image) {
     n_strncpyz(name, path, sizeof name);
     str_to_lower(name);
     strip_name_tag(name);
+    // The lower-cased name is how the files are named; a folder or file that has capitals
+    // on disk (a player's "custom/Name/") is found ignoring case.
+    char found[PATH_SIZE];
+    resolve_path_ignoring_case(name, found, sizeof found);
     std::vector<uint8_t> data;
-    if (read_image_file(name, &data) != IMAGE_FILE_READ) return 1;
+    if (read_image_file(found[0] ? found : name, &data) != IMAGE_FILE_READ) return 1;
     return decode_tga(data.data(), data.size(), max_side, image);
 }
 
