@@ -331,7 +331,8 @@ struct core_online_seam {
     void (*get_server_address)(char *buffer, int size);
     // Connects to the game server at address. forwarded 1: the address came from a
     // "FORWARD" line and is followed only when the settings list it as one of the game's
-    // servers, and only a few times in a row. 0 connected, 1 refused or failed.
+    // servers, and only a few times in a row. 0 connected, or a refused forward (nothing
+    // changes: the client stays where it was); 1 when the connect failed.
     int (*connect_server)(const char *address, int forwarded);
     // Fighter 0 or 1's incoming customisation: the payload of a line of kind (a
     // custom_line_kind, core/lines/custom_lines.h).
