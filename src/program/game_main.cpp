@@ -32,6 +32,7 @@
 #include "program/customs_wiring.h"
 #include "program/frame_update.h"
 #include "program/online_wiring.h"
+#include "program/play_wiring.h"
 #include "program/program_seams.h"
 #include "program/run_loop.h"
 #include "program/script_wiring.h"
@@ -190,6 +191,7 @@ int game_main(int argc, char **argv) {
     install_scripting();
     install_online_seams();
     install_customs();
+    install_play_controls();
     // The command line first: a usage request or a refused argument ends the program before
     // anything is made or written.
     if (scan_command_line(argc, argv) != 0) return PROGRAM_FAILED;

@@ -66,6 +66,13 @@ struct program_gui_seam {
     void (*reset_chat_wrap_limits)();
     // Opens menu state `state`, which returns to state return_state when it is done.
     void (*open_menu_state_return)(int state, int return_state);
+    // The Escape key's step back from the current menu state.
+    void (*menu_back)();
+    // The chat line: its text sent (and the line closed), and its text replaced.
+    void (*submit_chat_input)();
+    void (*set_chat_input_text)(const char *text);
+    // 1 while a GUI text field has the keyboard focus (the keys are its own). Default: 0.
+    int (*text_field_focused)();
 };
 
 extern program_gui_seam program_gui;

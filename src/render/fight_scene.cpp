@@ -2,6 +2,7 @@
 
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "render/blood_sprites.h"
 #include "render/fighter_passes.h"
 
 #include <GL/glew.h>
@@ -44,4 +45,5 @@ void draw_fight_scene() {
     draw_fighter_shadows(state);
     draw_fighters(state);
     draw_ghosts(state);
+    draw_blood();
 }

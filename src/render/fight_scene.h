@@ -1,6 +1,6 @@
 // The fixed-function fight scene of a drawn frame until the HUD pass draws it: the ground,
 // then the fighter passes (fighter_passes.h): the floor shadows, the fighters and the
-// objects, the ghosts and the objects' hinges. Main thread only.
+// objects, the ghosts and the objects' hinges, then the blood drops. Main thread only.
 #pragma once
 
 // The ground: an unlit square of half-size 100 at height 0 in GROUND_COLOR, drawn without

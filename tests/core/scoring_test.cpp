@@ -69,7 +69,7 @@ void play_match_end_sound() {
 void update_trails() {
     note("update_trails");
 }
-void apply_blood_drag() {
+void note_blood_drag() {
     note("apply_blood_drag");
 }
 // The results show on the HUD; a restart forgets the speed records; the next replay of the
@@ -131,7 +131,7 @@ class Scoring : public testing::Test {
         trails.update_trails = ::update_trails;
         set_core_trails(&trails);
         core_blood_seam blood{};
-        blood.apply_blood_drag = ::apply_blood_drag;
+        blood.apply_blood_drag = note_blood_drag;
         set_core_blood(&blood);
         core_hud_seam hud{};
         hud.centerprint = ::centerprint;

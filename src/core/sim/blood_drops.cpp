@@ -1,5 +1,8 @@
 #include "core/sim/blood_drops.h"
 
+#include "core/base/named_colors.h"
+#include "core/content/players.h"
+#include "core/sim/ode_util.h"
 #include "core/sim/world.h"
 
 #include <cmath>
@@ -10,9 +13,36 @@ namespace {
 blood_drop drops[BLOOD_DROP_COUNT];
 int next_drop;
 double blood_amount;
+int floor_hits;
+float default_color[3];
 
 const double drop_radius = 0.1;
 const double drop_mass = 0.1;
+const int default_color_row = 20;
+const int thrown_life = 50;
+const float smallest_size = 0.01f, largest_size = 0.05f, cut_size = 0.03f;
+
+// The next slot in turn; last is the highest slot the caller may take.
+int take_slot(int last) {
+    if (next_drop > last) next_drop = 0;
+    return next_drop++;
+}
+
+// What both throws set: the thrower, a fresh life, the body and geom in play.
+blood_drop *throw_drop(int slot, int fighter, int part) {
+    blood_drop &d = drops[slot];
+    d.player = fighter;
+    d.life = thrown_life;
+    d.color_index = get_player(fighter)->customs.blood_color;
+    d.part = part;
+    dBodyEnable(d.body);
+    dGeomEnable(d.geom);
+    return &d;
+}
+
+bool thrower_ok(int fighter) {
+    return fighter >= 0 && fighter < FIGHTER_COUNT && drops[0].body;
+}
 
 } // namespace
 
@@ -20,8 +50,6 @@ blood_drop *get_blood_drop(int i) {
     return i >= 0 && i < BLOOD_DROP_COUNT ? &drops[i] : nullptr;
 }
 
-// The default blood colour is set with the colour table of the interface, which comes with
-// the drawing of the drops.
 int create_blood_drop_bodies() {
     dWorldID world = get_world();
     if (!world) return 1;
@@ -46,6 +74,7 @@ int create_blood_drop_bodies() {
         dGeomSetCollideBits(d.geom, COLLIDE_BLOOD);
         dBodyDisable(d.body);
     }
+    get_color_rgb(default_color_row, default_color);
     return 0;
 }
 
@@ -72,4 +101,88 @@ void reset_blood() {
         d.part = 0;
     }
     next_drop = 0;
+}
+
+void spawn_blood_at_body(int fighter, int part, const double position[3], const double direction[3],
+                         double speed, double size_factor) {
+    if (!thrower_ok(fighter)) return;
+    blood_drop *d = throw_drop(take_slot(BLOOD_DROP_COUNT - 1), fighter, part);
+    float size = static_cast<float>(d->base_size * size_factor);
+    if (size < smallest_size) size = smallest_size;
+    if (size > largest_size) size = cut_size;
+    d->size = size;
+    get_color_rgb(d->color_index, d->rgb);
+    const double offset = d->base_size;
+    dBodySetPosition(d->body, position[0] + offset, position[1] + offset, position[2] + offset);
+    dBodySetAngularVel(d->body, 0, 0, 0);
+    dBodySetLinearVel(d->body, direction[0] * speed, direction[1] * speed, direction[2] * speed);
+}
+
+void spawn_blood_at_joint(int fighter, int part, double x, double y, double z) {
+    if (!thrower_ok(fighter)) return;
+    blood_drop *d = throw_drop(take_slot(BLOOD_DROP_COUNT - 2), fighter, part);
+    dBodySetPosition(d->body, x, y, z);
+    dBodySetLinearVel(d->body, 0, 0, 0);
+    dBodySetAngularVel(d->body, 0, 0, 0);
+}
+
+void disable_blood_bodies() {
+    for (blood_drop &d : drops)
+        if (d.body) dBodyDisable(d.body);
+}
+
+void enable_blood_bodies() {
+    for (blood_drop &d : drops)
+        if (d.body && d.life > 0) dBodyEnable(d.body);
+}
+
+void apply_blood_drag() {
+    for (blood_drop &d : drops)
+        if (d.body && d.life > 0)
+            apply_default_drag(d.body, dBodyGetLinearVel(d.body), dBodyGetAngularVel(d.body));
+}
+
+void count_floor_hit(int drop, double speed) {
+    if (drop < 0 || drop >= BLOOD_DROP_COUNT) return;
+    ++floor_hits;
+    blood_amount += drops[drop].size * speed * 100;
+}
+
+void set_default_blood_color(const float rgb[3]) {
+    for (int c = 0; c < 3; ++c) default_color[c] = rgb[c];
+}
+
+const float *get_default_blood_color() {
+    return default_color;
+}
+
+void set_all_blood_color_refs(int index) {
+    for (blood_drop &d : drops) d.color_index = index;
+}
+
+void blood_drop_color(blood_drop *drop, int clamp, float rgb[3]) {
+    const player_slot *thrower = get_player(drop->player);
+    int index = thrower ? thrower->customs.blood_color : 0;
+    if (index == 0 || drop->color_index == 0) {
+        for (int c = 0; c < 3; ++c) rgb[c] = default_color[c];
+        return;
+    }
+    if (clamp)
+        get_color_rgb_clamped(index, drop->rgb);
+    else
+        get_color_rgb(index, drop->rgb);
+    for (int c = 0; c < 3; ++c) rgb[c] = drop->rgb[c];
+}
+
+double get_blood_amount() {
+    return blood_amount;
+}
+
+void set_blood_amount(double value) {
+    blood_amount = value;
+    floor_hits = 0;
+}
+
+int get_floor_hit_count() {
+    return floor_hits;
 }
