@@ -1,6 +1,7 @@
 // The customisation records and their files: each line form into its fields, the item file's
 // round trip byte for byte, hostile files refused line by line, the flame cache and the
 // flame parameters, the equipment file.
+#include "core/content/default_fighter.h"
 #include "core/content/flame_params.h"
 #include "core/content/players.h"
 #include "core/lines/custom_lines.h"
@@ -435,4 +436,29 @@ TEST(EquipmentFile, TheGhostLineIsTheFileAndAMissingFileKeepsTheRecord) {
     *get_equipment() = {};
     EXPECT_EQ(read_equipment_file("own/equipment.dat"), 0);
     EXPECT_EQ(get_equipment()->ghost[2], 600);
+}
+
+TEST(ShippedCustoms, TheDefaultSetAndTheFlameCacheReadCleanly) {
+    player_customs vamu{};
+    EXPECT_EQ(load_customs((test_source_dir() + "/custom/vamu/item.dat").c_str(), &vamu), 0);
+    EXPECT_EQ(vamu.loaded, 1);
+
+    static flame_record cache[FLAME_CACHE_SIZE];
+    testing::internal::CaptureStderr();
+    const int read =
+        load_cache_flame((test_source_dir() + "/data/flames.dat").c_str(), cache, FLAME_CACHE_SIZE);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(read, 5);
+    EXPECT_TRUE(is_empty(cache[0])) << "flame ids start at 1";
+    for (int id = 1; id < read; ++id) EXPECT_GT(cache[id].raw[17], 0) << "age_limit of " << id;
+
+    // One texture of the default set per body part, as the loaders name them.
+    int status = -1;
+    run_command("python3 " + test_source_dir() + "/tools/gen_custom_textures.py vamu", &status);
+    ASSERT_EQ(status, 0);
+    for (int part = 0; part < BODY_COUNT; ++part) {
+        const std::string file = std::string("vamu/") + default_body_table[part].name + ".png";
+        EXPECT_EQ(run_command("identify -format '%m %w %h %[channels]' " + file), "PNG 64 64 srgba")
+            << file;
+    }
 }
