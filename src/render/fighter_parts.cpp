@@ -48,6 +48,17 @@ void draw_shape(int shape, const double position[3], const float sides[3]) {
     }
 }
 
+// A geom transform as the sphere it holds, at the combined place and turn.
+void draw_held_sphere(dGeomID transform, int kind, texture *image, texture *bump, int sheen) {
+    dGeomID held = held_geom(transform);
+    if (!held || dGeomGetClass(held) != dSphereClass) return;
+    dVector3 place;
+    dMatrix3 combined;
+    geom_world_transform(transform, place, combined);
+    draw_sphere_shape(place, ZERO, ZERO, combined, static_cast<float>(dGeomSphereGetRadius(held)),
+                      kind, image, bump, sheen);
+}
+
 } // namespace
 
 bool part_takes_fighter_color(int part) {
@@ -81,38 +92,27 @@ void get_bodypart_rgb(int slot, int part, float rgb[3]) {
 }
 
 void draw_geom_by_class(dGeomID geom, int kind, texture *image, texture *bump, int sheen) {
+    // The place is asked only of the classes drawn: a plane has none, and asking it for one
+    // would stop the physics engine.
+    const int shape = dGeomGetClass(geom);
+    if (shape != dSphereClass && shape != dBoxClass && shape != dCapsuleClass) {
+        if (shape == dGeomTransformClass) draw_held_sphere(geom, kind, image, bump, sheen);
+        return;
+    }
     const dReal *position = dGeomGetPosition(geom);
     const dReal *rotation = dGeomGetRotation(geom);
-    switch (dGeomGetClass(geom)) {
-    case dSphereClass:
+    if (shape == dSphereClass) {
         draw_sphere_shape(position, ZERO, ZERO, rotation,
                           static_cast<float>(dGeomSphereGetRadius(geom)), kind, image, bump, sheen);
-        break;
-    case dBoxClass: {
+    } else if (shape == dBoxClass) {
         dVector3 sides;
         dGeomBoxGetLengths(geom, sides);
         draw_box_shape(position, ZERO, ZERO, rotation, sides, kind, image, bump, sheen);
-        break;
-    }
-    case dCapsuleClass: {
+    } else {
         dReal radius, length;
         dGeomCapsuleGetParams(geom, &radius, &length);
         draw_capsule_shape(position, ZERO, ZERO, rotation, static_cast<float>(length),
                            static_cast<float>(radius), kind, image, bump, sheen);
-        break;
-    }
-    case dGeomTransformClass: {
-        dGeomID held = held_geom(geom);
-        if (!held || dGeomGetClass(held) != dSphereClass) break;
-        dVector3 place;
-        dMatrix3 combined;
-        geom_world_transform(geom, place, combined);
-        draw_sphere_shape(place, ZERO, ZERO, combined,
-                          static_cast<float>(dGeomSphereGetRadius(held)), kind, image, bump, sheen);
-        break;
-    }
-    default:
-        break;
     }
 }
 

@@ -26,7 +26,7 @@ void get_bodypart_rgb(int slot, int part, float rgb[3]);
 
 // Draws a geom by its class in the draw kind: a sphere with its radius, a box with its sides,
 // a capsule with its radius and length, a geom transform as the sphere it holds at the
-// combined place and turn; other classes draw nothing. image and bump are the textures (or
+// combined place and turn; other classes (a plane among them) draw nothing. image and bump are the textures (or
 // null), sheen the reflection flag. The geom's own turn is used (a static object keeps the
 // turn its mod gave it).
 void draw_geom_by_class(dGeomID geom, int kind, texture *image, texture *bump, int sheen);

@@ -11,6 +11,7 @@
 #include "platform/options.h"
 #include "render/camera/camera.h"
 #include "render/current_color.h"
+#include "render/fighter_parts.h"
 #include "render/fighter_passes.h"
 #include "render/object_drawers.h"
 #include "render/render_seam.h"
@@ -29,13 +30,15 @@ struct drawn {
     int kind, mode;
     float position[3], size;
     float color[4];
+    float rotation[9];
 };
 std::vector<drawn> shapes;
 
 void record(const queued_shape *shape) {
-    drawn d = {shape->kind, shape->mode, {}, shape->sizes[0], {}};
+    drawn d = {shape->kind, shape->mode, {}, shape->sizes[0], {}, {}};
     for (int k = 0; k < 3; ++k) d.position[k] = shape->position[k];
     for (int k = 0; k < 4; ++k) d.color[k] = get_current_color()[k];
+    for (int k = 0; k < 9; ++k) d.rotation[k] = shape->rotation[k];
     shapes.push_back(d);
 }
 
@@ -463,4 +466,34 @@ TEST_F(fighter_passes, TheBodyPreviewDrawsTheScaledLayoutInGrey) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(d.position[k], c.position[k], 1e-5) << c.shape;
         expect_rgb(d.color, get_color(COLOR_GREY), "preview");
     }
+}
+
+TEST_F(fighter_passes, AGeomIsDrawnByItsClassAndAStaticOneKeepsItsTurn) {
+    // A box with no body, turned a quarter about z, as a static object of a mod stands.
+    dGeomID box = dCreateBox(nullptr, 0.2, 0.4, 0.6);
+    dMatrix3 turn;
+    dRFromAxisAndAngle(turn, 0, 0, 1, M_PI / 2);
+    dGeomSetRotation(box, turn);
+    dGeomSetPosition(box, 1, 2, 3);
+    dGeomID plane = dCreatePlane(nullptr, 0, 0, 1, 0);
+    draw_geom_by_class(box, DRAW_PLAIN, nullptr, nullptr, 0);
+    draw_geom_by_class(plane, DRAW_PLAIN, nullptr, nullptr, 0); // no drawer for a plane
+    ASSERT_EQ(shapes.size(), 1u);
+    const drawn &d = shapes[0];
+    EXPECT_EQ(d.kind, QUEUED_BOX);
+    EXPECT_FLOAT_EQ(d.size, 0.1f); // half the first side
+    const float rows[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(d.rotation[k], rows[k], 1e-6) << k;
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(d.position[k], float(k + 1));
+    dGeomDestroy(box);
+    dGeomDestroy(plane);
+
+    // A joint's geom transform is drawn as the sphere it holds, where it holds it.
+    shapes.clear();
+    const player_slot *p = get_player(0);
+    draw_geom_by_class(p->joint_geoms[5], DRAW_PLAIN, nullptr, nullptr, 0);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0].kind, QUEUED_SPHERE);
+    EXPECT_NEAR(shapes[0].size, 0.18f, 1e-6);
+    EXPECT_EQ(place_of(shapes[0]).part, BODY_COUNT + 5);
 }
