@@ -43,17 +43,12 @@ TEST_F(OnlineRoad, TheStartMovesTheLoginAndUpdatesDataTheOwnFilesFirst) {
                          "export MULKEVAN_ACCOUNT_SERVICE=" +
                              address + " MULKEVAN_FORUM_SERVICE=" + address +
                              " MULKEVAN_CONTENT_SERVICE=" + address + " MULKEVAN_CA_FILE='" +
-                             test_certs().authority + "'\n" +
+                             test_certs().authority + "'\n" + game_road_helpers() +
                              R"(./mulkevan >stdout.txt 2>stderr.txt &
 pid=$!
-i=0
-while [ $i -lt 300 ] && ! grep -q "Update done" autoupdate.log 2>/dev/null; do
-    sleep 0.1
-    i=$((i + 1))
-done
-kill -TERM $pid
-wait $pid
-echo $? >status.txt
+wait_for_window
+wait_until 'grep -q "Update done" autoupdate.log 2>/dev/null'
+stop_game
 )");
     run_command("xvfb-run -a -s '-screen 0 1024x768x24 -noreset' sh run.sh", &status);
     ASSERT_EQ(status, 0);

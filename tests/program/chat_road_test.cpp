@@ -17,24 +17,17 @@ TEST(ChatRoad, AReportOfTheGameAppearsInTheChat) {
                     "' data && mkdir -p xdg",
                 &status);
     ASSERT_EQ(status, 0);
-    write_file("road.sh", R"(export XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy
+    write_file("road.sh", game_road_helpers() + R"(
+export XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy
 ./mulkevan -antialiasing 0 >stdout.txt 2>stderr.txt &
 pid=$!
-id=
-i=0
-while [ $i -lt 300 ] && [ -z "$id" ]; do
-    sleep 0.1
-    id=$(xwininfo -root -tree 2>/dev/null | awk '/"MULKEVAN .*fps:/ { print $1; exit }')
-    i=$((i + 1))
-done
-if [ -n "$id" ]; then
+if wait_for_window; then
     import -window "$id" before.png
     xdotool windowfocus --sync "$id" key --window "$id" ctrl+F7
     sleep 1
     import -window "$id" after.png
 fi
-kill -TERM $pid
-wait $pid
+stop_game
 )");
     run_command("sh road.sh", &status);
     ASSERT_EQ(run_command("identify -format '%w %h' after.png"), "960 540")

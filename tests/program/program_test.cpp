@@ -395,23 +395,14 @@ TEST_F(program_test, AStartWithoutAWindowEndsWithStatusOneAndItsReasonOnce) {
 // at_caption: shell lines run once the window is found, with its id in $id.
 void run_until_caption_then_sigterm(const std::string &command = "./mulkevan",
                                     const std::string &at_caption = "") {
-    write_file("run.sh", std::string(RUN_ENV) + command + R"( >stdout.txt 2>stderr.txt &
+    write_file("run.sh", game_road_helpers() + RUN_ENV + command + R"( >stdout.txt 2>stderr.txt &
 pid=$!
-id=
-i=0
-while [ $i -lt 300 ] && [ -z "$id" ]; do
-    sleep 0.1
-    id=$(xwininfo -root -tree 2>/dev/null | awk '/"MULKEVAN .*fps:/ { print $1; exit }')
-    i=$((i + 1))
-done
-if [ -n "$id" ]; then
+if wait_for_window; then
     xprop -id "$id" WM_NAME >caption.txt
     xwininfo -id "$id" >window.txt
 )" + at_caption + R"(
 fi
-kill -TERM $pid
-wait $pid
-echo $? >status.txt
+stop_game
 )");
     int status = -1;
     run_command("sh run.sh", &status);

@@ -26,29 +26,22 @@ void install_program(const std::string &startup) {
 // Shell conditions for the run below: the camera hook has been noted in hooks.log; the
 // caption shows the frame rate (100 frames have been drawn).
 const char *const CAMERA_HOOK_NOTED = "grep -q '^camera$' hooks.log 2>/dev/null";
-const char *const FRAMES_DRAWN = "xwininfo -root -tree 2>/dev/null | grep -q '\"MULKEVAN .*fps:'";
+const char *const FRAMES_DRAWN = "[ -n \"$(game_window)\" ]";
 
 // Runs the program with the arguments until the shell condition holds (at most 30 s), takes
 // a screenshot of its window (shot.png), then ends it with SIGTERM; the exit status goes to
 // status.txt.
 void run_until(const std::string &condition, const std::string &arguments = "") {
-    write_file("run.sh", R"(XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy \
+    write_file("run.sh", game_road_helpers() + R"(
+XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy \
     ./mulkevan -antialiasing 0 )" +
-                             arguments +
-                             R"( >stdout.txt 2>stderr.txt &
+                             arguments + R"( >stdout.txt 2>stderr.txt &
 pid=$!
-i=0
-while [ $i -lt 300 ] && ! )" +
-                             condition + R"(; do
-    sleep 0.1
-    i=$((i + 1))
-done
+ready() { )" + condition + R"(; }
+wait_until ready
 sleep 0.5
-id=$(xwininfo -root -tree 2>/dev/null | awk '/"MULKEVAN .*fps:/ { print $1; exit }')
-[ -n "$id" ] && import -window "$id" shot.png
-kill -TERM $pid
-wait $pid
-echo $? >status.txt
+wait_for_window && import -window "$id" shot.png
+stop_game
 )");
     int status = -1;
     run_command("sh run.sh", &status);

@@ -13,6 +13,10 @@ std::string test_data_dir() {
     return MK_DATA_DIR;
 }
 
+std::string game_road_helpers() {
+    return ". '" + test_source_dir() + "/tests/support/game_road.sh'\n";
+}
+
 std::string run_command(const std::string &command_line, int *status) {
     std::string out;
     FILE *pipe = popen(command_line.c_str(), "r");

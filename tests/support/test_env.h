@@ -12,6 +12,10 @@ std::string test_data_dir();
 // Runs a shell command line, returning its standard output; the exit status goes to *status.
 std::string run_command(const std::string &command_line, int *status = nullptr);
 
+// A shell line that loads the functions for driving the real program under the virtual
+// display (game_window, wait_until, wait_for_window, stop_game; see support/game_road.sh).
+std::string game_road_helpers();
+
 // Whole-file helpers for fixtures.
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &content);

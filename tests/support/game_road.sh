@@ -1,0 +1,38 @@
+# Shell functions for tests that drive the real program under the virtual display. A test's
+# script sources this file, starts the game in the background with its pid in $pid, and uses:
+#
+# game_window       prints the id of the game's window once its caption shows the frame rate
+#                   (the game has drawn 100 frames then, and handles input and signals), or
+#                   nothing.
+# wait_until C [N]  runs the shell condition C every 0.1 s until it holds, at most N times
+#                   (300: 30 s); status 0 when it held.
+# wait_for_window   waits (30 s at most) for that window and puts its id in $id; status 1 and
+#                   an empty $id when none appeared.
+# stop_game         ends the game with SIGTERM, waits for it and writes its exit status to
+#                   status.txt.
+
+game_window() {
+    xwininfo -root -tree 2>/dev/null | awk '/"MULKEVAN .*fps:/ { print $1; exit }'
+}
+
+wait_until() {
+    tries=${2:-300}
+    while [ "$tries" -gt 0 ]; do
+        eval "$1" && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+wait_for_window() {
+    id=
+    wait_until '[ -n "$(game_window)" ]' || return 1
+    id=$(game_window)
+}
+
+stop_game() {
+    kill -TERM "$pid"
+    wait "$pid"
+    echo $? >status.txt
+}
