@@ -32,6 +32,20 @@ void render_test::TearDown() {
     window_test::TearDown();
 }
 
+void gl_window_test::SetUp() {
+    window_test::SetUp();
+    for (int i = 0; i < OPTION_COUNT; ++i) saved_options_[i] = option_table[i].value;
+    option_table[OPT_SHADERS].value = 1;
+    ASSERT_EQ(init_sdl(TEST_WIDTH, TEST_HEIGHT), 0);
+    glewExperimental = GL_TRUE;
+    ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
+}
+
+void gl_window_test::TearDown() {
+    window_test::TearDown();
+    for (int i = 0; i < OPTION_COUNT; ++i) option_table[i].value = saved_options_[i];
+}
+
 void build_default_world() {
     init_world();
     rules_set_defaults(0, get_freeplay_rules()); // the default match: two fighters

@@ -41,3 +41,15 @@ struct feedback_primitive {
 std::vector<feedback_primitive> capture_feedback(const std::function<void()> &draw);
 // The world point in the same window coordinates feedback reports (y from the bottom).
 feedback_vertex window_point(double x, double y, double z);
+
+// A bare 960 x 540 window with the "shaders" option on (so the context has the stencil and
+// depth the shader path asks for) and GLEW's entry points, without the renderer's resources.
+// Every option is put back as it was when the case ends.
+class gl_window_test : public window_test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+  private:
+    int32_t saved_options_[OPTION_COUNT];
+};
