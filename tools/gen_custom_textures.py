@@ -31,12 +31,12 @@ REGION = {"breast": (200, 200, 210), "chest": (190, 190, 205), "stomach": (180, 
 
 
 def png(pixels):
-    """A PNG file of SIZE x SIZE RGBA pixels, given row by row from the top."""
+    """A PNG file of RGBA pixels, given row by row from the top (all rows of one width)."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
     rows = b"".join(b"\0" + bytes(v for p in row for v in p) for row in pixels)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 

@@ -446,8 +446,9 @@ TEST_F(program_test, AFirstStartMakesTheProgramsDirectoriesAndReportsNoFailure) 
     run_until_caption_then_sigterm();
     EXPECT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
     std::string errors = read_file("stderr.txt");
-    for (const char *failure : {"unable to open", "Unable to open", "failed to open",
-                                "cant open the directory", "Unable to make"})
+    for (const char *failure :
+         {"unable to open", "Unable to open", "failed to open", "cant open the directory",
+          "Unable to make", "failed to load texture"})
         EXPECT_EQ(errors.find(failure), std::string::npos) << failure << "\n" << errors;
     for (const char *dir : {"replay", "autosave", "screenshots", "raytrace"}) {
         struct stat st;
@@ -462,11 +463,12 @@ TEST_F(program_test, AFirstStartMakesTheProgramsDirectoriesAndReportsNoFailure) 
 }
 
 TEST_F(program_test, TheStartLoadsTheInterfaceImagesItFindsAndNamesTheOthers) {
-    // The shipped data, and a textures directory of this test's own: a PNG logo and a TGA
-    // indicator; the other interface images are missing.
+    // The shipped data but for its textures directory, and one of this test's own: a PNG logo
+    // and a TGA indicator; the other interface images are missing.
     int status = -1;
-    run_command("cp '" + program_dir() + "/mulkevan' . && mkdir -p xdg data/textures && ln -s '" +
-                    test_data_dir() + "'/* data/ && convert -size 64x32 xc:orange " +
+    run_command("cp '" + program_dir() + "/mulkevan' . && mkdir -p xdg data/textures && find '" +
+                    test_data_dir() + "' -mindepth 1 -maxdepth 1 ! -name textures " +
+                    "-exec ln -s {} data/ ';' && convert -size 64x32 xc:orange " +
                     "PNG32:data/textures/logo.png",
                 &status);
     ASSERT_EQ(status, 0);
@@ -555,6 +557,29 @@ TEST_F(program_test, TheDefaultMatchShowsBothFightersInTheirOwnColours) {
     EXPECT_GT(pixels_of_hue(shot, fighter1), 20);
     EXPECT_GT(pixels_of_hue(shot, ground), 960 * 540 / 2);
     EXPECT_EQ(run_command("identify -format '%w %h' shot.png"), "960 540");
+}
+
+TEST_F(program_test, ACustomisedFighterShowsItsColours) {
+    install_program();
+    // The default set beside the program, and uke's own folder: every body part green.
+    int status = -1;
+    run_command("mkdir -p custom/uke && ln -s '" + program_dir() + "/custom/vamu' custom/vamu",
+                &status);
+    ASSERT_EQ(status, 0);
+    std::string colours = "BODCOL 0;";
+    for (int part = 0; part < 21; ++part) colours += std::to_string(part) + " 10 ";
+    write_file("custom/uke/item.dat", colours + "\r\n");
+    run_until_caption_then_sigterm("./mulkevan",
+                                   "    import -window \"$id\" -depth 8 rgb:shot.rgb\n");
+    const std::string shot = read_file("shot.rgb");
+    ASSERT_EQ(shot.size(), size_t(960 * 540 * 3)) << read_file("stderr.txt");
+    EXPECT_EQ(read_file("stderr.txt").find("failed to load texture"), std::string::npos)
+        << read_file("stderr.txt");
+    // Uke's body is green where it used to be dark blue; the item file is left as it was.
+    const float green[3] = {0, 1, 0}, fighter1[3] = {0.16f, 0.66f, 0.86f};
+    EXPECT_GT(pixels_of_hue(shot, green), 200);
+    EXPECT_LT(pixels_of_hue(shot, fighter1), 5);
+    EXPECT_EQ(read_file("custom/uke/item.dat"), colours + "\r\n");
 }
 
 // ---- the pass's timing ----
