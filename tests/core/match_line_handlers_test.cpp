@@ -487,6 +487,13 @@ TEST_F(LineHandlers, RpgLinesHoldTheirRanges) {
     EXPECT_STREQ(format_rpg_line(1, b), "RPG 1;0 0 100 0 0 0\n");
     lines(COLUMN_REPLAY, {"RPG 1;5 6\r\n"});
     EXPECT_STREQ(format_rpg_line(1, b), "RPG 1;5 6 100 0 0 0\n") << "missing values stay";
+
+    // The line the replay writer makes of a record reads back as that record, the ranges'
+    // ends included.
+    const rpg_stats written = {
+        .speed = 300, .endurance = 1000, .strength = 7, .x = 200, .y = 1, .z = 150};
+    lines(COLUMN_REPLAY, {format_rpg_line(0, &written)});
+    EXPECT_EQ(std::memcmp(a, &written, sizeof written), 0) << format_rpg_line(0, a);
 }
 
 // --- hostile indices and sizes ---

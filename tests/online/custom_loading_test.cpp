@@ -277,6 +277,20 @@ TEST_F(CustomLoading, HostileFighterNamesNeverBecomePaths) {
             EXPECT_EQ(get_player(1)->customs.body_colors[0], 0) << line;
         }
     }
+    // A name of 200 letters is cut to a name's 31 characters before any path is made of it.
+    const std::string long_name(200, 'a');
+    for (const auto &road : roads) {
+        set_player_name_raw(1, "uke");
+        std::string line = road.line;
+        line.replace(line.find("%s"), 2, long_name);
+        feed(road.column, line);
+        loads.clear();
+        reload_customs_all_players(0);
+        EXPECT_LE(std::strlen(get_player(1)->lower_name), size_t(MK_PLAIN_NAME_MAX)) << line;
+        for (const std::string &what : loads)
+            EXPECT_EQ(what.find(std::string(MK_PLAIN_NAME_MAX + 1, 'a')), std::string::npos)
+                << line << " reached " << what;
+    }
     int status = -1;
     const std::string files = run_command("find . -mindepth 1 | sort", &status);
     EXPECT_EQ(files, "./custom\n./custom/uke\n./custom/uke/item.dat\n./custom/vamu\n");

@@ -5,7 +5,11 @@
 #include "render_test_support.h"
 #include "tga_fixture.h"
 
+#include "core/content/players.h"
 #include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "online/customs/custom_loading.h"
+#include "program/customs_wiring.h"
 #include "render/fighter_texture_loaders.h"
 #include "render/render_resources.h"
 #include "render/render_seam.h"
@@ -410,6 +414,46 @@ TEST_F(fighter_textures_test, ColourTexturesTakeTheLiveShapeAndTheFeetLayout) {
     EXPECT_EQ(make_part_colour_texture(0, 21, a, b), 1);
     EXPECT_EQ(make_split_colour_texture(1, a, b), 0);
     EXPECT_EQ(read_back(get_fighter_textures(1)->split_colour).at(100, 0), (texel{0, 0, 255, 255}));
+}
+
+TEST_F(fighter_textures_test, EachPartTakesItsOwnImageTheDefaultSetsOrAGradient) {
+    install_customs();
+    make_dirs("custom/vamu");
+    write_plain_tga("custom/vamu/head.tga", 7, 7, 7);
+    write_plain_tga("custom/vamu/chest.tga", 8, 8, 8);
+    write_plain_tga("custom/me/chest.tga", 9, 9, 9);
+    // Gradients asked for the breast, the chest, the stomach and both pecs; the chest's
+    // texture flag says "not the player's own".
+    std::string flags = "TEXBODY 0; 0 0 1";
+    for (int part = 3; part < BODY_COUNT; ++part) flags += " 0";
+    write_file("custom/me/item.dat", "GRADCOL1 0;1 2 2 2 3 2 5 2 8 2\r\n"
+                                     "GRADCOL2 0;1 4 2 4 3 4 5 4 8 4\r\n" +
+                                         flags + "\r\n");
+    get_game_state()->players = 2;
+    ASSERT_EQ(load_player_custom(0, "me"), 0);
+    ASSERT_EQ(load_player_custom(1, "nobody"), 0);
+    const fighter_textures *me = get_fighter_textures(0), *nobody = get_fighter_textures(1);
+
+    // A fighter without a folder: the default head, and no other image.
+    EXPECT_EQ(read_back(nobody->part[0]).at(0, 0).r, 7);
+    for (int part = 1; part < BODY_COUNT; ++part)
+        EXPECT_FALSE(texture_is_loaded(nobody->part[part])) << part;
+    EXPECT_EQ(get_player(1)->body_texture, 1);
+
+    EXPECT_EQ(read_back(me->part[0]).at(0, 0).r, 7) << "no own head: the default one";
+    EXPECT_EQ(read_back(me->part[2]).at(0, 0).r, 8) << "the flag takes the default chest";
+    EXPECT_TRUE(texture_is_loaded(me->part[3])) << "the stomach's gradient";
+    // From its first colour (red) to its second (blue).
+    const level0 stomach = read_back(me->part[3]);
+    bool red = false, blue = false;
+    for (int y = 0; y < stomach.height; ++y)
+        for (int x = 0; x < stomach.width; ++x) {
+            red |= stomach.at(x, y) == texel{255, 0, 0, 255};
+            blue |= stomach.at(x, y) == texel{0, 0, 255, 255};
+        }
+    EXPECT_TRUE(red && blue);
+    for (int part : {1, 5, 8}) EXPECT_FALSE(texture_is_loaded(me->part[part])) << part;
+    EXPECT_EQ(get_player(0)->body_texture, 1) << "only the default head counts";
 }
 
 } // namespace
