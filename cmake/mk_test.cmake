@@ -1,14 +1,14 @@
-# mk_add_test(<name> LABEL <core|gl|net|script> [THREADS] SOURCES ... LIBS ...)
+# mk_add_test(<name> LABEL <core|gl|net|script> [THREADS] SOURCES ... LIBS ... [INCLUDES ...])
 #
 # Builds one GoogleTest program and registers each of its cases with CTest under the label.
 # THREADS marks programs that also build and run in the ThreadSanitizer tree, which holds
-# nothing else.
+# nothing else. INCLUDES: further include directories of the test program.
 # The shared test main gives every case its own temporary working directory. Cases labelled
 # gl run under a virtual X display with SDL's dummy audio driver.
 set(MK_TEST_SUPPORT_DIR ${CMAKE_SOURCE_DIR}/tests/support)
 
 function(mk_add_test name)
-    cmake_parse_arguments(T "THREADS" "LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "THREADS" "LABEL" "SOURCES;LIBS;INCLUDES" ${ARGN})
     if(NOT T_LABEL)
         message(FATAL_ERROR "mk_add_test(${name}): LABEL is required")
     endif()
@@ -20,6 +20,7 @@ function(mk_add_test name)
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE mk_test_main ${T_LIBS})
+    target_include_directories(${name} PRIVATE ${T_INCLUDES})
     if(T_LABEL STREQUAL "gl")
         set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
                      ${MK_TEST_SUPPORT_DIR}/run-gl.sh)
