@@ -3,39 +3,54 @@
 #include "platform/dirs.h"
 #include "platform/paths.h"
 
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-atomic_write_result replace_file(const char *name, const std::function<bool(FILE *)> &write,
-                                 int mode) {
-    const char *path = data_path(name ? name : "");
+atomic_write_result open_replacement(const char *name, file_replacement *replacement, int mode) {
+    replacement->file = nullptr;
+    replacement->path = data_path(name ? name : "");
+    const char *path = replacement->path.c_str();
     // A file that exists but may not be written is left alone, as a plain open would.
     if (!*path || (access(path, F_OK) == 0 && access(path, W_OK) != 0)) return ATOMIC_NOT_OPENED;
     make_program_dir_for(path); // e.g. an autosave after "autosave/" was removed
-    std::string temporary = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
+    replacement->temporary = replacement->path + ".XXXXXX";
+    int fd = mkstemp(replacement->temporary.data());
     if (fd < 0) return ATOMIC_NOT_OPENED;
     // mkstemp makes the file 0600; the new file takes the mode of the one it replaces.
     struct stat old;
     if (mode == ATOMIC_KEEP_MODE) mode = stat(path, &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = fchmod(fd, mode) == 0;
-    FILE *file = ok ? fdopen(fd, "wb") : nullptr;
-    if (file) {
-        ok = write(file);
-        ok = std::fflush(file) == 0 && fsync(fileno(file)) == 0 && ok;
-        ok = std::fclose(file) == 0 && ok;
-    } else {
+    FILE *file = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (!file) {
         close(fd);
-        ok = false;
+        unlink(replacement->temporary.c_str());
+        return ATOMIC_NOT_OPENED;
     }
+    replacement->file = file;
+    return ATOMIC_WRITTEN;
+}
+
+atomic_write_result finish_replacement(file_replacement *replacement, bool ok) {
+    FILE *file = replacement->file;
+    if (!file) return ATOMIC_NOT_OPENED;
+    replacement->file = nullptr;
+    ok = std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    const char *temporary = replacement->temporary.c_str();
     atomic_write_result result = ATOMIC_WRITTEN;
     if (!ok)
         result = ATOMIC_NOT_WRITTEN;
-    else if (std::rename(temporary.c_str(), path) != 0)
+    else if (std::rename(temporary, replacement->path.c_str()) != 0)
         result = ATOMIC_NOT_REPLACED;
-    if (result != ATOMIC_WRITTEN) unlink(temporary.c_str());
+    if (result != ATOMIC_WRITTEN) unlink(temporary);
     return result;
+}
+
+atomic_write_result replace_file(const char *name, const std::function<bool(FILE *)> &write,
+                                 int mode) {
+    file_replacement replacement;
+    atomic_write_result opened = open_replacement(name, &replacement, mode);
+    if (opened != ATOMIC_WRITTEN) return opened;
+    return finish_replacement(&replacement, write(replacement.file));
 }
 
 int write_file_atomic(const char *name, const std::function<bool(FILE *)> &write) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 // How a replacement ended, step by step.
 enum atomic_write_result {
@@ -26,6 +27,18 @@ constexpr int ATOMIC_KEEP_MODE = -1;
 // temporary file has it from its creation, so the content is never readable by others).
 atomic_write_result replace_file(const char *path, const std::function<bool(FILE *)> &write,
                                  int mode = ATOMIC_KEEP_MODE);
+
+// A replacement written piece by piece over time (a recording that grows frame by frame):
+// open_replacement makes the temporary file and gives it in `file`; finish_replacement then
+// puts it in the old file's place when `ok` holds and every write, the flush to the disk and
+// the close succeeded, and removes it otherwise. Either way the handle is closed and cleared.
+struct file_replacement {
+    FILE *file = nullptr;
+    std::string path, temporary;
+};
+atomic_write_result open_replacement(const char *path, file_replacement *replacement,
+                                     int mode = ATOMIC_KEEP_MODE);
+atomic_write_result finish_replacement(file_replacement *replacement, bool ok);
 
 // replace_file with the common report: 0, or 1 after one line on the standard error stream,
 // "Unable to open %s\n" when the file may not be written or no temporary file can be made,

@@ -41,6 +41,7 @@
 #include "render/camera/camera_path.h"
 #include "render/fight_scene.h"
 #include "render/fighter_passes.h"
+#include "render/pov_export.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
 #include "render/texture.h"
@@ -102,7 +103,17 @@ void install_window_import() {
     window.init_gl_state = init_gl_state;
     window.init_graphics = init_graphics;
     window.free_graphics = free_graphics;
+    window.pov_write_scene = pov_write_scene;
     set_window_import(&window);
+}
+
+// The POV-Ray animation that Ctrl+F7 records.
+void install_pov_export() {
+    program_pov_seam pov = program_pov;
+    pov.begin_animation = pov_begin_animation;
+    pov.end_animation = pov_end_animation;
+    pov.write_frame_case = pov_write_frame_case;
+    set_program_pov(&pov);
 }
 
 // Until the HUD pass exists, the frame update's HUD slot draws the fight scene as the HUD
@@ -182,6 +193,7 @@ int project_point_of_body(int player, int body, double lift, double out[3]) {
 
 int game_main(int argc, char **argv) {
     install_window_import();
+    install_pov_export();
     install_account();
     install_accounts();
     install_camera();

@@ -39,7 +39,7 @@ const program_gui_seam gui_defaults = {
 
 const program_pov_seam pov_defaults = {
     .begin_animation = answer_slot<1>, // not opened
-    .end_animation = ignore_slot,
+    .end_animation = answer_slot<1>,   // nothing written
     .write_frame_case = ignore_slot,
 };
 

@@ -83,7 +83,8 @@ void set_program_gui(const program_gui_seam *table);
 struct program_pov_seam {
     // 0 when the file was opened. Default: 1, not opened.
     int (*begin_animation)(const char *path);
-    void (*end_animation)();
+    // 0 when the whole file was written. Default: 1, nothing written.
+    int (*end_animation)();
     void (*write_frame_case)(int frame);
 };
 

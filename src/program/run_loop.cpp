@@ -63,10 +63,14 @@ void toggle_animation() {
         return;
     }
     animation_on = 0;
+    // The file is put in place only now: the count is reported once it is there.
+    if (program_pov.end_animation() != 0) {
+        print_ingame_message("Unable to write raytrace/animation.pov");
+        return;
+    }
     char line[64];
     std::snprintf(line, sizeof line, "Wrote %i animation frames", animation_frames);
     print_ingame_message(line);
-    program_pov.end_animation();
 }
 
 void key_down(const SDL_KeyboardEvent &key, const main_callbacks *callbacks) {

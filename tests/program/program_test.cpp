@@ -1193,7 +1193,11 @@ TEST_F(program_test, ControlF7TogglesTheAnimationUnlessTheKeyWasConsumed) {
         note(std::string("begin ") + path);
         return opens ? 0 : 1;
     };
-    pov.end_animation = [] { note("end"); };
+    static int ends;
+    pov.end_animation = [] {
+        note("end");
+        return ends ? 0 : 1;
+    };
     pov.write_frame_case = [](int frame) { note("case " + std::to_string(frame)); };
     set_program_pov(&pov);
     core_hud_seam hud = {};
@@ -1217,6 +1221,7 @@ TEST_F(program_test, ControlF7TogglesTheAnimationUnlessTheKeyWasConsumed) {
 
     init_sdl(320, 240);
     opens = 1;
+    ends = 1;
     calls.clear();
     f7.key.keysym.mod = KMOD_RCTRL;
     dispatch_event(&f7, &callbacks);
@@ -1228,7 +1233,19 @@ TEST_F(program_test, ControlF7TogglesTheAnimationUnlessTheKeyWasConsumed) {
               (std::vector<std::string>{
                   "key 288 128 1", "begin raytrace/animation.pov",
                   "Saving frames to raytrace/animation.pov. Hit ctrl-F7 to stop. /4", "case 1",
-                  "case 2", "key 288 128 1", "Wrote 2 animation frames /4", "end"}));
+                  "case 2", "key 288 128 1", "end", "Wrote 2 animation frames /4"}));
+
+    // A recording whose file could not be written whole says so instead of counting.
+    ends = 0;
+    calls.clear();
+    dispatch_event(&f7, &callbacks);
+    finish_frame(&no_frame);
+    dispatch_event(&f7, &callbacks);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{
+                  "key 288 128 1", "begin raytrace/animation.pov",
+                  "Saving frames to raytrace/animation.pov. Hit ctrl-F7 to stop. /4", "case 1",
+                  "key 288 128 1", "end", "Unable to write raytrace/animation.pov /4"}));
 }
 
 // The placement of the real camera.
