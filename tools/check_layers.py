@@ -25,9 +25,12 @@ for i, layer in enumerate(CORE):
 ALLOWED["render/camera"] = ["platform"] + CORE
 ALLOWED["render/assets"] = ["platform", "core/base"]
 ALLOWED["render"] = ["platform", "platform/window", "render/camera", "render/assets"] + CORE
-ALLOWED["gui"] = ["platform", "platform/window", "render", "render/camera", "render/assets"] + CORE
+ALLOWED["gui"] = (["platform", "platform/window", "render", "render/camera", "render/assets",
+                   "gui/console"] + CORE)
 ALLOWED["online/customs"] = ["platform"] + CORE
 ALLOWED["online"] = ["platform", "online/customs"] + CORE
+ALLOWED["gui/console"] = ["platform", "render/camera", "render/assets", "online",
+                          "online/customs"] + CORE
 ALLOWED["script"] = (["platform", "platform/window", "render", "render/camera", "render/assets"]
                      + CORE)
 ALLOWED["program"] = sorted(set(ALLOWED) - {"program"})

@@ -48,29 +48,29 @@ int readable_arguments(const char *text) {
     return -1;
 }
 
-// Copies text into masked (capacity TEXT_RING_LINE_SIZE) with the secret arguments of a
-// secret command replaced by one "****"; other lines are copied as they are.
-void mask_secrets(const char *text, char *masked) {
+} // namespace
+
+void history_mask_secrets(const char *text, char *masked, int size) {
+    if (!masked || size <= 0) return;
+    if (!text) text = "";
     int readable = readable_arguments(text);
     if (readable < 0) {
-        n_strncpyz(masked, text, TEXT_RING_LINE_SIZE);
+        n_strncpyz(masked, text, size);
         return;
     }
     const char *end = skip_word(skip_blanks(text));
     for (int i = 0; i < readable; ++i) end = skip_word(skip_blanks(end));
     size_t kept = static_cast<size_t>(end - text);
-    if (kept > TEXT_RING_LINE_SIZE - 1) kept = TEXT_RING_LINE_SIZE - 1;
+    if (kept > static_cast<size_t>(size) - 1) kept = static_cast<size_t>(size) - 1;
     std::memcpy(masked, text, kept);
     masked[kept] = 0;
-    if (*skip_blanks(end)) std::strncat(masked, " ****", TEXT_RING_LINE_SIZE - 1 - kept);
+    if (*skip_blanks(end)) std::strncat(masked, " ****", static_cast<size_t>(size) - 1 - kept);
 }
-
-} // namespace
 
 void history_add(const char *text) {
     if (!text || !*text) return;
     char masked[TEXT_RING_LINE_SIZE];
-    mask_secrets(text, masked);
+    history_mask_secrets(text, masked, sizeof masked);
     text_ring_push_drop(&history, masked);
 }
 

@@ -12,6 +12,11 @@
 // is full its oldest line is dropped first.
 void history_add(const char *text);
 
+// Copies text into masked (capacity size) as the history keeps it: the arguments of a login
+// or password command replaced by one "****" (the login keeps its user name), any other line
+// as it is. The console's echo of a command file shows lines in this form too.
+void history_mask_secrets(const char *text, char *masked, int size);
+
 // The n-th most recent line (0: the last one added; n is held to 0..127) into buffer
 // (capacity size); empty when there is no such line. Returns 0.
 int history_get_recent(char *buffer, int size, int n);

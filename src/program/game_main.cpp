@@ -28,6 +28,7 @@
 #include "platform/workers.h"
 #include "program/account_wiring.h"
 #include "program/chat_wiring.h"
+#include "program/console_wiring.h"
 #include "program/command_line.h"
 #include "program/customs_wiring.h"
 #include "program/frame_update.h"
@@ -200,6 +201,7 @@ int game_main(int argc, char **argv) {
     install_hud_pass();
     install_textures();
     install_chat();
+    install_console();
     install_scripting();
     install_online_seams();
     install_customs();

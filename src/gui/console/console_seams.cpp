@@ -1,0 +1,89 @@
+#include "gui/console/console_seams.h"
+
+#include "platform/seam_table.h"
+
+namespace {
+
+// The rows a chat tab shows at first.
+constexpr int CHAT_VIEW_LINES_AT_FIRST = 5;
+
+const console_gui_seam gui_defaults = {
+    .print = ignore_slot,
+    .set_view_lines = ignore_slot,
+    .view_lines = answer_slot<CHAT_VIEW_LINES_AT_FIRST>,
+    .close_tab = ignore_slot,
+    .open_tab = answer_slot<-1>,
+    .select_tab = ignore_slot,
+    .set_tab_caption = ignore_slot,
+    .quit = ignore_slot,
+    .request_resize = ignore_slot,
+};
+
+const console_render_seam render_defaults = {
+    .effects_available = answer_slot<0>,
+    .video_reset = ignore_slot,
+    .show_world_shader = ignore_slot,
+    .write_pov_scene = answer_slot<1>,
+};
+
+void no_address(char *buffer, int size) {
+    if (buffer && size > 0) buffer[0] = 0;
+}
+
+const char *no_text(const char *, const float *, const float *) {
+    return "";
+}
+
+const console_online_seam online_defaults = {
+    .send_command = answer_slot<1>,
+    .send_whisper = answer_slot<1>,
+    .send_login = ignore_slot,
+    .connect_lobby = answer_slot<1>,
+    .lobby_address = no_address,
+    .store_login = answer_slot<1>,
+    .queue_customs = ignore_slot,
+    .queue_flame_cache = ignore_slot,
+    .room_count = answer_slot<0>,
+    .room_record = answer_slot<1>,
+    .room_player = no_object_slot<const char>,
+    .add_shout = ignore_slot,
+    .shout_line = no_text,
+    .load_player = ignore_slot,
+    .load_gui = ignore_slot,
+};
+
+const console_script_seam script_defaults = {
+    .remove_hooks = ignore_slot,
+};
+
+} // namespace
+
+console_gui_seam console_gui = gui_defaults;
+console_render_seam console_render = render_defaults;
+console_online_seam console_online = online_defaults;
+console_script_seam console_script = script_defaults;
+
+void set_console_gui(const console_gui_seam *table) {
+    install_seam(console_gui, gui_defaults, table);
+}
+
+void set_console_render(const console_render_seam *table) {
+    install_seam(console_render, render_defaults, table);
+}
+
+void set_console_online(const console_online_seam *table) {
+    install_seam(console_online, online_defaults, table);
+}
+
+void set_console_script(const console_script_seam *table) {
+    install_seam(console_script, script_defaults, table);
+}
+
+namespace {
+
+const seam_reset gui_reset(console_gui, gui_defaults);
+const seam_reset render_reset(console_render, render_defaults);
+const seam_reset online_reset(console_online, online_defaults);
+const seam_reset script_reset(console_script, script_defaults);
+
+} // namespace

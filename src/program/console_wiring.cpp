@@ -1,0 +1,91 @@
+#include "program/console_wiring.h"
+
+#include "core/state/seams.h"
+#include "gui/chat_log.h"
+#include "gui/console/console.h"
+#include "gui/console/console_seams.h"
+#include "online/customs/custom_loading.h"
+#include "online/downloads.h"
+#include "online/game_server.h"
+#include "online/login_file.h"
+#include "online/server_records.h"
+#include "online/service_addresses.h"
+#include "online/service_settings.h"
+#include "platform/string_util.h"
+#include "platform/window/window.h"
+#include "platform/window/window_hooks.h"
+#include "program/game_main.h"
+#include "program/run_loop.h"
+#include "render/world_shader.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The flame cache's address on the content service; the digest "1" always fetches it.
+constexpr const char FLAME_CACHE_JOB[] = "%s/cp/flames.php data/flames.dat 1";
+
+int store_console_login(const char *user, const char *secret, int remember) {
+    if (store_login(user, secret, remember) != 0) return 1;
+    char credential[LOGIN_CREDENTIAL_SIZE] = "";
+    if (remember) login_credential(secret, credential, sizeof credential);
+    set_login_password(credential);
+    return 0;
+}
+
+const char *console_shout_line(const char *text, const float position[3], const float facing[3]) {
+    shout_record record = {};
+    std::memcpy(record.position, position, sizeof record.position);
+    std::memcpy(record.facing, facing, sizeof record.facing);
+    return write_shout_line(text, &record);
+}
+
+} // namespace
+
+void install_console() {
+    console_gui_seam gui = console_gui;
+    gui.print = console_print_w;
+    gui.set_view_lines = set_chat_view_lines;
+    gui.view_lines = get_chat_view_lines;
+    gui.close_tab = close_chat_tab;
+    gui.select_tab = set_chat_tab;
+    gui.quit = quit_main_loop;
+    gui.request_resize = request_resize;
+    set_console_gui(&gui);
+
+    console_render_seam render = console_render;
+    render.video_reset = [] { reinit_video(); };
+    render.show_world_shader = apply_world_shader;
+    render.write_pov_scene = [](const char *path) { return window_import.pov_write_scene(path); };
+    set_console_render(&render);
+
+    console_online_seam online = console_online;
+    online.send_command = [](int command, const char *text) {
+        return send_server_command(static_cast<server_command>(command), text);
+    };
+    online.send_whisper = send_whisper;
+    online.send_login = net_send_mlogin;
+    online.connect_lobby = [](const char *room) {
+        return connect_lobby(lobby_address_setting(), room);
+    };
+    online.lobby_address = [](char *buffer, int size) {
+        n_strncpyz(buffer, lobby_address_setting(), size);
+    };
+    online.store_login = store_console_login;
+    online.queue_customs = [](const char *user) { queue_customs_download(user); };
+    online.queue_flame_cache = [] {
+        queue_customs_download(
+            format_message(FLAME_CACHE_JOB, service_address(SERVICE_CONTENT).c_str()));
+    };
+    online.add_shout = add_shout;
+    online.shout_line = console_shout_line;
+    online.load_player = [](int fighter, const char *name) { load_player_custom(fighter, name); };
+    online.load_gui = load_custom_textures;
+    set_console_online(&online);
+
+    core_console_seam console = core_console;
+    console.run_remote_command = run_remote_command;
+    console.exec_command_file = exec_command_file;
+    set_core_console(&console);
+}
