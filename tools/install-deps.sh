@@ -17,6 +17,7 @@ openssl
 xxd
 xdotool
 povray
+glslang-tools
 "
 
 missing=""

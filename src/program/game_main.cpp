@@ -45,6 +45,8 @@
 #include "render/pov_export.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
+#include "render/shader/render_targets.h"
+#include "render/shader/renderer_start.h"
 #include "render/texture.h"
 #include "render/texture_slots.h"
 
@@ -105,6 +107,7 @@ void install_window_import() {
     window.init_graphics = init_graphics;
     window.free_graphics = free_graphics;
     window.pov_write_scene = pov_write_scene;
+    window.render_size = renderer_size;
     set_window_import(&window);
 }
 
@@ -158,6 +161,15 @@ void install_textures() {
     set_render_import(&render);
 }
 
+// The shader path's start, release and square frame behind the renderer's import.
+void install_shader_path() {
+    render_import_seam render = render_import;
+    render.init_renderer = init_renderer;
+    render.free_render_resources = free_render_resources;
+    render.draw_square_frame = draw_square_frame;
+    set_render_import(&render);
+}
+
 // The camera behind the core's camera table, and the window behind the camera's import.
 void install_camera() {
     camera_import_seam window = {};
@@ -200,6 +212,7 @@ int game_main(int argc, char **argv) {
     install_camera();
     install_hud_pass();
     install_textures();
+    install_shader_path();
     install_chat();
     install_console();
     install_scripting();

@@ -252,7 +252,8 @@ int init_graphics() {
 
 void free_graphics() {
     free_generated_textures();
-    if (render_import.shaders_active()) render_import.free_render_resources();
+    // Whatever the shader path made, also when its start failed half-way.
+    render_import.free_render_resources();
     free_quadrics();
     render_import.free_fonts();
     free_display_lists();

@@ -582,6 +582,29 @@ TEST_F(program_test, ACustomisedFighterShowsItsColours) {
     EXPECT_EQ(read_file("custom/uke/item.dat"), colours + "\r\n");
 }
 
+TEST_F(program_test, WithShadersOnTheShaderPathStartsAndRecordsItsCapabilityLine) {
+    // The data tree entry by entry, so the capability file lands in this test's own folder.
+    int status = -1;
+    run_command("cp '" + program_dir() + "/mulkevan' . && mkdir -p xdg data && ln -s '" +
+                    test_data_dir() + "'/* data/",
+                &status);
+    ASSERT_EQ(status, 0);
+    run_until_caption_then_sigterm("./mulkevan -shaders 1",
+                                   "    import -window \"$id\" -depth 8 rgb:shot.rgb\n");
+    std::string log = read_file("stderr.txt");
+    std::string line = read_file("data/stats.dat");
+    EXPECT_EQ(line.rfind("STAT_GRF 0;MK3.9-beta2,", 0), 0u) << line << log;
+    EXPECT_NE(line.find(",LINUX,REF1,FLD1,SFT1,NORAYTRACER,SUCCESS\n"), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line; // one line
+    EXPECT_NE(log.find("Buffer 1 is dimensions 2048 2048\n"), std::string::npos) << log;
+    EXPECT_EQ(read_file("status.txt"), "0\n") << log;
+    // Until the shader passes draw, the frame is the fixed-function scene.
+    const std::string shot = read_file("shot.rgb");
+    ASSERT_EQ(shot.size(), size_t(960 * 540 * 3)) << log;
+    const float ground[3] = {0.72f, 0.66f, 0.55f};
+    EXPECT_GT(pixels_of_hue(shot, ground), 960 * 540 / 2);
+}
+
 // ---- the pass's timing ----
 
 TEST(FrameTime, ClampsToTwoHundredMilliseconds) {

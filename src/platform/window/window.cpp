@@ -219,8 +219,10 @@ int init_sdl(int width, int height) {
 }
 
 int set_video_mode(int width, int height) {
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, option_table[OPT_SHADERS].value ? 8 : 0);
+    // The shader path's shadow volumes need the stencil, and its depth copies 24 bits.
+    bool shaders = option_table[OPT_SHADERS].value != 0;
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, shaders ? 24 : 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, shaders ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The chat's default cache copies its text out of the frame with the text's coverage in
     // the frame's alpha.

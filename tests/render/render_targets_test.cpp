@@ -1,0 +1,221 @@
+// The render targets, their binding, the program choice of the opaque pass, the colour
+// packing, the square frame and the depth-of-field pass on software OpenGL.
+#include "platform/options.h"
+#include "render/render_seam.h"
+#include "render/shader/draw_list_entry.h"
+#include "render/shader/render_targets.h"
+#include "render/shader/renderer_start.h"
+#include "render/shader/shader_programs.h"
+#include "render/texture.h"
+#include "render_test_support.h"
+
+#include <GL/glew.h>
+
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+int32_t &option(int index) {
+    return option_table[index].value;
+}
+
+class targets_gl : public gl_window_test {
+  protected:
+    void TearDown() override {
+        free_render_resources();
+        gl_window_test::TearDown();
+    }
+};
+
+GLint bound_framebuffer() {
+    GLint name = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &name);
+    return name;
+}
+
+void expect_viewport(int width, int height) {
+    GLint v[4];
+    glGetIntegerv(GL_VIEWPORT, v);
+    EXPECT_EQ(v[2], width);
+    EXPECT_EQ(v[3], height);
+}
+
+} // namespace
+
+TEST_F(targets_gl, AWindowOf1280By720GivesTheShadowTargetAndTheStainAtlas) {
+    option(OPT_WIDTH) = 1280;
+    option(OPT_HEIGHT) = 720;
+    EXPECT_EQ(create_render_targets(), TARGETS_MADE);
+    ASSERT_EQ(render_target_count(), 2);
+    EXPECT_EQ(get_render_target(0)->width, 320);
+    EXPECT_EQ(get_render_target(0)->height, 180);
+    EXPECT_EQ(get_render_target(1)->width, 2048);
+    EXPECT_EQ(get_render_target(1)->height, 2048);
+    EXPECT_EQ(stain_target_index(), 1);
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_EQ(bind_render_target(n), 0);
+        EXPECT_EQ(glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+    }
+    bind_render_target(WINDOW_TARGET);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(targets_gl, AnOptionalTargetThatFailsSwitchesDepthOfFieldOff) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    option(OPT_WIDTH) = 2 * largest; // the quarter-size target fits, the full-size one not
+    option(OPT_HEIGHT) = 8;
+    option(OPT_DEPTHOFFIELD) = 1;
+    option(OPT_ANAGLYPHIC) = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(create_render_targets(), TARGETS_OPTIONAL_FAILED);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Buffer 2 is dimensions " + std::to_string(2 * largest) + " 8\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("Insufficient Video Memory. Abort.\n"), std::string::npos);
+    EXPECT_EQ(option(OPT_DEPTHOFFIELD), 0);
+    EXPECT_EQ(option(OPT_ANAGLYPHIC), 1);
+    EXPECT_EQ(render_target_count(), 2);
+    EXPECT_EQ(bind_render_target(2), 1);
+}
+
+TEST_F(targets_gl, DepthOfFieldAndTheAnaglyphAddFullSizeTargetsForAnyNonZeroValue) {
+    option(OPT_DEPTHOFFIELD) = 2;
+    option(OPT_ANAGLYPHIC) = 3;
+    EXPECT_EQ(create_render_targets(), TARGETS_MADE);
+    ASSERT_EQ(render_target_count(), 5);
+    EXPECT_EQ(anaglyph_target_index(), 4);
+    EXPECT_EQ(get_render_target(3)->width, TEST_WIDTH);
+    EXPECT_EQ(get_render_target(4)->height, TEST_HEIGHT);
+}
+
+TEST_F(targets_gl, BindingTheWindowTwiceBindsOnceButSetsTheViewportEachTime) {
+    ASSERT_EQ(create_render_targets(), TARGETS_MADE);
+    ASSERT_EQ(bind_render_target(0), 0);
+    EXPECT_EQ(bound_framebuffer(), static_cast<GLint>(get_render_target(0)->framebuffer));
+    expect_viewport(TEST_WIDTH / 4, TEST_HEIGHT / 4);
+    ASSERT_EQ(bind_render_target(WINDOW_TARGET), 0);
+    EXPECT_EQ(bound_framebuffer(), 0);
+    // Behind its back: a second bind of the window must not bind again, only set the viewport.
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, get_render_target(1)->framebuffer);
+    glViewport(0, 0, 1, 1);
+    ASSERT_EQ(bind_render_target(WINDOW_TARGET), 0);
+    EXPECT_EQ(bound_framebuffer(), static_cast<GLint>(get_render_target(1)->framebuffer));
+    expect_viewport(TEST_WIDTH, TEST_HEIGHT);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    EXPECT_EQ(bind_render_target(render_target_count()), 1);
+    EXPECT_EQ(current_render_target(), WINDOW_TARGET);
+}
+
+TEST(PackColorInt, ClampsEachComponentIntoItsByte) {
+    EXPECT_EQ(pack_color_int(2, 0.5f, 0), 255u + 256u * 127u);
+    EXPECT_EQ(pack_color_int(-1, 0, 1), 65536u * 255u);
+    EXPECT_EQ(pack_color_int(1, 1, 1), 0xFFFFFFu);
+}
+
+namespace {
+
+struct choice_case {
+    const char *what;
+    int mode;
+    bool bump, image;
+    int bumpmapping, raytracing, pass;
+    unsigned program_slots::*expected;   // null: sh_refbackground
+    unsigned program_slots::*reflection; //
+};
+
+} // namespace
+
+TEST_F(targets_gl, TheProgramChoiceFollowsTheEntrysTexturesModeAndOptions) {
+    ASSERT_EQ(compile_shader_table(), 0);
+    render_import_seam textures = render_import;
+    textures.texture_gl_name = texture_gl_name;
+    set_render_import(&textures);
+    texture *image = texture_init(); // made, never loaded: it counts as present
+    texture *bump = texture_init();
+    ASSERT_EQ(texture_is_loaded(image), 0);
+    using s = program_slots;
+    const choice_case cases[] = {
+        {"bump and colour", 8, true, true, 1, 0, 1, &s::prog_difftex_bump, &s::prog_difftex_bump},
+        {"generated bump", 8 | 0x100, true, false, 1, 0, 1, &s::prog_difftex_tcgen_bump,
+         &s::prog_difftex_tcgen_bump},
+        {"bump mapping off", 8, true, true, 0, 0, 1, &s::prog_difftex, &s::prog_difftex},
+        {"generated colour", 8 | 0x100, false, true, 1, 0, 1, &s::prog_difftex_tcgen,
+         &s::prog_difftex_tcgen},
+        {"no textures", 8, false, false, 1, 0, 1, &s::prog_diff, &s::prog_diff},
+        {"not textured", 1, true, true, 1, 0, 1, &s::prog_diff, &s::prog_diff},
+        {"ray-traced opaque", 8, false, true, 1, 1, 1, nullptr, &s::prog_difftex},
+        {"ray-traced translucent", 8, false, true, 1, 1, 0, &s::prog_difftex, &s::prog_difftex},
+    };
+    const program_slots &slots = get_program_slots();
+    for (const choice_case &c : cases) {
+        draw_list_entry entry = {};
+        entry.rotation[0] = entry.rotation[4] = entry.rotation[8] = 1;
+        entry.base_rotation[0] = entry.base_rotation[4] = entry.base_rotation[8] = 1;
+        entry.mode = c.mode;
+        entry.pass = c.pass;
+        entry.image = c.image ? image : nullptr;
+        entry.bump = c.bump ? bump : nullptr;
+        option(OPT_BUMPMAPPING) = c.bumpmapping;
+        option(OPT_RAYTRACING) = c.raytracing;
+        unsigned reflection = 0;
+        unsigned chosen = choose_entry_program(entry, &reflection);
+        unsigned expected = c.expected ? slots.*c.expected : shader_program(SH_REFBACKGROUND);
+        EXPECT_NE(chosen, 0u) << c.what;
+        EXPECT_EQ(chosen, expected) << c.what;
+        EXPECT_EQ(reflection, slots.*c.reflection) << c.what;
+        GLint current = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ(static_cast<unsigned>(current), chosen) << c.what;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
+    }
+    glUseProgram(0);
+    texture_destroy(image);
+    texture_destroy(bump);
+}
+
+TEST_F(targets_gl, TheSquareFrameDrawsItsBorderAndLeavesTheMiddle) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, TEST_WIDTH, 0, TEST_HEIGHT, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 1, 0);
+    draw_square_frame(480, 270, 0, 100, 200); // strips 10 pixels wide
+    glFinish();
+    // read_pixel counts y from the top; the frame's middle is at (480, 270).
+    EXPECT_EQ(read_pixel(480, 270).r, 0);
+    for (auto [x, y] : {std::pair{480, 270 + 95}, {480, 270 - 95}, {385, 270}, {575, 270}}) {
+        rgb p = read_pixel(x, y);
+        EXPECT_EQ(p.r, 255) << x << "," << y;
+        EXPECT_EQ(p.b, 0) << x << "," << y;
+    }
+    EXPECT_EQ(read_pixel(480, 270 + 80).r, 0);
+    EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_TRUE);
+}
+
+TEST_F(targets_gl, DepthOfFieldBlendsItsBlurOverTheFrameWithoutAnError) {
+    ASSERT_EQ(mkdir("data", 0755), 0);
+    option(OPT_DEPTHOFFIELD) = 1;
+    init_renderer();
+    ASSERT_EQ(render_target_count(), 4);
+    ASSERT_NE(get_program_slots().prog_gaussian, 0u);
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    capture_focus_depth();
+    draw_depth_of_field();
+    glFinish();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(bound_framebuffer(), 0);
+    EXPECT_EQ(current_render_target(), WINDOW_TARGET);
+    // The far plane is out of focus: the blurred copy of the even colour keeps that colour.
+    rgb p = read_pixel(TEST_WIDTH / 2, TEST_HEIGHT / 2);
+    EXPECT_NEAR(p.r, 51, 3);
+    EXPECT_NEAR(p.b, 153, 3);
+}
