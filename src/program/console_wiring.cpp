@@ -17,6 +17,7 @@
 #include "program/game_main.h"
 #include "program/run_loop.h"
 #include "render/world_shader.h"
+#include "script/script_host.h"
 
 #include <cstring>
 #include <string>
@@ -83,6 +84,10 @@ void install_console() {
     online.load_player = [](int fighter, const char *name) { load_player_custom(fighter, name); };
     online.load_gui = load_custom_textures;
     set_console_online(&online);
+
+    console_script_seam script = console_script;
+    script.remove_hooks = [](const char *set) { remove_script_hooks(get_scripting(), set); };
+    set_console_script(&script);
 
     core_console_seam console = core_console;
     console.run_remote_command = run_remote_command;

@@ -7,7 +7,9 @@
 #include "gui/console/console_seams.h"
 #include "online/game_server.h"
 
+#include <cstdio>
 #include <dirent.h>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -42,6 +44,22 @@ const char *const COMMAND_LINES[SERVER_COMMAND_COUNT] = {
     "pass %s\n",   "op %s\n",          "deop %s\n",   "set mod %s\n", "%s\n",
 };
 
+void note(const std::string &event) {
+    live->events.push_back(event);
+}
+
+std::string joined_numbers(std::initializer_list<double> values) {
+    std::string text;
+    char number[32];
+    for (double value : values) {
+        std::snprintf(number, sizeof number, "%s%g", text.empty() ? "" : " ", value);
+        text += number;
+    }
+    return text;
+}
+
+const char *const ROOM_PLAYERS[] = {"Uke", "[ab]Bob", nullptr};
+
 std::string filled(const char *format, const char *text) {
     std::string line = format;
     size_t at = line.find("%s");
@@ -58,14 +76,66 @@ console_recorder::console_recorder(int multiplayer) {
     console_gui_seam gui = {};
     gui.print = [](const wchar16 *text, int) { live->chat.push_back(utf8_of(text)); };
     gui.set_view_lines = [](int n) { live->view_lines.push_back(n); };
+    gui.view_lines = [] { return live->view_lines.empty() ? 5 : live->view_lines.back(); };
+    gui.close_tab = [](int tab) { note("close_tab " + std::to_string(tab)); };
+    gui.open_tab = [](const char *caption) {
+        note(std::string("open_tab ") + caption);
+        return live->free_tab;
+    };
+    gui.select_tab = [](int tab) { note("select_tab " + std::to_string(tab)); };
+    gui.quit = [] { note("quit"); };
+    gui.request_resize = [](int w, int h) {
+        note("resize " + joined_numbers({double(w), double(h)}));
+    };
     set_console_gui(&gui);
+    console_render_seam render = {};
+    render.show_world_shader = [] { note("show_world_shader"); };
+    render.write_pov_scene = [](const char *path) {
+        note(std::string("pov ") + path);
+        return 0;
+    };
+    set_console_render(&render);
+    console_script_seam script = {};
+    script.remove_hooks = [](const char *set) { note(std::string("remove_hooks ") + set); };
+    set_console_script(&script);
+    core_script_seam scripts = {};
+    scripts.leave_game = [] { note("leave_game"); };
+    scripts.load_script = [](const char *text) {
+        note(std::string("load_script ") + text);
+        return 0;
+    };
+    set_core_script(&scripts);
+    core_hud_seam hud = {};
+    hud.centerprint = [](int font, int, int seconds, const char *line, const char *, const char *,
+                         int, int) {
+        note("centerprint " + joined_numbers({double(font), double(seconds)}) + " " + line);
+    };
+    hud.print_message = [](const char *text, int) { live->chat.push_back(text); };
+    set_core_hud(&hud);
+    core_blood_seam blood = {};
+    blood.clear_blood = [] { note("clear_blood"); };
+    set_core_blood(&blood);
+    core_room_list_seam room_list = {};
+    room_list.fetch = [] {
+        note("fetch");
+        return 0;
+    };
+    set_core_room_list(&room_list);
     core_chat_seam chat = {};
     chat.chat_clear_all = [] { ++live->clears; };
+    chat.current_chat_tab = [] { return live->tab; };
+    chat.chat_tab_type = [](int) { return 0; };
+    chat.set_chat_tab_name = [](int tab, const char *name) {
+        note("tab_name " + std::to_string(tab) + " " + name);
+    };
+    chat.set_chat_tab_type = [](int tab, int type) {
+        note("tab_type " + joined_numbers({double(tab), double(type)}));
+    };
     set_core_chat(&chat);
     core_net_seam net = {};
     net.send_line = [](const char *text) {
         live->sent.push_back(text);
-        return 0;
+        return live->send_fails ? -1 : 0;
     };
     set_core_net(&net);
     console_online_seam online = {};
@@ -77,6 +147,40 @@ console_recorder::console_recorder(int multiplayer) {
         live->sent.push_back(std::string("whisper ") + name + " " + text + "\n");
         return 0;
     };
+    online.send_login = [](const char *user, const char *password) {
+        note(std::string("login ") + user + " " + password);
+    };
+    online.connect_lobby = [](const char *room) {
+        note(std::string("lobby ") + room);
+        return 0;
+    };
+    online.store_login = [](const char *user, const char *secret, int remember) {
+        note(std::string("store ") + user + " " + secret + " " + std::to_string(remember));
+        return 0;
+    };
+    online.queue_customs = [](const char *user) { note(std::string("queue ") + user); };
+    online.queue_flame_cache = [] { note("queue flames"); };
+    online.room_count = [] { return RECORDED_ROOMS; };
+    online.room_record = [](int index, console_room *room) {
+        if (index == 0) *room = {"dojo", "10.0.0.1:2000", "a place", 2, 8};
+        if (index == 1) *room = {"", "10.0.0.2:2000", "", 0, 4};
+        return index < RECORDED_ROOMS ? 0 : 1;
+    };
+    online.room_player = [](int index, int k) {
+        return index == 0 && k < 2 ? ROOM_PLAYERS[k] : nullptr;
+    };
+    online.add_shout = [](const char *text, const float *, const float *, int) {
+        note(std::string("shout ") + text);
+    };
+    online.shout_line = [](const char *text, const float *, const float *) {
+        static std::string line;
+        line = std::string("SHOUT 0;") + text + "\n";
+        return line.c_str();
+    };
+    online.load_player = [](int fighter, const char *name) {
+        note("load_player " + std::to_string(fighter) + " " + name);
+    };
+    online.load_gui = [](const char *name) { note(std::string("load_gui ") + name); };
     set_console_online(&online);
 }
 

@@ -6,16 +6,25 @@
 #include <vector>
 
 struct console_recorder {
-    std::vector<std::string> chat; // every printed line, as UTF-8
-    std::vector<int> view_lines;   // every view size set
-    std::vector<std::string> sent; // lines on the current tab's connection and server commands
+    std::vector<std::string> chat;   // every printed line, as UTF-8
+    std::vector<int> view_lines;     // every view size set
+    std::vector<std::string> sent;   // lines on the current tab's connection and server commands
+    std::vector<std::string> events; // what else the commands asked of the seams, as text
     int clears = 0;
+    int free_tab = 1;
+    int tab = 0;             // the current chat tab
+    bool send_fails = false; // the game-server socket refuses every line
+    int free_tab_unused = 0; // what opening a chat tab gives (-1: none is free)
 
     // Installs the recorders and sets the play context's multiplayer flag.
     explicit console_recorder(int multiplayer = 0);
     ~console_recorder();
     std::string joined() const; // the chat lines, each followed by "\n"
 };
+
+// The rooms the room-list recorder holds: "dojo" (2 players, 8 places, "a place"; its players
+// "Uke" and "[ab]Bob"), and one no SERVER line named at "10.0.0.2:2000" (0 of 4).
+constexpr int RECORDED_ROOMS = 2;
 
 // Dispatches a UTF-8 line as the player types it: the dispatcher's result.
 int type_line(const char *line);
