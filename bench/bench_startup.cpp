@@ -1,7 +1,11 @@
 // Start-up of the real program: the time from its start to the first swapped frame (goal:
-// at most 0.5 s with shaders off, the default) and its peak resident memory at that frame.
-// The baseline, measured the same way in the same run, is a bare window: this program
-// opening the window through init_sdl and swapping one cleared frame.
+// at most 0.5 s with shaders off, the default; at most 1.5 s with "-shaders 1") and its peak
+// resident memory at that frame. The baseline, measured the same way in the same run, is a
+// bare window: this program opening the window through init_sdl and swapping one cleared
+// frame. The starts keep Mesa's shader cache (in the bench's own home, so the first start of
+// each kind fills it), as a player's would. The shader start's share is shown apart: compiling and
+// linking the 63 programs, and building the meshes, each timed in this process in a window of its
+// own.
 //
 // Each run starts the program in a fresh directory of its own under $TMPDIR or /tmp (the
 // binary copied there, the data tree linked beside it, no settings file) with
@@ -14,9 +18,12 @@
 // program that never swaps -- is killed with whatever it started, and the bench fails.
 //
 //   bench_startup <mulkevan> <first_frame_probe.so> [<seconds a start may take>]
+#include "platform/options.h"
 #include "platform/window/window.h"
+#include "render/shader/meshes.h"
+#include "render/shader/shader_programs.h"
 
-#include <GL/gl.h>
+#include <GL/glew.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -40,6 +47,7 @@ namespace {
 
 constexpr int RUNS = 5;
 constexpr double GOAL_MS = 500;
+constexpr double SHADER_GOAL_MS = 1500;
 constexpr int DEFAULT_START_LIMIT_S = 30;
 constexpr int POLL_MS = 10;
 
@@ -64,6 +72,43 @@ long long monotonic_ns() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// The shader start's two parts, medians over RUNS in one window: compiling the program table
+// (with Mesa's shader cache off, so every run really compiles) and building the meshes; the
+// levels' messages are not shown. False when the window or the programs could not be made.
+bool measure_shader_parts(double *compile_ms, double *mesh_ms) {
+    option_table[OPT_SHADERS].value = 1;
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    std::fflush(stderr);
+    int kept_stderr = dup(2);
+    int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, 2);
+    if (init_sdl(960, 540) != 0) return false;
+    glewExperimental = GL_TRUE;
+    bool ok = glewInit() == GLEW_OK;
+    std::vector<double> compiles, meshes;
+    for (int run = 0; ok && run < RUNS; ++run) {
+        long long start = monotonic_ns();
+        ok = compile_shader_table() == 0;
+        long long compiled = monotonic_ns();
+        build_meshes();
+        glFinish();
+        long long built = monotonic_ns();
+        compiles.push_back((compiled - start) / 1e6);
+        meshes.push_back((built - compiled) / 1e6);
+        free_shader_programs();
+        free_meshes();
+    }
+    shutdown_sdl();
+    std::fflush(stderr);
+    if (kept_stderr >= 0) dup2(kept_stderr, 2);
+    if (!ok) return false;
+    std::sort(compiles.begin(), compiles.end());
+    std::sort(meshes.begin(), meshes.end());
+    *compile_ms = compiles[RUNS / 2];
+    *mesh_ms = meshes[RUNS / 2];
+    return true;
 }
 
 // Waits for the child pid for at most limit_s seconds; when it has not ended by then, kills
@@ -183,14 +228,28 @@ int main(int argc, char **argv) {
     }
     fs::path dir = pattern;
     fs::copy_file(program, dir / "mulkevan");
-    fs::create_directory_symlink(program.parent_path() / "data", dir / "data");
+    // The data tree entry by entry: what the program writes there (its capability line)
+    // stays in this directory.
+    fs::create_directory(dir / "data");
+    std::error_code no_data; // a program without its data tree still gets its start measured
+    for (const fs::directory_entry &entry :
+         fs::directory_iterator(program.parent_path() / "data", no_data))
+        fs::create_symlink(entry.path(), dir / "data" / entry.path().filename());
 
     sample bare{};
     sample game{};
+    sample shaded{};
+    std::string mulkevan = (dir / "mulkevan").string();
     bool ok = measure_runs(dir, {self, "--bare"}, probe, limit_s, &bare) &&
-              measure_runs(dir, {(dir / "mulkevan").string()}, probe, limit_s, &game);
+              measure_runs(dir, {mulkevan}, probe, limit_s, &game) &&
+              measure_runs(dir, {mulkevan, "-shaders", "1"}, probe, limit_s, &shaded);
     if (!ok) return 1; // the directory is kept for a look
     fs::remove_all(dir);
+    double compile_ms = 0, mesh_ms = 0;
+    if (!measure_shader_parts(&compile_ms, &mesh_ms)) {
+        std::fputs("bench_startup: the shader programs could not be made\n", stderr);
+        return 1;
+    }
 
     std::printf("== bench_startup (median of %d starts, shaders off)\n", RUNS);
     std::printf("start to first swapped frame:   %7.1f ms  (goal <= %.0f ms: %s)\n", game.ms,
@@ -201,5 +260,14 @@ int main(int argc, char **argv) {
                 "the program's own: %.1f MB)\n",
                 game.peak_kb / 1024.0, bare.peak_kb / 1024.0,
                 (game.peak_kb - bare.peak_kb) / 1024.0);
+    std::printf("== with \"-shaders 1\"\n");
+    std::printf("start to first swapped frame:   %7.1f ms  (goal <= %.0f ms: %s; "
+                "shaders / fixed-function: %.2f)\n",
+                shaded.ms, SHADER_GOAL_MS, shaded.ms <= SHADER_GOAL_MS ? "met" : "NOT met",
+                game.ms > 0 ? shaded.ms / game.ms : 0.0);
+    std::printf("  of which compiling the 63 programs: %.1f ms (no shader cache), "
+                "building the meshes: %.1f ms\n",
+                compile_ms, mesh_ms);
+    std::printf("peak resident memory at frame 1: %6.1f MB\n", shaded.peak_kb / 1024.0);
     return 0;
 }

@@ -11,10 +11,12 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -109,6 +111,45 @@ TEST_F(targets_gl, BindingTheWindowTwiceBindsOnceButSetsTheViewportEachTime) {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     EXPECT_EQ(bind_render_target(render_target_count()), 1);
     EXPECT_EQ(current_render_target(), WINDOW_TARGET);
+}
+
+TEST_F(targets_gl, ATargetWidthIsDividedAsAWholeNumber) {
+    option(OPT_WIDTH) = 1283;
+    ASSERT_EQ(create_render_targets(), TARGETS_MADE);
+    EXPECT_EQ(get_render_target(SHADOW_TARGET)->width, 320);
+}
+
+TEST_F(targets_gl, TheScreenBandsCoverTheWindowsPartOfALargerTexture) {
+    std::vector<GLfloat> buffer(1 << 14);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw_screen_bands(1024, 1024);
+    int used = glRenderMode(GL_RENDER);
+    ASSERT_GT(used, 0);
+    // Each polygon: its token, its vertex count, then x y z, r g b a, s t r q per vertex.
+    float low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f};
+    int triangles = 0;
+    for (int at = 0; at < used;) {
+        ASSERT_EQ(buffer[at], static_cast<GLfloat>(GL_POLYGON_TOKEN));
+        int count = static_cast<int>(buffer[at + 1]);
+        for (int v = 0; v < count; ++v) {
+            const GLfloat *vertex = &buffer[at + 2 + 11 * v];
+            for (int k = 0; k < 2; ++k) {
+                low[k] = std::min(low[k], vertex[7 + k]);
+                high[k] = std::max(high[k], vertex[7 + k]);
+            }
+        }
+        at += 2 + 11 * count;
+        ++triangles;
+    }
+    EXPECT_EQ(triangles, 32); // 16 bands of two
+    EXPECT_FLOAT_EQ(low[0], 0);
+    EXPECT_FLOAT_EQ(low[1], 0);
+    EXPECT_FLOAT_EQ(high[0], 0.9375f);
+    EXPECT_FLOAT_EQ(high[1], 0.52734375f);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
 }
 
 TEST(PackColorInt, ClampsEachComponentIntoItsByte) {
