@@ -4,6 +4,7 @@
 #include "platform/options.h"
 #include "platform/setup_settings.h"
 #include "render/shader/glsl_sources.h"
+#include "render/shader/meshes.h"
 #include "render/shader/render_targets.h"
 #include "render/shader/renderer_start.h"
 #include "render/shader/shader_programs.h"
@@ -386,4 +387,82 @@ TEST_F(renderer_start_gl, AShadowTargetThatCannotBeMadeFailsTheStart) {
     std::string line = file_text("data/stats.dat");
     ASSERT_GT(line.size(), 6u);
     EXPECT_EQ(line.substr(line.size() - 6), ",FAIL\n");
+}
+
+namespace {
+
+// Draws the finest sphere mesh with the current program: its model transform in texture
+// matrix 0 turns local z onto screen x and scales by 100 about the window's middle, under an
+// orthographic camera.
+void draw_sphere_in_middle() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, TEST_WIDTH, 0, TEST_HEIGHT, -1000, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glActiveTexture(GL_TEXTURE0);
+    glMatrixMode(GL_TEXTURE);
+    // Columns: local x to screen -z, local y to screen y, local z to screen x.
+    const GLfloat model[16] = {
+        0, 0, -100, 0, 0, 100, 0, 0, 100, 0, 0, 0, TEST_WIDTH / 2, TEST_HEIGHT / 2, 0, 1};
+    glLoadMatrixf(model);
+    glMatrixMode(GL_MODELVIEW);
+    const vertex_buffer &mesh = get_mesh(MESH_SPHERE, 3)->render;
+    vertex_buffer_bind_textured(mesh);
+    glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_SHORT, nullptr);
+    vertex_buffer_unbind();
+    glFinish();
+}
+
+} // namespace
+
+TEST_F(programs_gl, TheDiffuseProgramLightsAndStretchesAMeshFromItsBuffers) {
+    ASSERT_EQ(compile_shader_table(), 0);
+    build_meshes();
+    unsigned program = shader_program(SH_DIFF);
+    glUseProgram(program);
+    glUniform4f(glGetUniformLocation(program, "globalcolor"), 1, 0.5f, 0, 1);
+    glUniform3f(glGetUniformLocation(program, "lightdir"), 0, 0, 1); // towards the viewer
+    struct row {
+        float stretch;
+        int lit_x; // a column that is lit only when stretched
+        bool lit;
+    } rows[] = {{0, TEST_WIDTH / 2 + 150, false}, {1, TEST_WIDTH / 2 + 150, true}};
+    for (const row &r : rows) {
+        glUniform4f(glGetUniformLocation(program, "konstant"), r.stretch, 0, 0, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw_sphere_in_middle();
+        rgb middle = read_pixel(TEST_WIDTH / 2, TEST_HEIGHT / 2);
+        EXPECT_NEAR(middle.r, 255, 3); // facing the light: the half-Lambert term is 1
+        EXPECT_NEAR(middle.g, 128, 3);
+        EXPECT_EQ(middle.b, 0);
+        EXPECT_EQ(read_pixel(r.lit_x, TEST_HEIGHT / 2).r > 0, r.lit) << "stretch " << r.stretch;
+    }
+    // Lit from the side, the middle gets the term's floor of 0.7.
+    glUniform4f(glGetUniformLocation(program, "konstant"), 0, 0, 0, 0);
+    glUniform3f(glGetUniformLocation(program, "lightdir"), 0, 1, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw_sphere_in_middle();
+    EXPECT_NEAR(read_pixel(TEST_WIDTH / 2, TEST_HEIGHT / 2).r, 179, 3);
+    glUseProgram(0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(programs_gl, TheTexturedBindingFeedsTheBumpProgramsTangents) {
+    ASSERT_EQ(compile_shader_table(), 0);
+    build_meshes();
+    unsigned program = shader_program(SH_DIFFTEX_BUMP);
+    glUseProgram(program);
+    GLint tangent = glGetAttribLocation(program, "tangent");
+    ASSERT_GE(tangent, 0);
+    vertex_buffer_bind_textured(get_mesh(MESH_BOX, 0)->render);
+    GLint enabled = 0, stride = 0;
+    glGetVertexAttribiv(static_cast<GLuint>(tangent), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    glGetVertexAttribiv(static_cast<GLuint>(tangent), GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+    EXPECT_EQ(enabled, GL_TRUE);
+    EXPECT_EQ(stride, TEXTURED_STRIDE);
+    glDisableVertexAttribArray(static_cast<GLuint>(tangent));
+    vertex_buffer_unbind();
+    glUseProgram(0);
 }

@@ -151,6 +151,12 @@ void bind_target_texture(int n) {
 
 } // namespace
 
+void clear_gl_errors() {
+    enum { MOST_ERRORS_KEPT = 64 }; // a lost context keeps answering; never wait on it
+    for (int i = 0; i < MOST_ERRORS_KEPT && gl_failed(); ++i) {
+    }
+}
+
 int add_render_target(int width, int height) {
     if (target_count >= RENDER_TARGET_CAPACITY) return 1;
     int index = target_count;
@@ -184,8 +190,7 @@ int add_render_target(int width, int height) {
 int create_render_targets() {
     target_count = 0;
     anaglyph_index = -1;
-    while (gl_failed()) {
-    }
+    clear_gl_errors();
     if (!add_or_release(option(OPT_WIDTH) / 4, option(OPT_HEIGHT) / 4, 0))
         return TARGETS_REQUIRED_FAILED;
     stain_index = target_count;

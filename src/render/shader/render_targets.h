@@ -35,6 +35,9 @@ enum create_targets_result {
 };
 int create_render_targets();
 
+// Reads and drops the GL's pending error flags.
+void clear_gl_errors();
+
 // Adds a target at the end of the table ("Buffer %i is dimensions %i %i\n" on stderr): 0, or
 // 1 when the GL reported an error or the frame buffer is incomplete (the slot is still
 // counted; the caller releases it), or when the table is full (nothing added).

@@ -57,11 +57,6 @@ bool has_word_ati(const char *lower) {
     return false;
 }
 
-void clear_gl_errors() {
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-    }
-}
-
 // The eye textures of the anaglyph: two names with linear filters and repeat wrapping.
 void make_eye_textures() {
     unsigned *eyes = eye_textures();
