@@ -1,6 +1,7 @@
 #include "program/console_wiring.h"
 
 #include "core/state/seams.h"
+#include "gui/chat_input.h"
 #include "gui/chat_log.h"
 #include "gui/console/console.h"
 #include "gui/console/console_seams.h"
@@ -15,6 +16,7 @@
 #include "platform/window/window.h"
 #include "platform/window/window_hooks.h"
 #include "program/game_main.h"
+#include "program/program_seams.h"
 #include "program/run_loop.h"
 #include "render/world_shader.h"
 #include "script/script_host.h"
@@ -42,6 +44,25 @@ const char *console_shout_line(const char *text, const float position[3], const 
     return write_shout_line(text, &record);
 }
 
+int open_chat_input_tab(const char *caption) {
+    ChatInput *chat = bound_chat_input();
+    return chat ? chat->openTab(caption) : -1;
+}
+
+void select_chat_tab(int tab) {
+    set_chat_tab(tab);
+    if (ChatInput *chat = bound_chat_input()) chat->selectTab(tab);
+}
+
+void set_chat_input_tab_caption(int tab, const char *caption) {
+    if (ChatInput *chat = bound_chat_input()) chat->setTabCaption(tab, caption);
+}
+
+void close_console_tab(int tab) {
+    close_chat_tab(tab);
+    if (ChatInput *chat = bound_chat_input()) chat->closeTab(tab);
+}
+
 } // namespace
 
 void install_console() {
@@ -49,8 +70,11 @@ void install_console() {
     gui.print = console_print_w;
     gui.set_view_lines = set_chat_view_lines;
     gui.view_lines = get_chat_view_lines;
-    gui.close_tab = close_chat_tab;
-    gui.select_tab = set_chat_tab;
+    gui.close_tab = close_console_tab;
+    gui.open_tab = open_chat_input_tab;
+    gui.select_tab = select_chat_tab;
+    gui.set_tab_caption = set_chat_input_tab_caption;
+    gui.tab_name = get_chat_tab_name;
     gui.quit = quit_main_loop;
     gui.request_resize = request_resize;
     set_console_gui(&gui);
@@ -88,6 +112,12 @@ void install_console() {
     console_script_seam script = console_script;
     script.remove_hooks = [](const char *set) { remove_script_hooks(get_scripting(), set); };
     set_console_script(&script);
+
+    program_gui_seam program = program_gui;
+    program.set_chat_input_text = [](const char *text) {
+        if (ChatInput *chat = bound_chat_input()) chat->setInputText(text);
+    };
+    set_program_gui(&program);
 
     core_console_seam console = core_console;
     console.run_remote_command = run_remote_command;

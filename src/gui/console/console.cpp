@@ -11,6 +11,7 @@
 #include "platform/ucs2_string.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -137,6 +138,14 @@ void echo_file_line(const char *line) {
 }
 
 } // namespace
+
+int console_command_known(const char *line) {
+    if (!line) return 0;
+    while (*line == ' ' || *line == '\t') ++line;
+    const char *end = std::strchr(line, ' ');
+    const std::string word(line, end ? static_cast<size_t>(end - line) : std::strlen(line));
+    return find_command(word.c_str()) != nullptr;
+}
 
 int remote_command_allowed(const char *word) {
     const console_command *row = word ? find_command(word) : nullptr;

@@ -82,6 +82,9 @@ int run_command(const char *text, console_origin origin);
 // 1 refused (noted on the standard error stream) or not handled.
 int run_remote_command(const char *text);
 
+// 1 when the first word of the UTF-8 line is a command of the table (name or alias).
+int console_command_known(const char *line);
+
 // 1 when a server's line may run the command word (name or alias).
 int remote_command_allowed(const char *word);
 

@@ -89,6 +89,12 @@ void send_command(int command, const char *text) {
     console_online.send_command(command, text ? text : "");
 }
 
+void utf8_to_cp1252(const char *text, char *out, int size) {
+    wchar16 wide[WIDE_TEXT_MAX + 1];
+    utf8_to_wide(wide, WIDE_TEXT_MAX + 1, text, text ? std::strlen(text) : 0);
+    wide_to_str(out, static_cast<size_t>(size), wide);
+}
+
 void console_message_utf8(const char *text) {
     wchar16 wide[WIDE_TEXT_MAX + 1];
     utf8_to_wide(wide, WIDE_TEXT_MAX + 1, text, text ? std::strlen(text) : 0);

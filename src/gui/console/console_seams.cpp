@@ -7,6 +7,10 @@ namespace {
 // The rows a chat tab shows at first.
 constexpr int CHAT_VIEW_LINES_AT_FIRST = 5;
 
+const char *no_name(int) {
+    return "";
+}
+
 const console_gui_seam gui_defaults = {
     .print = ignore_slot,
     .set_view_lines = ignore_slot,
@@ -15,6 +19,7 @@ const console_gui_seam gui_defaults = {
     .open_tab = answer_slot<-1>,
     .select_tab = ignore_slot,
     .set_tab_caption = ignore_slot,
+    .tab_name = no_name,
     .quit = ignore_slot,
     .request_resize = ignore_slot,
 };

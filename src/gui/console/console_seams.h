@@ -25,6 +25,8 @@ struct console_gui_seam {
     int (*open_tab)(const char *caption);
     void (*select_tab)(int tab);
     void (*set_tab_caption)(int tab, const char *caption);
+    // The name of chat tab n (a whisper tab's partner). Default: "".
+    const char *(*tab_name)(int tab);
     // Ends the program (the run loop's running flag).
     void (*quit)();
     // The window is made again at w x h.

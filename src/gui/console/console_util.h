@@ -28,6 +28,9 @@ void send_on_tab(const char *line);
 inline constexpr int COMMAND_CENTERPRINT = SERVER_CENTERPRINT;
 void send_command(int command, const char *text);
 
+// UTF-8 text as CP1252 into out (capacity size): what CP1252 cannot hold ends it.
+void utf8_to_cp1252(const char *text, char *out, int size);
+
 // A console message of UTF-8 text (the history, the chat line's text).
 void console_message_utf8(const char *text);
 

@@ -1,0 +1,214 @@
+// The chat line without a window: the UTF-8 field's keys on "aé€" as SDL key events through
+// the toolkit's own distribution, the history keys, the tabs and sending a line.
+#include "core/state/seams.h"
+#include "gui/chat_input.h"
+#include "gui/chat_log.h"
+#include "gui/gui_input.h"
+#include "gui/utf8_textfield.h"
+#include "platform/history.h"
+#include "platform/options.h"
+#include "render/fonts.h"
+#include "render/text_draw.h"
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <guichan/gui.hpp>
+#include <guichan/widgets/container.hpp>
+
+#include <SDL.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const text_sink no_gl = {
+    .upload_glyph = [](int, SDL_Surface *) { return 1u; },
+    .delete_glyph = [](unsigned) {},
+    .draw_quad = [](int, const glyph_entry *, float, float) {},
+    .draw_billboard = [](int, const glyph_entry *, const float *, float) {},
+};
+
+const std::string A_E_EURO = "a\xc3\xa9\xe2\x82\xac"; // "aé€": bytes 0, 1-2, 3-5
+
+std::vector<std::string> sent;
+
+class chat_input_test : public testing::Test {
+  protected:
+    GuiInput input;
+    gcn::Gui gui;
+    gcn::Container top;
+
+    void SetUp() override {
+        ASSERT_EQ(symlink(test_data_dir().c_str(), "data"), 0);
+        set_text_sink(&no_gl);
+        ASSERT_EQ(init_font_ttf(), 0);
+        chat_create_views();
+        gui.setInput(&input);
+        top.setSize(960, 540);
+        gui.setTop(&top);
+        sent.clear();
+        core_net_seam net = {};
+        net.send_line = [](const char *text) {
+            sent.push_back(text);
+            return 0;
+        };
+        set_core_net(&net);
+        history_clear();
+    }
+    void TearDown() override {
+        history_clear();
+        free_fonts();
+    }
+
+    void key(int symbol, int unicode = 0, int modifiers = 0) {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.type = SDL_KEYDOWN;
+        event.key.keysym.sym = static_cast<SDLKey>(symbol);
+        event.key.keysym.mod = static_cast<SDLMod>(modifiers);
+        event.key.keysym.unicode = static_cast<Uint16>(unicode);
+        input.pushInput(event);
+        gui.logic();
+    }
+};
+
+TEST_F(chat_input_test, TheFieldEditsWholeCharacters) {
+    gcn::UTF8TextField field;
+    field.setWidth(300);
+    top.add(&field);
+    field.requestFocus();
+    struct step {
+        int symbol, unicode, modifiers;
+        const char *text;
+        unsigned caret;
+    } steps[] = {
+        {SDLK_a, 'a', 0, "a", 1},
+        {SDLK_UNKNOWN, 0xE9, 0, "a\xc3\xa9", 3},
+        {SDLK_UNKNOWN, 0x20AC, 0, "a\xc3\xa9\xe2\x82\xac", 6},
+        {SDLK_LEFT, 0, 0, "a\xc3\xa9\xe2\x82\xac", 3},
+        {SDLK_LEFT, 0, 0, "a\xc3\xa9\xe2\x82\xac", 1},
+        {SDLK_RIGHT, 0, 0, "a\xc3\xa9\xe2\x82\xac", 3},
+        {SDLK_BACKSPACE, 8, 0, "a\xe2\x82\xac", 1}, // both bytes of the é
+        {SDLK_DELETE, 127, 0, "a", 1},
+        {SDLK_LEFT, 0, 0, "a", 0},
+        {SDLK_LEFT, 0, 0, "a", 0},
+        {SDLK_BACKSPACE, 8, 0, "a", 0},
+        {SDLK_END, 0, 0, "a", 1},
+        {SDLK_RIGHT, 0, 0, "a", 1},
+        {SDLK_F1, 0, 0, "a", 1},               // a function key types nothing
+        {SDLK_x, 'x', KMOD_LALT, "a", 1},      // nor does a key with Alt
+        {SDLK_LCTRL, 0, KMOD_LCTRL, "a", 1},   // Ctrl alone
+        {SDLK_LSHIFT, 0, KMOD_LSHIFT, "a", 1}, // Shift alone
+        {SDLK_b, 'B', KMOD_LSHIFT, "aB", 2},
+        {SDLK_a, 1, KMOD_LCTRL, "aB", 0}, // Ctrl+A: home
+        {SDLK_e, 5, KMOD_LCTRL, "aB", 2}, // Ctrl+E: end
+        {SDLK_HOME, 0, 0, "aB", 0},
+        {SDLK_UNKNOWN, 0x40F, 0,
+         "\xd0\x8f"
+         "aB",
+         2},                             // a character whose value is a key's
+        {SDLK_u, 21, KMOD_LCTRL, "", 0}, // Ctrl+U: empty
+    };
+    for (const step &s : steps) {
+        key(s.symbol, s.unicode, s.modifiers);
+        EXPECT_EQ(field.getText(), s.text) << s.symbol;
+        EXPECT_EQ(field.getCaretPosition(), s.caret) << s.symbol;
+    }
+    field.setText(A_E_EURO);
+    key(SDLK_ESCAPE, 27);
+    EXPECT_EQ(field.getText(), "");
+    top.remove(&field);
+}
+
+TEST_F(chat_input_test, TabLeavesTheFieldAndBadUtf8NeverThrows) {
+    gcn::UTF8TextField field, other;
+    top.add(&field);
+    top.add(&other, 0, 40);
+    gui.setTabbingEnabled(true);
+    field.requestFocus();
+    key(SDLK_TAB, '\t');
+    EXPECT_EQ(field.getText(), "");
+    EXPECT_TRUE(other.isFocused());
+    // A pasted text with a lone continuation byte and a cut sequence.
+    other.setText("\x80x\xe2\x82");
+    other.setCaretPosition(4);
+    for (int i = 0; i < 6; ++i) key(SDLK_LEFT);
+    EXPECT_EQ(other.getCaretPosition(), 0u);
+    for (int i = 0; i < 6; ++i) key(SDLK_RIGHT);
+    EXPECT_EQ(other.getCaretPosition(), 4u);
+    for (int i = 0; i < 6; ++i) key(SDLK_BACKSPACE, 8);
+    EXPECT_EQ(other.getText(), "");
+    top.remove(&field);
+    top.remove(&other);
+}
+
+TEST_F(chat_input_test, UpWalksTheHistoryAndStopsAtLine127) {
+    for (int i = 0; i < 140; ++i) history_add(("line " + std::to_string(i)).c_str());
+    ChatInput chat(&top);
+    chat.show();
+    ASSERT_TRUE(chat.inputFocused());
+    key(SDLK_UP);
+    EXPECT_EQ(chat.getInputText(), "line 139");
+    EXPECT_EQ(chat.field().getCaretPosition(), 8u);
+    key(SDLK_UP);
+    EXPECT_EQ(chat.getInputText(), "line 138");
+    key(SDLK_DOWN);
+    EXPECT_EQ(chat.getInputText(), "line 138");
+    key(SDLK_DOWN);
+    EXPECT_EQ(chat.getInputText(), "line 139");
+    for (int i = 0; i < 130; ++i) key(SDLK_UP);
+    EXPECT_EQ(chat.historyCursor(), CHAT_INPUT_HISTORY_MAX);
+    EXPECT_EQ(chat.getInputText(), "line 12"); // 127 lines back from the newest
+}
+
+TEST_F(chat_input_test, TabsOpenCaptionSelectAndClose) {
+    ChatInput chat(&top);
+    EXPECT_EQ(chat.tabCaption(0), "game");
+    for (int i = 1; i < CHAT_INPUT_TABS; ++i) EXPECT_EQ(chat.openTab("room"), i);
+    EXPECT_EQ(chat.openTab("one more"), -1);
+    chat.setTabCaption(2, std::string(40, 'x'));
+    EXPECT_EQ(chat.tabCaption(2), std::string(32, 'x') + "    ");
+    // Each shown tab after the one before it, its close button over its right end.
+    for (int i = 1; i < CHAT_INPUT_TABS; ++i) {
+        EXPECT_EQ(chat.tabButton(i).getX(),
+                  chat.tabButton(i - 1).getX() + chat.tabButton(i - 1).getWidth() + 2);
+        EXPECT_EQ(chat.closeButton(i).getX() + chat.closeButton(i).getWidth(),
+                  chat.tabButton(i).getX() + chat.tabButton(i).getWidth());
+    }
+    chat.closeTab(3);
+    EXPECT_FALSE(chat.isTabShown(3));
+    EXPECT_EQ(chat.tabButton(4).getX(),
+              chat.tabButton(2).getX() + chat.tabButton(2).getWidth() + 2);
+    EXPECT_EQ(chat.openTab("again"), 3);
+    chat.closeTab(0);
+    EXPECT_TRUE(chat.isTabShown(0));
+    chat.selectTab(2);
+    EXPECT_EQ(chat.tabButton(2).getBaseColor(), gcn::Color(150, 150, 150, 150));
+    EXPECT_EQ(chat.tabButton(0).getBaseColor(), gcn::Color(255, 255, 255, 50));
+}
+
+TEST_F(chat_input_test, SendingALineKeepsItAndEmptiesTheField) {
+    ChatInput chat(&top);
+    chat.show();
+    chat.setInputText("hello");
+    chat.sendLine();
+    chat.setInputText("/login bob hunter2");
+    chat.sendLine();
+    // The login is online-only: refused offline, it is not sent raw with its password.
+    EXPECT_EQ(sent, std::vector<std::string>{"SAY hello\n"});
+    EXPECT_EQ(chat.getInputText(), "");
+    EXPECT_FALSE(chat.field().isVisible());
+    EXPECT_EQ(chat.historyCursor(), 0);
+    char line[256];
+    history_get_recent(line, sizeof line, 1);
+    EXPECT_STREQ(line, "hello");
+    history_get_recent(line, sizeof line, 0);
+    EXPECT_STREQ(line, "/login bob ****");
+    chat.hide();
+    EXPECT_FALSE(chat.isShown());
+}
+
+} // namespace
