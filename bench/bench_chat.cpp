@@ -67,7 +67,7 @@ void BM_SceneWithChat(benchmark::State &state) {
             [](int) {
                 refresh_chat_view();
                 draw_fight_scene();
-                draw_hud_overlays();
+                draw_hud_overlays(get_game_state(), get_live_rules(), nullptr);
             },
             0);
         finish_frame();

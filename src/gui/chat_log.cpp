@@ -84,37 +84,6 @@ void follow_new_line(chat_tab &tab, int kept_item, int kind, bool dropped) {
     }
 }
 
-struct piece {
-    size_t length; // units of the line
-    size_t next;   // where the rest starts
-};
-
-// The first line of text when it is wider than the wrap width: it ends before the word that
-// would overflow (the blank before it dropped), or is that word alone when it comes first,
-// or breaks a long word where it reaches the width.
-piece next_piece(const wchar16 *text) {
-    int width = 0; // of text[0..i)
-    size_t word_start = 0;
-    bool first_word = true;
-    for (size_t i = 0;; i++) {
-        wchar16 unit = text[i];
-        if (unit == ' ' || unit == 0) {
-            if (width < wrap_width && unit != 0) {
-                word_start = i + 1;
-                first_word = false;
-            } else if (first_word) {
-                return {i, unit ? i + 1 : i};
-            } else {
-                return {word_start - 1, word_start};
-            }
-        } else {
-            int with_unit = width + get_glyph(FONT_SMALL, unit).width;
-            if (with_unit > wrap_width && i > word_start + LONG_WORD) return {i, i};
-        }
-        width += get_glyph(FONT_SMALL, unit).width;
-    }
-}
-
 bool has_address_after(const wchar16 *text, const char *mark) {
     const wchar16 *at = ucs2_find_text(text, mark);
     if (!at) return false;
@@ -165,6 +134,31 @@ void print_utf8(int tab, const char *text, int kind, int skip_hook) {
 
 } // namespace
 
+// It ends before the word that would reach the width (the blank before it dropped), or is that
+// word alone when it comes first, or breaks a long word where it overflows.
+text_piece next_text_piece(const wchar16 *text, int font, int width) {
+    int used = 0; // of text[0..i)
+    size_t word_start = 0;
+    bool first_word = true;
+    for (size_t i = 0;; i++) {
+        wchar16 unit = text[i];
+        if (unit == ' ' || unit == 0) {
+            if (used < width && unit != 0) {
+                word_start = i + 1;
+                first_word = false;
+            } else if (first_word) {
+                return {i, unit ? i + 1 : i};
+            } else {
+                return {word_start - 1, word_start};
+            }
+        } else {
+            int with_unit = used + get_glyph(font, unit).width;
+            if (with_unit > width && i > word_start + LONG_WORD) return {i, i};
+        }
+        used += get_glyph(font, unit).width;
+    }
+}
+
 void console_print(const char *text, int kind) {
     print_utf8(current_tab, text, kind, 0);
 }
@@ -192,7 +186,7 @@ void chat_add_text(int tab, const wchar16 *text, int kind, int skip_hook) {
     copy_line_text(work, text, CHAT_LINE_UNITS);
     const wchar16 *rest = work;
     while (text_width_wide(FONT_SMALL, rest) > wrap_width) {
-        piece p = next_piece(rest);
+        text_piece p = next_text_piece(rest, FONT_SMALL, wrap_width);
         if (p.next == 0) break; // nothing would move on: the rest stays one line
         wchar16 line[CHAT_LINE_UNITS];
         copy_line_text(line, rest, p.length);

@@ -67,6 +67,17 @@ void chat_add_text(int tab, const wchar16 *text, int kind, int skip_hook);
 // One line as it is, without hook or wrapping (cut to 299 units).
 void chat_add_line(int tab, const wchar16 *text, int kind);
 
+// The first line of a text too wide for width pixels in font, as the chat breaks its lines:
+// its length in units and where the rest starts. A piece ends before the word at whose end
+// it would be at least width wide (the text's end counts as a space), a first word that
+// alone reaches the width is a line of its own, and a word that overflows more than 20
+// units past its start is broken before the unit that overflows.
+struct text_piece {
+    size_t length;
+    size_t next;
+};
+text_piece next_text_piece(const wchar16 *text, int font, int width);
+
 // The colour of a line of kind (the address bit already added).
 int chat_kind_color(int kind);
 // The kind a line of text gets: kind, with the address bit when the text holds an address

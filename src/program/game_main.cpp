@@ -11,8 +11,6 @@
 #include "core/state/game_state.h"
 #include "core/state/message_kinds.h"
 #include "core/state/seams.h"
-#include "gui/chat_render.h"
-#include "gui/hud_overlays.h"
 #include "platform/dirs.h"
 #include "platform/file_association.h"
 #include "platform/history.h"
@@ -32,6 +30,7 @@
 #include "program/command_line.h"
 #include "program/customs_wiring.h"
 #include "program/frame_update.h"
+#include "program/hud_wiring.h"
 #include "program/online_wiring.h"
 #include "program/play_wiring.h"
 #include "program/program_seams.h"
@@ -40,8 +39,6 @@
 #include "render/assets/world_shader_settings.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
-#include "render/fight_scene.h"
-#include "render/fighter_passes.h"
 #include "render/pov_export.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
@@ -120,28 +117,6 @@ void install_pov_export() {
     set_program_pov(&pov);
 }
 
-// Until the HUD pass exists, the frame update's HUD slot draws the fight scene as the HUD
-// pass will: not in the second pass of a frame, after the automatic camera has moved and the
-// chat's cached image was refreshed; then the 2D pass (the scripts' draw2d hooks, the chat).
-void draw_fight_scene_frame(const game_rules *, const match_result *) {
-    if (is_second_pass()) return;
-    refresh_chat_view(); // before the scene: the copy cache draws into the frame and clears it
-    update_auto_camera(get_game_state(), AUTO_CAMERA_SMOOTHING);
-    draw_fight_scene();
-    draw_hud_overlays();
-}
-
-// The fixed-function renderer's fight scene behind the GUI's HUD slot, and the fighter
-// passes' best height and speed forgotten where the core starts a match or a turn.
-void install_hud_pass() {
-    program_gui_seam gui = program_gui;
-    gui.draw_hud = draw_fight_scene_frame;
-    set_program_gui(&gui);
-    core_hud_seam hud = core_hud;
-    hud.clear_speed_records = clear_best_top_records;
-    set_core_hud(&hud);
-}
-
 // The texture objects, the script texture slots and the world-shader start values behind the
 // renderer's import.
 void install_textures() {
@@ -194,14 +169,6 @@ int refill_list(int index, const char *directory, const char *text) {
     return file_lists[index] ? dirlist_read(file_lists[index], directory, text) : -1;
 }
 
-int project_point_of_body(int player, int body, double lift, double out[3]) {
-    player_slot *slot = get_player(player);
-    if (!slot || body < 0 || body >= BODY_COUNT || !slot->bodies[body]) return 1;
-    const dReal *position = dBodyGetPosition(slot->bodies[body]);
-    project_to_screen(position[0], position[1], position[2] + lift, out);
-    return 0;
-}
-
 } // namespace
 
 int game_main(int argc, char **argv) {
@@ -210,7 +177,7 @@ int game_main(int argc, char **argv) {
     install_account();
     install_accounts();
     install_camera();
-    install_hud_pass();
+    install_hud();
     install_textures();
     install_shader_path();
     install_chat();
@@ -421,14 +388,6 @@ settings_store *get_settings_store() {
 
 room_slot *get_room_slots() {
     return room_slots;
-}
-
-int project_body_to_screen(int player, int body, double out[3]) {
-    return project_point_of_body(player, body, 0.0, out);
-}
-
-int project_above_body_to_screen(int player, int body, double out[3]) {
-    return project_point_of_body(player, body, 0.5, out);
 }
 
 void print_ingame_message(const char *text) {

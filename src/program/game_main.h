@@ -102,10 +102,5 @@ room_list *get_room_list();
 settings_store *get_settings_store();
 room_slot *get_room_slots(); // the array of four room watch connections
 
-// The window position of a fighter body's centre, or of the point 0.5 above it, into out
-// (x, y from the top, depth). 0; 1 for a slot or body that does not exist.
-int project_body_to_screen(int player, int body, double out[3]);
-int project_above_body_to_screen(int player, int body, double out[3]);
-
 // A line in the chat as an in-game message (kind 4).
 void print_ingame_message(const char *text);

@@ -42,5 +42,6 @@ void install_scripting() {
 
     render_import_seam render = render_import;
     render.run_draw2d_hooks = [] { hook_draw2d(get_scripting()); };
+    render.run_draw3d_hooks = [] { hook_draw3d(get_scripting()); };
     set_render_import(&render);
 }

@@ -24,6 +24,7 @@ void begin_2d() {
     glLoadIdentity();
     glEnable(GL_LIGHTING);
     glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE); // y grows downwards: every quad's winding is turned around
 }
 
 void end_2d() {
@@ -31,6 +32,7 @@ void end_2d() {
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+    glEnable(GL_CULL_FACE);
 }
 
 void draw_rect_2d(float x1, float y1, float x2, float y2) {

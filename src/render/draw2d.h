@@ -4,7 +4,8 @@
 
 // Pushes the projection and loads window pixels (0 to the "width" option left to right, 0 to
 // the "height" option top to bottom, depth -1 to 1); pushes the model-view and loads the
-// identity; lighting and blending on. end_2d pops both matrices.
+// identity; lighting and blending on, face culling off (the downward y turns every winding
+// around). end_2d pops both matrices and turns face culling on again.
 void begin_2d();
 void end_2d();
 

@@ -39,6 +39,11 @@ const render_import_seam defaults = {
     .draw_bump_sphere = ignore_slot,
     .draw_bump_capsule = ignore_slot,
     .run_draw2d_hooks = ignore_slot,
+    .run_draw3d_hooks = ignore_slot,
+    .emit_flames = ignore_slot,
+    .draw_trails = ignore_slot,
+    .draw_flames = ignore_slot,
+    .draw_scene_shaded = ignore_slot,
 };
 
 } // namespace

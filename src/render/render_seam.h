@@ -83,8 +83,16 @@ struct render_import_seam {
     void (*draw_bump_capsule)(float radius_x, float radius_y, float length, unsigned image,
                               unsigned bump);
 
-    // The scripts' draw2d hooks, in the frame's 2D pass.
+    // The scripts' draw2d hooks, in the frame's 2D pass, and their draw3d hooks in the scene.
     void (*run_draw2d_hooks)();
+    void (*run_draw3d_hooks)();
+
+    // The trails and flames of the HUD pass: the flames' new particles of the frame, and the
+    // trails and the flames drawn on the fixed-function path; then the shader path's scene.
+    void (*emit_flames)();
+    void (*draw_trails)();
+    void (*draw_flames)();
+    void (*draw_scene_shaded)();
 };
 
 extern render_import_seam render_import;

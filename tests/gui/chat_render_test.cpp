@@ -5,6 +5,8 @@
 #include "../platform/window_test_support.h"
 #include "../render/render_test_support.h"
 
+#include "core/content/game_rules.h"
+#include "core/state/game_state.h"
 #include "core/state/message_kinds.h"
 #include "gui/chat_log.h"
 #include "gui/chat_render.h"
@@ -70,7 +72,7 @@ class chat_render_test : public window_test {
             [](int) {
                 if (chat) refresh_chat_view();
                 draw_fight_scene();
-                if (chat) draw_hud_overlays();
+                if (chat) draw_hud_overlays(get_game_state(), get_live_rules(), nullptr);
             },
             0);
         glFinish();

@@ -241,6 +241,7 @@ void new_game(game_rules *rules, new_game_options options) {
     if (online) select_own_fighter();
 
     core_hud.centerprint_clear();
+    forget_ready_sent();
     clear_ground_impacts();
     clear_emotes();
     core_trails.reset_trails();

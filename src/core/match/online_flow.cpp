@@ -23,10 +23,12 @@ enum {
 const char *const LOST_CONTACT = "Disconnected. Lost contact with server";
 
 unsigned left_count = 0;
+int ready_was_sent = 0; // READY went out for the next game
 
 periodic_worker *room_list_worker = nullptr;
 
 void leave_server() {
+    ready_was_sent = 0;
     core_net.disconnect_server();
     clear_bout_list();
     ++left_count;
@@ -57,7 +59,19 @@ int game_server_connected() {
 }
 
 void send_ready() {
-    if (core_net.send_line("READY\n") != 0) net_lost_contact();
+    if (core_net.send_line("READY\n") != 0) {
+        net_lost_contact();
+        return;
+    }
+    ready_was_sent = 1;
+}
+
+int ready_sent() {
+    return ready_was_sent;
+}
+
+void forget_ready_sent() {
+    ready_was_sent = 0;
 }
 
 int send_server_line(const char *line) {

@@ -13,6 +13,10 @@ int game_server_connected();
 
 // Sends "READY\n"; a failed send loses the contact (net_lost_contact).
 void send_ready();
+// 1 once READY was sent for the next game, until a game starts (forget_ready_sent) or the
+// game server is left.
+int ready_sent();
+void forget_ready_sent();
 
 // Sends one line on the game-server socket: 0, or 1 after "Unable to net_send_buf %s\n" with
 // the line on the standard error stream and net_lost_contact.

@@ -1,0 +1,62 @@
+#include "program/hud_wiring.h"
+
+#include "core/state/seams.h"
+#include "gui/hud_backdrops.h"
+#include "gui/hud_import.h"
+#include "gui/hud_scene.h"
+#include "gui/hud_text.h"
+#include "online/belts.h"
+#include "online/fighter_queue.h"
+#include "online/server_records.h"
+#include "program/player_controls.h"
+#include "program/program_seams.h"
+#include "render/fighter_passes.h"
+
+#include <cstring>
+
+namespace {
+
+int money_shown(int32_t *amount) {
+    const money_record *money = get_money();
+    if (!money->valid) return 0;
+    *amount = money->amount;
+    return 1;
+}
+
+const char *live_shout(int index, int32_t now, float position[3], float facing[3]) {
+    const shout_record *shout = get_shout(index);
+    if (!shout || !shout_is_shown(shout, now) || !shout->text[0]) return nullptr;
+    std::memcpy(position, shout->position, sizeof shout->position);
+    std::memcpy(facing, shout->facing, sizeof shout->facing);
+    return shout->text;
+}
+
+} // namespace
+
+void install_hud() {
+    core_hud_seam hud = core_hud;
+    hud.centerprint = centerprint;
+    hud.text_color = text_color;
+    hud.centerprint_clear = centerprint_clear;
+    hud.clear_speed_records = clear_best_top_records;
+    set_core_hud(&hud);
+
+    program_gui_seam gui = program_gui;
+    gui.draw_hud = draw_hud;
+    gui.draw_menu_backdrop = draw_menu_backdrop;
+    set_program_gui(&gui);
+
+    hud_import_seam import = {};
+    import.in_fighter_queue = own_in_committed_list;
+    import.queue_place = own_queue_position;
+    import.money_shown = money_shown;
+    import.live_shout = live_shout;
+    // The menu states' table answers through the program's GUI table, whoever installs it.
+    import.menu_shows_scene = [] { return program_gui.menu_shows_scene();
+};
+import.editable_pick = [] { return can_edit_selection(1, 0) ? get_picked_kind() : 0;
+}
+;
+import.belt_min_qi = belt_min_qi;
+set_hud_import(&import);
+}
