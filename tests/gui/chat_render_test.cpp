@@ -5,15 +5,13 @@
 #include "../platform/window_test_support.h"
 #include "../render/render_test_support.h"
 
-#include "core/content/game_rules.h"
-#include "core/state/game_state.h"
 #include "core/state/message_kinds.h"
 #include "gui/chat_log.h"
 #include "gui/chat_render.h"
-#include "gui/hud_overlays.h"
 #include "platform/options.h"
 #include "platform/window/screenshot.h"
 #include "program/run_loop.h"
+#include "render/draw2d.h"
 #include "render/fight_scene.h"
 #include "render/fonts.h"
 #include "render/scene.h"
@@ -61,7 +59,7 @@ class chat_render_test : public window_test {
         window_test::TearDown();
     }
 
-    // One frame as the game draws it (the chat refreshed first, the scene, the 2D pass),
+    // One frame as the game draws it (the chat refreshed first, the scene, the chat's 2D pass),
     // written to name; redraw asks for the chat's cache to be made again first.
     static void draw_frame(const char *name, bool with_chat = true, bool redraw = true) {
         if (redraw) redraw_chat();
@@ -72,7 +70,10 @@ class chat_render_test : public window_test {
             [](int) {
                 if (chat) refresh_chat_view();
                 draw_fight_scene();
-                if (chat) draw_hud_overlays(get_game_state(), get_live_rules(), nullptr);
+                if (!chat) return;
+                begin_2d();
+                draw_chat_overlay();
+                end_2d();
             },
             0);
         glFinish();

@@ -569,7 +569,8 @@ TEST_F(program_test, ACustomisedFighterShowsItsColours) {
     std::string colours = "BODCOL 0;";
     for (int part = 0; part < 21; ++part) colours += std::to_string(part) + " 10 ";
     write_file("custom/uke/item.dat", colours + "\r\n");
-    run_until_caption_then_sigterm("./mulkevan",
+    // Without the HUD, whose names and scores stand in the fighters' own colours.
+    run_until_caption_then_sigterm("./mulkevan -hud 0",
                                    "    import -window \"$id\" -depth 8 rgb:shot.rgb\n");
     const std::string shot = read_file("shot.rgb");
     ASSERT_EQ(shot.size(), size_t(960 * 540 * 3)) << read_file("stderr.txt");
