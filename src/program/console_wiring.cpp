@@ -12,6 +12,7 @@
 #include "online/server_records.h"
 #include "online/service_addresses.h"
 #include "online/service_settings.h"
+#include "platform/setup_settings.h"
 #include "platform/string_util.h"
 #include "platform/window/window.h"
 #include "platform/window/window_hooks.h"
@@ -80,6 +81,7 @@ void install_console() {
     set_console_gui(&gui);
 
     console_render_seam render = console_render;
+    render.effects_available = shaders_active;
     render.video_reset = [] { reinit_video(); };
     render.show_world_shader = apply_world_shader;
     render.write_pov_scene = [](const char *path) { return window_import.pov_write_scene(path); };
