@@ -4,6 +4,7 @@
 // every mode, and a window of 700 pixels caches only the 512-pixel square in mode 1.
 #include "../platform/window_test_support.h"
 #include "../render/render_test_support.h"
+#include "chat_pixels.h"
 
 #include "core/state/message_kinds.h"
 #include "gui/chat_log.h"
@@ -80,14 +81,6 @@ class chat_render_test : public window_test {
         ASSERT_EQ(write_ppm(name), 0);
     }
 };
-
-// Pixels that differ by more than 10% between the two images' regions (compare's AE count).
-long differing_pixels(const std::string &a, const std::string &b, const std::string &region) {
-    int status = 0;
-    std::string out = run_command(
-        "compare -metric AE -fuzz 10% " + a + region + " " + b + region + " null: 2>&1", &status);
-    return std::stol(out);
-}
 
 void fill_chat() {
     const int kinds[] = {MSG_INGAME, MSG_SERVER, MSG_USER, MSG_PLAYER, MSG_WHISPER};
