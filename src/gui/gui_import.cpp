@@ -4,11 +4,20 @@
 
 namespace {
 
+constexpr int NO_QUEUE_PLACE = -1;
+
 const gui_import_seam import_defaults = {
     .file_list = no_object_slot,
     .logged_in = answer_slot<0>,
     .run_console_line = ignore_slot,
     .refresh_room_view = ignore_slot,
+    .in_fighter_queue = answer_slot<0>,
+    .queue_place = answer_slot<NO_QUEUE_PLACE>,
+    .money_shown = answer_slot<0>,
+    .live_shout = no_object_slot,
+    .editable_pick = answer_slot<0>,
+    .belt_min_qi = answer_slot<int32_t{0}>,
+    .menu_shows_scene = answer_slot<1>,
 };
 
 } // namespace

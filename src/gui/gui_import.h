@@ -1,9 +1,12 @@
-// The GUI's import: what its screens and menu states need from the program above them (the
-// directory listings, the login, the console's command lines, the room browser's refresh),
-// one table handed over once. The program's wiring installs the real functions at start-up;
-// tests install recorders. Every slot is always callable: until something is installed it is
-// a default that does nothing (and answers as the GUI alone would). Main thread only.
+// The GUI's import: what its screens, menu states and HUD need from the program above them
+// (the directory listings, the login, the console's command lines, the room browser's refresh,
+// and for the HUD the online services' fighter queue, money, shouts and belts, and the player
+// controls' picking), one table handed over once. The program's wiring installs the real functions
+// at start-up; tests install recorders. Every slot is always callable: until something is installed
+// it is a default that does nothing (and answers as the GUI alone would). Main thread only.
 #pragma once
+
+#include <cstdint>
 
 struct dirlist;
 
@@ -17,7 +20,28 @@ struct gui_import_seam {
     void (*run_console_line)(const char *line);
     // Refreshes the room browser's view of the room list (once per GUI frame).
     void (*refresh_room_view)();
+
+    // The HUD's: 1 while the game server's fighter queue holds the local player (default 0);
+    // the places before the local player among those waiting for a fight, 0 or less none
+    // (default -1); 1 when the player's money is to be shown, with the amount (default 0).
+    int (*in_fighter_queue)();
+    int (*queue_place)();
+    int (*money_shown)(int32_t *amount);
+    // Shout ring entry index (0..3) while it is shown at now: its text, position and facing;
+    // null otherwise (the default).
+    const char *(*live_shout)(int index, int32_t now, float position[3], float facing[3]);
+    // What the pointer picks on the selected fighter when its selection may be edited now
+    // (1 a joint, 2 a hand), else 0 (the default).
+    int (*editable_pick)();
+    // The minimum qi of a belt row (0 the top row); a fighter's own belt name shows from the
+    // minimum of row CUSTOM_BELT_ROW on. Default: 0.
+    int32_t (*belt_min_qi)(int row);
+    // 1 when the current menu state draws the fight scene and the HUD (its scene flag).
+    // Default: 1.
+    int (*menu_shows_scene)();
 };
+
+enum { CUSTOM_BELT_ROW = 3 };
 
 extern gui_import_seam gui_import;
 

@@ -12,7 +12,7 @@
 #include "core/state/seams.h"
 #include "gui/chat_log.h"
 #include "gui/chat_render.h"
-#include "gui/hud_import.h"
+#include "gui/gui_import.h"
 #include "gui/hud_text.h"
 #include "platform/options.h"
 #include "platform/string_util.h"
@@ -290,7 +290,7 @@ void draw_status_line(const game_state *, const match_result *) {
 
 const char *belt_line(int qi, int rank, const char *own_belt) {
     const char *belt = core_online.belt_of_qi(qi);
-    if (own_belt && own_belt[0] && qi >= hud_import.belt_min_qi(CUSTOM_BELT_ROW)) belt = own_belt;
+    if (own_belt && own_belt[0] && qi >= gui_import.belt_min_qi(CUSTOM_BELT_ROW)) belt = own_belt;
     if (rank < 1) return format_message("%s Belt, Unranked", belt);
     return format_message("%s Belt, Rank %i", belt, rank);
 }
@@ -334,7 +334,7 @@ void draw_bottom_caption(const game_state *game) {
 
 void draw_money() {
     int32_t amount = 0;
-    if (!option_on(OPT_MONEY) || !online_running() || !hud_import.money_shown(&amount)) return;
+    if (!option_on(OPT_MONEY) || !online_running() || !gui_import.money_shown(&amount)) return;
     set_color_alpha(text_color(), 0.6f);
     draw_text_left(FONT_SMALL, EDGE_X, window_height() - BOTTOM_LINE_UP,
                    format_message("MC %i", amount));
@@ -381,7 +381,7 @@ void draw_emote_texts(const game_state *game) {
 void update_cursor_state(const game_rules *rules) {
     int shape = CURSOR_STORED;
     if (window_import.menu_state() == STATE_GAME) {
-        int pick = hud_import.editable_pick();
+        int pick = gui_import.editable_pick();
         bool no_grips = rules && (rules->flags & RULE_FLAG_NO_GRIPPING);
         if (pick == 1 && get_play_context()->selected_joint >= 0) shape = CURSOR_HAND;
         if (pick == 2 && !no_grips) shape = CURSOR_HAND;

@@ -9,8 +9,8 @@
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "gui/chat_render.h"
+#include "gui/gui_import.h"
 #include "gui/hud_backdrops.h"
-#include "gui/hud_import.h"
 #include "gui/hud_overlays.h"
 #include "gui/hud_text.h"
 #include "platform/options.h"
@@ -260,7 +260,7 @@ void draw_shouts() {
     int32_t now = get_play_context()->current_time;
     for (int k = 0; k < 4; ++k) {
         float at[3], facing[3];
-        const char *text = hud_import.live_shout(k, now, at, facing);
+        const char *text = gui_import.live_shout(k, now, at, facing);
         if (!text) continue;
         set_color_alpha(COLOR_BLACK, SHOUT_ALPHA);
         draw_text_3d(FONT_MEDIUM, at[0], at[1], at[2], facing[0], facing[1], facing[2], SHOUT_SIZE,
@@ -322,7 +322,7 @@ void draw_hud(const game_rules *rules, const match_result *result) {
     refresh_chat_view(); // before the scene: the copy cache draws into the frame and clears it
     set_color_index(COLOR_BLUE);
     int state = window_import.menu_state();
-    if (!hud_import.menu_shows_scene()) {
+    if (!gui_import.menu_shows_scene()) {
         draw_menu_backdrop();
         return;
     }

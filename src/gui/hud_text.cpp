@@ -6,7 +6,7 @@
 #include "core/match/turn_commit.h"
 #include "core/state/game_state.h"
 #include "gui/chat_log.h"
-#include "gui/hud_import.h"
+#include "gui/gui_import.h"
 #include "platform/options.h"
 #include "platform/string_util.h"
 #include "platform/ucs2_string.h"
@@ -26,6 +26,8 @@ constexpr int PLAIN_TEXT_SET[4] = {COLOR_TEXT, COLOR_TEXT_BG, COLOR_TEXT_SEL, CO
 constexpr int MENU_TEXT_SET[4] = {COLOR_MENU_TEXT, COLOR_MENU_TEXT_BG, COLOR_MENU_TEXT_SEL,
                                   COLOR_MENU_TEXT_DISABLED};
 const int *text_set = PLAIN_TEXT_SET;
+// The menu states shown in the plain set, ending at an end row.
+constexpr int PLAIN_SET_STATES[] = {0, 15, 17, -1};
 
 void use_text_set(const int *set) {
     text_set = set;
@@ -126,6 +128,16 @@ void use_text_colors() {
 
 void use_menu_text_colors() {
     use_text_set(MENU_TEXT_SET);
+}
+
+void use_text_colors_of_state(int state) {
+    for (const int *plain = PLAIN_SET_STATES; *plain >= 0; ++plain) {
+        if (*plain == state) {
+            use_text_colors();
+            return;
+        }
+    }
+    use_menu_text_colors();
 }
 
 int text_color_of(int slot) {
@@ -230,9 +242,9 @@ status_situation current_status_situation() {
     s.game_over = game->game_over != 0;
     s.waiting = game->waiting_for_input || game->ghost_mode != GHOST_OFF;
     s.fighter_selected = play->selected_fighter >= 0;
-    s.in_queue = hud_import.in_fighter_queue();
+    s.in_queue = gui_import.in_fighter_queue();
     s.owns_fighter = own != nullptr;
-    s.queue_place = hud_import.queue_place();
+    s.queue_place = gui_import.queue_place();
     s.all_present = have_all_fighters();
     s.own_ready = own && own->ready;
     s.ready_sent = ready_sent();

@@ -20,6 +20,8 @@
 enum text_color_slot { TEXT_MAIN = 0, TEXT_BG = 1, TEXT_SEL = 2, TEXT_DISABLED = 3 };
 void use_text_colors();
 void use_menu_text_colors();
+// The set a menu state shows: the plain set in states 0, 15 and 17, the menu set in the others.
+void use_text_colors_of_state(int state);
 // A colour of the current set (text_color_slot); text_color () is its TEXT_MAIN.
 int text_color_of(int slot);
 int text_color();

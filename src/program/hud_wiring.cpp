@@ -1,16 +1,18 @@
 #include "program/hud_wiring.h"
 
 #include "core/state/seams.h"
+#include "gui/gui_import.h"
 #include "gui/hud_backdrops.h"
-#include "gui/hud_import.h"
 #include "gui/hud_scene.h"
 #include "gui/hud_text.h"
 #include "online/belts.h"
 #include "online/fighter_queue.h"
 #include "online/server_records.h"
+#include "platform/window/window_hooks.h"
 #include "program/player_controls.h"
 #include "program/program_seams.h"
 #include "render/fighter_passes.h"
+#include "render/render_seam.h"
 
 #include <cstring>
 
@@ -46,7 +48,11 @@ void install_hud() {
     gui.draw_menu_backdrop = draw_menu_backdrop;
     set_program_gui(&gui);
 
-    hud_import_seam import = {};
+    render_import_seam render = render_import;
+    render.select_text_color_set = [] { use_text_colors_of_state(window_import.menu_state()); };
+    set_render_import(&render);
+
+    gui_import_seam import = gui_import;
     import.in_fighter_queue = own_in_committed_list;
     import.queue_place = own_queue_position;
     import.money_shown = money_shown;
@@ -58,5 +64,5 @@ import.editable_pick = [] { return can_edit_selection(1, 0) ? get_picked_kind() 
 }
 ;
 import.belt_min_qi = belt_min_qi;
-set_hud_import(&import);
+set_gui_import(&import);
 }

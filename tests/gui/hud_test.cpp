@@ -6,7 +6,7 @@
 #include "core/content/players.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
-#include "gui/hud_import.h"
+#include "gui/gui_import.h"
 #include "gui/hud_overlays.h"
 #include "gui/hud_text.h"
 #include "platform/options.h"
@@ -196,9 +196,15 @@ TEST_F(hud_test, TheCoresCentreMessagesReachTheHudOnceInstalled) {
     show_match_title(); // the bout list is empty: "" / "vs" / ""
     EXPECT_STREQ(get_centerprint().lines[1], "vs");
     EXPECT_EQ(get_centerprint().color, COLOR_TEXT);
-    use_menu_text_colors();
-    EXPECT_EQ(core_hud.text_color(), COLOR_MENU_TEXT);
+    const int states[][2] = {{0, COLOR_TEXT},       {15, COLOR_TEXT},      {17, COLOR_TEXT},
+                             {1, COLOR_MENU_TEXT},  {10, COLOR_MENU_TEXT}, {28, COLOR_MENU_TEXT}};
+    for (const auto &[state, color] : states) {
+        use_text_colors_of_state(state);
+        EXPECT_EQ(core_hud.text_color(), color) << state;
+    }
+    EXPECT_EQ(text_color_of(TEXT_SEL), COLOR_MENU_TEXT_SEL);
     use_text_colors();
+    EXPECT_EQ(text_color_of(TEXT_BG), COLOR_TEXT_BG);
 }
 
 TEST_F(hud_test, TheHudAndTextOptionsHideTheirElements) {
