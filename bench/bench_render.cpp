@@ -1,22 +1,31 @@
 // The fixed-function path's frame: the default match (two fighters through the fighter
 // passes, ground, shadows) drawn at 960 x 540 through render_frame and swapped, a few hundred
 // times; beside it, in the same run, the cleared and swapped empty frame, so the figure can
-// be read against what the window alone costs on this machine. Then the frame again stage by
+// be read against what the window alone costs on this machine, and the whole frame of the
+// game's HUD pass (the scene, the fighter passes, the 3D overlays, the HUD's texts with a
+// centre message and the chat; goal at most 6 ms). Then the frame again stage by
 // stage (each stage finished with glFinish), to show where the time goes. Goal: the default
 // scene at most 4 ms with antialiasing off and 5 ms with it on, swap included, on Mesa's
 // software OpenGL. The first argument sets the antialiasing option (0 or 1, default 0); the
 // bench target runs both, since software OpenGL rasterizes each of the 4 samples of a
 // multisampled window. Needs a display (the bench target runs it under xvfb-run).
 #include "core/content/game_rules.h"
+#include "core/match/match_result.h"
 #include "core/match/new_game.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "core/state/message_kinds.h"
+#include "gui/chat_log.h"
+#include "gui/chat_render.h"
+#include "gui/hud_scene.h"
+#include "gui/hud_text.h"
 #include "platform/options.h"
 #include "platform/window/window.h"
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
 #include "render/fight_scene.h"
 #include "render/fighter_passes.h"
+#include "render/fonts.h"
 #include "render/scene.h"
 
 #include <GL/glew.h>
@@ -86,6 +95,10 @@ template <typename Draw> frame_cost swapped_frame_ms(Draw draw) {
 
 void draw_scene(int) {
     draw_fight_scene();
+}
+
+void draw_hud_frame(int) {
+    draw_hud(get_live_rules(), get_match_result());
 }
 
 void clear_frame() {
@@ -161,6 +174,15 @@ int main(int argc, char **argv) {
     const frame_cost empty = swapped_frame_ms(clear_frame);
     const frame_cost scene = swapped_frame_ms([] { render_frame(WIDTH, HEIGHT, draw_scene, 0); });
     measure_stages();
+    if (init_font_ttf() != 0) return 1;
+    init_chat_overlay();
+    chat_create_views();
+    reset_chat_wrap_limits();
+    for (int i = 0; i < CHAT_VIEW_LINES; i++)
+        console_print("a line of the chat as the game writes it", MSG_INGAME);
+    get_play_context()->current_time = 0;
+    centerprint(FONT_MEDIUM, text_color(), 1000, "ONE", "TWO", "THREE", 0, 0);
+    const frame_cost hud = swapped_frame_ms([] { render_frame(WIDTH, HEIGHT, draw_hud_frame, 0); });
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     std::printf("fixed-function default scene at %dx%d, antialiasing %s (%d samples), %d llvmpipe "
@@ -168,10 +190,15 @@ int main(int argc, char **argv) {
                 "time; the cleared, swapped empty frame %.2f ms, %.2f ms of CPU time\n",
                 WIDTH, HEIGHT, antialiasing ? "on" : "off", samples, llvmpipe_threads(), scene.wall,
                 antialiasing ? 5 : 4, scene.cpu, empty.wall, empty.cpu);
+    std::printf("  the whole frame of the HUD pass (scene, fighter passes, overlays, HUD texts, "
+                "chat): median %.2f ms (goal <= 6 ms), %.2f ms of CPU time\n",
+                hud.wall, hud.cpu);
     std::printf("  by stage (each finished before the next):");
     for (int stage = 0; stage < STAGE_COUNT; ++stage)
         std::printf(" %s %.2f ms (CPU %.2f ms)%s", stage_names[stage], median(stage_times[stage]),
                     median(stage_cpu[stage]), stage + 1 < STAGE_COUNT ? "," : "\n");
+    free_chat_overlay();
+    free_fonts();
     free_graphics();
     shutdown_sdl();
     return 0;
