@@ -57,7 +57,7 @@ int numbered_id(const std::string &id, const char *prefix) {
 } // namespace
 
 ChatInput::ChatInput(gcn::Container *top)
-    : top_(top), unread_font_(FONT_SMALL), normal_font_(FONT_SMALL) {
+    : top_(top), bar_(this), unread_font_(FONT_SMALL), normal_font_(FONT_SMALL) {
     unread_font_.setColor(255, 0, 0, 255);
     bar_.setPosition(0, 0);
     bar_.setSize(top_->getWidth() - BAR_WIDTH_MARGIN, BAR_HEIGHT);
@@ -106,16 +106,17 @@ ChatInput::ChatInput(gcn::Container *top)
     layoutTabs();
 }
 
+// The bar leaves its parent by itself as it goes (the toolkit's death listeners), and the
+// GUI manager frees its top container before its screens: nothing here touches the top.
 ChatInput::~ChatInput() {
     if (bound == this) bound = nullptr;
-    hide();
 }
 
 void ChatInput::show() {
     if (shown_) return;
     top_->add(&bar_, BAR_X, top_->getHeight() - bar_.getHeight() - BAR_BOTTOM_GAP);
     field_.setVisible(true);
-    field_.requestFocus();
+    requestFieldFocus();
     shown_ = true;
 }
 
@@ -128,8 +129,14 @@ void ChatInput::hide() {
 void ChatInput::focusInputField() {
     if (!shown_) return;
     field_.setVisible(true);
-    field_.requestFocus();
+    requestFieldFocus();
     field_.setCaretPosition(1);
+}
+
+void ChatInput::Bar::logic() {
+    if (owner_->focus_pending_ && owner_->field_.isVisible()) owner_->field_.requestFocus();
+    owner_->focus_pending_ = false;
+    gcn::Container::logic();
 }
 
 void ChatInput::hideInputField() {
@@ -138,7 +145,7 @@ void ChatInput::hideInputField() {
 
 void ChatInput::setInputText(const std::string &text) {
     field_.setVisible(true);
-    field_.requestFocus();
+    requestFieldFocus();
     field_.setText(text);
     field_.setCaretPosition(static_cast<unsigned>(text.size()));
 }

@@ -30,7 +30,8 @@ class ChatInput : public gcn::Window, public gcn::ActionListener, public gcn::Ke
     explicit ChatInput(gcn::Container *top);
     ~ChatInput() override;
 
-    // The bar added at the window's bottom left with the field focused, or removed.
+    // The bar added at the window's bottom left with the field focused (at the toolkit's next
+    // logic step, as every focus below), or removed.
     void show();
     void hide();
     bool isShown() const { return shown_; }
@@ -68,11 +69,24 @@ class ChatInput : public gcn::Window, public gcn::ActionListener, public gcn::Ke
     gcn::UTF8TextField &field() { return field_; }
 
   private:
+    // The bar gives the field the keyboard focus in the toolkit's logic step, after the
+    // keys queued before the line opened have gone by: the key that opened the line is
+    // never typed into it.
+    class Bar : public gcn::Container {
+      public:
+        explicit Bar(ChatInput *owner) : owner_(owner) {}
+        void logic() override;
+
+      private:
+        ChatInput *owner_;
+    };
+
     void layoutTabs();
     void showHistoryLine();
+    void requestFieldFocus() { focus_pending_ = true; }
 
     gcn::Container *top_;
-    gcn::Container bar_;
+    Bar bar_;
     gcn::Button tabs_[CHAT_INPUT_TABS];
     MKButton closes_[CHAT_INPUT_TABS];
     gcn::UTF8TextField field_;
@@ -80,6 +94,7 @@ class ChatInput : public gcn::Window, public gcn::ActionListener, public gcn::Ke
     TrueTypeFont normal_font_;
     int history_cursor_ = 0;
     bool shown_ = false;
+    bool focus_pending_ = false;
 };
 
 // The chat line the GUI shows (null while none is made): the console's tab commands and the

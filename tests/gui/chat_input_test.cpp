@@ -149,7 +149,11 @@ TEST_F(chat_input_test, UpWalksTheHistoryAndStopsAtLine127) {
     for (int i = 0; i < 140; ++i) history_add(("line " + std::to_string(i)).c_str());
     ChatInput chat(&top);
     chat.show();
+    // A key queued before the line opened is not typed into it; the focus comes with the
+    // toolkit's logic step.
+    key(SDLK_t, 't');
     ASSERT_TRUE(chat.inputFocused());
+    EXPECT_EQ(chat.getInputText(), "");
     key(SDLK_UP);
     EXPECT_EQ(chat.getInputText(), "line 139");
     EXPECT_EQ(chat.field().getCaretPosition(), 8u);
