@@ -7,9 +7,12 @@
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "gui/gui_import.h"
+#include "gui/hud_backdrops.h"
 #include "gui/hud_overlays.h"
+#include "gui/hud_scene.h"
 #include "gui/hud_text.h"
 #include "platform/options.h"
+#include "platform/window/window_hooks.h"
 #include "render/current_color.h"
 #include "render/fonts.h"
 #include "render/render_seam.h"
@@ -196,8 +199,8 @@ TEST_F(hud_test, TheCoresCentreMessagesReachTheHudOnceInstalled) {
     show_match_title(); // the bout list is empty: "" / "vs" / ""
     EXPECT_STREQ(get_centerprint().lines[1], "vs");
     EXPECT_EQ(get_centerprint().color, COLOR_TEXT);
-    const int states[][2] = {{0, COLOR_TEXT},       {15, COLOR_TEXT},      {17, COLOR_TEXT},
-                             {1, COLOR_MENU_TEXT},  {10, COLOR_MENU_TEXT}, {28, COLOR_MENU_TEXT}};
+    const int states[][2] = {{0, COLOR_TEXT},      {15, COLOR_TEXT},      {17, COLOR_TEXT},
+                             {1, COLOR_MENU_TEXT}, {10, COLOR_MENU_TEXT}, {28, COLOR_MENU_TEXT}};
     for (const auto &[state, color] : states) {
         use_text_colors_of_state(state);
         EXPECT_EQ(core_hud.text_color(), color) << state;
@@ -242,6 +245,36 @@ TEST_F(hud_test, TheHudAndTextOptionsHideTheirElements) {
     EXPECT_TRUE(drawn.empty());
     EXPECT_EQ(draw2d_calls, 3);
 }
+
+TEST_F(hud_test, AStateWithoutTheSceneDrawsOnlyItsBackdrop) {
+    gui_import_seam import = {};
+    import.menu_shows_scene = [] { return 0;
+};
+set_gui_import(&import);
+window_import_seam window = {};
+window.menu_state = [] { return 10; }; // the ABOUT screen
+set_window_import(&window);
+get_play_context()->current_time = 0;
+centerprint(FONT_MEDIUM, COLOR_RED, 3, "CENTRE", "", "", 0, 0);
+
+draw_hud(get_live_rules(), nullptr);
+std::map<float, std::string> shown = rows();
+// The title over its shadow 2 pixels right and lower, each line over its shadow 2 lower.
+EXPECT_EQ(shown[30], "ABOUT");
+EXPECT_EQ(shown[32], "ABOUT");
+EXPECT_EQ(shown[150], "The Ancient Art of MULKEVAN");
+EXPECT_EQ(shown[152], "The Ancient Art of MULKEVAN");
+EXPECT_EQ(shown[190], "rediscovered in 2006");
+EXPECT_EQ(shown[230], ABOUT_LINES[2]);
+const std::string version = shown[H - 30];
+EXPECT_EQ(version.substr(version.size() - 13), "v3.9-beta2-HD");
+// Nothing of the HUD: no centre message, no scores, no hint.
+EXPECT_EQ(shown.count(0.55f * H), 0u);
+EXPECT_EQ(shown.count(0), 0u);
+EXPECT_EQ(shown.size(), 9u); // the title, the three lines, their shadows, the version
+EXPECT_FALSE(state_has_backdrop(0));
+EXPECT_TRUE(state_has_backdrop(28));
+} // namespace
 
 TEST(HudTurnClock, AReactionTimeOfZeroShowsNoClock) {
     EXPECT_DOUBLE_EQ(turn_clock_fraction(20000, 10000, 20), 0.5);
