@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -275,6 +276,36 @@ EXPECT_EQ(shown.size(), 9u); // the title, the three lines, their shadows, the v
 EXPECT_FALSE(state_has_backdrop(0));
 EXPECT_TRUE(state_has_backdrop(28));
 } // namespace
+
+TEST_F(hud_test, OnlineNamesShowTheQueueWithBeltsAndRanks) {
+    core_online_seam online = {};
+    online.belt_of_qi = [](int qi) { return qi >= 20000 ? "Custom" : "Orange"; };
+    set_core_online(&online);
+    gui_import_seam import = {};
+    import.belt_min_qi = [](int row) { return row == CUSTOM_BELT_ROW ? 20000 : 0;
+};
+set_gui_import(&import);
+EXPECT_STREQ(belt_line(500, 3, ""), "Orange Belt, Rank 3");
+EXPECT_STREQ(belt_line(500, 0, ""), "Orange Belt, Unranked");
+EXPECT_STREQ(belt_line(500, 3, "Shiny"), "Orange Belt, Rank 3"); // below the custom row
+EXPECT_STREQ(belt_line(25000, 17, "Shiny"), "Shiny Belt, Rank 17");
+
+get_play_context()->multiplayer = 1;
+clear_bout_list();
+std::snprintf(get_bout(0)->name, BOUT_TEXT_SIZE, "%s", "ronin");
+get_bout(0)->record.qi = 500;
+get_bout(0)->record.rank = 16;
+draw_fighter_names(nullptr);
+std::map<float, std::string> shown = rows();
+EXPECT_EQ(shown[50], "ronin"
+                     "Waiting..");
+EXPECT_EQ(shown[80], "Orange Belt, Rank 16");
+EXPECT_EQ(shown[100], "MANY");
+// Fighter 0 ends 8 pixels from the right edge; the empty second place starts at x 6.
+EXPECT_NEAR(drawn[4].x + get_glyph(FONT_MEDIUM, 'n').width, W - 8, 1);
+EXPECT_EQ(drawn[5].x, 6);
+get_play_context()->multiplayer = 0;
+}
 
 TEST(HudTurnClock, AReactionTimeOfZeroShowsNoClock) {
     EXPECT_DOUBLE_EQ(turn_clock_fraction(20000, 10000, 20), 0.5);
