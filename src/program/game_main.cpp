@@ -37,6 +37,7 @@
 #include "program/run_loop.h"
 #include "program/script_wiring.h"
 #include "render/assets/world_shader_settings.h"
+#include "render/bump_mapping.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 #include "render/pov_export.h"
@@ -145,6 +146,18 @@ void install_shader_path() {
     set_render_import(&render);
 }
 
+// Bump-mapped meshes behind the renderer's import: made at every start of the graphics.
+void install_bump_mapping() {
+    render_import_seam render = render_import;
+    render.init_bump_mapping = init_dot3_bump;
+    render.free_bump_meshes = free_dot3_bump;
+    render.bump_available = dot3_bump_available;
+    render.draw_bump_box = draw_dot3_box;
+    render.draw_bump_sphere = draw_dot3_sphere;
+    render.draw_bump_capsule = draw_dot3_capsule;
+    set_render_import(&render);
+}
+
 // The camera behind the core's camera table, and the window behind the camera's import.
 void install_camera() {
     camera_import_seam window = {};
@@ -180,6 +193,7 @@ int game_main(int argc, char **argv) {
     install_hud();
     install_textures();
     install_shader_path();
+    install_bump_mapping();
     install_chat();
     install_console();
     install_scripting();

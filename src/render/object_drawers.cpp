@@ -347,7 +347,9 @@ void draw_sphere_shape(const float position[3], const float velocity[3], const f
         begin_textured_alpha();
         glShadeModel(GL_SMOOTH);
         if (bump_drawn(bump)) {
-            render_import.draw_bump_sphere(gl_name(image), gl_name(bump));
+            const float sizes[3] = {radius, radius, radius};
+            render_import.draw_bump_sphere(position, rotation, sizes, gl_name(image),
+                                           gl_name(bump));
         } else {
             glEnable(GL_TEXTURE_2D);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -417,7 +419,9 @@ void draw_capsule_shape(const float position[3], const float velocity[3], const 
         glShadeModel(GL_SMOOTH);
         begin_textured_alpha();
         if (bump_drawn(bump)) {
-            render_import.draw_bump_capsule(radius, radius, length, gl_name(image), gl_name(bump));
+            const float sizes[3] = {radius, radius, length};
+            render_import.draw_bump_capsule(position, rotation, sizes, gl_name(image),
+                                            gl_name(bump));
             with_sheen = 0;
         } else {
             glBindTexture(GL_TEXTURE_2D, gl_name(image));
@@ -494,7 +498,8 @@ void draw_clipped_shape(const float position[3], const float rotation[12], const
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (bumped) {
-        render_import.draw_bump_sphere(gl_name(image), gl_name(bump));
+        const float sizes[3] = {radius, radius, radius};
+        render_import.draw_bump_sphere(position, rotation, sizes, gl_name(image), gl_name(bump));
     } else if (is_loaded(image)) {
         glShadeModel(GL_SMOOTH);
         glBindTexture(GL_TEXTURE_2D, gl_name(image));

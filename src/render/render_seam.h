@@ -74,14 +74,17 @@ struct render_import_seam {
     void (*free_bump_meshes)();
 
     // Bump-mapped drawing: available (default 0), and the three shapes, each drawn in the
-    // current (body) transform: the box of the sides (it also gets the body's world place for
-    // its lighting), the unit sphere, the capsule of the sizes.
+    // current (body) transform, lit from the camera: the body's world place and turn (three
+    // rows of four), the sizes (the box's sides; the sphere's radius three times, in a
+    // transform already scaled by it; the capsule's radius, radius and length between the cap
+    // centres) and the GL names of the colour texture (0 none) and the normal map.
     int (*bump_available)();
     void (*draw_bump_box)(const float position[3], const float rotation[12], const float sides[3],
                           unsigned image, unsigned bump);
-    void (*draw_bump_sphere)(unsigned image, unsigned bump);
-    void (*draw_bump_capsule)(float radius_x, float radius_y, float length, unsigned image,
-                              unsigned bump);
+    void (*draw_bump_sphere)(const float position[3], const float rotation[12],
+                             const float sizes[3], unsigned image, unsigned bump);
+    void (*draw_bump_capsule)(const float position[3], const float rotation[12],
+                              const float sizes[3], unsigned image, unsigned bump);
 
     // The scripts' draw2d hooks, in the frame's 2D pass, and their draw3d hooks in the scene.
     void (*run_draw2d_hooks)();

@@ -41,6 +41,18 @@ vec3f vec3f_add(vec3f a, vec3f b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
+vec3f vec3f_sub(vec3f a, vec3f b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+float vec3f_dot(vec3f a, vec3f b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+vec3f vec3f_cross(vec3f a, vec3f b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
 void vec3f_pack_normal(vec3f &v) {
     v = vec3f_add(scaled(vec3f_normalized(v), 0.5f), {0.5f, 0.5f, 0.5f});
 }

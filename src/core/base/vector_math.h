@@ -19,6 +19,9 @@ vec3f fvec3_normalized(vec3f v);
 void vec3f_normalize(vec3f &v);
 vec3f vec3f_normalized(vec3f v);
 vec3f vec3f_add(vec3f a, vec3f b);
+vec3f vec3f_sub(vec3f a, vec3f b);
+float vec3f_dot(vec3f a, vec3f b);
+vec3f vec3f_cross(vec3f a, vec3f b);
 // Packs a direction into the 0..1 range of a normal or bump texture: 0.5 * unit(v) + 0.5.
 void vec3f_pack_normal(vec3f &v);
 

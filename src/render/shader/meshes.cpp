@@ -65,15 +65,6 @@ static_assert(sizeof(colored_vertex) == COLORED_STRIDE);
 vec3f vec(const float v[3]) {
     return {v[0], v[1], v[2]};
 }
-vec3f sub(vec3f a, vec3f b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-float dot(vec3f a, vec3f b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-vec3f cross(vec3f a, vec3f b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 float distance_sq(const float a[3], const float b[3]) {
     float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
     return dx * dx + dy * dy + dz * dz;
@@ -194,8 +185,8 @@ void compute_tangents(const std::vector<build_vertex> &welded, const std::vector
         const build_vertex &v1 = welded[indices[t]];
         const build_vertex &v2 = welded[indices[t + 1]];
         const build_vertex &v3 = welded[indices[t + 2]];
-        vec3f e1 = sub(vec(v2.position), vec(v1.position));
-        vec3f e2 = sub(vec(v3.position), vec(v1.position));
+        vec3f e1 = vec3f_sub(vec(v2.position), vec(v1.position));
+        vec3f e2 = vec3f_sub(vec(v3.position), vec(v1.position));
         float s1 = v2.uv[0] - v1.uv[0], t1 = v2.uv[1] - v1.uv[1];
         float s2 = v3.uv[0] - v1.uv[0], t2 = v3.uv[1] - v1.uv[1];
         float det = s1 * t2 - s2 * t1;
@@ -209,7 +200,7 @@ void compute_tangents(const std::vector<build_vertex> &welded, const std::vector
     for (size_t i = 0; i < welded.size(); ++i) {
         vec3f n = vec(welded[i].normal);
         vec3f s = sums[i];
-        float d = dot(n, s);
+        float d = vec3f_dot(n, s);
         vec3f tangent = fvec3_normalized({s.x - n.x * d, s.y - n.y * d, s.z - n.z * d});
         std::memcpy(out[i].tangent, &tangent, sizeof out[i].tangent);
     }
@@ -268,7 +259,7 @@ void build_shadow_mesh(vertex_buffer &target, const build_vertex *soup, int tria
     for (int k = 0; k < triangle_count; ++k) {
         vec3f p1 = vec(soup[3 * k].position), p2 = vec(soup[3 * k + 1].position),
               p3 = vec(soup[3 * k + 2].position);
-        vec3f normal = cross(sub(p2, p1), fvec3_normalized(sub(p3, p1)));
+        vec3f normal = vec3f_cross(vec3f_sub(p2, p1), fvec3_normalized(vec3f_sub(p3, p1)));
         for (int c = 0; c < 3; ++c) {
             std::memcpy(out[3 * k + c].position, soup[3 * k + c].position, sizeof(float) * 3);
             std::memcpy(out[3 * k + c].normal, &normal, sizeof(float) * 3);
