@@ -25,9 +25,10 @@
 #include "platform/window/window_hooks.h"
 #include "platform/workers.h"
 #include "program/account_wiring.h"
+#include "program/bump_wiring.h"
 #include "program/chat_wiring.h"
-#include "program/console_wiring.h"
 #include "program/command_line.h"
+#include "program/console_wiring.h"
 #include "program/customs_wiring.h"
 #include "program/frame_update.h"
 #include "program/hud_wiring.h"
@@ -37,7 +38,6 @@
 #include "program/run_loop.h"
 #include "program/script_wiring.h"
 #include "render/assets/world_shader_settings.h"
-#include "render/bump_mapping.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 #include "render/pov_export.h"
@@ -143,18 +143,6 @@ void install_shader_path() {
     render.init_renderer = init_renderer;
     render.free_render_resources = free_render_resources;
     render.draw_square_frame = draw_square_frame;
-    set_render_import(&render);
-}
-
-// Bump-mapped meshes behind the renderer's import: made at every start of the graphics.
-void install_bump_mapping() {
-    render_import_seam render = render_import;
-    render.init_bump_mapping = init_dot3_bump;
-    render.free_bump_meshes = free_dot3_bump;
-    render.bump_available = dot3_bump_available;
-    render.draw_bump_box = draw_dot3_box;
-    render.draw_bump_sphere = draw_dot3_sphere;
-    render.draw_bump_capsule = draw_dot3_capsule;
     set_render_import(&render);
 }
 

@@ -5,6 +5,7 @@
 #include "render_test_support.h"
 
 #include "core/content/players.h"
+#include "program/bump_wiring.h"
 #include "render/bump_mapping.h"
 #include "render/camera/camera.h"
 #include "render/current_color.h"
@@ -26,18 +27,26 @@ namespace {
 const float IDENTITY[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
 const float ZERO[3] = {0, 0, 0};
 
-// The drawers' bump slots and texture queries, as the program installs them.
+// The drawers' bump slots as the program installs them, and the texture queries.
 void install_bump_slots() {
+    install_bump_mapping();
     render_import_seam render = render_import;
-    render.init_bump_mapping = init_dot3_bump;
-    render.free_bump_meshes = free_dot3_bump;
-    render.bump_available = dot3_bump_available;
-    render.draw_bump_box = draw_dot3_box;
-    render.draw_bump_sphere = draw_dot3_sphere;
-    render.draw_bump_capsule = draw_dot3_capsule;
     render.texture_is_loaded = texture_is_loaded;
     render.texture_gl_name = texture_gl_name;
     set_render_import(&render);
+}
+
+// A texture of side x side RGBA texels, drawn nearest.
+unsigned upload_texture(int side, const std::vector<unsigned char> &texels) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return name;
 }
 
 class bump_mapping : public render_test {
@@ -189,14 +198,7 @@ TEST_F(bump_mapping, TheColourTextureHoldsTheClampedCurrentColour) {
 unsigned flat_texture(unsigned char r, unsigned char g, unsigned char b) {
     std::vector<unsigned char> texels;
     for (int i = 0; i < 16; i++) texels.insert(texels.end(), {r, g, b, 255});
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return name;
+    return upload_texture(4, texels);
 }
 
 texture texture_of(unsigned name) {
@@ -262,14 +264,7 @@ unsigned striped_normal_map() {
             texels.insert(texels.end(), {static_cast<unsigned char>(lean ? 230 : 128), 128,
                                          static_cast<unsigned char>(lean ? 180 : 255), 255});
         }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return name;
+    return upload_texture(16, texels);
 }
 
 TEST_F(bump_mapping, AFighterWithNormalMapsDiffersFromAPlainOneOnlyOnItsBodies) {
