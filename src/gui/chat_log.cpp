@@ -6,6 +6,7 @@
 #include "platform/options.h"
 #include "platform/shell_open.h"
 #include "platform/ucs2_string.h"
+#include "platform/wide_text.h"
 #include "render/fonts.h"
 #include "render/text_draw.h"
 
@@ -101,18 +102,8 @@ bool is_url_char(unsigned char c) {
 
 // Appends the UTF-8 form of unit, percent-encoding what is not an address character.
 int append_url_unit(char *out, int at, int size, wchar16 unit) {
-    unsigned char bytes[3];
-    int n = 0;
-    if (unit < 0x80) {
-        bytes[n++] = static_cast<unsigned char>(unit);
-    } else if (unit < 0x800) {
-        bytes[n++] = static_cast<unsigned char>(0xC0 | (unit >> 6));
-        bytes[n++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-    } else {
-        bytes[n++] = static_cast<unsigned char>(0xE0 | (unit >> 12));
-        bytes[n++] = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
-        bytes[n++] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-    }
+    unsigned char bytes[4];
+    const int n = encode_utf8(unit, bytes);
     for (int k = 0; k < n; k++) {
         bool plain = is_url_char(bytes[k]);
         int need = plain ? 1 : 3;

@@ -1,6 +1,7 @@
 #include "gui/utf8_textfield.h"
 
 #include "gui/gui_input.h"
+#include "platform/wide_text.h"
 
 #include <guichan/actionevent.hpp>
 #include <guichan/keyevent.hpp>
@@ -70,25 +71,10 @@ size_t utf8_next(const std::string &text, size_t position) {
     return at;
 }
 
-std::string utf8_of_code_point(unsigned c) {
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
+std::string utf8_of_code_point(unsigned code_point) {
+    unsigned char bytes[4];
+    const int length = encode_utf8(code_point, bytes);
+    return std::string(reinterpret_cast<const char *>(bytes), static_cast<size_t>(length));
 }
 
 namespace gcn {

@@ -1,5 +1,7 @@
 #include "platform/url_encode.h"
 
+#include "platform/wide_text.h"
+
 #include <cstring>
 
 namespace {
@@ -17,17 +19,8 @@ bool is_unreserved(unsigned char c) {
 }
 
 // The UTF-8 form of a CP1252 byte from 0x80 up; returns its length (2 or 3).
-int cp1252_to_utf8(unsigned char c, unsigned char out[3]) {
-    unsigned code = c < 0xA0 ? cp1252_high[c - 0x80] : c;
-    if (code < 0x800) {
-        out[0] = static_cast<unsigned char>(0xC0 | (code >> 6));
-        out[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<unsigned char>(0xE0 | (code >> 12));
-    out[1] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
-    out[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    return 3;
+int cp1252_to_utf8(unsigned char c, unsigned char out[4]) {
+    return encode_utf8(c < 0xA0 ? cp1252_high[c - 0x80] : c, out);
 }
 
 } // namespace
@@ -45,7 +38,7 @@ void url_encode_n(char *dest, const char *source, int n, int size) {
         } else if (c == ' ') {
             text[length++] = '+';
         } else {
-            unsigned char bytes[3] = {c};
+            unsigned char bytes[4] = {c};
             int count = c < 0x80 ? 1 : cp1252_to_utf8(c, bytes);
             for (int b = 0; b < count; ++b) {
                 text[length++] = '%';

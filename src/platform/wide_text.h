@@ -38,3 +38,7 @@ void wide_to_str(char *dest, size_t size, const wchar16 *text);
 // the offending byte alone -- and decoding goes on at the first byte that does not fit.
 // Overlong forms and encoded surrogates are malformed. A null text gives an empty text.
 void utf8_to_wide(wchar16 *dest, size_t capacity, const char *bytes, size_t count);
+
+// The UTF-8 form of a code point into out (room for 4 bytes, not terminated): its length, 1
+// to 4. A surrogate or a value beyond 0x10FFFF is encoded as U+FFFD.
+int encode_utf8(unsigned code_point, unsigned char out[4]);

@@ -6,6 +6,7 @@
 #include "gui/console/console_commands.h"
 #include "gui/console/console_seams.h"
 #include "online/game_server.h"
+#include "platform/wide_text.h"
 
 #include <cstdio>
 #include <dirent.h>
@@ -19,19 +20,9 @@ console_recorder *live = nullptr;
 // UCS-2 to UTF-8, for comparing what the chat shows.
 std::string utf8_of(const wchar16 *text) {
     std::string out;
-    for (; text && *text; ++text) {
-        unsigned c = *text;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    unsigned char bytes[4];
+    for (; text && *text; ++text)
+        out.append(reinterpret_cast<const char *>(bytes), encode_utf8(*text, bytes));
     return out;
 }
 
