@@ -18,6 +18,7 @@
 #include "platform/options.h"
 #include "platform/paths.h"
 #include "platform/settings_store.h"
+#include "platform/setup_settings.h"
 #include "platform/string_util.h"
 #include "platform/text_ring.h"
 #include "platform/window/projection.h"
@@ -43,8 +44,10 @@
 #include "render/pov_export.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
+#include "render/shader/draw_list.h"
 #include "render/shader/render_targets.h"
 #include "render/shader/renderer_start.h"
+#include "render/shader/sky_and_lights.h"
 #include "render/texture.h"
 #include "render/texture_slots.h"
 
@@ -137,9 +140,13 @@ void install_textures() {
     set_render_import(&render);
 }
 
-// The shader path's start, release and square frame behind the renderer's import.
+// The shader path behind the renderer's import: its flag, draw list and sky textures, its start,
+// release and square frame.
 void install_shader_path() {
     render_import_seam render = render_import;
+    render.shaders_active = shaders_active;
+    render.queue_shape = queue_shape;
+    render.rebuild_sky_textures = build_sky_textures;
     render.init_renderer = init_renderer;
     render.free_render_resources = free_render_resources;
     render.draw_square_frame = draw_square_frame;

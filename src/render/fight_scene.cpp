@@ -4,6 +4,9 @@
 #include "core/state/game_state.h"
 #include "render/blood_sprites.h"
 #include "render/fighter_passes.h"
+#include "render/render_seam.h"
+#include "render/shader/draw_list.h"
+#include "render/shader/sky_and_lights.h"
 
 #include <GL/glew.h>
 
@@ -38,12 +41,19 @@ void draw_ground() {
 
 void draw_fight_scene() {
     if (!get_world()) return;
+    // On the shader path the passes below only queue: the sky and backdrop start the frame
+    // and the queued scene is drawn at its end.
+    const int shaded = render_import.shaders_active();
     // The ground goes to the driver with the rest of the frame: a flush of its own would make
     // a software rasterizer wake its threads and walk the frame's tiles one time more.
-    draw_ground();
+    if (shaded)
+        setup_lights();
+    else
+        draw_ground();
     game_state *state = get_game_state();
     draw_fighter_shadows(state);
     draw_fighters(state);
     draw_ghosts(state);
     draw_blood();
+    if (shaded) draw_scene_shaded();
 }

@@ -8,5 +8,6 @@
 constexpr float GROUND_COLOR[3] = {0.72f, 0.66f, 0.55f};
 void draw_ground();
 
-// Nothing while no world exists.
+// Nothing while no world exists. With the shaders active the shader path's frame start
+// (setup_lights) takes the ground's place and its scene pass (draw_scene_shaded) ends it.
 void draw_fight_scene();

@@ -599,11 +599,13 @@ TEST_F(program_test, WithShadersOnTheShaderPathStartsAndRecordsItsCapabilityLine
     EXPECT_EQ(line.find('\n'), line.size() - 1) << line; // one line
     EXPECT_NE(log.find("Buffer 1 is dimensions 2048 2048\n"), std::string::npos) << log;
     EXPECT_EQ(read_file("status.txt"), "0\n") << log;
-    // Until the shader passes draw, the frame is the fixed-function scene.
+    // The frame is the shader path's: the fogged floor in its own colour instead of the
+    // fixed-function ground.
     const std::string shot = read_file("shot.rgb");
     ASSERT_EQ(shot.size(), size_t(960 * 540 * 3)) << log;
-    const float ground[3] = {0.72f, 0.66f, 0.55f};
-    EXPECT_GT(pixels_of_hue(shot, ground), 960 * 540 / 2);
+    const float ground[3] = {0.72f, 0.66f, 0.55f}, floor[3] = {0.75f, 0.8f, 0.85f};
+    EXPECT_LT(pixels_of_hue(shot, ground), 960 * 540 / 20);
+    EXPECT_GT(pixels_of_hue(shot, floor), 960 * 540 / 2);
 }
 
 // ---- the pass's timing ----

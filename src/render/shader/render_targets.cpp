@@ -2,12 +2,13 @@
 
 #include "core/base/vector_math.h"
 #include "platform/options.h"
-#include "render/assets/world_shader_settings.h"
 #include "render/render_seam.h"
 #include "render/shader/draw_list_entry.h"
+#include "render/shader/floor_pass.h"
 #include "render/shader/meshes.h"
 #include "render/shader/renderer_start.h"
 #include "render/shader/shader_programs.h"
+#include "render/shader/uniforms.h"
 
 #include <GL/glew.h>
 
@@ -69,33 +70,6 @@ void delete_texture(unsigned &name) {
 
 bool present(const texture *image) {
     return image && render_import.texture_gl_name(image) != 0;
-}
-
-void set_uniform_1i(unsigned program, const char *name, int value) {
-    glUniform1i(glGetUniformLocation(program, name), value);
-}
-
-void set_uniform_1f(unsigned program, const char *name, float value) {
-    glUniform1f(glGetUniformLocation(program, name), value);
-}
-
-void set_uniform_4f(unsigned program, const char *name, const float v[4]) {
-    glUniform4f(glGetUniformLocation(program, name), v[0], v[1], v[2], v[3]);
-}
-
-// The ray-traced background's fog and floor colours from the world's look.
-void set_background_uniforms(unsigned program) {
-    const world_look *look = get_world_look();
-    float fog[4] = {look->background_color[0], look->background_color[1], look->background_color[2],
-                    -1 / (look->fog_distance * std::log(2.0f))};
-    vec3f sun =
-        fvec3_normalized({look->sun_light_dir[0], look->sun_light_dir[1], look->sun_light_dir[2]});
-    float floor[4] = {0, 0, 0, 1};
-    for (int i = 0; i < 3; ++i)
-        floor[i] =
-            look->floor_color[i] * (look->ambient_color[i] + sun.z * look->sunshine_color[i]);
-    set_uniform_4f(program, "fogcolor", fog);
-    set_uniform_4f(program, "floorcolor", floor);
 }
 
 // "rotmat": the entry's scaled rotation seen from its unturned one, as rows of a 4 x 4.

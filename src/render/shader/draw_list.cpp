@@ -1,0 +1,542 @@
+#include "render/shader/draw_list.h"
+
+#include "platform/options.h"
+#include "platform/setup_settings.h"
+#include "render/assets/world_shader_settings.h"
+#include "render/current_color.h"
+#include "render/render_seam.h"
+#include "render/shader/floor_pass.h"
+#include "render/shader/meshes.h"
+#include "render/shader/render_targets.h"
+#include "render/shader/scene_hooks.h"
+#include "render/shader/shader_programs.h"
+#include "render/shader/uniforms.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+draw_list_entry entries[DRAW_LIST_CAPACITY];
+int entry_count;
+occluder occluders[OCCLUDER_CAPACITY];
+int occluders_used;
+
+// The detail levels: the display mesh, and the coarser one of the mirror image and the
+// shadow volumes.
+constexpr int DISPLAY_LEVEL = 2;
+constexpr int LOW_LEVEL = 1;
+constexpr int STENCIL_INDICES = 256;
+constexpr int HALF_SPHERE_ENTRY_FLAGS =
+    QUEUE_PLAIN | QUEUE_TEXTURED | QUEUE_CAP_CLOSED | QUEUE_CAP_OPEN;
+constexpr float REFLECTOR_SPHERE_SHRINK = 0.99f; // within the object, so it never hits itself
+constexpr float CLIPPED_OCCLUDER_SCALE = 0.7f;
+constexpr float MIRROR_FLIP = -2; // "konstant".z: world z times 1 + (-2)
+constexpr float GHOST_MIRROR_GAIN = 6;
+constexpr int MOST_VERTEX_ATTRIBUTES = 16;
+
+int32_t option(int index) {
+    return option_table[index].value;
+}
+
+void add_occluder(const float centre[3], float radius) {
+    if (occluders_used >= OCCLUDER_CAPACITY) return;
+    occluders[occluders_used++] = {centre[0], centre[1], centre[2], radius};
+}
+
+// The next entry with what every shape shares, or null when the list is full.
+draw_list_entry *start_entry(const float rotation[9], const float scale[3], const float position[3],
+                             const float spin[3], const float velocity[3], int mode, texture *image,
+                             texture *bump) {
+    if (entry_count >= DRAW_LIST_CAPACITY) {
+        std::fputs("Error: Maximum number of objects drawn already\n", stderr);
+        return nullptr;
+    }
+    draw_list_entry &e = entries[entry_count];
+    e = {};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) e.rotation[3 * r + c] = rotation[3 * r + c] * scale[c];
+    for (int i = 0; i < 9; ++i) e.base_rotation[i] = e.rotation[i];
+    const float *color = get_current_color();
+    for (int i = 0; i < 3; ++i) {
+        e.position[i] = position[i];
+        e.spin[i] = spin ? spin[i] : 0;
+        e.velocity[i] = velocity ? velocity[i] : 0;
+    }
+    for (int i = 0; i < 4; ++i) e.color[i] = color[i];
+    e.mode = mode;
+    e.translucent = color[3] != 1 ? 1 : 0;
+    e.pass = e.translucent ? ENTRY_TRANSLUCENT_PASS : ENTRY_OPAQUE_PASS;
+    e.image = image;
+    e.bump = bump;
+    return &e;
+}
+
+void set_meshes(draw_list_entry &e, int kind) {
+    bool leveled = kind != MESH_BOX;
+    e.mesh = get_mesh(kind, leveled ? DISPLAY_LEVEL : 0);
+    e.low_mesh = get_mesh(kind, leveled ? LOW_LEVEL : 0);
+}
+
+bool entry_mode(int mode) {
+    return mode == QUEUE_PLAIN || mode == QUEUE_TEXTURED;
+}
+
+// R (0, 0, z) + position.
+void along_axis(const float rotation[9], const float position[3], float z, float out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = position[i] + rotation[3 * i + 2] * z;
+}
+
+void load_matrix(const float rotation[9], const float position[3], bool mirrored) {
+    float m[16] = {};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            m[4 * c + r] = rotation[3 * r + c] * (mirrored && r == 2 ? -1 : 1);
+    m[12] = position[0];
+    m[13] = position[1];
+    m[14] = mirrored ? -position[2] : position[2];
+    m[15] = 1;
+    glActiveTexture(GL_TEXTURE0);
+    glMatrixMode(GL_TEXTURE);
+    glLoadMatrixf(m);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void give_konstant(unsigned program, const draw_list_entry &e, float flip) {
+    set_uniform_4f(program, "konstant", e.konstant, 0, flip, 0);
+}
+
+// The colour of an entry by a group's rule; false for a rule that sets none.
+bool rule_color(int rule, const draw_list_entry &e, float out[4]) {
+    const world_look *look = get_world_look();
+    const float *s = look->sunshine_color, *m = look->mirror_color;
+    for (int i = 0; i < 3; ++i) {
+        switch (rule) {
+        case COLOR_ENTRY:
+            out[i] = e.color[i];
+            break;
+        case COLOR_SUNSHINE:
+            out[i] = e.color[i] * s[i];
+            break;
+        case COLOR_MIRRORED_SUNSHINE:
+            out[i] = e.color[i] * m[i] * s[i];
+            break;
+        case COLOR_MIRRORED_GHOST:
+            out[i] = GHOST_MIRROR_GAIN * e.color[i] * m[i];
+            break;
+        default:
+            return false;
+        }
+    }
+    out[3] = rule == COLOR_MIRRORED_GHOST ? e.color[3] / 2 : e.color[3];
+    return true;
+}
+
+unsigned texture_name(const texture *image) {
+    return image ? render_import.texture_gl_name(image) : 0;
+}
+
+// Each opaque entry's shadow volume, drawn in both face orders (the stencil counting up for
+// front faces, down for back ones), and again for the mirror image with the orders swapped.
+void draw_shadow_volumes(unsigned program) {
+    const bool mirrored = option(OPT_REFLECTION) != 0;
+    for (int i = 0; i < entry_count; ++i) {
+        const draw_list_entry &e = entries[i];
+        if (e.translucent || !e.low_mesh) continue;
+        give_konstant(program, e, 0);
+        for (int pass = 0; pass < (mirrored ? 2 : 1); ++pass) {
+            if (pass == 0)
+                load_model_matrix(e.rotation, e.position);
+            else
+                load_mirrored_model_matrix(e.rotation, e.position);
+            glFrontFace(pass == 0 ? GL_CCW : GL_CW);
+            glStencilOp(GL_INCR_WRAP, GL_KEEP, GL_INCR_WRAP);
+            draw_shadow_mesh(e.low_mesh->shadow, -1);
+            glFrontFace(pass == 0 ? GL_CW : GL_CCW);
+            glStencilOp(GL_DECR_WRAP, GL_KEEP, GL_DECR_WRAP);
+            draw_shadow_mesh(e.low_mesh->shadow, -1);
+        }
+    }
+    glFrontFace(GL_CCW);
+}
+
+// The stencil shadow volumes and the sun pass lit where each object's stencil holds its index.
+void draw_sun_pass() {
+    const program_slots &slots = get_program_slots();
+    glDisable(GL_BLEND);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    glDepthFunc(GL_GREATER);
+    glUseProgram(slots.prog_shadow);
+    draw_shadow_volumes(slots.prog_shadow);
+
+    glFrontFace(GL_CCW);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glStencilFunc(GL_EQUAL, 0, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    draw_list_group(slots.prog_simp, slots.prog_simptex, GROUP_OPAQUE, COLOR_SUNSHINE,
+                    STENCIL_PER_OBJECT);
+    if (option(OPT_REFLECTION)) {
+        // The mirror images hold their objects' indices too (the opaque pass wrote them), so
+        // each is lit where its own mirrored volume leaves it.
+        glEnable(GL_BLEND);
+        glPushMatrix();
+        glScalef(1, 1, -1);
+        glFrontFace(GL_CW);
+        draw_list_group(slots.prog_simp, slots.prog_simptex, GROUP_OPAQUE, COLOR_MIRRORED_SUNSHINE,
+                        STENCIL_PER_OBJECT);
+        glPopMatrix();
+        glFrontFace(GL_CCW);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+}
+
+// One opaque entry and its mirror image, writing index n into the stencil.
+void draw_opaque_entry(const draw_list_entry &e, int n) {
+    const world_look *look = get_world_look();
+    const float *a = look->ambient_color, *m = look->mirror_color;
+    unsigned reflection = 0;
+    unsigned program = choose_entry_program(e, &reflection);
+    glDisable(GL_BLEND);
+    glStencilFunc(GL_ALWAYS, n, 0xff);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    give_konstant(program, e, 0);
+    load_model_matrix(e.rotation, e.position);
+    set_object_color(program, e.color[0] * a[0], e.color[1] * a[1], e.color[2] * a[2], e.color[3]);
+    draw_render_mesh(e.mesh->render);
+    if (option(OPT_REFLECTION)) {
+        if (reflection != program) glUseProgram(reflection);
+        glDisable(GL_ALPHA_TEST);
+        give_konstant(reflection, e, MIRROR_FLIP);
+        glFrontFace(GL_CW);
+        set_object_color(reflection, e.color[0] * m[0] * a[0], e.color[1] * m[1] * a[1],
+                         e.color[2] * m[2] * a[2], e.color[3] * m[3]);
+        draw_render_mesh(e.low_mesh->render);
+        glFrontFace(GL_CCW);
+        glEnable(GL_ALPHA_TEST);
+    }
+    if (e.mode & QUEUE_TEXTURED) {
+        const lighting_model *model = current_lighting_model();
+        glUseProgram(model ? *model->diffuse : 0);
+        glActiveTexture(GL_TEXTURE1);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glDisable(GL_ALPHA_TEST);
+}
+
+} // namespace
+
+void queue_sphere(const float rotation[9], const float position[3], const float spin[3],
+                  const float velocity[3], float radius, int mode, texture *image, texture *bump) {
+    if (mode == QUEUE_OCCLUDER) {
+        add_occluder(position, radius);
+        return;
+    }
+    if (!entry_mode(mode)) return;
+    const float scale[3] = {radius, radius, radius};
+    draw_list_entry *e = start_entry(rotation, scale, position, spin, velocity, mode, image, bump);
+    if (!e) return;
+    e->shape = ENTRY_SPHERE;
+    e->outer_size = e->inner_size = radius;
+    set_meshes(*e, MESH_SPHERE);
+    ++entry_count;
+    if (!e->translucent) register_reflector(REFLECT_SPHERE, position, e->rotation, 0, e->color);
+}
+
+void queue_box(const float rotation[9], const float position[3], const float half_sides[3],
+               const float spin[3], const float velocity[3], int mode, texture *image,
+               texture *bump) {
+    const float *h = half_sides;
+    if (mode == QUEUE_OCCLUDER) {
+        float mean = (std::sqrt(h[0]) + std::sqrt(h[1]) + std::sqrt(h[2])) / 3;
+        add_occluder(position, mean * mean);
+        return;
+    }
+    if (!entry_mode(mode)) return;
+    draw_list_entry *e = start_entry(rotation, h, position, spin, velocity, mode, image, bump);
+    if (!e) return;
+    e->shape = ENTRY_BOX;
+    e->outer_size = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+    e->inner_size = 0.8f * e->outer_size;
+    set_meshes(*e, MESH_BOX);
+    ++entry_count;
+    if (!e->translucent) register_reflector(REFLECT_BOX, position, e->rotation, 0, e->color);
+}
+
+void queue_capsule(const float rotation[9], const float position[3], float length, float radius,
+                   const float spin[3], const float velocity[3], int mode, texture *image,
+                   texture *bump) {
+    if (mode == QUEUE_OCCLUDER) {
+        float at[3];
+        along_axis(rotation, position, 0.4f * length, at);
+        add_occluder(at, radius);
+        along_axis(rotation, position, -0.2f * length, at);
+        add_occluder(at, radius);
+        return;
+    }
+    if (!entry_mode(mode)) return;
+    const float scale[3] = {radius, radius, radius};
+    draw_list_entry *e = start_entry(rotation, scale, position, spin, velocity, mode, image, bump);
+    if (!e) return;
+    e->shape = ENTRY_CAPSULE;
+    // A capsule without a radius has no stretch to give.
+    e->konstant = radius > 0 ? length / (2 * radius) - 1 : 0;
+    e->outer_size = length + radius;
+    e->inner_size = radius;
+    set_meshes(*e, MESH_CAPSULE);
+    ++entry_count;
+    if (e->translucent) return;
+    float half = length - radius;
+    register_reflector(REFLECT_CAPSULE, position, e->rotation, half, e->color);
+    float end[3];
+    for (float side : {half, -half}) {
+        along_axis(rotation, position, side, end);
+        register_reflector(REFLECT_SPHERE, end, e->rotation, 0, e->color);
+    }
+}
+
+void queue_clipped_sphere(const float turned[9], const float unturned[9], const float position[3],
+                          const float spin[3], const float velocity[3], float radius, int flags,
+                          texture *image, texture *bump) {
+    if (flags & QUEUE_OCCLUDER) {
+        add_occluder(position, CLIPPED_OCCLUDER_SCALE * radius);
+        return;
+    }
+    if (!(flags & HALF_SPHERE_ENTRY_FLAGS)) return;
+    const float scale[3] = {radius, radius, radius};
+    draw_list_entry *e = start_entry(turned, scale, position, spin, velocity, flags, image, bump);
+    if (!e) return;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) e->base_rotation[3 * r + c] = unturned[3 * r + c] * radius;
+    e->shape = ENTRY_SPHERE;
+    e->outer_size = e->inner_size = radius;
+    set_meshes(*e, MESH_HEMISPHERE);
+    ++entry_count;
+}
+
+void queue_shape(const queued_shape *s) {
+    switch (s->kind) {
+    case QUEUED_BOX:
+        queue_box(s->rotation, s->position, s->sizes, s->spin, s->velocity, s->mode, s->image,
+                  s->bump);
+        break;
+    case QUEUED_SPHERE:
+        queue_sphere(s->rotation, s->position, s->spin, s->velocity, s->sizes[0], s->mode, s->image,
+                     s->bump);
+        break;
+    case QUEUED_CAPSULE:
+        queue_capsule(s->rotation, s->position, s->sizes[0], s->sizes[1], s->spin, s->velocity,
+                      s->mode, s->image, s->bump);
+        break;
+    case QUEUED_CLIPPED_SPHERE:
+        queue_clipped_sphere(s->rotation, s->base_rotation, s->position, s->spin, s->velocity,
+                             s->sizes[0], s->mode, s->image, s->bump);
+        break;
+    default:
+        break;
+    }
+}
+
+void clear_draw_list() {
+    entry_count = 0;
+    occluders_used = 0;
+}
+
+int draw_list_count() {
+    return entry_count;
+}
+
+const draw_list_entry *draw_list_entries() {
+    return entries;
+}
+
+int occluder_count() {
+    return occluders_used;
+}
+
+const occluder *occluder_list() {
+    return occluders;
+}
+
+void unbind_drawing() {
+    glUseProgram(0);
+    vertex_buffer_unbind();
+    for (int i = 1; i < MOST_VERTEX_ATTRIBUTES; ++i) glDisableVertexAttribArray(i);
+}
+
+void draw_render_mesh(const vertex_buffer &mesh) {
+    vertex_buffer_bind_textured(mesh);
+    glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void draw_shadow_mesh(const vertex_buffer &mesh, int count) {
+    vertex_buffer_bind_plain(mesh);
+    glDrawElements(GL_TRIANGLES, count < 0 ? mesh.index_count : count, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void set_object_color(unsigned program, float r, float g, float b, float a) {
+    glColor4f(r, g, b, a);
+    set_uniform_4f(program, "globalcolor", r, g, b, a);
+}
+
+void load_model_matrix(const float rotation[9], const float position[3]) {
+    load_matrix(rotation, position, false);
+}
+
+void load_mirrored_model_matrix(const float rotation[9], const float position[3]) {
+    load_matrix(rotation, position, true);
+}
+
+void load_scaled_model_matrix(float scale, const float position[3], int mirrored) {
+    const float rotation[9] = {scale, 0, 0, 0, scale, 0, 0, 0, scale};
+    load_matrix(rotation, position, mirrored != 0);
+}
+
+void draw_list_group(unsigned program, unsigned textured, int key, int color_rule, int stencil) {
+    glUseProgram(program);
+    int k = 0;
+    for (int i = 0; i < entry_count; ++i) {
+        const draw_list_entry &e = entries[i];
+        if (e.translucent != key || !e.mesh) continue;
+        unsigned name = texture_name(e.image);
+        unsigned used = program;
+        if (e.mode == QUEUE_TEXTURED && textured && name) {
+            used = textured;
+            glUseProgram(used);
+            bind_texture_unit(0, name);
+        }
+        if (stencil == STENCIL_PER_OBJECT) {
+            glStencilFunc(GL_EQUAL, k, 0xff);
+            k = (k + 1) % STENCIL_INDICES;
+        }
+        give_konstant(used, e, 0);
+        load_model_matrix(e.rotation, e.position);
+        float color[4];
+        if (rule_color(color_rule, e, color))
+            set_object_color(used, color[0], color[1], color[2], color[3]);
+        draw_render_mesh(e.mesh->render);
+        if (used != program) {
+            glUseProgram(program);
+            glDisable(GL_TEXTURE_2D);
+        }
+    }
+    unbind_drawing();
+}
+
+void draw_opaque_pass() {
+    const world_look *look = get_world_look();
+    const bool traced = option(OPT_RAYTRACING) && reflectors_registered();
+    // The stencil keeps each object's index whenever a later pass compares against it.
+    const bool indexed = traced || look->sharp_shadow;
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    if (indexed) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
+    int n = 0;
+    for (int i = 0; i < entry_count; ++i) {
+        const draw_list_entry &e = entries[i];
+        if (e.translucent || !e.mesh) continue;
+        draw_opaque_entry(e, n);
+        n = (n + 1) % STENCIL_INDICES;
+    }
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LEQUAL);
+    if (traced) {
+        build_static_batch(entries, entry_count);
+        draw_shape_reflections();
+        draw_raytraced_reflections();
+        draw_shiny_occlusion_pass();
+    }
+    if (look->sharp_shadow) draw_sun_pass();
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    unbind_drawing();
+}
+
+void reset_scene_state() {
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_POLYGON_SMOOTH);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void draw_scene() {
+    if (!shaders_active()) return;
+    const program_slots &slots = get_program_slots();
+    glDisable(GL_LIGHTING);
+    reset_scene_state();
+    draw_opaque_pass();
+    draw_floor_pass();
+
+    shader_scene.draw_floor_rings();
+    glEnable(GL_BLEND);
+    if (option(OPT_FLOORTEXTURE)) shader_scene.draw_floor_textures();
+    reset_scene_state();
+    shader_scene.draw_trails_and_flames();
+
+    // The translucent objects' mirror images, then the objects themselves.
+    glPushMatrix();
+    glScalef(1, 1, -1);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glFrontFace(GL_CW);
+    if (option(OPT_REFLECTION))
+        draw_list_group(slots.prog_ghost, 0, GROUP_TRANSLUCENT, COLOR_MIRRORED_GHOST,
+                        STENCIL_SHARED);
+    glFrontFace(GL_CCW);
+    glPopMatrix();
+    reset_scene_state();
+    glDepthMask(GL_FALSE);
+    draw_list_group(slots.prog_ghost, 0, GROUP_TRANSLUCENT, COLOR_ENTRY, STENCIL_SHARED);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+
+    shader_scene.draw_fluid_blood(0);
+    unbind_drawing();
+    const float *b = get_world_look()->background_color;
+    glClearColor(b[0], b[1], b[2], 0);
+    glEnable(GL_LIGHTING);
+    shader_scene.draw_dojo_boundary();
+    capture_focus_depth();
+    draw_depth_of_field();
+
+    glActiveTexture(GL_TEXTURE0);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void draw_scene_shaded() {
+    draw_scene();
+}

@@ -1,0 +1,359 @@
+// The shader path's draw list, lights, sky and floor on Mesa's software GL: what each drawer's
+// object becomes in the list, the stencil indices read back, the sky and sun texels, the eye,
+// the backdrop and the soft-shadow steps.
+#include "platform/options.h"
+#include "platform/setup_settings.h"
+#include "render/assets/world_shader_settings.h"
+#include "render/current_color.h"
+#include "render/object_drawers.h"
+#include "render/render_seam.h"
+#include "render/shader/draw_list.h"
+#include "render/shader/floor_pass.h"
+#include "render/shader/render_targets.h"
+#include "render/shader/renderer_start.h"
+#include "render/shader/shader_programs.h"
+#include "render/shader/sky_and_lights.h"
+#include "render_test_support.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+int32_t &option(int index) {
+    return option_table[index].value;
+}
+
+const float IDENTITY[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+const float ORIGIN[3] = {0, 0, 0};
+
+// The shader path started on a bare window, its flag and draw list behind the renderer's
+// import as the program installs them, the world's look at its start values.
+class shader_frame : public gl_window_test {
+  protected:
+    void SetUp() override {
+        gl_window_test::SetUp();
+        apply_world_preset();
+        render_import_seam render = {};
+        render.shaders_active = shaders_active;
+        render.queue_shape = queue_shape;
+        render.rebuild_sky_textures = build_sky_textures;
+        set_render_import(&render);
+        testing::internal::CaptureStderr();
+        init_renderer();
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(shaders_active(), 1);
+        clear_draw_list();
+        clear_reflectors();
+        set_current_color(1, 1, 1, 1);
+    }
+    void TearDown() override {
+        free_render_resources();
+        set_shaders_active(0);
+        apply_world_preset();
+        gl_window_test::TearDown();
+    }
+};
+
+// The camera of the frames: from (0, -6, 2) at (0, 0, 1), as render_frame places it.
+void place_camera() {
+    glViewport(0, 0, TEST_WIDTH, TEST_HEIGHT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45, static_cast<double>(TEST_WIDTH) / TEST_HEIGHT, 0.1, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, -6, 2, 0, 0, 1, 0, 0, 1);
+    glClearColor(0, 0, 0, 0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void set_look(int id, float a, float b = 0, float c = 0) {
+    set_background(static_cast<unsigned>(id), a, b, c);
+}
+
+int stencil_at(int x, int y) {
+    unsigned char s = 0;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, TEST_HEIGHT - 1 - y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &s);
+    return s;
+}
+
+// The window position (from the top) of a world point under the current camera.
+void screen_of(float x, float y, float z, int &sx, int &sy) {
+    feedback_vertex v = window_point(x, y, z);
+    sx = static_cast<int>(v.x);
+    sy = TEST_HEIGHT - 1 - static_cast<int>(v.y);
+}
+
+} // namespace
+
+// ---- the list ----
+
+TEST_F(shader_frame, ACapsuleGivesItsStretchSizesOccludersAndReflectors) {
+    const float position[3] = {1, 2, 3};
+    queue_capsule(IDENTITY, position, 2, 0.5f, nullptr, nullptr, QUEUE_PLAIN, nullptr, nullptr);
+    ASSERT_EQ(draw_list_count(), 1);
+    const draw_list_entry &e = draw_list_entries()[0];
+    EXPECT_FLOAT_EQ(e.konstant, 1);
+    EXPECT_FLOAT_EQ(e.outer_size, 2.5f);
+    EXPECT_FLOAT_EQ(e.inner_size, 0.5f);
+    EXPECT_EQ(e.shape, ENTRY_CAPSULE);
+    EXPECT_EQ(e.pass, ENTRY_OPAQUE_PASS);
+    EXPECT_FLOAT_EQ(e.rotation[0], 0.5f); // columns scaled by the radius
+    EXPECT_FLOAT_EQ(e.rotation[8], 0.5f);
+    // A capsule and its two end spheres.
+    ASSERT_EQ(reflector_count(), 3);
+    EXPECT_EQ(reflector_list()[0].kind, REFLECT_CAPSULE);
+    EXPECT_FLOAT_EQ(reflector_list()[0].planes[3], 1.5f);
+    EXPECT_FLOAT_EQ(reflector_list()[1].centre[2], 4.5f);
+    EXPECT_FLOAT_EQ(reflector_list()[2].centre[2], 1.5f);
+    EXPECT_FLOAT_EQ(reflector_list()[1].size, 0.99f * 0.5f);
+    EXPECT_EQ(reflectors_registered(), 1);
+
+    // Drawn as a shadow: two occluders along the axis, 0.8 above and 0.4 below the centre.
+    const float tilted[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0}; // local z along world y
+    queue_capsule(tilted, position, 2, 0.5f, nullptr, nullptr, QUEUE_OCCLUDER, nullptr, nullptr);
+    ASSERT_EQ(occluder_count(), 2);
+    const occluder *o = occluder_list();
+    EXPECT_FLOAT_EQ(o[0].y, 2.8f);
+    EXPECT_FLOAT_EQ(o[1].y, 1.6f);
+    EXPECT_FLOAT_EQ(o[0].z, 3);
+    EXPECT_FLOAT_EQ(o[0].radius, 0.5f);
+    EXPECT_EQ(draw_list_count(), 1);
+}
+
+TEST_F(shader_frame, EachShapesOccluderTakesItsOwnRadius) {
+    const float half[3] = {0.25f, 1, 0.04f};
+    queue_box(IDENTITY, ORIGIN, half, nullptr, nullptr, QUEUE_OCCLUDER, nullptr, nullptr);
+    queue_sphere(IDENTITY, ORIGIN, nullptr, nullptr, 0.3f, QUEUE_OCCLUDER, nullptr, nullptr);
+    queue_clipped_sphere(IDENTITY, IDENTITY, ORIGIN, nullptr, nullptr, 0.3f, QUEUE_OCCLUDER,
+                         nullptr, nullptr);
+    ASSERT_EQ(occluder_count(), 3);
+    EXPECT_NEAR(occluder_list()[0].radius, 0.3211f, 1e-4); // ((0.5 + 1 + 0.2) / 3)^2
+    EXPECT_FLOAT_EQ(occluder_list()[1].radius, 0.3f);
+    EXPECT_FLOAT_EQ(occluder_list()[2].radius, 0.21f);
+    EXPECT_EQ(draw_list_count(), 0);
+    EXPECT_EQ(reflector_count(), 0);
+}
+
+TEST_F(shader_frame, ASeeThroughColourIsTranslucentAndReflectsNothing) {
+    set_current_color(1, 0, 0, 0.99f);
+    draw_sphere_shape(ORIGIN, nullptr, nullptr, std::vector<float>(12, 0).data(), 0.5f, DRAW_PLAIN,
+                      nullptr, nullptr, 0);
+    ASSERT_EQ(draw_list_count(), 1);
+    EXPECT_EQ(draw_list_entries()[0].translucent, 1);
+    EXPECT_EQ(draw_list_entries()[0].pass, ENTRY_TRANSLUCENT_PASS);
+    EXPECT_EQ(reflector_count(), 0);
+    EXPECT_EQ(reflectors_registered(), 0);
+    set_current_color(1, 0, 0, 1);
+    const float box[3] = {1, 1, 1};
+    draw_box_shape(ORIGIN, nullptr, nullptr, std::vector<float>(12, 0).data(), box, DRAW_TEXTURED,
+                   nullptr, nullptr, 0);
+    EXPECT_EQ(draw_list_entries()[1].translucent, 0);
+    EXPECT_FLOAT_EQ(draw_list_entries()[1].outer_size, std::sqrt(0.75f));
+    EXPECT_EQ(reflector_count(), 1);
+}
+
+TEST_F(shader_frame, TheDiscAndUnlistedModesQueueNothing) {
+    for (int mode : {int(DRAW_DISC), 0, 2, 16, 9}) {
+        queue_sphere(IDENTITY, ORIGIN, nullptr, nullptr, 1, mode, nullptr, nullptr);
+        const float half[3] = {1, 1, 1};
+        queue_box(IDENTITY, ORIGIN, half, nullptr, nullptr, mode, nullptr, nullptr);
+        queue_capsule(IDENTITY, ORIGIN, 1, 1, nullptr, nullptr, mode, nullptr, nullptr);
+    }
+    queue_clipped_sphere(IDENTITY, IDENTITY, ORIGIN, nullptr, nullptr, 1, 256, nullptr, nullptr);
+    EXPECT_EQ(draw_list_count(), 0);
+    EXPECT_EQ(occluder_count(), 0);
+    EXPECT_EQ(reflector_count(), 0);
+}
+
+TEST_F(shader_frame, The513thObjectPrintsOnceAndIsDropped) {
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < DRAW_LIST_CAPACITY + 1; ++i)
+        queue_sphere(IDENTITY, ORIGIN, nullptr, nullptr, 0.1f, QUEUE_PLAIN, nullptr, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Maximum number of objects drawn already\n");
+    EXPECT_EQ(draw_list_count(), DRAW_LIST_CAPACITY);
+    EXPECT_EQ(reflector_count(), REFLECTOR_CAPACITY);
+    // The half sphere is refused the same way.
+    testing::internal::CaptureStderr();
+    queue_clipped_sphere(IDENTITY, IDENTITY, ORIGIN, nullptr, nullptr, 1, QUEUE_PLAIN, nullptr,
+                         nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Maximum number of objects drawn already\n");
+}
+
+// Three opaque spheres side by side, a translucent one between them: the opaque pass writes
+// each opaque object's running index (0, 1, 2) into the stencil while shadow volumes are drawn,
+// so the sun pass can light each of them; the translucent one takes no index.
+TEST_F(shader_frame, TheStencilHoldsEachOpaqueObjectsIndex) {
+    set_look(WS_SHARP_SHADOW, 1);
+    set_look(WS_SUN_LIGHT_DIR, 0, 0.3f, 1);
+    place_camera();
+    setup_lights();
+    const float xs[3] = {-1.5f, 0, 1.5f};
+    for (int i = 0; i < 3; ++i) {
+        const float at[3] = {xs[i], 0, 1};
+        queue_sphere(IDENTITY, at, nullptr, nullptr, 0.5f, QUEUE_PLAIN, nullptr, nullptr);
+        if (i == 0) {
+            set_current_color(1, 1, 1, 0.5f);
+            const float ghost[3] = {-0.75f, -2, 1};
+            queue_sphere(IDENTITY, ghost, nullptr, nullptr, 0.2f, QUEUE_PLAIN, nullptr, nullptr);
+            set_current_color(1, 1, 1, 1);
+        }
+    }
+    reset_scene_state();
+    draw_opaque_pass();
+    glFinish();
+    for (int i = 0; i < 3; ++i) {
+        int x = 0, y = 0;
+        screen_of(xs[i], -0.5f, 1.1f, x, y);
+        EXPECT_EQ(stencil_at(x, y), i) << "object " << i;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// ---- lights and sky ----
+
+TEST_F(shader_frame, WithoutBlendPowerTheSkyIsHalfTheBackground) {
+    set_look(WS_SKY_BLEND_POWER, 0);
+    set_look(WS_BACKGROUND_COLOR, 1, 1, 1);
+    std::vector<uint32_t> sky(SKY_TEXTURE_SIDE * SKY_TEXTURE_SIDE);
+    make_sky_texels(sky.data());
+    for (int at : {0, 128 * 256 + 128, 255 * 256 + 3, 65535})
+        EXPECT_EQ(sky[at], 0x007f7f7fu) << at; // (127, 127, 127) with alpha 0
+    // Uploaded and read back as RGBA bytes.
+    build_sky_textures();
+    std::vector<unsigned char> read(SKY_TEXTURE_SIDE * SKY_TEXTURE_SIDE * 4);
+    glBindTexture(GL_TEXTURE_2D, sky_texture());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+    const unsigned char expected[4] = {127, 127, 127, 0};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(read[4 * (128 * 256 + 128) + k], expected[k]);
+}
+
+TEST_F(shader_frame, TheSkysCentreAndAStraightUpSunGiveNoNaN) {
+    set_look(WS_SKY_BLEND_POWER, -8);
+    set_look(WS_SUN_LIGHT_DIR, 0, 0, 1);
+    set_look(WS_SKY_COLOR, 0.2f, 0.4f, 0.8f);
+    std::vector<uint32_t> sky(SKY_TEXTURE_SIDE * SKY_TEXTURE_SIDE);
+    make_sky_texels(sky.data());
+    // Overhead (i = j = 128) the sun's disc: sky plus sun colour, clamped.
+    uint32_t centre = sky[128 * 256 + 128];
+    EXPECT_EQ(centre, 0x007f7f7fu) << std::hex << centre;
+    // A texel toward the horizon keeps the sky's blue over its red.
+    uint32_t side = sky[128 * 256 + 250];
+    EXPECT_GT(side & 0xff, (side >> 16) & 0xff) << std::hex << side;
+    // The sun quad of a vertical or a zero sun draws without error.
+    place_camera();
+    set_look(WS_SHARP_SHADOW, 1);
+    draw_sun_quad();
+    set_look(WS_SUN_LIGHT_DIR, 0, 0, 0);
+    draw_sun_quad();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(shader_frame, TheSunIsAnOpaqueDiscFadingToNothing) {
+    set_look(WS_SUN_COLOR, 2, 0.5f, 0.25f);
+    std::vector<uint32_t> sun(SUN_TEXTURE_SIDE * SUN_TEXTURE_SIDE);
+    make_sun_texels(sun.data());
+    auto texel = [&](int x, int y) { return sun[(y + 64) * SUN_TEXTURE_SIDE + x + 64]; };
+    EXPECT_EQ(texel(0, 0), 0xffff7f3fu); // alpha 255; red clamped to 255, 127, 63
+    EXPECT_EQ(texel(60, 0) >> 24, 85u);  // 255 (1 - (3600 / 2621.44 - 1) 1.7777778)
+    EXPECT_EQ(texel(-64, 0) >> 24, 0u);  // r 64: faded out
+    EXPECT_EQ(texel(0, -64) >> 24, 0u);
+    EXPECT_EQ(texel(51, 0) >> 24, 255u);
+}
+
+TEST_F(shader_frame, TheEyeComesFromTheModelview) {
+    struct row {
+        double eye[3], target[3];
+    } rows[] = {{{0, -6, 2}, {0, 0, 1}}, {{3, 4, 5}, {-1, 2, 0.5}}, {{-7, 0.5, 0.2}, {0, 0, 0}}};
+    for (const row &r : rows) {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(r.eye[0], r.eye[1], r.eye[2], r.target[0], r.target[1], r.target[2], 0, 0, 1);
+        float m[16], eye[3];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        eye_from_modelview(m, eye);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(eye[i], r.eye[i], 1e-4) << i;
+    }
+    place_camera();
+    setup_lights();
+    EXPECT_NEAR(eye_position()[1], -6, 1e-4);
+    EXPECT_NEAR(eye_position()[2], 2, 1e-4);
+}
+
+TEST_F(shader_frame, WithTheSkyOffTheBackdropTakesTheBackgroundTimesTheMirror) {
+    set_look(WS_SKY_ON, 0);
+    set_look(WS_BACKGROUND_COLOR, 0.8f, 0.6f, 1);
+    set_look(WS_MIRROR_COLOR, 0.5f, 0.5f, 0.5f);
+    place_camera();
+    setup_lights();
+    glFinish();
+    rgb floor = read_pixel(480, 500);
+    EXPECT_NEAR(floor.r, 102, 1);
+    EXPECT_NEAR(floor.g, 76, 1);
+    EXPECT_NEAR(floor.b, 127, 1);
+    // Above the horizon nothing was drawn: the clear colour stays.
+    rgb above = read_pixel(480, 5);
+    EXPECT_EQ(above.r + above.g + above.b, 0);
+
+    // With the sky on, the dome doubles its half-scaled texture: at the start values the sky
+    // is the white background.
+    set_look(WS_SKY_ON, 1);
+    set_look(WS_BACKGROUND_COLOR, 1, 1, 1);
+    build_sky_textures();
+    place_camera();
+    setup_lights();
+    glFinish();
+    rgb sky = read_pixel(480, 5);
+    EXPECT_GE(sky.r, 250);
+    EXPECT_GE(sky.b, 250);
+}
+
+// ---- the floor ----
+
+TEST_F(shader_frame, TheSoftShadowStepEndsWithAndWithoutOccluders) {
+    place_camera();
+    setup_lights();
+    EXPECT_EQ(draw_soft_shadows(), 0); // no occluders
+    const int level = ground_ao_level();
+    ASSERT_GT(level, 0);
+    for (int i = 0; i < level + 1; ++i) {
+        const float at[3] = {0.1f * static_cast<float>(i), 0, 0.5f};
+        queue_sphere(IDENTITY, at, nullptr, nullptr, 0.2f, QUEUE_OCCLUDER, nullptr, nullptr);
+    }
+    EXPECT_EQ(draw_soft_shadows(), 2);
+    option(OPT_SOFTSHADOW) = 0;
+    EXPECT_EQ(draw_soft_shadows(), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(shader_frame, AnObjectsOwnOccluderIsNeverAmongItsTwelve) {
+    place_camera();
+    const float own[3] = {0, 0, 1};
+    queue_sphere(IDENTITY, own, nullptr, nullptr, 0.5f, QUEUE_OCCLUDER, nullptr, nullptr);
+    const float near[3] = {0, 1, 1}, far[3] = {0, 3, 1};
+    queue_sphere(IDENTITY, far, nullptr, nullptr, 0.5f, QUEUE_OCCLUDER, nullptr, nullptr);
+    queue_sphere(IDENTITY, near, nullptr, nullptr, 0.5f, QUEUE_OCCLUDER, nullptr, nullptr);
+    unsigned program = shader_program(SH_DIFF_AO12);
+    glUseProgram(program);
+    set_occluder_uniforms(own, program);
+    auto slot = [&](const char *name) {
+        float v[4] = {};
+        glGetUniformfv(program, glGetUniformLocation(program, name), v);
+        return std::vector<float>(v, v + 4);
+    };
+    EXPECT_EQ(slot("occa"), (std::vector<float>{0, 1, 1, 0.5f}));
+    EXPECT_EQ(slot("occb"), (std::vector<float>{0, 3, 1, 0.5f}));
+    EXPECT_EQ(slot("occc"), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(slot("occl"), (std::vector<float>{0, 0, 0, 0}));
+    glUseProgram(0);
+}
