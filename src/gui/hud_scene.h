@@ -3,7 +3,8 @@
 //   1. the flames' new particles ("particles", while the match runs, the flame editor is
 //      shown, or at frame 0; also in the second pass);
 //   2. the chat's cached image; a menu state without the scene draws only its backdrop;
-//   3. the automatic camera, the light, the ground, the fighters' shadows and the fighters;
+//   3. the automatic camera, the light, the ground (on the shader path its frame start
+//      instead), the fighters' shadows and the fighters;
 //   4. the grip markers, the window points of the altimeter and of each fighter's head;
 //   5. on the fixed-function path: the trails, the flames, the fighters' floor texture, the
 //      dojo and the player rings;

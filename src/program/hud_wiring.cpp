@@ -1,5 +1,7 @@
 #include "program/hud_wiring.h"
 
+#include "core/content/game_rules.h"
+#include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "gui/gui_import.h"
 #include "gui/hud_backdrops.h"
@@ -13,6 +15,7 @@
 #include "program/program_seams.h"
 #include "render/fighter_passes.h"
 #include "render/render_seam.h"
+#include "render/shader/scene_hooks.h"
 
 #include <cstring>
 
@@ -51,6 +54,13 @@ void install_hud() {
     render_import_seam render = render_import;
     render.select_text_color_set = [] { use_text_colors_of_state(window_import.menu_state()); };
     set_render_import(&render);
+
+    // The HUD's floor items in the shader path's scene.
+    shader_scene_seam scene = shader_scene;
+    scene.draw_floor_rings = [] { draw_player_rings(get_game_state(), get_live_rules()); };
+    scene.draw_floor_textures = draw_fighter_floor_texture;
+    scene.draw_dojo_boundary = [] { draw_dojo(get_live_rules()); };
+    set_shader_scene(&scene);
 
     gui_import_seam import = gui_import;
     import.in_fighter_queue = own_in_committed_list;

@@ -498,7 +498,8 @@ void draw_scene() {
     glEnable(GL_BLEND);
     if (option(OPT_FLOORTEXTURE)) shader_scene.draw_floor_textures();
     reset_scene_state();
-    shader_scene.draw_trails_and_flames();
+    if (option(OPT_TRAILS)) render_import.draw_trails();
+    if (option(OPT_PARTICLES)) render_import.draw_flames();
 
     // The translucent objects' mirror images, then the objects themselves.
     glPushMatrix();

@@ -11,7 +11,6 @@ const shader_scene_seam defaults = {
     .draw_fluid_blood = ignore_slot,
     .draw_floor_rings = ignore_slot,
     .draw_floor_textures = ignore_slot,
-    .draw_trails_and_flames = ignore_slot,
     .draw_dojo_boundary = ignore_slot,
 };
 

@@ -1,7 +1,8 @@
-// The passes of the shader path's frame that other render modules draw: the fluid blood with its
-// floor image and stains, the HUD's floor rings and floor textures, the trails and flames and
-// the dojo boundary. The frame calls them at their places (draw_list.h); each slot is a default
-// that draws nothing until its module installs the real one. Main thread only.
+// The passes of the shader path's frame that other modules draw: the fluid blood with its floor
+// image and stains, and the HUD's floor rings, floor textures and dojo boundary (for the live
+// game state and rules). The frame calls them at their places (draw_list.h); the trails and
+// flames it reaches through the renderer's import. Each slot is a default that draws nothing
+// until its module installs the real one. Main thread only.
 #pragma once
 
 struct shader_scene_seam {
@@ -11,7 +12,6 @@ struct shader_scene_seam {
     void (*draw_fluid_blood)(float time);
     void (*draw_floor_rings)();    // the fighters' rings for the current game state
     void (*draw_floor_textures)(); // with the option "floortexture" on
-    void (*draw_trails_and_flames)();
     void (*draw_dojo_boundary)();
 };
 
