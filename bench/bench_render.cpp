@@ -8,7 +8,8 @@
 // scene at most 4 ms with antialiasing off and 5 ms with it on, swap included, on Mesa's
 // software OpenGL. The first argument sets the antialiasing option (0 or 1, default 0); the
 // bench target runs both, since software OpenGL rasterizes each of the 4 samples of a
-// multisampled window. Needs a display (the bench target runs it under xvfb-run).
+// multisampled window. Run from the program's directory, the fighters wear the default
+// customisation set as in the game. Needs a display (the bench target runs it under xvfb-run).
 #include "core/content/game_rules.h"
 #include "core/match/match_result.h"
 #include "core/match/new_game.h"
@@ -21,6 +22,7 @@
 #include "gui/hud_text.h"
 #include "platform/options.h"
 #include "platform/window/window.h"
+#include "program/customs_wiring.h"
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
 #include "render/fight_scene.h"
@@ -167,6 +169,7 @@ int main(int argc, char **argv) {
     init_gl_state();
     init_graphics();
     init_world();
+    install_customs(); // the fighters wear what the program's directory gives them
     rules_set_defaults(0, get_freeplay_rules()); // the default match: two fighters
     new_game(get_freeplay_rules());
     reset_auto_camera_default(get_game_state(), 0);

@@ -3,7 +3,8 @@
 # match waits for the player's input, with antialiasing on (the default) and off: the
 # process's user and system time (every rendering thread included) over a few seconds after
 # its start has settled, as a share of one core. Goal: below half a core. Each run has its own
-# directory (the program, its data tree linked beside it, its own settings and data home).
+# directory (the program, its data tree and default customisation set linked beside it, its
+# own settings and data home).
 # Needs a display (run-gl.sh).
 set -eu
 program=$1 seconds=${2:-5}
@@ -22,6 +23,7 @@ for antialiasing in 1 0; do
     mkdir -p "$run/xdg"
     cp "$program" "$run/mulkevan"
     ln -s "$(cd "$data" && pwd)" "$run/data"
+    ln -s "$(cd "$data/../custom" && pwd)" "$run/custom"
     (cd "$run" && XDG_DATA_HOME="$run/xdg" HOME="$run" SDL_AUDIODRIVER=dummy \
         exec ./mulkevan -antialiasing "$antialiasing" >/dev/null 2>&1) &
     pid=$!
