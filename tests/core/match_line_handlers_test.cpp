@@ -462,11 +462,11 @@ TEST_F(LineHandlers, CustomisationLinesGoToTheirReaders) {
                           "GHOST 0;1 2 3\n", "MONEY 0;100\n", "UGC 1; someone \n"});
     lines(COLUMN_REPLAY, {"ITEM 0;i\r\n", "JFORCE 0;j\r\n"});
     option_table[OPT_AUTOUPDATE].value = 1;
-    lines(COLUMN_SERVER, {"UGC 1; someone \n", "UGC -1;x\n"});
-    EXPECT_EQ(calls, (std::vector<std::string>{"custom_line 0 1 1 2 3\n", "custom_line 22 0 f\n",
-                                               "custom_line 17 0 1\n", "ghost_line 1 2 3\n",
-                                               "money_line 100\n", "custom_line 7 0 i\r\n",
-                                               "queue_download 1 someone"}));
+    lines(COLUMN_SERVER, {"UGC 1; someone \n", "UGC -1;x\n", "UGC 2;spectator\n"});
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "custom_line 0 1 1 2 3\n", "custom_line 22 0 f\n", "custom_line 17 0 1\n",
+                         "ghost_line 1 2 3\n", "money_line 100\n", "custom_line 7 0 i\r\n",
+                         "queue_download 1 someone", "queue_download 2 spectator"}));
 }
 
 TEST_F(LineHandlers, RpgLinesHoldTheirRanges) {
@@ -558,7 +558,6 @@ TEST_F(LineHandlers, HostileIndicesAndSizesWriteNothing) {
         "RPG 2;1 1 1 1 1 1",
         "LOST 0;2 1 0 0 0",
         "LOST 0;-1 1",
-        "UGC 5;x",
         "CLIENTS 3;a\tb",
         "ECHO 0;" + std::string(2000, 'A'),
     };

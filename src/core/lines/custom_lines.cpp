@@ -22,9 +22,10 @@ int money_line(match_line_state *, int, char *payload) {
     return 0;
 }
 
-// The server names the user only; the downloader checks the name and builds the paths.
+// The server names the user only; the downloader checks the name and builds the paths. The
+// number -1 marks a line for nobody.
 int ugc_line(match_line_state *, int number, char *payload) {
-    if (!line_fighter_ok(number) || !option_table[OPT_AUTOUPDATE].value) return 1;
+    if (number == -1 || !option_table[OPT_AUTOUPDATE].value) return 1;
     core_online.queue_customs_download(number, str_trim(payload));
     return 0;
 }

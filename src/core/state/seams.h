@@ -339,8 +339,9 @@ struct core_online_seam {
     void (*custom_line)(int kind, int fighter, const char *payload);
     // A "GHOST" line into the local player's equipment, which is then saved.
     void (*ghost_line)(const char *payload);
-    // Queues the download of the customisation of the user name for the fighter.
-    void (*queue_customs_download)(int fighter, const char *user_name);
+    // Queues the download of the customisation of the user name; number is the line's own
+    // (whom it is for), which the downloader does not need.
+    void (*queue_customs_download)(int number, const char *user_name);
     // The belts: the name of the belt a qi holds, the name of the row of a qi ("" below
     // every row), and the qi still missing to the next belt (0 at the top).
     const char *(*belt_of_qi)(int qi);
