@@ -110,17 +110,13 @@ int run_script_file(lua_State *lua, const char *name) {
     return 1;
 }
 
-// Calls the global function of name with one text argument, or with a number and a text,
-// when it exists.
-void call_script_global(lua_State *lua, const char *name, const int *number, const char *text) {
+// Pushes the script's global function of name: false, with nothing pushed, when there is no
+// such function.
+bool push_script_global(lua_State *lua, const char *name) {
     lua_getglobal(lua, name);
-    if (!lua_isfunction(lua, -1)) {
-        lua_pop(lua, 1);
-        return;
-    }
-    if (number) lua_pushinteger(lua, *number);
-    lua_pushstring(lua, text);
-    call_script_function(lua, number ? 2 : 1, 0);
+    if (lua_isfunction(lua, -1)) return true;
+    lua_pop(lua, 1);
+    return false;
 }
 
 } // namespace
@@ -178,11 +174,19 @@ int load_script(script_host *host, const char *text) {
 }
 
 void remove_script_hooks(script_host *host, const char *set_name) {
-    if (host && host->lua) call_script_global(host->lua, "remove_hooks", nullptr, set_name);
+    if (!host || !host->lua || !push_script_global(host->lua, "remove_hooks")) return;
+    lua_pushstring(host->lua, set_name);
+    call_script_function(host->lua, 1, 0);
 }
 
 void announce_to_script(script_host *host, int number, const char *payload) {
-    if (host && host->lua) call_script_global(host->lua, "announce_callback", &number, payload);
+    lua_State *lua = host ? host->lua : nullptr;
+    if (!lua || !push_script_global(lua, "announce_callback")) return;
+    lua_pushinteger(lua, number);
+    lua_pushstring(lua, payload);
+    if (lua_pcall(lua, 2, 0, 0) == 0) return;
+    std::fprintf(stderr, "error running function `announce_callback': %s\n", error_text(lua));
+    lua_pop(lua, 1);
 }
 
 int call_script_function(lua_State *lua, int arguments, int results) {

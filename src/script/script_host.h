@@ -47,7 +47,8 @@ int load_script(script_host *host, const char *text);
 void remove_script_hooks(script_host *host, const char *set_name);
 
 // The script's global announce_callback(number, payload), when it is a function, in a
-// protected call: the game server's "ANNOUNCE" line.
+// protected call: the game server's "ANNOUNCE" line. Without the function nothing happens;
+// an error prints "error running function `announce_callback': %s" and play goes on.
 void announce_to_script(script_host *host, int number, const char *payload);
 
 // The protected call of the function below its arguments on the stack (no message

@@ -4,6 +4,7 @@
 // first and then starts from the start-up script, a scripted game and a restart fire theirs;
 // the host is closed with the game's objects.
 #include "core/content/game_rules.h"
+#include "core/lines/match_lines.h"
 #include "core/match/game_step.h"
 #include "core/match/match_flow.h"
 #include "core/match/new_game.h"
@@ -109,6 +110,39 @@ TEST(script_flow, TheMatchFlowFiresTheHooksInTheGamesOrder) {
 
     destroy_game_objects();
     EXPECT_EQ(get_scripting(), nullptr);
+}
+
+TEST(script_flow, TheServersAnnouncementsReachTheScriptsCallbackWhenItHasOne) {
+    mkdir("data", 0755);
+    mkdir("data/script", 0755);
+    write_file("data/script/startup.lua", "");
+    install_scripting();
+    create_game_objects();
+    ASSERT_NE(get_scripting(), nullptr);
+    match_line_state state;
+    init_match_line_state(&state);
+    auto announce = [&state](const char *line) {
+        testing::internal::CaptureStderr();
+        parse_cmd(COLUMN_SERVER, line, &state);
+        return testing::internal::GetCapturedStderr();
+    };
+    // No callback: the line has no effect and prints nothing.
+    EXPECT_EQ(announce("ANNOUNCE 3;a tournament\n"), "");
+    EXPECT_EQ(script_log(), "(no log)");
+    // A callback of the script's takes the number and the payload.
+    luaL_dostring(get_scripting()->lua, "function announce_callback(n, text) LOG = n .. ':' .. "
+                                        "text end");
+    EXPECT_EQ(announce("ANNOUNCE 3;a tournament\n"), "");
+    EXPECT_EQ(script_log(), "3:a tournament\n");
+    // In a replay the line is no announcement.
+    clear_script_log();
+    match_line_state replay;
+    init_match_line_state(&replay);
+    parse_cmd(COLUMN_REPLAY, "ANNOUNCE 4;old news\r\n", &replay);
+    EXPECT_EQ(script_log(), "");
+    end_match_line_state(&replay);
+    end_match_line_state(&state);
+    destroy_game_objects();
 }
 
 } // namespace

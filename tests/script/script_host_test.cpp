@@ -459,6 +459,20 @@ TEST_F(script_test, RemoveHooksAndAnnouncementsCallTheScriptsFunctionsSafely) {
     remove_script_hooks(host, "lesson");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Lua script error: "), std::string::npos);
     EXPECT_EQ(lua_gettop(host->lua), 0);
+
+    // A failing announcement is reported under the function's name, and the next one runs.
+    run(R"(function announce_callback(number, text)
+               if number == 0 then error("no " .. text) end
+               LOG = number .. ":" .. text
+           end)");
+    testing::internal::CaptureStderr();
+    announce_to_script(host, 0, "news");
+    const std::string failure = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failure.rfind("error running function `announce_callback': ", 0), 0u) << failure;
+    EXPECT_NE(failure.find("no news"), std::string::npos) << failure;
+    EXPECT_EQ(lua_gettop(host->lua), 0);
+    announce_to_script(host, 4, "later");
+    EXPECT_EQ(value_of("LOG"), "4:later");
 }
 
 TEST_F(script_test, TableHelpersSetAndReadFieldsOfTheTableOnTop) {
