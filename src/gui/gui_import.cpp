@@ -10,6 +10,7 @@ const gui_import_seam import_defaults = {
     .file_list = no_object_slot,
     .logged_in = answer_slot<0>,
     .run_console_line = ignore_slot,
+    .end_program = ignore_slot,
     .refresh_room_view = ignore_slot,
     .in_fighter_queue = answer_slot<0>,
     .queue_place = answer_slot<NO_QUEUE_PLACE>,

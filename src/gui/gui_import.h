@@ -1,9 +1,10 @@
 // The GUI's import: what its screens, menu states and HUD need from the program above them
-// (the directory listings, the login, the console's command lines, the room browser's refresh,
-// and for the HUD the online services' fighter queue, money, shouts and belts, and the player
-// controls' picking), one table handed over once. The program's wiring installs the real functions
-// at start-up; tests install recorders. Every slot is always callable: until something is installed
-// it is a default that does nothing (and answers as the GUI alone would). Main thread only.
+// (the directory listings, the login, the console's command lines, the end of the run, the room
+// browser's refresh, and for the HUD the online services' fighter queue, money, shouts and belts,
+// and the player controls' picking), one table handed over once. The program's wiring installs the
+// real functions at start-up; tests install recorders. Every slot is always callable: until
+// something is installed it is a default that does nothing (and answers as the GUI alone would).
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ struct gui_import_seam {
     int (*logged_in)();
     // Runs one console command line as the player typed it.
     void (*run_console_line)(const char *line);
+    // Ends the program at the end of the current frame (the run loop's running flag).
+    void (*end_program)();
     // Refreshes the room browser's view of the room list (once per GUI frame).
     void (*refresh_room_view)();
 

@@ -32,6 +32,7 @@
 #include "program/console_wiring.h"
 #include "program/customs_wiring.h"
 #include "program/frame_update.h"
+#include "program/gui_wiring.h"
 #include "program/hud_wiring.h"
 #include "program/online_wiring.h"
 #include "program/play_wiring.h"
@@ -197,6 +198,7 @@ int game_main(int argc, char **argv) {
     install_online_seams();
     install_customs();
     install_play_controls();
+    install_gui();
     // The command line first: a usage request or a refused argument ends the program before
     // anything is made or written.
     if (scan_command_line(argc, argv) != 0) return PROGRAM_FAILED;

@@ -73,6 +73,9 @@ void init_gl_state();
 
 // End the loop after the current pass (the console's and the menus' quit commands).
 void stop_main_loop();
+
+// Deletes the GUI manager (when there is one) and makes a new one: a video reset.
+void recreate_gui_manager();
 void quit_main_loop();
 
 // Flips the "fullscreen" option and requests a video reset at the current size.

@@ -1,0 +1,180 @@
+#include "gui/gui_manager.h"
+
+#include "gui/gui_import.h"
+#include "gui/gui_input.h"
+#include "gui/main_menu.h"
+#include "gui/menu_states.h"
+#include "gui/truetypefont.h"
+#include "render/current_color.h"
+#include "render/fonts.h"
+
+#include <guichan/gui.hpp>
+#include <guichan/opengl/openglgraphics.hpp>
+#include <guichan/widgets/container.hpp>
+#include <guichan/widgets/window.hpp>
+
+#include <SDL.h>
+
+namespace {
+
+constexpr int PLACEHOLDER_WIDTH = 320;
+constexpr int PLACEHOLDER_HEIGHT = 60;
+
+// A screen whose contents are not there yet: a titled, empty window centred on the window
+// while shown (or nothing at all for the screens that draw over the game without a window).
+class placeholder_screen : public gui_screen {
+  public:
+    placeholder_screen(gcn::Container *top, const char *title, bool windowed)
+        : top_(top), window_(title), windowed_(windowed) {
+        window_.setSize(PLACEHOLDER_WIDTH, PLACEHOLDER_HEIGHT);
+        window_.setMovable(false);
+    }
+    void show() override {
+        if (shown_) return;
+        if (windowed_)
+            top_->add(&window_, top_->getWidth() / 2 - PLACEHOLDER_WIDTH / 2,
+                      top_->getHeight() / 2 - PLACEHOLDER_HEIGHT / 2);
+        shown_ = true;
+    }
+    void hide() override {
+        if (!shown_) return;
+        if (windowed_) top_->remove(&window_);
+        shown_ = false;
+    }
+    bool isShown() const override { return shown_; }
+
+  private:
+    gcn::Container *top_;
+    gcn::Window window_;
+    bool windowed_;
+    bool shown_ = false;
+};
+
+enum screen_kind { MENU_SCREEN, WINDOWED_PLACEHOLDER, BARE_PLACEHOLDER };
+
+struct screen_row {
+    int display;
+    const char *name;
+    screen_kind kind;
+};
+
+// The fixed order in which the screens are made.
+constexpr screen_row SCREENS[] = {
+    {DISPLAY_GAME_RULES, "Game Rules", WINDOWED_PLACEHOLDER},
+    {DISPLAY_MAIN_MENU, "MainMenu", MENU_SCREEN},
+    {DISPLAY_OPTIONS_MENU, "MainMenu", MENU_SCREEN},
+    {DISPLAY_FREE_PLAY_MENU, "MainMenu", MENU_SCREEN},
+    {DISPLAY_FIGHT_SCHOOL_MENU, "MainMenu", MENU_SCREEN},
+    {DISPLAY_UTILS_MENU, "MainMenu", MENU_SCREEN},
+    {DISPLAY_SAVE_REPLAY, "Save Replay", WINDOWED_PLACEHOLDER},
+    {DISPLAY_MODS, "Mods", WINDOWED_PLACEHOLDER},
+    {DISPLAY_CREATE_ROOM, "Create Room", WINDOWED_PLACEHOLDER},
+    {DISPLAY_FLAME_FORGE, "Flame Forge", WINDOWED_PLACEHOLDER},
+    {DISPLAY_LOGIN, "Login", WINDOWED_PLACEHOLDER},
+    {DISPLAY_REGISTER, "Register", WINDOWED_PLACEHOLDER},
+    {DISPLAY_MULTIPLAYER, "Multi Player", WINDOWED_PLACEHOLDER},
+    {DISPLAY_HUD, "Hud", BARE_PLACEHOLDER},
+    {DISPLAY_CHAT_INPUT, "Chat", BARE_PLACEHOLDER},
+    {DISPLAY_SETUP, "Setup", WINDOWED_PLACEHOLDER},
+    {DISPLAY_SCRIPTS, "Scripts", WINDOWED_PLACEHOLDER},
+    {DISPLAY_SHADERS, "Shaders", WINDOWED_PLACEHOLDER},
+    {DISPLAY_FLAME_BROWSER, "Flame Browser", WINDOWED_PLACEHOLDER},
+    {DISPLAY_REPLAYS, "Replays", WINDOWED_PLACEHOLDER},
+    {-1, "", BARE_PLACEHOLDER},
+};
+
+int count_rows(const main_menu_item *table) {
+    int rows = 0;
+    while (table[rows].index != -1) ++rows;
+    return rows;
+}
+
+std::unique_ptr<gui_screen> make_screen(const screen_row &row, gcn::Container *top) {
+    switch (row.kind) {
+    case MENU_SCREEN: {
+        const main_menu_item *table = main_menu_table(row.display);
+        return std::make_unique<MainMenu>(top, table, count_rows(table));
+    }
+    case WINDOWED_PLACEHOLDER:
+        return std::make_unique<placeholder_screen>(top, row.name, true);
+    case BARE_PLACEHOLDER:
+        return std::make_unique<placeholder_screen>(top, row.name, false);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+GuiManager::GuiManager(int width, int height)
+    : graphics_(std::make_unique<gcn::OpenGLGraphics>(width, height)),
+      input_(std::make_unique<GuiInput>()) {
+    gui_ = std::make_unique<gcn::Gui>();
+    gui_->setGraphics(graphics_.get());
+    gui_->setInput(input_.get());
+    top_ = std::make_unique<gcn::Container>();
+    top_->setDimension(gcn::Rectangle(0, 0, width, height));
+    top_->setOpaque(false);
+    gui_->setTop(top_.get());
+    font_ = std::make_unique<TrueTypeFont>(FONT_SMALL);
+    gcn::Widget::setGlobalFont(font_.get());
+    for (const screen_row *row = SCREENS; row->display != -1; ++row)
+        screens_[row->display] = make_screen(*row, top_.get());
+    bind_menu_displays(this);
+}
+
+GuiManager::~GuiManager() {
+    if (get_menu_displays() == this) bind_menu_displays(nullptr);
+    // The toolkit first: the screens' widgets leave the focus handling and the top container
+    // before they go.
+    gui_.reset();
+    graphics_.reset();
+    input_.reset();
+    top_.reset();
+    for (auto &screen : screens_) screen.reset();
+    gcn::Widget::setGlobalFont(nullptr);
+    font_.reset();
+}
+
+void GuiManager::pushInput(const SDL_Event &event) {
+    input_->pushInput(event);
+}
+
+void GuiManager::logicAndDraw() {
+    gui_import.refresh_room_view();
+    gui_->logic();
+    // The toolkit sets OpenGL colours of its own and puts the old one back when it is done;
+    // the cache is put back with it.
+    const float *cache = get_current_color();
+    const float saved[4] = {cache[0], cache[1], cache[2], cache[3]};
+    gui_->draw();
+    set_color_rgba(saved);
+}
+
+gui_screen *GuiManager::screen(int display) const {
+    return display >= 0 && display < DISPLAY_SLOTS ? screens_[display].get() : nullptr;
+}
+
+bool GuiManager::isShown(int display) {
+    gui_screen *s = screen(display);
+    return s && s->isShown();
+}
+
+void GuiManager::show(int display) {
+    if (gui_screen *s = screen(display)) s->show();
+}
+
+void GuiManager::hide(int display) {
+    if (gui_screen *s = screen(display)) s->hide();
+}
+
+void GuiManager::setTabbing(bool on) {
+    gui_->setTabbingEnabled(on);
+}
+
+void GuiManager::focusChatInput() {
+    if (gui_screen *s = screen(DISPLAY_CHAT_INPUT)) s->focusInput();
+}
+
+void GuiManager::activate(int display) {
+    if (gui_screen *s = screen(display)) s->activate();
+}

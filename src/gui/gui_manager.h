@@ -1,0 +1,60 @@
+// The GUI manager: the toolkit's root objects (the OpenGL graphics sized to the window, the
+// SDL input, the gcn::Gui, the transparent top container), the global font (the small font)
+// and one screen of each kind, shown and hidden by display number. It lives as long as the
+// video mode: the run makes it after the fonts and deletes it at exit, and a video reset
+// deletes it and makes a new one, so every screen, widget and font starts again. While it
+// exists the menu states show and hide its displays. Screens are made in one fixed order
+// (see the table in gui_manager.cpp) and freed after the toolkit's objects. Main thread only.
+#pragma once
+
+#include "gui/display_table.h"
+#include "gui/gui_screen.h"
+
+#include <memory>
+
+union SDL_Event;
+class TrueTypeFont;
+class GuiInput;
+namespace gcn {
+class Container;
+class Gui;
+class OpenGLGraphics;
+} // namespace gcn
+
+class GuiManager : public display_set {
+  public:
+    GuiManager(int width, int height);
+    ~GuiManager() override;
+    GuiManager(const GuiManager &) = delete;
+    GuiManager &operator=(const GuiManager &) = delete;
+
+    // One media-library event into the toolkit's input queue.
+    void pushInput(const SDL_Event &event);
+    // Per frame: the room browser's view refreshed, the toolkit's logic, then its drawing
+    // (which leaves the current colour cache as it found it).
+    void logicAndDraw();
+
+    void toggleDisplay(int display) { toggle_display(*this, display); }
+    void hideDisplay(int display) { hide_display(*this, display); }
+    void activateDisplay(int display) { activate_display(*this, display); }
+
+    // The screen of a display number (null for a number no screen has).
+    gui_screen *screen(int display) const;
+    gcn::Gui &gui() { return *gui_; }
+    gcn::Container &top() { return *top_; }
+
+    bool isShown(int display) override;
+    void show(int display) override;
+    void hide(int display) override;
+    void setTabbing(bool on) override;
+    void focusChatInput() override;
+    void activate(int display) override;
+
+  private:
+    std::unique_ptr<TrueTypeFont> font_;
+    std::unique_ptr<gcn::Container> top_;
+    std::unique_ptr<gcn::Gui> gui_;
+    std::unique_ptr<gcn::OpenGLGraphics> graphics_;
+    std::unique_ptr<GuiInput> input_;
+    std::unique_ptr<gui_screen> screens_[DISPLAY_SLOTS];
+};

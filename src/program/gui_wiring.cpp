@@ -1,0 +1,74 @@
+#include "program/gui_wiring.h"
+
+#include "core/state/seams.h"
+#include "gui/display_table.h"
+#include "gui/gui_import.h"
+#include "gui/gui_manager.h"
+#include "gui/menu_list.h"
+#include "gui/menu_states.h"
+#include "online/login_file.h"
+#include "platform/options.h"
+#include "platform/window/window_hooks.h"
+#include "program/game_main.h"
+#include "program/program_seams.h"
+#include "program/run_loop.h"
+
+#include <new>
+
+namespace {
+
+GuiManager *create_gui() {
+    return new (std::nothrow)
+        GuiManager(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value);
+}
+
+menu_list *create_menu_list() {
+    menu_list *list = new (std::nothrow) menu_list;
+    if (list) menu_list_init(*list, MENU_LIST_CURSOR);
+    return list;
+}
+
+void install_program_gui() {
+    program_gui_seam gui = program_gui;
+    gui.create_gui = create_gui;
+    gui.delete_gui = [](GuiManager *manager) { delete manager; };
+    gui.push_input = [](GuiManager *manager, const SDL_Event *event) {
+        manager->pushInput(*event);
+    };
+    gui.logic_and_draw = [](GuiManager *manager) { manager->logicAndDraw(); };
+    gui.create_menu_list = create_menu_list;
+    gui.free_menu_list = [](menu_list *list) { delete list; };
+    gui.menu_shows_scene = [] { return menu_state_scene(get_current_menu_state()); };
+    gui.open_menu_state_return = open_menu_state_return;
+    gui.menu_back = menu_back;
+    gui.submit_chat_input = submit_chat_input;
+    gui.text_field_focused = get_gui_text_focus;
+    set_program_gui(&gui);
+}
+
+} // namespace
+
+void install_gui() {
+    install_program_gui();
+
+    core_gui_seam core = core_gui;
+    core.hide_display = [](int display) {
+        if (display_set *displays = get_menu_displays()) hide_display(*displays, display);
+    };
+    set_core_gui(&core);
+
+    window_import_seam window = window_import;
+    window.menu_state = get_current_menu_state;
+    window.close_overlay_screens = [] { close_overlay_screens(get_current_menu_state()); };
+    window.open_menu_state = open_menu_state;
+    window.show_hud = show_hud;
+    window.recreate_gui = recreate_gui_manager;
+    set_window_import(&window);
+
+    gui_import_seam import = gui_import;
+    import.file_list = get_file_list;
+    import.logged_in = [] { return is_logged_in() ? 1 : 0;
+};
+import.end_program = stop_main_loop;
+set_gui_import(&import);
+}

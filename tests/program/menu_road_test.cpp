@@ -1,0 +1,66 @@
+// The player's road through the menus in the real program under the virtual display, driven
+// by xdotool and watched through ImageMagick's screenshots: a first start without a stored
+// login opens the login screen; Escape goes to the game and Escape again opens the main
+// menu; a click on "Free Play" closes the menu over a new match; from the menu again, a click
+// on "Quit" ends the program by itself with its settings and history written.
+#include "../platform/window_test_support.h"
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(MenuRoad, FromTheLoginThroughTheMainMenuToAMatchAndOut) {
+    int status = -1;
+    run_command("cp '" + test_data_dir() + "/../mulkevan' . && ln -s '" + test_data_dir() +
+                    "' data && mkdir -p xdg",
+                &status);
+    ASSERT_EQ(status, 0);
+    // The main menu at 960 x 540: a 350 x 450 container centred at (305, 45), its rows from
+    // (375, 245) 40 pixels apart ("Free Play" the first, "Quit" the sixth), their labels in
+    // white from x 420. The login screen's window is centred on the window.
+    write_file("road.sh", game_road_helpers() + R"road(
+export XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy
+# The pure white pixels among the menu's labels in a picture taken now: thousands while the
+# main menu shows, a few where the fight scene has a highlight.
+white_labels() {
+    import -window "$id" now.png &&
+        convert now.png -crop 220x240+410+245 +repage -fill black +opaque white \
+            -format '%[fx:round(mean*w*h)]' info:
+}
+menu_shown() { [ "$(white_labels)" -gt 2000 ]; }
+menu_gone() { [ "$(white_labels)" -lt 500 ]; }
+./mulkevan -antialiasing 0 >stdout.txt 2>stderr.txt &
+pid=$!
+if wait_for_window; then
+    import -window "$id" login.png
+    xdotool windowfocus --sync "$id" key --window "$id" Escape
+    wait_until menu_gone && echo game >>seen.txt
+    xdotool key --window "$id" Escape
+    wait_until menu_shown && echo menu >>seen.txt && cp now.png menu.png
+    xdotool mousemove --window "$id" 450 264 sleep 0.3 click 1
+    wait_until menu_gone && echo match >>seen.txt && cp now.png match.png
+    xdotool key --window "$id" Escape
+    wait_until menu_shown && echo menu >>seen.txt
+    xdotool mousemove --window "$id" 450 464 sleep 0.3 click 1
+    wait_until '! kill -0 $pid 2>/dev/null' && echo quit >>seen.txt
+fi
+wait "$pid"
+echo $? >status.txt
+)road");
+    ASSERT_TRUE(run_command("ls default.cfg 2>/dev/null").empty());
+    run_command("sh road.sh", &status);
+    ASSERT_EQ(run_command("identify -format '%w %h' login.png"), "960 540")
+        << read_file("stderr.txt");
+    // The login screen over an empty backdrop: its window in the middle, white above it.
+    EXPECT_NE(image_pixel("login.png", 480, 280), "255,255,255");
+    EXPECT_EQ(image_pixel("login.png", 480, 100), "255,255,255");
+    EXPECT_EQ(read_file("seen.txt"), "game\nmenu\nmatch\nmenu\nquit\n") << read_file("stderr.txt");
+    EXPECT_EQ(read_file("status.txt"), "0\n");
+    EXPECT_FALSE(read_file("default.cfg").empty());
+    EXPECT_FALSE(run_command("ls history.log 2>/dev/null").empty());
+}
+
+} // namespace
