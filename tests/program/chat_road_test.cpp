@@ -22,7 +22,7 @@ TEST(ChatRoad, AReportOfTheGameAppearsInTheChat) {
 export XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy
 ./mulkevan -antialiasing 0 >stdout.txt 2>stderr.txt &
 pid=$!
-if wait_for_window; then
+if wait_for_window && leave_login; then
     import -window "$id" before.png
     xdotool windowfocus --sync "$id" key --window "$id" ctrl+F7
     sleep 1

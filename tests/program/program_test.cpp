@@ -390,8 +390,8 @@ TEST_F(program_test, AStartWithoutAWindowEndsWithStatusOneAndItsReasonOnce) {
 }
 
 // Starts the program (command: how), waits for the caption that shows the frame rate (100
-// frames have been drawn then), notes the caption and the window's size, then sends SIGTERM
-// and notes the exit status.
+// frames have been drawn then), notes the caption and the window's size, leaves the login
+// screen for the game, then sends SIGTERM and notes the exit status.
 // at_caption: shell lines run once the window is found, with its id in $id.
 void run_until_caption_then_sigterm(const std::string &command = "./mulkevan",
                                     const std::string &at_caption = "") {
@@ -400,6 +400,7 @@ pid=$!
 if wait_for_window; then
     xprop -id "$id" WM_NAME >caption.txt
     xwininfo -id "$id" >window.txt
+    leave_login
 )" + at_caption + R"(
 fi
 stop_game

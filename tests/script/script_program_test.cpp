@@ -28,9 +28,9 @@ void install_program(const std::string &startup) {
 const char *const CAMERA_HOOK_NOTED = "grep -q '^camera$' hooks.log 2>/dev/null";
 const char *const FRAMES_DRAWN = "[ -n \"$(game_window)\" ]";
 
-// Runs the program with the arguments until the shell condition holds (at most 30 s), takes
-// a screenshot of its window (shot.png), then ends it with SIGTERM; the exit status goes to
-// status.txt.
+// Runs the program with the arguments, leaves the login screen for the game, waits until
+// the shell condition holds (at most 30 s), takes a screenshot of its window (shot.png), then
+// ends it with SIGTERM; the exit status goes to status.txt.
 void run_until(const std::string &condition, const std::string &arguments = "") {
     write_file("run.sh", game_road_helpers() + R"(
 XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy \
@@ -38,6 +38,7 @@ XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy \
                              arguments + R"( >stdout.txt 2>stderr.txt &
 pid=$!
 ready() { )" + condition + R"(; }
+wait_for_window && leave_login
 wait_until ready
 sleep 0.5
 wait_for_window && import -window "$id" shot.png

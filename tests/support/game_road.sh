@@ -8,6 +8,9 @@
 #                   (300: 30 s); status 0 when it held.
 # wait_for_window   waits (30 s at most) for that window and puts its id in $id; status 1 and
 #                   an empty $id when none appeared.
+# leave_login       a first start (no stored login) shows the login screen over an empty
+#                   backdrop: presses Escape there and waits until the fight scene is drawn
+#                   (the window's bottom-left corner shows the floor, not the white backdrop).
 # stop_game         ends the game with SIGTERM, waits for it and writes its exit status to
 #                   status.txt.
 
@@ -29,6 +32,16 @@ wait_for_window() {
     id=
     wait_until '[ -n "$(game_window)" ]' || return 1
     id=$(game_window)
+}
+
+scene_drawn() {
+    import -window "$id" scene.png &&
+        ! convert scene.png -crop 1x1+4+535 -depth 8 txt:- | grep -q FFFFFF
+}
+
+leave_login() {
+    xdotool windowfocus --sync "$id" key --window "$id" Escape
+    wait_until scene_drawn
 }
 
 stop_game() {
