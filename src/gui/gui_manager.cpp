@@ -1,5 +1,6 @@
 #include "gui/gui_manager.h"
 
+#include "gui/chat_input.h"
 #include "gui/gui_import.h"
 #include "gui/gui_input.h"
 #include "gui/main_menu.h"
@@ -50,7 +51,24 @@ class placeholder_screen : public gui_screen {
     bool shown_ = false;
 };
 
-enum screen_kind { MENU_SCREEN, WINDOWED_PLACEHOLDER, BARE_PLACEHOLDER };
+// The chat line, bound for the console's tab commands and the program's keys while it lives.
+class chat_line_screen : public gui_screen {
+  public:
+    explicit chat_line_screen(gcn::Container *top) : chat_(top) { bind_chat_input(&chat_); }
+    ~chat_line_screen() override {
+        if (bound_chat_input() == &chat_) bind_chat_input(nullptr);
+    }
+    void show() override { chat_.show(); }
+    void hide() override { chat_.hide(); }
+    bool isShown() const override { return chat_.isShown(); }
+    void activate() override { chat_.sendLine(); }
+    void focusInput() override { chat_.focusInputField(); }
+
+  private:
+    ChatInput chat_;
+};
+
+enum screen_kind { MENU_SCREEN, CHAT_LINE, WINDOWED_PLACEHOLDER, BARE_PLACEHOLDER };
 
 struct screen_row {
     int display;
@@ -74,7 +92,7 @@ constexpr screen_row SCREENS[] = {
     {DISPLAY_REGISTER, "Register", WINDOWED_PLACEHOLDER},
     {DISPLAY_MULTIPLAYER, "Multi Player", WINDOWED_PLACEHOLDER},
     {DISPLAY_HUD, "Hud", BARE_PLACEHOLDER},
-    {DISPLAY_CHAT_INPUT, "Chat", BARE_PLACEHOLDER},
+    {DISPLAY_CHAT_INPUT, "ChatInput", CHAT_LINE},
     {DISPLAY_SETUP, "Setup", WINDOWED_PLACEHOLDER},
     {DISPLAY_SCRIPTS, "Scripts", WINDOWED_PLACEHOLDER},
     {DISPLAY_SHADERS, "Shaders", WINDOWED_PLACEHOLDER},
@@ -95,6 +113,8 @@ std::unique_ptr<gui_screen> make_screen(const screen_row &row, gcn::Container *t
         const main_menu_item *table = main_menu_table(row.display);
         return std::make_unique<MainMenu>(top, table, count_rows(table));
     }
+    case CHAT_LINE:
+        return std::make_unique<chat_line_screen>(top);
     case WINDOWED_PLACEHOLDER:
         return std::make_unique<placeholder_screen>(top, row.name, true);
     case BARE_PLACEHOLDER:
@@ -124,8 +144,10 @@ GuiManager::GuiManager(int width, int height)
 
 GuiManager::~GuiManager() {
     if (get_menu_displays() == this) bind_menu_displays(nullptr);
-    // The toolkit first: the screens' widgets leave the focus handling and the top container
-    // before they go.
+    // Every screen leaves the top container first; then the toolkit, and only then the
+    // screens' widgets, which no focus handling knows any more.
+    for (auto &screen : screens_)
+        if (screen) screen->hide();
     gui_.reset();
     graphics_.reset();
     input_.reset();

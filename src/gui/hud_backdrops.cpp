@@ -6,6 +6,7 @@
 #include "core/state/game_state.h"
 #include "gui/hud_overlays.h"
 #include "gui/hud_text.h"
+#include "gui/menu_states.h"
 #include "platform/options.h"
 #include "platform/window/window_hooks.h"
 #include "render/current_color.h"
@@ -21,23 +22,6 @@ const char *const ABOUT_LINES[3] = {"The Ancient Art of MULKEVAN", "rediscovered
 const char *const ABOUT_VERSION_LINE = "Mulkevan for Linux v3.9-beta2-HD";
 
 namespace {
-
-enum backdrop_kind { BACKDROP_NONE = 0, BACKDROP_ABOUT, BACKDROP_FIGURE };
-struct backdrop_row {
-    int state;
-    backdrop_kind kind;
-};
-constexpr backdrop_row BACKDROPS[] = {
-    {10, BACKDROP_ABOUT},  {15, BACKDROP_FIGURE}, {16, BACKDROP_FIGURE}, {19, BACKDROP_FIGURE},
-    {20, BACKDROP_FIGURE}, {21, BACKDROP_FIGURE}, {28, BACKDROP_FIGURE}, {29, BACKDROP_FIGURE},
-    {-1, BACKDROP_NONE}, // the end row: every other state
-};
-
-backdrop_kind backdrop_of(int state) {
-    const backdrop_row *row = BACKDROPS;
-    while (row->state >= 0 && row->state != state) ++row;
-    return row->kind;
-}
 
 // The menu figure's frame around the window's centre.
 constexpr float FIGURE_HALF_WIDTH = 172, FIGURE_HALF_HEIGHT = 225;
@@ -68,18 +52,18 @@ void draw_shadowed(const char *text, float y, int font, int shadow, float alpha,
 } // namespace
 
 int state_has_backdrop(int state) {
-    return backdrop_of(state) != BACKDROP_NONE;
+    return menu_state_backdrop(state) != BACKDROP_NONE;
 }
 
 void draw_state_backdrop(int state) {
-    switch (backdrop_of(state)) {
+    switch (menu_state_backdrop(state)) {
     case BACKDROP_ABOUT:
         draw_about_screen();
         break;
-    case BACKDROP_FIGURE:
+    case BACKDROP_MENU:
         draw_menu_figure();
         break;
-    case BACKDROP_NONE:
+    default:
         break;
     }
 }

@@ -102,9 +102,10 @@ MainMenu::MainMenu(gcn::Container *top, const main_menu_item *table, int rows)
     }
 }
 
-// The top container is gone by now (the GUI manager frees the toolkit first); each button
-// leaves the menu's container as it is freed.
-MainMenu::~MainMenu() = default;
+// Each button leaves the menu's container as it is freed.
+MainMenu::~MainMenu() {
+    hide();
+}
 
 void MainMenu::show() {
     if (shown_) return;

@@ -54,9 +54,9 @@ echo $? >status.txt
     run_command("sh road.sh", &status);
     ASSERT_EQ(run_command("identify -format '%w %h' login.png"), "960 540")
         << read_file("stderr.txt");
-    // The login screen over an empty backdrop: its window in the middle, white above it.
+    // The login screen over the menu backdrop: its window in the middle, white below it.
     EXPECT_NE(image_pixel("login.png", 480, 280), "255,255,255");
-    EXPECT_EQ(image_pixel("login.png", 480, 100), "255,255,255");
+    EXPECT_EQ(image_pixel("login.png", 480, 450), "255,255,255");
     EXPECT_EQ(read_file("seen.txt"), "game\nmenu\nmatch\nmenu\nquit\n") << read_file("stderr.txt");
     EXPECT_EQ(read_file("status.txt"), "0\n");
     EXPECT_FALSE(read_file("default.cfg").empty());
