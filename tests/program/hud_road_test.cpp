@@ -56,7 +56,7 @@ hint_shown() { [ "$(count "$1" "$status_region" "$text")" -gt 200 ]; }
 export XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy
 ./mulkevan -antialiasing 0 short.mkm >stdout.txt 2>stderr.txt &
 pid=$!
-if wait_for_window; then
+if wait_for_window && leave_login; then
     wait_until 'shot start.png && hint_shown start.png'
     xdotool windowfocus --sync "$id" key --window "$id" space
     # The first turn has run once the timer changed and the hint is back.
