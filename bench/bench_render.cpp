@@ -23,6 +23,7 @@
 #include "platform/options.h"
 #include "platform/window/window.h"
 #include "program/customs_wiring.h"
+#include "program/game_main.h"
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
 #include "render/fight_scene.h"
@@ -167,9 +168,11 @@ int main(int argc, char **argv) {
     option_table[OPT_ANTIALIASING].value = antialiasing;
     init_sdl(WIDTH, HEIGHT);
     init_gl_state();
+    // The fighters wear what the program's directory gives them, as in the game.
+    install_textures();
+    install_customs();
     init_graphics();
     init_world();
-    install_customs(); // the fighters wear what the program's directory gives them
     rules_set_defaults(0, get_freeplay_rules()); // the default match: two fighters
     new_game(get_freeplay_rules());
     reset_auto_camera_default(get_game_state(), 0);

@@ -122,25 +122,6 @@ void install_pov_export() {
     set_program_pov(&pov);
 }
 
-// The texture objects, the script texture slots and the world-shader start values behind the
-// renderer's import.
-void install_textures() {
-    render_import_seam render = render_import;
-    render.texture_init = texture_init;
-    render.texture_init_load = texture_init_load;
-    render.texture_destroy = texture_destroy;
-    render.texture_is_loaded = texture_is_loaded;
-    render.texture_gl_name = texture_gl_name;
-    render.texture_draw_2d = texture_draw_2d;
-    render.texture_draw_quad = texture_draw_quad;
-    render.reload_texture_slots = reload_texture_slots;
-    render.free_texture_slots = free_texture_slots;
-    render.create_texture_slots = create_texture_slots;
-    render.destroy_texture_slots = destroy_texture_slots;
-    render.apply_world_preset = apply_world_preset;
-    set_render_import(&render);
-}
-
 // The shader path behind the renderer's import: its flag, draw list and sky textures, its start,
 // release and square frame.
 void install_shader_path() {
@@ -181,6 +162,23 @@ int refill_list(int index, const char *directory, const char *text) {
 }
 
 } // namespace
+
+void install_textures() {
+    render_import_seam render = render_import;
+    render.texture_init = texture_init;
+    render.texture_init_load = texture_init_load;
+    render.texture_destroy = texture_destroy;
+    render.texture_is_loaded = texture_is_loaded;
+    render.texture_gl_name = texture_gl_name;
+    render.texture_draw_2d = texture_draw_2d;
+    render.texture_draw_quad = texture_draw_quad;
+    render.reload_texture_slots = reload_texture_slots;
+    render.free_texture_slots = free_texture_slots;
+    render.create_texture_slots = create_texture_slots;
+    render.destroy_texture_slots = destroy_texture_slots;
+    render.apply_world_preset = apply_world_preset;
+    set_render_import(&render);
+}
 
 int game_main(int argc, char **argv) {
     install_window_import();

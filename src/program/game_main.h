@@ -33,6 +33,11 @@ enum program_status {
 // already; what was created before it is still torn down.
 int game_main(int argc, char **argv);
 
+// The texture objects, the script texture slots and the world-shader start values behind the
+// renderer's import; game_main installs them first, and so does a bench that draws the game's
+// scene without it.
+void install_textures();
+
 // game_main's creation order: the menu text-entry lines (32), the menu list model, the
 // settings store of "default.cfg", the buddy list, the room list (bound), the room-list
 // worker, the game-server socket, the eight spectator lists, the sound log, the world
