@@ -16,6 +16,8 @@
 #include "gui/hud_overlays.h"
 #include "platform/options.h"
 #include "platform/window/window.h"
+#include "program/customs_wiring.h"
+#include "program/game_main.h"
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
 #include "render/draw2d.h"
@@ -121,6 +123,9 @@ int main(int argc, char **argv) {
     option_table[OPT_ANTIALIASING].value = antialiasing;
     if (init_sdl(WIDTH, HEIGHT) != 0) return 1;
     init_gl_state();
+    // The fighters wear what the program's directory gives them, as in the game.
+    install_textures();
+    install_customs();
     init_graphics();
     if (init_font_ttf() != 0) return 1;
     init_chat_overlay();
