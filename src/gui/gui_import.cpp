@@ -18,7 +18,6 @@ const gui_import_seam import_defaults = {
     .live_shout = no_object_slot,
     .editable_pick = answer_slot<0>,
     .belt_min_qi = answer_slot<int32_t{0}>,
-    .menu_shows_scene = answer_slot<1>,
 };
 
 } // namespace

@@ -39,9 +39,6 @@ struct gui_import_seam {
     // The minimum qi of a belt row (0 the top row); a fighter's own belt name shows from the
     // minimum of row CUSTOM_BELT_ROW on. Default: 0.
     int32_t (*belt_min_qi)(int row);
-    // 1 when the current menu state draws the fight scene and the HUD (its scene flag).
-    // Default: 1.
-    int (*menu_shows_scene)();
 };
 
 enum { CUSTOM_BELT_ROW = 3 };

@@ -8,7 +8,6 @@
 #include "gui/hud_text.h"
 #include "gui/menu_states.h"
 #include "platform/options.h"
-#include "platform/window/window_hooks.h"
 #include "render/current_color.h"
 #include "render/draw2d.h"
 #include "render/fonts.h"
@@ -70,7 +69,7 @@ void draw_state_backdrop(int state) {
 
 void draw_menu_backdrop() {
     begin_2d();
-    draw_state_backdrop(window_import.menu_state());
+    draw_state_backdrop(get_current_menu_state());
     end_2d();
     update_cursor_state(get_live_rules());
 }

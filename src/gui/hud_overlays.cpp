@@ -14,10 +14,10 @@
 #include "gui/chat_render.h"
 #include "gui/gui_import.h"
 #include "gui/hud_text.h"
+#include "gui/menu_states.h"
 #include "platform/options.h"
 #include "platform/string_util.h"
 #include "platform/window/window.h"
-#include "platform/window/window_hooks.h"
 #include "render/current_color.h"
 #include "render/draw2d.h"
 #include "render/fighter_passes.h"
@@ -212,7 +212,7 @@ double turn_clock_fraction(int32_t deadline, int32_t now, int reaction_seconds) 
 }
 
 void draw_match_timer(const game_state *game, const game_rules *rules) {
-    int state = window_import.menu_state();
+    int state = get_current_menu_state();
     if (!option_on(OPT_TIMER) || (state != STATE_GAME && state != STATE_CHAT_LINE)) return;
     if (!rules) return;
     const play_context *play = get_play_context();
@@ -380,7 +380,7 @@ void draw_emote_texts(const game_state *game) {
 // are: the pointer only looks.
 void update_cursor_state(const game_rules *rules) {
     int shape = CURSOR_STORED;
-    if (window_import.menu_state() == STATE_GAME) {
+    if (get_current_menu_state() == STATE_GAME) {
         int pick = gui_import.editable_pick();
         bool no_grips = rules && (rules->flags & RULE_FLAG_NO_GRIPPING);
         if (pick == 1 && get_play_context()->selected_joint >= 0) shape = CURSOR_HAND;
@@ -392,7 +392,7 @@ void update_cursor_state(const game_rules *rules) {
 
 void draw_hud_overlays(game_state *game, const game_rules *rules, const match_result *result) {
     begin_2d();
-    int state = window_import.menu_state();
+    int state = get_current_menu_state();
     if (option_on(OPT_AVATAR) && (state == STATE_GAME || state == STATE_CHAT_LINE) &&
         online_running()) {
         draw_avatar_names(result);

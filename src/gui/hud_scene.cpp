@@ -13,10 +13,10 @@
 #include "gui/hud_backdrops.h"
 #include "gui/hud_overlays.h"
 #include "gui/hud_text.h"
+#include "gui/menu_states.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"
 #include "platform/window/projection.h"
-#include "platform/window/window_hooks.h"
 #include "render/blood_sprites.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
@@ -321,8 +321,8 @@ void draw_hud(const game_rules *rules, const match_result *result) {
     if (is_second_pass()) return;
     refresh_chat_view(); // before the scene: the copy cache draws into the frame and clears it
     set_color_index(COLOR_BLUE);
-    int state = window_import.menu_state();
-    if (!gui_import.menu_shows_scene()) {
+    int state = get_current_menu_state();
+    if (!menu_state_scene(state)) {
         draw_menu_backdrop();
         return;
     }

@@ -7,10 +7,10 @@
 #include "gui/hud_backdrops.h"
 #include "gui/hud_scene.h"
 #include "gui/hud_text.h"
+#include "gui/menu_states.h"
 #include "online/belts.h"
 #include "online/fighter_queue.h"
 #include "online/server_records.h"
-#include "platform/window/window_hooks.h"
 #include "program/player_controls.h"
 #include "program/program_seams.h"
 #include "render/fighter_passes.h"
@@ -52,7 +52,7 @@ void install_hud() {
     set_program_gui(&gui);
 
     render_import_seam render = render_import;
-    render.select_text_color_set = [] { use_text_colors_of_state(window_import.menu_state()); };
+    render.select_text_color_set = [] { use_text_colors_of_state(get_current_menu_state()); };
     set_render_import(&render);
 
     // The HUD's floor items in the shader path's scene.
@@ -62,17 +62,12 @@ void install_hud() {
     scene.draw_dojo_boundary = [] { draw_dojo(get_live_rules()); };
     set_shader_scene(&scene);
 
-    gui_import_seam import = gui_import;
-    import.in_fighter_queue = own_in_committed_list;
-    import.queue_place = own_queue_position;
-    import.money_shown = money_shown;
-    import.live_shout = live_shout;
-    // The menu states' table answers through the program's GUI table, whoever installs it.
-    import.menu_shows_scene = [] { return program_gui.menu_shows_scene();
-};
-import.editable_pick = [] { return can_edit_selection(1, 0) ? get_picked_kind() : 0;
-}
-;
-import.belt_min_qi = belt_min_qi;
-set_gui_import(&import);
+    gui_import_seam table = gui_import;
+    table.in_fighter_queue = own_in_committed_list;
+    table.queue_place = own_queue_position;
+    table.money_shown = money_shown;
+    table.live_shout = live_shout;
+    table.editable_pick = [] { return can_edit_selection(1, 0) ? get_picked_kind() : 0; };
+    table.belt_min_qi = belt_min_qi;
+    set_gui_import(&table);
 }

@@ -11,8 +11,8 @@
 #include "gui/hud_overlays.h"
 #include "gui/hud_scene.h"
 #include "gui/hud_text.h"
+#include "gui/menu_states.h"
 #include "platform/options.h"
-#include "platform/window/window_hooks.h"
 #include "render/current_color.h"
 #include "render/fonts.h"
 #include "render/render_seam.h"
@@ -79,6 +79,7 @@ class hud_test : public testing::Test {
         free_fonts();
         set_text_sink(nullptr);
         for (int id : {OPT_CHAT, OPT_HUD, OPT_TEXT, OPT_MESSAGE}) option_table[id].value = 1;
+        set_current_menu_state(0);
     }
 };
 
@@ -248,63 +249,56 @@ TEST_F(hud_test, TheHudAndTextOptionsHideTheirElements) {
 }
 
 TEST_F(hud_test, AStateWithoutTheSceneDrawsOnlyItsBackdrop) {
-    gui_import_seam import = {};
-    import.menu_shows_scene = [] { return 0;
-};
-set_gui_import(&import);
-window_import_seam window = {};
-window.menu_state = [] { return 10; }; // the ABOUT screen
-set_window_import(&window);
-get_play_context()->current_time = 0;
-centerprint(FONT_MEDIUM, COLOR_RED, 3, "CENTRE", "", "", 0, 0);
+    set_current_menu_state(10); // the ABOUT screen: no scene
+    get_play_context()->current_time = 0;
+    centerprint(FONT_MEDIUM, COLOR_RED, 3, "CENTRE", "", "", 0, 0);
 
-draw_hud(get_live_rules(), nullptr);
-std::map<float, std::string> shown = rows();
-// The title over its shadow 2 pixels right and lower, each line over its shadow 2 lower.
-EXPECT_EQ(shown[30], "ABOUT");
-EXPECT_EQ(shown[32], "ABOUT");
-EXPECT_EQ(shown[150], "The Ancient Art of MULKEVAN");
-EXPECT_EQ(shown[152], "The Ancient Art of MULKEVAN");
-EXPECT_EQ(shown[190], "rediscovered in 2006");
-EXPECT_EQ(shown[230], ABOUT_LINES[2]);
-const std::string version = shown[H - 30];
-EXPECT_EQ(version.substr(version.size() - 13), "v3.9-beta2-HD");
-// Nothing of the HUD: no centre message, no scores, no hint.
-EXPECT_EQ(shown.count(0.55f * H), 0u);
-EXPECT_EQ(shown.count(0), 0u);
-EXPECT_EQ(shown.size(), 9u); // the title, the three lines, their shadows, the version
-EXPECT_FALSE(state_has_backdrop(0));
-EXPECT_TRUE(state_has_backdrop(28));
+    draw_hud(get_live_rules(), nullptr);
+    std::map<float, std::string> shown = rows();
+    // The title over its shadow 2 pixels right and lower, each line over its shadow 2 lower.
+    EXPECT_EQ(shown[30], "ABOUT");
+    EXPECT_EQ(shown[32], "ABOUT");
+    EXPECT_EQ(shown[150], "The Ancient Art of MULKEVAN");
+    EXPECT_EQ(shown[152], "The Ancient Art of MULKEVAN");
+    EXPECT_EQ(shown[190], "rediscovered in 2006");
+    EXPECT_EQ(shown[230], ABOUT_LINES[2]);
+    const std::string version = shown[H - 30];
+    EXPECT_EQ(version.substr(version.size() - 13), "v3.9-beta2-HD");
+    // Nothing of the HUD: no centre message, no scores, no hint.
+    EXPECT_EQ(shown.count(0.55f * H), 0u);
+    EXPECT_EQ(shown.count(0), 0u);
+    EXPECT_EQ(shown.size(), 9u); // the title, the three lines, their shadows, the version
+    EXPECT_FALSE(state_has_backdrop(0));
+    EXPECT_TRUE(state_has_backdrop(28));
 } // namespace
 
 TEST_F(hud_test, OnlineNamesShowTheQueueWithBeltsAndRanks) {
     core_online_seam online = {};
     online.belt_of_qi = [](int qi) { return qi >= 20000 ? "Custom" : "Orange"; };
     set_core_online(&online);
-    gui_import_seam import = {};
-    import.belt_min_qi = [](int row) { return row == CUSTOM_BELT_ROW ? 20000 : 0;
-};
-set_gui_import(&import);
-EXPECT_STREQ(belt_line(500, 3, ""), "Orange Belt, Rank 3");
-EXPECT_STREQ(belt_line(500, 0, ""), "Orange Belt, Unranked");
-EXPECT_STREQ(belt_line(500, 3, "Shiny"), "Orange Belt, Rank 3"); // below the custom row
-EXPECT_STREQ(belt_line(25000, 17, "Shiny"), "Shiny Belt, Rank 17");
+    gui_import_seam table = {};
+    table.belt_min_qi = [](int row) { return row == CUSTOM_BELT_ROW ? 20000 : 0; };
+    set_gui_import(&table);
+    EXPECT_STREQ(belt_line(500, 3, ""), "Orange Belt, Rank 3");
+    EXPECT_STREQ(belt_line(500, 0, ""), "Orange Belt, Unranked");
+    EXPECT_STREQ(belt_line(500, 3, "Shiny"), "Orange Belt, Rank 3"); // below the custom row
+    EXPECT_STREQ(belt_line(25000, 17, "Shiny"), "Shiny Belt, Rank 17");
 
-get_play_context()->multiplayer = 1;
-clear_bout_list();
-std::snprintf(get_bout(0)->name, BOUT_TEXT_SIZE, "%s", "ronin");
-get_bout(0)->record.qi = 500;
-get_bout(0)->record.rank = 16;
-draw_fighter_names(nullptr);
-std::map<float, std::string> shown = rows();
-EXPECT_EQ(shown[50], "ronin"
-                     "Waiting..");
-EXPECT_EQ(shown[80], "Orange Belt, Rank 16");
-EXPECT_EQ(shown[100], "MANY");
-// Fighter 0 ends 8 pixels from the right edge; the empty second place starts at x 6.
-EXPECT_NEAR(drawn[4].x + get_glyph(FONT_MEDIUM, 'n').width, W - 8, 1);
-EXPECT_EQ(drawn[5].x, 6);
-get_play_context()->multiplayer = 0;
+    get_play_context()->multiplayer = 1;
+    clear_bout_list();
+    std::snprintf(get_bout(0)->name, BOUT_TEXT_SIZE, "%s", "ronin");
+    get_bout(0)->record.qi = 500;
+    get_bout(0)->record.rank = 16;
+    draw_fighter_names(nullptr);
+    std::map<float, std::string> shown = rows();
+    EXPECT_EQ(shown[50], "ronin"
+                         "Waiting..");
+    EXPECT_EQ(shown[80], "Orange Belt, Rank 16");
+    EXPECT_EQ(shown[100], "MANY");
+    // Fighter 0 ends 8 pixels from the right edge; the empty second place starts at x 6.
+    EXPECT_NEAR(drawn[4].x + get_glyph(FONT_MEDIUM, 'n').width, W - 8, 1);
+    EXPECT_EQ(drawn[5].x, 6);
+    get_play_context()->multiplayer = 0;
 }
 
 TEST(HudTurnClock, AReactionTimeOfZeroShowsNoClock) {
