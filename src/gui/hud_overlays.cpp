@@ -8,6 +8,7 @@
 #include "core/match/match_result.h"
 #include "core/match/online_flow.h"
 #include "core/sim/fighter_build.h"
+#include "core/sim/joint_motors.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "gui/chat_log.h"
@@ -268,7 +269,8 @@ const char *selected_joint_line(const game_state *game) {
         const player_slot *own = play->own_slot >= 0 ? get_player(play->own_slot) : nullptr;
         if (!have_all_fighters() || (own && own->ready) || game->game_over) return "";
     }
-    return format_message("%s %s", joint_state_name(p->queued_states[joint], joint),
+    return format_message("%s %s",
+                          joint_state_name(get_joint_state(play->selected_fighter, joint), joint),
                           body_part_name(joint));
 }
 

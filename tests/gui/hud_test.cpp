@@ -4,6 +4,9 @@
 #include "core/base/named_colors.h"
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/match/new_game.h"
+#include "core/sim/joint_motors.h"
+#include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "gui/gui_import.h"
@@ -139,15 +142,23 @@ TEST(HudWords, JointsStatesAndRanks) {
     EXPECT_STREQ(rank_stars(16), "MANY");
 }
 
-TEST_F(hud_test, ASelectedJointWithoutAStateReadsQuestionMarks) {
+TEST_F(hud_test, TheSelectedJointLineNamesItsStateAndJoint) {
     get_play_context()->selected_fighter = 0;
     get_play_context()->selected_joint = 0;
-    get_player(0)->queued_states[0] = MOTOR_NONE;
+    // Without a fighter built the state is unknown.
     EXPECT_STREQ(selected_joint_line(get_game_state()), "??? NECK");
-    get_player(0)->queued_states[0] = MOTOR_HOLD;
-    EXPECT_STREQ(selected_joint_line(get_game_state()), "HOLDING NECK");
+    ASSERT_EQ(init_world(), 0);
+    rules_set_defaults(0, get_freeplay_rules());
+    new_game(get_freeplay_rules());
+    get_play_context()->selected_fighter = 0;
+    get_play_context()->selected_joint = 4;
+    queue_joint_state(0, 4, MOTOR_HOLD);
+    EXPECT_STREQ(selected_joint_line(get_game_state()), "HOLDING RIGHT PECS");
+    queue_joint_state(0, 4, MOTOR_NONE); // nothing queued: the hinge's motor tells
+    EXPECT_STRNE(selected_joint_line(get_game_state()), "??? RIGHT PECS");
     get_game_state()->waiting_for_input = 0; // the match runs: no line
     EXPECT_STREQ(selected_joint_line(get_game_state()), "");
+    destroy_world();
 }
 
 TEST_F(hud_test, ACentreMessageFadesInItsLastSecondAndIsThenEmptied) {
