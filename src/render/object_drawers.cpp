@@ -123,8 +123,8 @@ sphere_cut choose_cut(float t1, float t2, float t3) {
 }
 
 // The batch (begin_shape_batch): closed, open in the usual state, or open in the state of
-// lit opaque shapes or of shadows.
-enum batch_mode { BATCH_CLOSED = 0, BATCH_USUAL, BATCH_LIT, BATCH_SHADOW };
+// lit opaque shapes, of textured opaque shapes or of shadows.
+enum batch_mode { BATCH_CLOSED = 0, BATCH_USUAL, BATCH_LIT, BATCH_TEXTURED, BATCH_SHADOW };
 int batch = BATCH_CLOSED;
 // What a lit run has switched so far.
 struct lit_switches {
@@ -133,7 +133,11 @@ struct lit_switches {
 } lit;
 
 void leave_batch_state() {
-    if (batch == BATCH_LIT) {
+    if (batch == BATCH_LIT || batch == BATCH_TEXTURED) {
+        if (batch == BATCH_TEXTURED) {
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_ALPHA_TEST);
+        }
         glEnable(GL_BLEND);
         if (lit.normalize) glDisable(GL_NORMALIZE);
         if (lit.shade != GL_FLAT) glShadeModel(GL_FLAT);
@@ -175,6 +179,25 @@ void enter_lit(GLenum shade, bool normalize) {
     set_material(c[0], c[1], c[2], c[3]);
 }
 
+// A textured opaque shape in the batch: the lit state with texturing on and the alpha test
+// of an opaque colour (fragments up to half alpha dropped), the shape's texture bound.
+void enter_textured(const texture *image, GLenum shade, bool normalize) {
+    if (batch != BATCH_TEXTURED) {
+        enter_lit(shade, normalize);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.5f);
+        glEnable(GL_TEXTURE_2D);
+        batch = BATCH_TEXTURED;
+    } else {
+        if (lit.shade != shade) glShadeModel(shade);
+        lit.shade = shade;
+        set_switch(GL_NORMALIZE, normalize, lit.normalize);
+        const float *c = get_current_color();
+        set_material(c[0], c[1], c[2], c[3]);
+    }
+    glBindTexture(GL_TEXTURE_2D, gl_name(image));
+}
+
 void enter_shadow() {
     if (batch != BATCH_SHADOW) {
         leave_batch_state();
@@ -194,6 +217,13 @@ bool batched_lit(int mode, int sheen) {
            mode != DRAW_DISC && sheen == 0 && get_current_color()[3] == 1;
 }
 
+// Whether a textured shape takes the batch's textured state: opaque, without sheen, its
+// texture loaded and no bump map drawn, inside a batch.
+bool batched_textured(int mode, int sheen, const texture *image, const texture *bump) {
+    return batch != BATCH_CLOSED && mode == DRAW_TEXTURED && sheen == 0 && is_loaded(image) &&
+           !bump_drawn(bump) && get_current_color()[3] == 1;
+}
+
 // Every drawing that the batch does not take starts from the usual state.
 void unbatched() {
     leave_batch_state();
@@ -203,14 +233,17 @@ void unbatched() {
 // (with the shading and normalisation given); false, in the usual state, when the batch does
 // not take the shape.
 template <typename Geometry>
-bool draw_batched(int mode, int sheen, const float position[3], const float rotation[12],
-                  GLenum shade, bool normalize, Geometry geometry) {
+bool draw_batched(int mode, int sheen, const texture *image, const texture *bump,
+                  const float position[3], const float rotation[12], GLenum shade, bool normalize,
+                  Geometry geometry) {
     const bool shadow = mode == DRAW_SHADOW && batch != BATCH_CLOSED;
     if (shadow) {
         enter_shadow();
         push_shadow_projection();
     } else if (batched_lit(mode, sheen)) {
         enter_lit(shade, normalize);
+    } else if (batched_textured(mode, sheen, image, bump)) {
+        enter_textured(image, shade, normalize);
     } else {
         unbatched();
         return false;
@@ -241,7 +274,7 @@ void draw_box_shape(const float position[3], const float velocity[3], const floa
         queue(QUEUED_BOX, position, rotation, half, velocity, spin, mode, image, bump);
         return;
     }
-    if (draw_batched(mode, sheen, position, rotation, GL_FLAT, false,
+    if (draw_batched(mode, sheen, image, bump, position, rotation, GL_FLAT, false,
                      [&] { draw_box_geometry(sides[0], sides[1], sides[2]); }))
         return;
     if (mode == DRAW_SHADOW) {
@@ -306,11 +339,15 @@ void draw_sphere_shape(const float position[3], const float velocity[3], const f
         draw_sphere_shadow(position[0], position[1], position[2], radius);
         return;
     }
-    if (batched_lit(mode, sheen)) {
-        enter_lit(GL_SMOOTH, true);
+    const bool lit_shape = batched_lit(mode, sheen);
+    if (lit_shape || batched_textured(mode, sheen, image, bump)) {
+        if (lit_shape)
+            enter_lit(GL_SMOOTH, true);
+        else
+            enter_textured(image, GL_SMOOTH, true);
         push_body_transform(position, rotation);
         glScalef(radius, radius, radius);
-        glCallList(display_list(LIST_ICOSPHERE));
+        glCallList(display_list(lit_shape ? LIST_ICOSPHERE : LIST_TEXTURED_SPHERE));
         glPopMatrix();
         return;
     }
@@ -400,7 +437,7 @@ void draw_capsule_shape(const float position[3], const float velocity[3], const 
         queue(QUEUED_CAPSULE, position, rotation, sizes, velocity, spin, mode, image, bump);
         return;
     }
-    if (draw_batched(mode, sheen, position, rotation, GL_SMOOTH, true,
+    if (draw_batched(mode, sheen, image, bump, position, rotation, GL_SMOOTH, true,
                      [&] { draw_capsule_parts(length, radius); }))
         return;
     if (mode == DRAW_SHADOW) {

@@ -363,9 +363,29 @@ TEST_F(drawers_test, HalfSpheresKeepTheChosenSideAndTheCapClosesTheCut) {
 
 namespace {
 
-// A mixed run of shapes: lit boxes, spheres and capsules in two colours, their shadows, a
-// half sphere and a see-through sphere among them (which the batch does not take).
+// The checker texture of the textured shapes below, behind the renderer's import: every
+// texture pointer stands for it.
+GLuint checker_name = 0;
+
+void install_checker_texture() {
+    const unsigned char texels[4 * 4] = {255, 40,  40, 255, 40,  40,  255, 255,
+                                         40,  255, 40, 255, 255, 255, 40,  255};
+    glGenTextures(1, &checker_name);
+    glBindTexture(GL_TEXTURE_2D, checker_name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    render_import_seam hooks = render_import;
+    hooks.texture_is_loaded = [](const texture *image) { return image ? 1 : 0; };
+    hooks.texture_gl_name = [](const texture *) { return checker_name; };
+    set_render_import(&hooks);
+}
+
+// A mixed run of shapes: lit and textured boxes, spheres and capsules in two colours, their
+// shadows, a half sphere and a see-through sphere among them (which the batch does not take).
 void draw_mixed_shapes() {
+    texture *checker = reinterpret_cast<texture *>(&checker_name);
     const float turn[12] = {0.8f, -0.6f, 0, 0, 0.6f, 0.8f, 0, 0, 0, 0, 1, 0};
     const float sides[3] = {0.3f, 0.2f, 0.4f};
     for (int k = 0; k < 3; ++k) {
@@ -385,6 +405,15 @@ void draw_mixed_shapes() {
         set_current_color(0.3f, 0.9f, 0.3f, 0.5f);
         const float glass[3] = {at[0] - 0.3f, at[1], at[2]};
         draw_sphere_shape(glass, ZERO, ZERO, IDENTITY, 0.1f, DRAW_PLAIN, nullptr, nullptr, 0);
+        set_current_color(1, 1, 1, 1);
+        const float low[3] = {at[0], at[1] + 0.4f, at[2] - 0.3f};
+        draw_box_shape(low, ZERO, ZERO, rotation, sides, DRAW_TEXTURED, checker, nullptr, 0);
+        const float head[3] = {low[0], low[1], low[2] + 0.4f};
+        draw_sphere_shape(head, ZERO, ZERO, rotation, 0.15f, DRAW_TEXTURED, checker, nullptr, 0);
+        set_current_color(0.8f, 0.8f, 0.3f, 1);
+        const float limb[3] = {low[0] + 0.3f, low[1], low[2]};
+        draw_capsule_shape(limb, ZERO, ZERO, rotation, 0.3f, 0.08f, DRAW_TEXTURED, checker, nullptr,
+                           0);
     }
 }
 
@@ -411,6 +440,7 @@ std::vector<unsigned char> draw_frame(bool batched) {
 } // namespace
 
 TEST_F(drawers_test, ABatchDrawsTheSamePictureAndEndsInTheUsualState) {
+    install_checker_texture();
     const std::vector<unsigned char> alone = draw_frame(false);
     const std::vector<unsigned char> batched = draw_frame(true);
     size_t painted = 0;
@@ -428,13 +458,16 @@ TEST_F(drawers_test, ABatchDrawsTheSamePictureAndEndsInTheUsualState) {
     glGetIntegerv(GL_SHADE_MODEL, &shade);
     EXPECT_EQ(shade, GL_FLAT);
 
-    // A batch ended after lit shapes alone, or after shadows alone, is left the same way.
-    for (int mode : {DRAW_PLAIN, DRAW_SHADOW}) {
+    // A batch ended after lit, textured or shadow shapes alone is left the same way.
+    for (int mode : {DRAW_PLAIN, DRAW_TEXTURED, DRAW_SHADOW}) {
         begin_shape_batch();
         set_current_color(1, 1, 1, 1);
-        draw_sphere_shape(ZERO, ZERO, ZERO, IDENTITY, 0.2f, mode, nullptr, nullptr, 0);
+        draw_sphere_shape(ZERO, ZERO, ZERO, IDENTITY, 0.2f, mode,
+                          reinterpret_cast<texture *>(&checker_name), nullptr, 0);
         end_shape_batch();
         for (const state_case &c : usual)
             EXPECT_EQ(glIsEnabled(c.cap), c.on) << mode << " " << std::hex << c.cap;
+        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST)) << mode;
     }
+    glDeleteTextures(1, &checker_name);
 }
