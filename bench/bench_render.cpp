@@ -6,10 +6,15 @@
 // centre message and the chat; goal at most 6 ms). Then the frame again stage by
 // stage (each stage finished with glFinish), to show where the time goes. Goal: the default
 // scene at most 4 ms with antialiasing off and 5 ms with it on, swap included, on Mesa's
-// software OpenGL. The first argument sets the antialiasing option (0 or 1, default 0); the
-// bench target runs both, since software OpenGL rasterizes each of the 4 samples of a
-// multisampled window. Run from the program's directory, the fighters wear the default
-// customisation set as in the game. Needs a display (the bench target runs it under xvfb-run).
+// software OpenGL. Then the shader path's frame of the same match in the same window: every
+// effect on (reflections, soft shadows, the sun with its shadow volumes and floor shadows, the
+// sky, and ray tracing where the driver carries it; goal at most 16 ms), and each effect off
+// in turn. The window is made with the stencil the shader path needs from the start, so both
+// paths draw into the same kind of window. The first argument sets the antialiasing option (0
+// or 1, default 0); the bench target runs both, since software OpenGL rasterizes each of the 4
+// samples of a multisampled window. Run from the program's directory, the fighters wear the
+// default customisation set as in the game. Needs a display (the bench target runs it under
+// xvfb-run).
 #include "core/content/game_rules.h"
 #include "core/match/match_result.h"
 #include "core/match/new_game.h"
@@ -21,15 +26,20 @@
 #include "gui/hud_scene.h"
 #include "gui/hud_text.h"
 #include "platform/options.h"
+#include "platform/setup_settings.h"
 #include "platform/window/window.h"
 #include "program/customs_wiring.h"
 #include "program/game_main.h"
 #include "program/run_loop.h"
+#include "program/shader_wiring.h"
+#include "render/assets/world_shader_settings.h"
 #include "render/camera/camera.h"
 #include "render/fight_scene.h"
 #include "render/fighter_passes.h"
 #include "render/fonts.h"
 #include "render/scene.h"
+#include "render/shader/renderer_start.h"
+#include "render/shader/sky_and_lights.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -160,12 +170,63 @@ void measure_stages() {
     }
 }
 
+// The shader path's effects as the bench switches them: 1 on, 0 off.
+struct shader_effect {
+    const char *name;
+    void (*set)(int on);
+    bool traced; // only where the driver carries ray tracing
+};
+const shader_effect shader_effects[] = {
+    {"reflection", [](int on) { option_table[OPT_REFLECTION].value = on; }, false},
+    {"soft shadows", [](int on) { option_table[OPT_SOFTSHADOW].value = on; }, false},
+    {"sun and shadow volumes", [](int on) { set_background(WS_SHARP_SHADOW, on, 0, 0); }, false},
+    {"sky", [](int on) { set_background(WS_SKY_ON, on, 0, 0); }, false},
+    {"ray tracing", [](int on) { option_table[OPT_RAYTRACING].value = on; }, true},
+};
+
+// The shader path started in the bench's window with every effect on; false when the driver
+// refused it.
+bool start_shader_path() {
+    option_table[OPT_RAYTRACING].value = 1;
+    install_shader_path();
+    init_renderer();
+    if (!shaders_active()) return false;
+    set_background(WS_SHARP_SHADOW, 1, 0, 0);
+    set_background(WS_SUNSHINE_COLOR, 0.5f, 0.5f, 0.45f);
+    set_background(WS_SUN_LIGHT_DIR, 0.4f, 0.5f, 1);
+    set_background(WS_SKY_BLEND_POWER, -4, 0, 0);
+    build_sky_textures();
+    return true;
+}
+
+void measure_shader_frames() {
+    if (!start_shader_path()) {
+        std::printf("  the shader path did not start on this driver\n");
+        return;
+    }
+    const bool traced = option_table[OPT_RAYTRACING].value != 0;
+    auto frame = [] { render_frame(WIDTH, HEIGHT, draw_scene, 0); };
+    const frame_cost all = swapped_frame_ms(frame);
+    std::printf("  the shader path's frame with every effect on%s: median %.2f ms (goal <= 16 ms), "
+                "%.2f ms of CPU time\n",
+                traced ? "" : " (no ray tracing on this driver)", all.wall, all.cpu);
+    for (const shader_effect &e : shader_effects) {
+        if (e.traced && !traced) continue;
+        e.set(0);
+        const frame_cost off = swapped_frame_ms(frame);
+        e.set(1);
+        std::printf("    without %s: median %.2f ms, %.2f ms of CPU time\n", e.name, off.wall,
+                    off.cpu);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     const int antialiasing = argc > 1 && std::atoi(argv[1]) != 0;
     option_table[OPT_FRAMERATE].value = 60;
     option_table[OPT_ANTIALIASING].value = antialiasing;
+    option_table[OPT_SHADERS].value = 1; // the window's stencil; the path starts later
     init_sdl(WIDTH, HEIGHT);
     init_gl_state();
     // The fighters wear what the program's directory gives them, as in the game.
@@ -203,6 +264,7 @@ int main(int argc, char **argv) {
     for (int stage = 0; stage < STAGE_COUNT; ++stage)
         std::printf(" %s %.2f ms (CPU %.2f ms)%s", stage_names[stage], median(stage_times[stage]),
                     median(stage_cpu[stage]), stage + 1 < STAGE_COUNT ? "," : "\n");
+    measure_shader_frames();
     free_chat_overlay();
     free_fonts();
     free_graphics();

@@ -18,7 +18,6 @@
 #include "platform/options.h"
 #include "platform/paths.h"
 #include "platform/settings_store.h"
-#include "platform/setup_settings.h"
 #include "platform/string_util.h"
 #include "platform/text_ring.h"
 #include "platform/window/projection.h"
@@ -39,16 +38,14 @@
 #include "program/program_seams.h"
 #include "program/run_loop.h"
 #include "program/script_wiring.h"
+#include "program/shader_wiring.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 #include "render/pov_export.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
-#include "render/shader/draw_list.h"
-#include "render/shader/render_targets.h"
 #include "render/shader/renderer_start.h"
-#include "render/shader/sky_and_lights.h"
 #include "render/texture.h"
 #include "render/texture_slots.h"
 
@@ -120,21 +117,6 @@ void install_pov_export() {
     pov.end_animation = pov_end_animation;
     pov.write_frame_case = pov_write_frame_case;
     set_program_pov(&pov);
-}
-
-// The shader path behind the renderer's import: its flag, draw list and sky textures, its start,
-// release and square frame.
-void install_shader_path() {
-    render_import_seam render = render_import;
-    render.shaders_active = shaders_active;
-    render.queue_shape = queue_shape;
-    render.rebuild_sky_textures = build_sky_textures;
-    render.setup_lights = setup_lights;
-    render.draw_scene_shaded = draw_scene_shaded;
-    render.init_renderer = init_renderer;
-    render.free_render_resources = free_render_resources;
-    render.draw_square_frame = draw_square_frame;
-    set_render_import(&render);
 }
 
 // The camera behind the core's camera table, and the window behind the camera's import.

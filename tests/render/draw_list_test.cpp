@@ -3,6 +3,7 @@
 // the backdrop and the soft-shadow steps.
 #include "platform/options.h"
 #include "platform/setup_settings.h"
+#include "program/shader_wiring.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/current_color.h"
 #include "render/object_drawers.h"
@@ -14,11 +15,15 @@
 #include "render/shader/shader_programs.h"
 #include "render/shader/sky_and_lights.h"
 #include "render_test_support.h"
+#include "test_env.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -39,11 +44,7 @@ class shader_frame : public gl_window_test {
     void SetUp() override {
         gl_window_test::SetUp();
         apply_world_preset();
-        render_import_seam render = {};
-        render.shaders_active = shaders_active;
-        render.queue_shape = queue_shape;
-        render.rebuild_sky_textures = build_sky_textures;
-        set_render_import(&render);
+        install_shader_path();
         testing::internal::CaptureStderr();
         init_renderer();
         testing::internal::GetCapturedStderr();
@@ -356,4 +357,128 @@ TEST_F(shader_frame, AnObjectsOwnOccluderIsNeverAmongItsTwelve) {
     EXPECT_EQ(slot("occc"), (std::vector<float>{0, 0, 0, 0}));
     EXPECT_EQ(slot("occl"), (std::vector<float>{0, 0, 0, 0}));
     glUseProgram(0);
+}
+
+// ---- the whole frame ----
+
+namespace {
+
+// The default match drawn through the shader path with every effect on: reflections, soft
+// shadows, the sun with its shadows, a sky of its own colour and, where the driver carries it,
+// ray tracing.
+class shaded_match : public render_test {
+  protected:
+    void SetUp() override {
+        for (int i = 0; i < OPTION_COUNT; ++i) saved_[i] = option_table[i].value;
+        option(OPT_SHADERS) = 1;
+        option(OPT_RAYTRACING) = 1;
+        install_shader_path();
+        apply_world_preset();
+        testing::internal::CaptureStderr();
+        render_test::SetUp();
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(shaders_active(), 1);
+        set_look(WS_SHARP_SHADOW, 1);
+        set_look(WS_SUNSHINE_COLOR, 0.5f, 0.5f, 0.45f);
+        set_look(WS_SUN_LIGHT_DIR, 0.4f, 0.5f, 1);
+        set_look(WS_SKY_BLEND_POWER, -4);
+        set_look(WS_SKY_COLOR, 0.2f, 0.4f, 0.9f);
+        build_sky_textures();
+        build_default_world();
+    }
+    void TearDown() override {
+        render_test::TearDown();
+        set_shaders_active(0);
+        apply_world_preset();
+        for (int i = 0; i < OPTION_COUNT; ++i) option_table[i].value = saved_[i];
+    }
+
+    // The frame as a PNG file of its own name.
+    void shoot(const std::string &name) {
+        draw_default_frame();
+        std::vector<unsigned char> pixels(TEST_WIDTH * TEST_HEIGHT * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, TEST_WIDTH, TEST_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        std::FILE *f = std::fopen((name + ".ppm").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "P6\n%d %d\n255\n", TEST_WIDTH, TEST_HEIGHT);
+        std::fwrite(pixels.data(), 1, pixels.size(), f);
+        std::fclose(f);
+        int status = -1;
+        run_command("convert " + name + ".ppm -flip " + name + ".png", &status);
+        ASSERT_EQ(status, 0);
+    }
+
+  private:
+    int32_t saved_[OPTION_COUNT];
+};
+
+// The pixels that differ between two pictures (ImageMagick's absolute error count) inside the
+// region w x h at (x, y) from the top left, each channel allowed a little of rounding.
+int differing_pixels(const std::string &a, const std::string &b, int x, int y, int w, int h) {
+    std::string region = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) +
+                         "+" + std::to_string(y);
+    std::string out = run_command("compare -fuzz 1% -metric AE -extract " + region + " " + a +
+                                  ".png " + b + ".png null: 2>&1");
+    return std::atoi(out.c_str());
+}
+
+// Pure black pixels in the region (what a NaN in a program gives, and the floor where full
+// soft and sun shadows meet at the feet).
+int black_pixels(const std::string &name, const int region[4]) {
+    std::string crop = std::to_string(region[2]) + "x" + std::to_string(region[3]) + "+" +
+                       std::to_string(region[0]) + "+" + std::to_string(region[1]);
+    return std::atoi(run_command("convert " + name + ".png -crop " + crop +
+                                 " +repage -fill white +opaque black "
+                                 "-format '%[fx:int((1-mean)*w*h+0.5)]' info: 2>&1")
+                         .c_str());
+}
+
+} // namespace
+
+TEST_F(shaded_match, EachEffectChangesItsOwnPartOfTheFrame) {
+    const bool traced = option(OPT_RAYTRACING) != 0;
+    shoot("all");
+    // The sky above the horizon, the floor under and beside the fighters (around the world's
+    // centre on the screen), the whole frame.
+    const int top[4] = {0, 0, TEST_WIDTH, 40};
+    int fx = 0, fy = 0;
+    screen_of(0, 0, 0, fx, fy);
+    const int feet[4] = {fx - 250, fy - 40, 500, 140};
+    const int whole[4] = {0, 0, TEST_WIDTH, TEST_HEIGHT};
+    // Black only where the shadows meet under the feet.
+    EXPECT_EQ(black_pixels("all", whole), black_pixels("all", feet));
+
+    struct effect {
+        const char *name;
+        std::function<void(int)> set; // 1 on, 0 off
+        bool in_sky, at_feet;
+    };
+    const effect effects[] = {
+        {"reflection", [](int on) { option(OPT_REFLECTION) = on; }, false, true},
+        {"softshadow", [](int on) { option(OPT_SOFTSHADOW) = on; }, false, true},
+        {"sun", [](int on) { set_look(WS_SHARP_SHADOW, static_cast<float>(on)); }, false, true},
+        {"sky", [](int on) { set_look(WS_SKY_ON, static_cast<float>(on)); }, true, false},
+        {"ambientocclusion", [](int on) { option(OPT_AMBIENTOCCLUSION) = on; }, false, false},
+        {"raytracing", [](int on) { option(OPT_RAYTRACING) = on; }, false, false},
+    };
+    for (const effect &e : effects) {
+        if (std::string(e.name) == "raytracing" && !traced) continue;
+        SCOPED_TRACE(e.name);
+        e.set(0);
+        shoot(e.name);
+        e.set(1);
+        EXPECT_GT(differing_pixels("all", e.name, whole[0], whole[1], whole[2], whole[3]), 500);
+        int sky = differing_pixels("all", e.name, top[0], top[1], top[2], top[3]);
+        if (e.in_sky) {
+            EXPECT_GT(sky, TEST_WIDTH * 30);
+        } else {
+            EXPECT_EQ(sky, 0);
+        }
+        if (e.at_feet) {
+            EXPECT_GT(differing_pixels("all", e.name, feet[0], feet[1], feet[2], feet[3]), 200);
+        }
+        EXPECT_EQ(black_pixels(e.name, whole), black_pixels(e.name, feet));
+    }
 }

@@ -208,6 +208,8 @@ void draw_opaque_entry(const draw_list_entry &e, int n) {
     const float *a = look->ambient_color, *m = look->mirror_color;
     unsigned reflection = 0;
     unsigned program = choose_entry_program(e, &reflection);
+    // The occlusion programs darken each object by its twelve most important occluders.
+    if (option(OPT_AMBIENTOCCLUSION)) set_occluder_uniforms(e.position, program);
     glDisable(GL_BLEND);
     glStencilFunc(GL_ALWAYS, n, 0xff);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -218,7 +220,10 @@ void draw_opaque_entry(const draw_list_entry &e, int n) {
     set_object_color(program, e.color[0] * a[0], e.color[1] * a[1], e.color[2] * a[2], e.color[3]);
     draw_render_mesh(e.mesh->render);
     if (option(OPT_REFLECTION)) {
-        if (reflection != program) glUseProgram(reflection);
+        if (reflection != program) {
+            glUseProgram(reflection);
+            if (option(OPT_AMBIENTOCCLUSION)) set_occluder_uniforms(e.position, reflection);
+        }
         glDisable(GL_ALPHA_TEST);
         give_konstant(reflection, e, MIRROR_FLIP);
         glFrontFace(GL_CW);

@@ -1,0 +1,6 @@
+// The wiring of the shader path: the renderer's shaders-active flag, draw list, frame start,
+// scene, sky textures, start, release and square frame, installed into the live table so that
+// what others installed stays.
+#pragma once
+
+void install_shader_path();
