@@ -44,6 +44,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -184,12 +185,18 @@ const shader_effect shader_effects[] = {
     {"ray tracing", [](int on) { option_table[OPT_RAYTRACING].value = on; }, true},
 };
 
+constexpr const char *STATS_FILE = "data/stats.dat";
+
 // The shader path started in the bench's window with every effect on; false when the driver
 // refused it.
 bool start_shader_path() {
     option_table[OPT_RAYTRACING].value = 1;
     install_shader_path();
+    // The start records its capability line in the data tree the bench runs in; the bench
+    // leaves the tree as it found it.
+    const bool had_stats = access(STATS_FILE, F_OK) == 0;
     init_renderer();
+    if (!had_stats) std::remove(STATS_FILE);
     if (!shaders_active()) return false;
     set_background(WS_SHARP_SHADOW, 1, 0, 0);
     set_background(WS_SUNSHINE_COLOR, 0.5f, 0.5f, 0.45f);

@@ -587,8 +587,10 @@ TEST_F(program_test, ACustomisedFighterShowsItsColours) {
 TEST_F(program_test, WithShadersOnTheShaderPathStartsAndRecordsItsCapabilityLine) {
     // The data tree entry by entry, so the capability file lands in this test's own folder.
     int status = -1;
-    run_command("cp '" + program_dir() + "/mulkevan' . && mkdir -p xdg data && ln -s '" +
-                    test_data_dir() + "'/* data/",
+    // A capability file that an earlier run left in the program's tree is not taken along.
+    run_command("cp '" + program_dir() + "/mulkevan' . && mkdir -p xdg data && for f in '" +
+                    test_data_dir() +
+                    "'/*; do [ \"${f##*/}\" = stats.dat ] || ln -s \"$f\" data/; done",
                 &status);
     ASSERT_EQ(status, 0);
     run_until_caption_then_sigterm("./mulkevan -shaders 1",
