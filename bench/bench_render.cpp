@@ -3,7 +3,8 @@
 // times; beside it, in the same run, the cleared and swapped empty frame, so the figure can
 // be read against what the window alone costs on this machine, and the whole frame of the
 // game's HUD pass (the scene, the fighter passes, the 3D overlays, the HUD's texts with a
-// centre message and the chat; goal at most 6 ms). Then the frame again stage by
+// centre message and the chat; goal at most 6 ms), and that frame with the main menu open.
+// Then the frame again stage by
 // stage (each stage finished with glFinish), to show where the time goes. Goal: the default
 // scene at most 4 ms with antialiasing off and 5 ms with it on, swap included, on Mesa's
 // software OpenGL. Then the shader path's frame of the same match in the same window: every
@@ -23,8 +24,10 @@
 #include "core/state/message_kinds.h"
 #include "gui/chat_log.h"
 #include "gui/chat_render.h"
+#include "gui/gui_manager.h"
 #include "gui/hud_scene.h"
 #include "gui/hud_text.h"
+#include "gui/menu_states.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"
 #include "platform/window/window.h"
@@ -257,6 +260,18 @@ int main(int argc, char **argv) {
     get_play_context()->current_time = 0;
     centerprint(FONT_MEDIUM, text_color(), 1000, "ONE", "TWO", "THREE", 0, 0);
     const frame_cost hud = swapped_frame_ms([] { render_frame(WIDTH, HEIGHT, draw_hud_frame, 0); });
+    // The same frame with the main menu open over the scene: its backdrop in place of the
+    // HUD, then the GUI's logic and drawing.
+    frame_cost menu{};
+    {
+        GuiManager gui(WIDTH, HEIGHT);
+        open_menu_state(MENU_STATE_MAIN);
+        menu = swapped_frame_ms([&gui] {
+            render_frame(WIDTH, HEIGHT, draw_hud_frame, 0);
+            gui.logicAndDraw();
+        });
+        set_current_menu_state(MENU_STATE_GAME);
+    }
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     std::printf("fixed-function default scene at %dx%d, antialiasing %s (%d samples), %d llvmpipe "
@@ -267,6 +282,10 @@ int main(int argc, char **argv) {
     std::printf("  the whole frame of the HUD pass (scene, fighter passes, overlays, HUD texts, "
                 "chat): median %.2f ms (goal <= 6 ms), %.2f ms of CPU time\n",
                 hud.wall, hud.cpu);
+    std::printf("  the whole frame with the main menu open (scene, fighter passes, the menu's "
+                "backdrop and buttons): median %.2f ms (goal <= 6 ms), %.2f ms of CPU time; the "
+                "scene alone %.2f ms\n",
+                menu.wall, menu.cpu, scene.wall);
     std::printf("  by stage (each finished before the next):");
     for (int stage = 0; stage < STAGE_COUNT; ++stage)
         std::printf(" %s %.2f ms (CPU %.2f ms)%s", stage_names[stage], median(stage_times[stage]),

@@ -25,11 +25,37 @@ bool is_plain_name(const char *name, size_t max_len) {
     return true;
 }
 
-bool check_plain_name(const char *name, size_t max_len, const char *what) {
-    if (is_plain_name(name, max_len)) return true;
-    // Show the refused name without letting its bytes reach the terminal as controls.
+namespace {
+
+// One line on the standard error stream for a refused name, without letting its bytes reach
+// the terminal as controls.
+bool refuse_name(const char *name, const char *what) {
     std::fprintf(stderr, "Refusing %s \"%s\": not a plain name\n", what, shown(name).text);
     return false;
+}
+
+} // namespace
+
+bool check_plain_name(const char *name, size_t max_len, const char *what) {
+    return is_plain_name(name, max_len) || refuse_name(name, what);
+}
+
+bool is_plain_path(const char *path, size_t max_len) {
+    if (!path || std::strlen(path) > max_len) return false;
+    std::string part;
+    for (const char *p = path;; ++p) {
+        if (*p != '/' && *p != '\0') {
+            part += *p;
+            continue;
+        }
+        if (!is_plain_name(part.c_str(), max_len)) return false;
+        if (*p == '\0') return true;
+        part.clear();
+    }
+}
+
+bool check_plain_path(const char *path, size_t max_len, const char *what) {
+    return is_plain_path(path, max_len) || refuse_name(path, what);
 }
 
 const char *data_path(const char *path) {

@@ -24,6 +24,14 @@ bool is_plain_name(const char *name, size_t max_len);
 // refused (`what` says which kind of name, e.g. "mod name").
 bool check_plain_name(const char *name, size_t max_len, const char *what);
 
+// True for a relative path of plain names joined by single slashes ("tutorial/lesson.lua"),
+// 1..max_len characters in all: no leading, trailing or doubled slash, and every part passes
+// is_plain_name, so the path stays inside the directory it is joined to.
+bool is_plain_path(const char *path, size_t max_len);
+// is_plain_path, and when it fails one line on the standard error stream as check_plain_name
+// prints it.
+bool check_plain_path(const char *path, size_t max_len, const char *what);
+
 // Every data-file path passes through here before it is opened; it is returned unchanged.
 const char *data_path(const char *path);
 

@@ -101,9 +101,12 @@ const char *error_text(lua_State *lua) {
 
 // Loads and runs the file of a script name: 0, or 1 after printing why it failed.
 int run_script_file(lua_State *lua, const char *name) {
-    if (!check_plain_name(name, MK_FILE_NAME_MAX, "script name")) return 1;
+    // A lesson or the shop names its folder: "tutorial/tutorial1.lua".
+    if (!check_plain_path(name, MK_FILE_NAME_MAX, "script name")) return 1;
+    char joined[SCRIPT_PATH_SIZE];
+    std::snprintf(joined, sizeof joined, "%s/%s", SCRIPT_DIR, name);
     char path[SCRIPT_PATH_SIZE];
-    resolve_data_file(SCRIPT_DIR, name, path, sizeof path);
+    resolve_path_ignoring_case(joined, path, sizeof path);
     if (luaL_loadfile(lua, data_path(path)) == 0 && lua_pcall(lua, 0, 0, 0) == 0) return 0;
     std::fprintf(stderr, "Lua script error in file %s: %s\n", name, error_text(lua));
     lua_pop(lua, 1);

@@ -30,6 +30,29 @@ TEST(PlainName, AcceptsOnlyPlainNames) {
     EXPECT_FALSE(is_plain_name(nullptr, MK_PLAIN_NAME_MAX));
 }
 
+TEST(PlainName, APathIsPlainNamesJoinedBySingleSlashes) {
+    struct {
+        const char *path;
+        bool plain;
+    } cases[] = {
+        {"tutorial/tutorial1.lua", true},
+        {"a/b/c", true},
+        {"plain.lua", true},
+        {"/etc/passwd", false},
+        {"a//b", false},
+        {"a/", false},
+        {"a/../b", false},
+        {"a/.hidden", false},
+        {"a/-rf", false},
+        {"", false},
+        {"a\\b/c", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(is_plain_path(c.path, MK_FILE_NAME_MAX), c.plain) << c.path;
+    EXPECT_FALSE(is_plain_path(nullptr, MK_FILE_NAME_MAX));
+    EXPECT_FALSE(is_plain_path(std::string(64, 'a').c_str(), MK_FILE_NAME_MAX));
+}
+
 TEST(PlainName, LengthLimitIsInclusive) {
     std::string name(MK_PLAIN_NAME_MAX, 'x');
     EXPECT_TRUE(is_plain_name(name.c_str(), MK_PLAIN_NAME_MAX));

@@ -12,6 +12,18 @@
 
 namespace {
 
+// The pure white pixels of a region of an image, and those near black.
+std::string white_pixels(const std::string &image, const std::string &region) {
+    return run_command("convert " + image + " -crop " + region +
+                       " +repage -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:");
+}
+
+std::string dark_pixels(const std::string &image, const std::string &region) {
+    return run_command("convert " + image + " -crop " + region +
+                       " +repage -fuzz 25% -fill white +opaque black -fill black -opaque black "
+                       "-format '%[fx:round(w*h*(1-mean))]' info:");
+}
+
 TEST(MenuRoad, FromTheLoginThroughTheMainMenuToAMatchAndOut) {
     int status = -1;
     run_command("cp '" + test_data_dir() + "/../mulkevan' . && ln -s '" + test_data_dir() +
@@ -58,6 +70,15 @@ echo $? >status.txt
     EXPECT_NE(image_pixel("login.png", 480, 280), "255,255,255");
     EXPECT_EQ(image_pixel("login.png", 480, 450), "255,255,255");
     EXPECT_EQ(read_file("seen.txt"), "game\nmenu\nmatch\nmenu\nquit\n") << read_file("stderr.txt");
+    // The main menu's picture: each row's label in white where its row lies, and its marker
+    // drawn dark in front of it; neither is left over the match.
+    for (int row = 0; row < 6; ++row) {
+        const std::string y = std::to_string(250 + 40 * row);
+        EXPECT_GT(std::stoi(white_pixels("menu.png", "140x25+420+" + y)), 200) << "row " << row;
+        EXPECT_GT(std::stoi(dark_pixels("menu.png", "26x25+374+" + y)), 30) << "row " << row;
+        EXPECT_LT(std::stoi(white_pixels("match.png", "140x25+420+" + y)), 50) << "row " << row;
+        EXPECT_LT(std::stoi(dark_pixels("match.png", "26x25+374+" + y)), 10) << "row " << row;
+    }
     EXPECT_EQ(read_file("status.txt"), "0\n");
     EXPECT_FALSE(read_file("default.cfg").empty());
     EXPECT_FALSE(run_command("ls history.log 2>/dev/null").empty());

@@ -12,6 +12,7 @@
 #include <lua.hpp>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -356,7 +357,8 @@ TEST_F(script_test, AHostileScriptNameIsRefusedAndNothingIsRead) {
         "../outside.lua",
         "/etc/passwd",
         "../../../etc/passwd",
-        "sub/x.lua",
+        "sub//x.lua",
+        "sub/../../outside.lua",
         ".hidden.lua",
         "-dash.lua",
         too_long.c_str(),
@@ -493,3 +495,18 @@ TEST_F(script_test, TableHelpersSetAndReadFieldsOfTheTableOnTop) {
 }
 
 } // namespace
+
+// ---- the scripts the menus open ----
+
+TEST_F(script_test, TheShippedLessonsAndShopLoadFromTheirFoldersOverTheShippedStartup) {
+    ASSERT_EQ(symlink(test_data_dir().c_str(), "data"), 0);
+    open_host();
+    for (const char *script :
+         {"tutorial/tutorial1.lua", "tutorial/tutorial6.lua", "tutorial/tutorial7.lua",
+          "tutorial/tutorial8.lua", "tutorial/fight_uke_v01.lua", "vamushop/vamushop2.lua"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load_script(host, script), 0) << script;
+        EXPECT_EQ(host->error, 0) << script;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << script;
+    }
+}
