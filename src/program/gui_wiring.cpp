@@ -1,6 +1,7 @@
 #include "program/gui_wiring.h"
 
 #include "core/state/seams.h"
+#include "gui/console/console.h"
 #include "gui/display_table.h"
 #include "gui/gui_import.h"
 #include "gui/gui_manager.h"
@@ -26,6 +27,15 @@ menu_list *create_menu_list() {
     menu_list *list = new (std::nothrow) menu_list;
     if (list) menu_list_init(*list, MENU_LIST_CURSOR);
     return list;
+}
+
+int logged_in() {
+    return is_logged_in() ? 1 : 0;
+}
+
+// A menu's console line (the uke challenge's script) runs as a script's command.
+void run_menu_console_line(const char *line) {
+    run_command(line, ORIGIN_SCRIPT);
 }
 
 void install_program_gui() {
@@ -67,8 +77,8 @@ void install_gui() {
 
     gui_import_seam import = gui_import;
     import.file_list = get_file_list;
-    import.logged_in = [] { return is_logged_in() ? 1 : 0;
-};
-import.end_program = stop_main_loop;
-set_gui_import(&import);
+    import.logged_in = logged_in;
+    import.run_console_line = run_menu_console_line;
+    import.end_program = stop_main_loop;
+    set_gui_import(&import);
 }
