@@ -88,6 +88,11 @@ void store_master_volume(int volume) {
     master_volume = volume;
 }
 
+void set_master_volume(int volume) {
+    master_volume = volume;
+    apply_volume(volume);
+}
+
 void set_master_volume_hook(void (*apply)(int volume)) {
     apply_volume = apply ? apply : apply_no_volume;
 }
@@ -165,8 +170,7 @@ void set_setting_text(int index, const char *text) {
         option(OPT_BACKGROUNDCLICK) = value < 0 ? 0 : value > 1 ? 1 : value;
         break;
     case 2:
-        master_volume = value;
-        apply_volume(value);
+        set_master_volume(value);
         break;
     case 3:
         option(OPT_FULLSCREEN) = value;

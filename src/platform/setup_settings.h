@@ -67,6 +67,8 @@ void set_shaders_active(int active);
 // the settings file keeps, whether or not sound is on this run.
 int stored_master_volume();
 void store_master_volume(int volume);
+// Stores the volume and passes it on to the mixer (the Setup setting and the scripts).
+void set_master_volume(int volume);
 
 // The sound module's way to pass a volume change on to the mixer; the Setup volume setting
 // stores the value and then calls it. Null restores the default, which does nothing.

@@ -163,6 +163,8 @@ int camera_bits = 0;
 int mouse_look = 0;
 int picked = PICKED_NOTHING;
 int camera_movement_disabled = 0;
+// The fighter the mouse does not pick (the scripts' choice); -1 none.
+int pick_disabled_fighter = -1;
 
 bool shift_held(int mods) {
     return (mods & CONTROL_SHIFT) != 0;
@@ -351,6 +353,7 @@ void press_space(int mods) {
         int32_t wait = get_restart_wait();
         if (wait == 0 || wait < context->current_time) ready_or_free_play();
     } else if (game->game_over) {
+        if (game->gameover_timelimit == GAMEOVER_NO_RESTART) return;
         restart_match(0);
         set_restart_wait(context->current_time + RESTART_WAIT_MS);
     } else if (!is_simulating()) {
@@ -613,6 +616,7 @@ void hover_pick(dGeomID ray) {
 
 bool may_pick(int fighter) {
     play_context *context = get_play_context();
+    if (fighter == pick_disabled_fighter) return false;
     if (fighter == 0 && !option_table[OPT_VAMU].value) return false;
     if (fighter == 1 && !option_table[OPT_UKE].value) return false;
     if (online() && !spectating() && fighter != context->own_slot) return false;
@@ -822,6 +826,10 @@ void set_camera_movement_disabled(int disabled) {
     camera_movement_disabled = disabled ? 1 : 0;
 }
 
+void set_pick_disabled_fighter(int fighter) {
+    pick_disabled_fighter = fighter;
+}
+
 void reset_player_controls() {
     last_key = SDLK_UNKNOWN;
     last_pressed = 0;
@@ -829,4 +837,5 @@ void reset_player_controls() {
     mouse_look = 0;
     picked = PICKED_NOTHING;
     camera_movement_disabled = 0;
+    pick_disabled_fighter = -1;
 }

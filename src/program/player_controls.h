@@ -58,6 +58,8 @@ int get_picked_kind();
 
 // The script API's switch that keeps the keys from moving the camera (1: disabled).
 void set_camera_movement_disabled(int disabled);
+// The script API's fighter that the mouse never picks (-1 none, as at start).
+void set_pick_disabled_fighter(int fighter);
 
 // Every module value back to its start (no key held, nothing remembered or picked).
 void reset_player_controls();

@@ -1,10 +1,22 @@
 #include "program/script_wiring.h"
 
+#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
+#include "gui/chat_log.h"
+#include "gui/console/console.h"
+#include "gui/console/console_commands.h"
+#include "online/customs/custom_loading.h"
+#include "platform/window/screenshot.h"
+#include "platform/window/window_hooks.h"
 #include "program/game_main.h"
+#include "program/player_controls.h"
 #include "render/camera/camera.h"
 #include "render/render_seam.h"
+#include "render/views.h"
 #include "script/script_host.h"
+#include "script/script_import.h"
+
+#include <SDL.h>
 
 namespace {
 
@@ -31,10 +43,38 @@ void install_core_table() {
     set_core_script(&script);
 }
 
+// What the script functions reach beside the host.
+void install_import_table() {
+    script_import_seam import = {};
+    import.run_command = [](const char *text) { run_command(text, ORIGIN_SCRIPT);
+};
+import.echo = [](const char *text) { console_print_ex(text, MSG_INGAME, 1);
+}; // namespace
+import.open_menu_state = [](int state) { window_import.open_menu_state(state);
+}
+;
+import.export_mod = command_exportworld;
+import.load_player = [](int fighter, const char *nick) { load_player_custom(fighter, nick);
+}
+;
+import.set_pick_disabled_fighter = set_pick_disabled_fighter;
+import.set_camera_movement_disabled = set_camera_movement_disabled;
+import.modifier_state = [] { return static_cast<int>(SDL_GetModState());
+}
+;
+import.save_frame = save_frame;
+import.set_perspective = set_perspective;
+import.sound_enable = [] { core_sound.sound_enable();
+}
+;
+set_script_import(&import);
+}
+
 } // namespace
 
 void install_scripting() {
     install_core_table();
+    install_import_table();
 
     camera_import_seam camera = camera_import;
     camera.camera_hook = [] { return hook_camera(get_scripting()); };

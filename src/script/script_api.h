@@ -1,8 +1,8 @@
-// The registration table of the script functions: one row per function, its Lua global name
-// and its host function, ending at a null row. Opening the state registers every row as a
-// global closure whose one upvalue is the host, so a function reaches the host through
-// host_of. A function is added by its row once it works; none is registered before.
-// Main thread only.
+// The registration tables of the script functions: one table per family of functions, one
+// row per function, its Lua global name and its host function, each ending at a null row. Opening
+// the state registers every row as a global closure whose one upvalue is the host, so a function
+// reaches the host through host_of. A function is added by its row once it works; none is
+// registered before. Main thread only.
 #pragma once
 
 struct lua_State;
@@ -13,9 +13,10 @@ struct script_function {
     int (*function)(lua_State *lua);
 };
 
-extern const script_function script_functions[];
+// The families' tables, ending at a null entry.
+extern const script_function *const script_function_tables[];
 
-// Every row of script_functions as a global of the host's state.
+// Every row of every table as a global of the host's state.
 void register_script_functions(script_host *host);
 
 // The host of a registered script function, from its upvalue.

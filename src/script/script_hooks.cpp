@@ -1,6 +1,7 @@
 #include "script/script_hooks.h"
 
 #include "script/script_api.h"
+#include "script/script_args.h"
 #include "script/script_host.h"
 
 #include <cstring>
@@ -108,10 +109,10 @@ void clear_script_hooks(script_host *host) {
 }
 
 int set_event_hook(lua_State *lua) {
-    if (lua_gettop(lua) != 2)
-        return luaL_error(lua, "Usage: set_event_hook(string hook_name, function callback)\n");
+    if (lua_gettop(lua) != 2 || !lua_isstring(lua, 1))
+        raise_error(lua, "Usage: set_event_hook(string hook_name, function callback)\n");
     script_host *host = host_of(lua);
-    int slot = find_hook_slot(luaL_checkstring(lua, 1));
+    int slot = find_hook_slot(lua_tostring(lua, 1));
     if (slot < 0) return 0;
     release_hook(host, slot);
     if (lua_isfunction(lua, 2)) {

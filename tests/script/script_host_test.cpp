@@ -229,7 +229,7 @@ TEST_F(script_test, SetEventHookRemovesReplacesAndIgnoresWhatItDoesNotKnow) {
          "LOG = LOG .. 'ran'",
          0, "ran", nullptr},
         {"set_event_hook('draw2d')", 1, "",
-         "Lua script error in file hooks.lua: data/script/hooks.lua:1: Usage: set_event_hook("
+         "Lua script error in file hooks.lua: Usage: set_event_hook("
          "string hook_name, function callback)\n"},
         {"set_event_hook('draw2d', function() end, 3)", 1, "",
          "Usage: set_event_hook(string hook_name, function callback)\n"},

@@ -47,6 +47,9 @@ enum restart_kind : int32_t {
     RESTART_SHOP_SCENE,  // the shop's replay loads and the shop scene opens on it
 };
 
+// The game-over time limit that keeps the Space key from restarting a finished match.
+enum { GAMEOVER_NO_RESTART = -1 };
+
 // The match: counters, result, ghost preview.
 struct game_state {
     int32_t players; // fighters, 1 or 2; the ghost slots follow them
@@ -79,7 +82,8 @@ struct game_state {
     int32_t last_ticks;
     int32_t flame_editor_flag;
     int32_t win_tally[2];
-    int32_t restart_frame; // 0 none
+    int32_t restart_frame;      // 0 none
+    int32_t gameover_timelimit; // GAMEOVER_NO_RESTART: Space leaves a finished match alone
     restart_kind restart_due;
 };
 

@@ -1,0 +1,62 @@
+#include "script/script_args.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <lua.hpp>
+
+namespace {
+
+bool of_kind(lua_State *lua, int index, char kind) {
+    switch (kind) {
+    case 'n':
+        return lua_isnumber(lua, index) != 0;
+    case 's':
+        return lua_isstring(lua, index) != 0;
+    case 't':
+        return lua_istable(lua, index);
+    case 'f':
+        return lua_isfunction(lua, index);
+    default:
+        return false;
+    }
+}
+
+void check_kinds(lua_State *lua, const char *usage, const char *kinds) {
+    for (int index = 1; kinds[index - 1]; ++index)
+        if (!of_kind(lua, index, kinds[index - 1])) raise_error(lua, usage);
+}
+
+} // namespace
+
+void raise_error(lua_State *lua, const char *text) {
+    lua_pushstring(lua, text);
+    lua_error(lua);
+    __builtin_unreachable(); // lua_error does not return
+}
+
+void check_arguments(lua_State *lua, const char *usage, const char *kinds) {
+    if (lua_gettop(lua) < static_cast<int>(std::strlen(kinds))) raise_error(lua, usage);
+    check_kinds(lua, usage, kinds);
+}
+
+void check_exact_arguments(lua_State *lua, const char *usage, const char *kinds) {
+    if (lua_gettop(lua) != static_cast<int>(std::strlen(kinds))) raise_error(lua, usage);
+    check_kinds(lua, usage, kinds);
+}
+
+int arg_int(lua_State *lua, int index) {
+    const double value = lua_tonumber(lua, index);
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+float arg_float(lua_State *lua, int index) {
+    return static_cast<float>(lua_tonumber(lua, index));
+}
+
+void check_index(lua_State *lua, int value, int count, const char *message) {
+    if (value < 0 || value >= count) raise_error(lua, message);
+}

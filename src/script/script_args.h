@@ -1,0 +1,28 @@
+// The argument checks every script function makes before it reads its arguments. A call
+// with fewer arguments than the function reads, or with one that is not of its kind, raises
+// the function's usage text as the Lua error; an index outside its table raises the
+// table's short message. A raised error ends the script chunk or hook call that made the
+// call (through its protected call), never the game. Main thread only.
+#pragma once
+
+struct lua_State;
+
+// The kinds of a check, one character per argument read: 'n' a number (integer arguments
+// too), 's' a string (a number converts), 't' a table, 'f' a function. Fewer arguments than
+// kinds, or an argument not of its kind, raise usage; extra arguments are not looked at.
+void check_arguments(lua_State *lua, const char *usage, const char *kinds);
+
+// The same for exactly count arguments of the kinds (count = the kinds' length).
+void check_exact_arguments(lua_State *lua, const char *usage, const char *kinds);
+
+// Argument index as an integer, truncated toward zero; a value beyond the int range gives
+// that end of it, and a value that is no number 0.
+int arg_int(lua_State *lua, int index);
+// Argument index as a float (no number: 0).
+float arg_float(lua_State *lua, int index);
+
+// Raises text as the Lua error, exactly (no position prefixed); never returns.
+[[noreturn]] void raise_error(lua_State *lua, const char *text);
+
+// Raises message unless 0 <= value < count.
+void check_index(lua_State *lua, int value, int count, const char *message);

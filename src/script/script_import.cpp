@@ -1,0 +1,37 @@
+#include "script/script_import.h"
+
+#include "platform/seam_table.h"
+
+namespace {
+
+constexpr int FRAME_NOT_SAVED = -1;
+
+const script_import_seam import_defaults = {
+    .run_command = ignore_slot,
+    .echo = ignore_slot,
+    .open_menu_state = ignore_slot,
+    .run_menu_enter = ignore_slot,
+    .export_mod = ignore_slot,
+    .load_player = ignore_slot,
+    .set_pick_disabled_fighter = ignore_slot,
+    .set_camera_movement_disabled = ignore_slot,
+    .modifier_state = answer_slot<0>,
+    .save_frame = answer_slot<FRAME_NOT_SAVED>,
+    .set_perspective = ignore_slot,
+    .sound_enable = ignore_slot,
+    .sound_disable = ignore_slot,
+};
+
+} // namespace
+
+script_import_seam script_import = import_defaults;
+
+void set_script_import(const script_import_seam *table) {
+    install_seam(script_import, import_defaults, table);
+}
+
+namespace {
+
+const seam_reset import_reset(script_import, import_defaults);
+
+} // namespace
