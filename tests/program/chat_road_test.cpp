@@ -13,15 +13,10 @@
 namespace {
 
 TEST(ChatRoad, AReportOfTheGameAppearsInTheChat) {
+    ASSERT_EQ(make_game_directory(), 0);
     int status = -1;
-    run_command("cp '" + test_data_dir() + "/../mulkevan' . && ln -s '" + test_data_dir() +
-                    "' data && mkdir -p xdg",
-                &status);
-    ASSERT_EQ(status, 0);
     write_file("road.sh", game_road_helpers() + R"(
-export XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy
-./mulkevan -antialiasing 0 >stdout.txt 2>stderr.txt &
-pid=$!
+start_game -antialiasing 0
 if wait_for_window && leave_login; then
     import -window "$id" before.png
     xdotool windowfocus --sync "$id" key --window "$id" ctrl+F7
@@ -38,16 +33,11 @@ stop_game
 }
 
 TEST(PovRoad, AnAnimationRecordedInTheGameRendersInPovray) {
+    ASSERT_EQ(make_game_directory(), 0);
     int status = -1;
-    run_command("cp '" + test_data_dir() + "/../mulkevan' . && ln -s '" + test_data_dir() +
-                    "' data && mkdir -p xdg",
-                &status);
-    ASSERT_EQ(status, 0);
     // Recording starts, runs for a while and stops; the file appears when it stops.
     write_file("road.sh", game_road_helpers() + R"(
-export XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy
-./mulkevan -antialiasing 0 >stdout.txt 2>stderr.txt &
-pid=$!
+start_game -antialiasing 0
 if wait_for_window; then
     xdotool windowfocus --sync "$id" key --window "$id" ctrl+F7
     sleep 1

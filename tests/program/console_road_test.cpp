@@ -19,15 +19,10 @@ long chat_rows_notice_pixels(const std::string &image) {
 }
 
 TEST(ConsoleRoad, TheHelpTypedIntoTheChatLineIsListedInTheChat) {
+    ASSERT_EQ(make_game_directory(), 0);
     int status = -1;
-    run_command("cp '" + test_data_dir() + "/../mulkevan' . && ln -s '" + test_data_dir() +
-                    "' data && mkdir -p xdg",
-                &status);
-    ASSERT_EQ(status, 0);
     write_file("road.sh", game_road_helpers() + R"(
-export XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy
-./mulkevan -antialiasing 0 >stdout.txt 2>stderr.txt &
-pid=$!
+start_game -antialiasing 0
 if wait_for_window && leave_login; then
     import -window "$id" before.png
     xdotool windowfocus --sync "$id" key --window "$id" t

@@ -53,9 +53,7 @@ changed() {
 }
 shot() { import -window "$id" "$1"; }
 hint_shown() { [ "$(count "$1" "$status_region" "$text")" -gt 200 ]; }
-export XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy
-./mulkevan -antialiasing 0 short.mkm >stdout.txt 2>stderr.txt &
-pid=$!
+start_game -antialiasing 0 short.mkm
 if wait_for_window && leave_login; then
     wait_until 'shot start.png && hint_shown start.png'
     xdotool windowfocus --sync "$id" key --window "$id" space

@@ -25,16 +25,12 @@ std::string dark_pixels(const std::string &image, const std::string &region) {
 }
 
 TEST(MenuRoad, FromTheLoginThroughTheMainMenuToAMatchAndOut) {
+    ASSERT_EQ(make_game_directory(), 0);
     int status = -1;
-    run_command("cp '" + test_data_dir() + "/../mulkevan' . && ln -s '" + test_data_dir() +
-                    "' data && mkdir -p xdg",
-                &status);
-    ASSERT_EQ(status, 0);
     // The main menu at 960 x 540: a 350 x 450 container centred at (305, 45), its rows from
     // (375, 245) 40 pixels apart ("Free Play" the first, "Quit" the sixth), their labels in
     // white from x 420. The login screen's window is centred on the window.
     write_file("road.sh", game_road_helpers() + R"road(
-export XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy
 # The pure white pixels among the menu's labels in a picture taken now: thousands while the
 # main menu shows, a few where the fight scene has a highlight.
 white_labels() {
@@ -44,8 +40,7 @@ white_labels() {
 }
 menu_shown() { [ "$(white_labels)" -gt 2000 ]; }
 menu_gone() { [ "$(white_labels)" -lt 500 ]; }
-./mulkevan -antialiasing 0 >stdout.txt 2>stderr.txt &
-pid=$!
+start_game -antialiasing 0
 if wait_for_window; then
     import -window "$id" login.png
     xdotool windowfocus --sync "$id" key --window "$id" Escape

@@ -1,6 +1,9 @@
 # Shell functions for tests that drive the real program under the virtual display. A test's
 # script sources this file, starts the game in the background with its pid in $pid, and uses:
 #
+# start_game A...   starts ./mulkevan with the arguments in the background as a test runs it
+#                   (per-user files in ./xdg, SDL's dummy audio, output in stdout.txt and
+#                   stderr.txt), its pid in $pid.
 # game_window       prints the id of the game's window once its caption shows the frame rate
 #                   (the game has drawn 100 frames then, and handles input and signals), or
 #                   nothing.
@@ -13,6 +16,12 @@
 #                   (the window's bottom-left corner shows the floor, not the white backdrop).
 # stop_game         ends the game with SIGTERM, waits for it and writes its exit status to
 #                   status.txt.
+
+start_game() {
+    XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy ./mulkevan "$@" \
+        >stdout.txt 2>stderr.txt &
+    pid=$!
+}
 
 game_window() {
     xwininfo -root -tree 2>/dev/null | awk '/"MULKEVAN .*fps:/ { print $1; exit }'

@@ -13,6 +13,14 @@ std::string test_data_dir() {
     return MK_DATA_DIR;
 }
 
+int make_game_directory() {
+    int status = -1;
+    run_command("cp '" + test_data_dir() + "/../mulkevan' . && ln -s '" + test_data_dir() +
+                    "' data && mkdir -p xdg",
+                &status);
+    return status;
+}
+
 std::string game_road_helpers() {
     return ". '" + test_source_dir() + "/tests/support/game_road.sh'\n";
 }

@@ -12,8 +12,13 @@ std::string test_data_dir();
 // Runs a shell command line, returning its standard output; the exit status goes to *status.
 std::string run_command(const std::string &command_line, int *status = nullptr);
 
+// Makes the working directory a program directory for a test of the real program: the built
+// program, the build's data linked as "data" and "xdg" for the per-user files. 0 on success.
+int make_game_directory();
+
 // A shell line that loads the functions for driving the real program under the virtual
-// display (game_window, wait_until, wait_for_window, stop_game; see support/game_road.sh).
+// display (start_game, game_window, wait_until, wait_for_window, leave_login, stop_game; see
+// support/game_road.sh).
 std::string game_road_helpers();
 
 // Whole-file helpers for fixtures.
