@@ -1,5 +1,6 @@
 #include "script/script_api.h"
 
+#include "script/api_fighters.h"
 #include "script/api_match.h"
 #include "script/script_host.h"
 
@@ -7,6 +8,7 @@
 
 const script_function *const script_function_tables[] = {
     match_functions,
+    fighter_functions,
     nullptr,
 };
 

@@ -1,0 +1,508 @@
+#include "script/api_fighters.h"
+
+#include "core/base/named_colors.h"
+#include "core/content/game_rules.h"
+#include "core/content/part_names.h"
+#include "core/content/players.h"
+#include "core/content/rpg_stats.h"
+#include "core/match/shop_scene.h"
+#include "core/sim/grips.h"
+#include "core/sim/joint_motors.h"
+#include "core/sim/ode_util.h"
+#include "core/state/game_state.h"
+#include "core/state/player_slot.h"
+#include "script/script_args.h"
+#include "script/script_host.h"
+
+#include <cmath>
+#include <cstdio>
+#include <lua.hpp>
+
+namespace {
+
+// ---- index checks ----
+
+// The spellings of the index messages: most functions' and get_body_info's and
+// get_joint_info's.
+struct index_messages {
+    const char *player, *body, *joint;
+};
+constexpr index_messages PLAIN = {"player index out of range", "body index out of range",
+                                  "joint index out of range"};
+constexpr index_messages CAPITAL = {"Player index out of range", "Body index out of range",
+                                    "Joint index out of range"};
+
+// The fighter of argument 1 (checked against the match's fighters, and built).
+player_slot *arg_fighter(lua_State *lua, const index_messages &messages = PLAIN) {
+    const int player = arg_int(lua, 1);
+    check_index(lua, player, get_game_state()->players, messages.player);
+    player_slot *slot = get_built_slot(player);
+    if (!slot) raise_error(lua, messages.player);
+    return slot;
+}
+
+int arg_body(lua_State *lua, int index, const index_messages &messages = PLAIN) {
+    const int body = arg_int(lua, index);
+    check_index(lua, body, BODY_COUNT, messages.body);
+    return body;
+}
+
+int arg_joint(lua_State *lua, int index, const index_messages &messages = PLAIN) {
+    const int joint = arg_int(lua, index);
+    check_index(lua, joint, JOINT_COUNT, messages.joint);
+    return joint;
+}
+
+int arg_color(lua_State *lua, int index) {
+    const int color = arg_int(lua, index);
+    check_index(lua, color, NAMED_COLOR_COUNT, "color index out of range");
+    return color;
+}
+
+int arg_hand(lua_State *lua, int index) {
+    const int hand = arg_int(lua, index);
+    if (hand != R_HAND && hand != L_HAND) raise_error(lua, "invalid hand id");
+    return hand;
+}
+
+int push_vector(lua_State *lua, const dReal *v) {
+    for (int i = 0; i < 3; ++i) lua_pushnumber(lua, v[i]);
+    return 3;
+}
+
+void set_table_vector(lua_State *lua, const char *key, const dReal *v) {
+    lua_newtable(lua);
+    set_table_float(lua, "x", static_cast<float>(v[0]));
+    set_table_float(lua, "y", static_cast<float>(v[1]));
+    set_table_float(lua, "z", static_cast<float>(v[2]));
+    if (key) lua_setfield(lua, -2, key);
+}
+
+// ---- bodies and joints ----
+
+// A body's sizes as its geom holds them: sphere radius; box sides; capsule radius, length.
+void geom_sides(dGeomID geom, dReal sides[3]) {
+    sides[0] = sides[1] = sides[2] = 0;
+    switch (dGeomGetClass(geom)) {
+    case dSphereClass:
+        sides[0] = dGeomSphereGetRadius(geom);
+        break;
+    case dBoxClass: {
+        dVector3 lengths;
+        dGeomBoxGetLengths(geom, lengths);
+        for (int i = 0; i < 3; ++i) sides[i] = lengths[i];
+        break;
+    }
+    case dCCylinderClass:
+        dGeomCCylinderGetParams(geom, &sides[0], &sides[1]);
+        break;
+    default:
+        break;
+    }
+}
+
+int get_body_info(lua_State *lua) {
+    check_arguments(lua, "Usage: body = get_body_info(integer player_index, integer body_index)\n",
+                    "nn");
+    player_slot *slot = arg_fighter(lua, CAPITAL);
+    const int body = arg_body(lua, 2, CAPITAL);
+    const body_def *row = get_body_row(slot->slot_index, body);
+    lua_newtable(lua);
+    set_table_string(lua, "name", body_name(body));
+    set_table_string(lua, "mod_name", row ? row->name : "");
+    set_table_vector(lua, "pos", dBodyGetPosition(slot->bodies[body]));
+    const dReal *rotation = dBodyGetRotation(slot->bodies[body]);
+    lua_newtable(lua);
+    char key[8];
+    for (int i = 0; i < 16; ++i) {
+        const double value = i < 12 ? rotation[i] : i == 15 ? 1 : 0;
+        std::snprintf(key, sizeof key, "r%d", i);
+        set_table_float(lua, key, static_cast<float>(value));
+    }
+    lua_setfield(lua, -2, "rot");
+    dReal sides[3];
+    geom_sides(slot->body_geoms[body], sides);
+    set_table_vector(lua, "sides", sides);
+    return 1;
+}
+
+int get_joint_info(lua_State *lua) {
+    check_arguments(lua, "Usage: get_joint_info(integer player_index, integer joint_index)\n",
+                    "nn");
+    player_slot *slot = arg_fighter(lua, CAPITAL);
+    const int joint = arg_joint(lua, 2, CAPITAL);
+    const int state = get_joint_state(slot->slot_index, joint);
+    const joint_def *row = get_joint_row(slot->slot_index, joint);
+    lua_newtable(lua);
+    set_table_int(lua, "state", state);
+    set_table_string(lua, "screen_state", motor_state_name(state));
+    set_table_string(lua, "name", joint_name(joint));
+    set_table_string(lua, "mod_name", row ? row->name : "");
+    return 1;
+}
+
+int set_joint_state(lua_State *lua) {
+    check_arguments(lua,
+                    "Usage: set_joint_state(integer player_index, integer joint_index, integer "
+                    "joint_state)\n",
+                    "nnn");
+    player_slot *slot = arg_fighter(lua);
+    const int joint = arg_joint(lua, 2);
+    const int state = arg_int(lua, 3);
+    if (state < MOTOR_FWD || state > MOTOR_RELAX) raise_error(lua, "invalid joint state");
+    if (slot->joints[joint].broken == JOINT_INTACT)
+        queue_joint_state(slot->slot_index, joint, state);
+    return 0;
+}
+
+int get_joint_radius(lua_State *lua) {
+    check_arguments(lua, "Usage: get_joint_radius(integer player_index, integer joint_index)\n",
+                    "nn");
+    player_slot *slot = arg_fighter(lua);
+    const int joint = arg_joint(lua, 2);
+    lua_pushnumber(lua, dGeomSphereGetRadius(slot->joint_spheres[joint]));
+    return 1;
+}
+
+void joint_position(player_slot *slot, int joint, dVector3 position) {
+    dMatrix3 rotation;
+    geom_world_transform(slot->joint_geoms[joint], position, rotation);
+}
+
+int get_joint_pos(lua_State *lua) {
+    check_arguments(
+        lua, "Usage: x, y, z = get_joint_pos(integer player_index, integer joint_index)\n", "nn");
+    player_slot *slot = arg_fighter(lua);
+    dVector3 position;
+    joint_position(slot, arg_joint(lua, 2), position);
+    return push_vector(lua, position);
+}
+
+int get_joint_pos2(lua_State *lua) {
+    check_arguments(lua, "Usage: get_joint_pos2(integer player_index, integer joint_index)\n",
+                    "nn");
+    player_slot *slot = arg_fighter(lua);
+    dVector3 position;
+    joint_position(slot, arg_joint(lua, 2), position);
+    set_table_vector(lua, nullptr, position);
+    return 1;
+}
+
+int get_body_linear_vel(lua_State *lua) {
+    check_arguments(
+        lua, "Usage: x, y, z = get_body_linear_vel( integer player, integer bodypart )\n", "nn");
+    player_slot *slot = arg_fighter(lua);
+    return push_vector(lua, dBodyGetLinearVel(slot->bodies[arg_body(lua, 2)]));
+}
+
+int get_body_angular_vel(lua_State *lua) {
+    check_arguments(
+        lua, "Usage: x, y, z = get_body_angular_vel( integer player, integer bodypart )\n", "nn");
+    player_slot *slot = arg_fighter(lua);
+    return push_vector(lua, dBodyGetAngularVel(slot->bodies[arg_body(lua, 2)]));
+}
+
+// Arguments 3..5 as a vector; false when one is not finite (it never reaches the engine).
+bool arg_finite_vector(lua_State *lua, dReal v[3]) {
+    for (int i = 0; i < 3; ++i) {
+        v[i] = lua_tonumber(lua, i + 3);
+        if (!std::isfinite(v[i])) return false;
+    }
+    return true;
+}
+
+int set_body_force(lua_State *lua) {
+    check_arguments(lua,
+                    "Usage, set_body_force( integer player, integer bodypart, number x, number y, "
+                    "number z )\n",
+                    "nnnnn");
+    player_slot *slot = arg_fighter(lua);
+    const int body = arg_body(lua, 2);
+    dReal force[3];
+    if (arg_finite_vector(lua, force))
+        dBodySetForce(slot->bodies[body], force[0], force[1], force[2]);
+    return 0;
+}
+
+int set_body_torque(lua_State *lua) {
+    check_arguments(lua,
+                    "Usage, set_body_torque( integer player, integer bodypart, number x, number y, "
+                    "number z )\n",
+                    "nnnnn");
+    player_slot *slot = arg_fighter(lua);
+    const int body = arg_body(lua, 2);
+    dReal torque[3];
+    if (arg_finite_vector(lua, torque))
+        dBodySetTorque(slot->bodies[body], torque[0], torque[1], torque[2]);
+    return 0;
+}
+
+// An intact joint is marked to break by kind at the next match frame.
+int mark_break(lua_State *lua, const char *usage, int kind) {
+    check_arguments(lua, usage, "nn");
+    player_slot *slot = arg_fighter(lua);
+    joint_record &record = slot->joints[arg_joint(lua, 2)];
+    if (record.broken == JOINT_INTACT) record.pending_break = kind;
+    return 0;
+}
+
+int dismember_joint(lua_State *lua) {
+    return mark_break(lua, "Usage: dismember_joint(integer player_index, integer joint_index)\n",
+                      JOINT_DISMEMBERED);
+}
+
+int fracture_joint(lua_State *lua) {
+    return mark_break(lua, "Usage: fracture_joint(integer player_index, integer joint_index)\n",
+                      JOINT_FRACTURED);
+}
+
+int push_broken(lua_State *lua, const char *usage, int kind) {
+    check_arguments(lua, usage, "nn");
+    player_slot *slot = arg_fighter(lua);
+    lua_pushboolean(lua, slot->joints[arg_joint(lua, 2)].broken == kind);
+    return 1;
+}
+
+int get_joint_dismember(lua_State *lua) {
+    return push_broken(lua,
+                       "Usage: bool dismembered = get_joint_dismember(integer player_index, "
+                       "integer joint_index)\n",
+                       JOINT_DISMEMBERED);
+}
+
+int get_joint_fracture(lua_State *lua) {
+    return push_broken(
+        lua,
+        "Usage: bool fractured = get_joint_fracture(integer player_index, integer joint_index)\n",
+        JOINT_FRACTURED);
+}
+
+// ---- grips ----
+
+int get_grip_info(lua_State *lua) {
+    check_arguments(lua, "Usage: get_grip_info( integer player_index, integer hand_id)\n", "nn");
+    player_slot *slot = arg_fighter(lua);
+    const bool left = arg_hand(lua, 2) == L_HAND;
+    const int state = left ? slot->grip_state_left : slot->grip_state_right;
+    const int request = left ? slot->grip_request_left : slot->grip_request_right;
+    lua_pushinteger(lua, state != GRIP_NONE ? state == GRIP_CLOSED : request == GRIP_CLOSED);
+    return 1;
+}
+
+int set_grip_info(lua_State *lua) {
+    check_arguments(lua,
+                    "Usage: set_grip_info( integer player_index, integer hand_id, integer "
+                    "grip_state)\n",
+                    "nnn");
+    player_slot *slot = arg_fighter(lua);
+    const int hand = arg_hand(lua, 2);
+    if (get_live_rules()->flags & RULE_FLAG_NO_GRIPPING) return 0;
+    set_grip(slot->slot_index, hand, arg_int(lua, 3) ? GRIP_CLOSED : GRIP_OPEN);
+    return 0;
+}
+
+// ---- RPG values ----
+
+int set_rpg(lua_State *lua) {
+    check_arguments(lua, "Usage: set_rpg(player, strength, speed, endurance, x, y, z)\n",
+                    "nnnnnnn");
+    rpg_stats &rpg = *get_rpg_stats(arg_fighter(lua)->slot_index);
+    // The six values go in the record's own order, whatever the usage text names them.
+    int32_t *const fields[] = {&rpg.speed, &rpg.endurance, &rpg.strength, &rpg.x, &rpg.y, &rpg.z};
+    for (int i = 0; i < 6; ++i) *fields[i] = arg_int(lua, i + 2);
+    return 0;
+}
+
+int get_rpg_info(lua_State *lua) {
+    check_arguments(lua, "Usage: get_rpg_info(integer player)\n", "n");
+    const rpg_stats &rpg = *get_rpg_stats(arg_fighter(lua)->slot_index);
+    lua_newtable(lua);
+    set_table_int(lua, "x", rpg.x);
+    set_table_int(lua, "y", rpg.y);
+    set_table_int(lua, "z", rpg.z);
+    set_table_int(lua, "speed", rpg.speed);
+    set_table_int(lua, "endurance", rpg.endurance);
+    set_table_int(lua, "strength", rpg.strength);
+    return 1;
+}
+
+// ---- customisation colours ----
+
+// The fighter of argument 1 and the colour of argument `at`, checked.
+player_customs &colored_fighter(lua_State *lua, const char *usage, const char *kinds, int at,
+                                int *color) {
+    check_arguments(lua, usage, kinds);
+    player_slot *slot = arg_fighter(lua);
+    *color = arg_color(lua, at);
+    return slot->customs;
+}
+
+int set_blood_color(lua_State *lua) {
+    int color;
+    colored_fighter(lua, "Usage: set_blood_color(integer player, integer color)", "nn", 2, &color)
+        .blood_color = color;
+    return 0;
+}
+
+void fill_joints(int32_t *colors, int color) {
+    for (int joint = 0; joint < JOINT_COUNT; ++joint) colors[joint] = color;
+}
+
+int set_joint_force_color(lua_State *lua) {
+    int color;
+    fill_joints(colored_fighter(lua, "Usage: set_joint_force_color(integer player, integer color)",
+                                "nn", 2, &color)
+                    .force_colors,
+                color);
+    return 0;
+}
+
+int set_joint_relax_color(lua_State *lua) {
+    int color;
+    fill_joints(colored_fighter(lua, "Usage: set_joint_relax_color(integer player, integer color)",
+                                "nn", 2, &color)
+                    .relax_colors,
+                color);
+    return 0;
+}
+
+int set_selected_joint_force_color(lua_State *lua) {
+    int color;
+    player_customs &customs = colored_fighter(
+        lua, "Usage: set_selected_joint_force_color(integer player, integer joint, integer color)",
+        "nnn", 3, &color);
+    customs.force_colors[arg_joint(lua, 2)] = color;
+    return 0;
+}
+
+int set_selected_joint_relax_color(lua_State *lua) {
+    int color;
+    player_customs &customs = colored_fighter(
+        lua, "Usage: set_selected_joint_relax_color(integer player, integer joint, integer color)",
+        "nnn", 3, &color);
+    customs.relax_colors[arg_joint(lua, 2)] = color;
+    return 0;
+}
+
+int set_joint_color(lua_State *lua) {
+    int relax;
+    player_customs &customs =
+        colored_fighter(lua, "Usage: set_joint_color(integer player, integer relax, integer force)",
+                        "nnn", 2, &relax);
+    const int force = arg_color(lua, 3);
+    fill_joints(customs.relax_colors, relax);
+    fill_joints(customs.force_colors, force);
+    return 0;
+}
+
+int get_joint_color(lua_State *lua) {
+    check_arguments(lua, "Usage: table = get_joint_color(integer player, integer joint)", "nn");
+    player_slot *slot = arg_fighter(lua);
+    const int joint = arg_joint(lua, 2);
+    lua_newtable(lua);
+    lua_newtable(lua);
+    lua_pushnumber(lua, slot->customs.relax_colors[joint]);
+    lua_setfield(lua, -2, "relax");
+    lua_pushnumber(lua, slot->customs.force_colors[joint]);
+    lua_setfield(lua, -2, "force");
+    lua_setfield(lua, -2, "joint");
+    return 1;
+}
+
+int set_body_color(lua_State *lua) {
+    int color;
+    player_customs &customs = colored_fighter(
+        lua, "Usage: set_body_color(integer player, integer body_index, integer color)", "nnn", 3,
+        &color);
+    customs.body_colors[arg_body(lua, 2)] = color;
+    return 0;
+}
+
+// The torso's bodies: BREAST, CHEST, R_PECS and L_PECS.
+constexpr int TORSO_BODIES[] = {1, 2, 5, 8};
+
+int set_torso_color(lua_State *lua) {
+    int color;
+    player_customs &customs = colored_fighter(
+        lua, "Usage: set_torso_color(integer player, integer color)\n", "nn", 2, &color);
+    for (int body : TORSO_BODIES) customs.body_colors[body] = color;
+    return 0;
+}
+
+int set_ghost_color(lua_State *lua) {
+    check_arguments(lua, "Usage: set_ghost_color(integer player, integer color)", "nn");
+    player_slot *slot = arg_fighter(lua);
+    const int color = arg_color(lua, 2);
+    player_slot *ghost = get_player(slot->slot_index + get_game_state()->players);
+    if (ghost) ghost->customs.ghost_color = color;
+    return 0;
+}
+
+int set_ground_impact_color(lua_State *lua) {
+    int color;
+    colored_fighter(lua, "Usage: set_ground_impact_color(integer player, integer color)", "nn", 2,
+                    &color)
+        .ground_impact_color = color;
+    return 0;
+}
+
+int set_timex_color(lua_State *lua) {
+    int color;
+    colored_fighter(lua, "Usage: set_timex_color(integer player, integer color)", "nn", 2, &color)
+        .timex_color = color;
+    return 0;
+}
+
+int get_color_info(lua_State *lua) {
+    check_arguments(lua, "Usage: color_table = get_color_info(integer color_index)\n", "n");
+    const named_color &color = named_colors[arg_color(lua, 1)];
+    lua_newtable(lua);
+    set_table_string(lua, "name", color.name);
+    set_table_float(lua, "r", color.rgb[0]);
+    set_table_float(lua, "g", color.rgb[1]);
+    set_table_float(lua, "b", color.rgb[2]);
+    return 1;
+}
+
+int uninit_vamushop(lua_State *) {
+    stop_vamushop();
+    return 0;
+}
+
+} // namespace
+
+const script_function fighter_functions[] = {
+    {"get_body_info", get_body_info},
+    {"get_joint_info", get_joint_info},
+    {"set_joint_state", set_joint_state},
+    {"get_joint_radius", get_joint_radius},
+    {"get_joint_pos", get_joint_pos},
+    {"get_joint_pos2", get_joint_pos2},
+    {"get_body_linear_vel", get_body_linear_vel},
+    {"get_body_angular_vel", get_body_angular_vel},
+    {"set_body_force", set_body_force},
+    {"set_body_torque", set_body_torque},
+    {"dismember_joint", dismember_joint},
+    {"fracture_joint", fracture_joint},
+    {"get_joint_dismember", get_joint_dismember},
+    {"get_joint_fracture", get_joint_fracture},
+    {"get_grip_info", get_grip_info},
+    {"set_grip_info", set_grip_info},
+    {"set_rpg", set_rpg},
+    {"get_rpg_info", get_rpg_info},
+    {"set_blood_color", set_blood_color},
+    {"set_joint_force_color", set_joint_force_color},
+    {"set_joint_relax_color", set_joint_relax_color},
+    {"set_selected_joint_force_color", set_selected_joint_force_color},
+    {"set_selected_joint_relax_color", set_selected_joint_relax_color},
+    {"set_joint_color", set_joint_color},
+    {"get_joint_color", get_joint_color},
+    {"set_body_color", set_body_color},
+    {"set_torso_color", set_torso_color},
+    {"set_ghost_color", set_ghost_color},
+    {"set_ground_impact_color", set_ground_impact_color},
+    {"set_timex_color", set_timex_color},
+    {"get_color_info", get_color_info},
+    {"uninit_vamushop", uninit_vamushop},
+    {nullptr, nullptr},
+};
