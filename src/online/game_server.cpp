@@ -107,29 +107,11 @@ void print_ingame(const char *text) {
     core_hud.print_message(text, MSG_INGAME);
 }
 
-// The host of address, or "" when it has none that can be read.
-void host_of(const char *address, char *host) {
-    char error[NET_ERROR_SIZE];
-    int32_t port = 0;
-    if (split_net_address(address, host, &port, error) != 0) host[0] = 0;
-}
-
-// A forward the settings allow: the host is one of the game's servers and the row is not
-// too long yet. Prints the refusal.
+// A forward the settings allow; the refusal is printed.
 bool forward_allowed(const char *address) {
-    char host[NET_HOST_SIZE];
-    host_of(address, host);
-    if (!is_game_server_host(host)) {
-        print_ingame(format_message("Refused to forward to %s: not one of the game's servers",
-                                    shown(address).text));
-        return false;
-    }
-    if (forward_chain >= FORWARD_CHAIN_LIMIT) {
-        print_ingame(
-            format_message("Refused to forward to %s: forwarded too often", shown(address).text));
-        return false;
-    }
-    return true;
+    const char *refusal = forward_refusal(address, forward_chain);
+    if (refusal) print_ingame(refusal);
+    return !refusal;
 }
 
 // What both connects do first: the server left, the queue and customisations emptied, and
@@ -142,10 +124,8 @@ void leave_for_new_connection() {
 
 void announce(const char *address) {
     net_send_nick(core_account.nickname());
-    char host[NET_HOST_SIZE];
-    host_of(address, host);
     const char *name = core_account.nickname();
-    if (is_game_server_host(host)) net_send_mlogin(name, core_account.login_password());
+    if (is_game_server_address(address)) net_send_mlogin(name, core_account.login_password());
     net_send_stats();
 }
 
@@ -259,6 +239,16 @@ void net_send_nick(const char *name) {
     if (!cleaned[0]) n_strncpyz(cleaned, UNNAMED, sizeof cleaned);
     core_account.set_nickname(cleaned);
     send_or_lose(format_message("NICK %s\n", cleaned));
+}
+
+const char *forward_refusal(const char *address, int chain) {
+    if (!address) address = "";
+    if (!is_game_server_address(address))
+        return format_message("Refused to forward to %s: not one of the game's servers",
+                              shown(address).text);
+    if (chain >= FORWARD_CHAIN_LIMIT)
+        return format_message("Refused to forward to %s: forwarded too often", shown(address).text);
+    return nullptr;
 }
 
 const char *build_mlogin_line(const char *user, const char *secret) {

@@ -108,5 +108,11 @@ const char *get_whisper_partner();
 void set_whisper_partner(const char *name);
 void clear_whisper_partner();
 
+// Why a "FORWARD" to address may not be followed after chain forwards in a row (its host is
+// not one of the game's servers, or the row is FORWARD_CHAIN_LIMIT long already), in
+// format_message's buffer; null when it may. The game server and the room watch connections
+// follow the same rule.
+const char *forward_refusal(const char *address, int chain);
+
 // "mlogin %s %s\n" with the user and the credential of secret, in a static buffer.
 const char *build_mlogin_line(const char *user, const char *secret);

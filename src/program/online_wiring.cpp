@@ -7,10 +7,13 @@
 #include "online/fighter_queue.h"
 #include "online/game_server.h"
 #include "online/net_socket.h"
+#include "online/room_list.h"
+#include "online/room_watch.h"
 #include "online/server_records.h"
 #include "online/service_addresses.h"
 #include "platform/window/turn_alert.h"
 #include "platform/window/window.h"
+#include "program/game_main.h"
 
 namespace {
 
@@ -24,6 +27,33 @@ void install_net() {
     net.create_net_socket = create_server_socket;
     net.destroy_net_socket = destroy_server_socket;
     net.net_disconnect = net_disconnect;
+    set_core_net(&net);
+}
+
+// The four room watch connections, each filling the spectator list of its chat tab.
+void install_room_slots() {
+    core_net_seam net = core_net;
+    net.create_room_slots = [] {
+        room_spec_names *specs[ROOM_SLOT_COUNT] = {};
+        for (int i = 0; i < ROOM_SLOT_COUNT; ++i)
+            if (spec_list *list = get_room_specs(i)) specs[i] = &list->names;
+        return room_slots_create(specs);
+    };
+    net.destroy_room_slots = room_slots_destroy;
+    net.room_slot_poll = [](room_slot *slots, int index) {
+        if (index >= 0 && index < ROOM_SLOT_COUNT) room_slot_poll(&slots[index]);
+    };
+    net.room_send = [](int index, const char *text) {
+        room_slot *slot = room_slot_at(index);
+        return slot ? room_slot_send(slot, text) : 1;
+    };
+    net.room_connect = [](int index, const char *address, const char *user, const char *password) {
+        room_slot *slot = room_slot_at(index);
+        return slot ? room_slot_connect(slot, address, user, password) : 1;
+    };
+    net.room_close = [](int index) {
+        if (room_slot *slot = room_slot_at(index)) room_slot_close(slot);
+    };
     set_core_net(&net);
 }
 
@@ -67,6 +97,8 @@ void install_window() {
 void install_online_seams() {
     read_server_settings_from_environment();
     install_net();
+    install_room_slots();
+    set_core_room_list(&room_list_seam_slots());
     install_online();
     install_chat();
     install_window();

@@ -129,10 +129,14 @@ periodic_worker *create_room_list_worker() {
 }
 
 void worker_start() {
-    if (room_list_worker && !worker_is_running(room_list_worker)) worker_launch(room_list_worker);
+    if (!room_list_worker || worker_is_running(room_list_worker)) return;
+    core_room_list.allow_fetch();
+    worker_launch(room_list_worker);
 }
 
 int destroy_room_list_worker() {
+    // The fetch runs in the worker's first call: it is asked to end before the worker is.
+    if (worker_is_running(room_list_worker)) core_room_list.stop_fetch();
     int let_go = worker_destroy(room_list_worker);
     room_list_worker = nullptr;
     return let_go;

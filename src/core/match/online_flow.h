@@ -53,10 +53,12 @@ void close_room_slot();
 // one is made whose start fetches the room list and whose rounds go on while the fetch
 // runs, 1 ms apart. The worker, or null when it could not be made.
 periodic_worker *create_room_list_worker();
-// Starts the worker's thread when there is a worker and it is not running.
+// Starts the worker's thread when there is a worker and it is not running; fetches are
+// allowed again first.
 void worker_start();
-// Stops and frees the worker (at exit); 1 when its thread would not stop in time and runs on
-// (what it fills must then be kept), else 0.
+// Stops and frees the worker (at exit, and before a new one is made): a fetch under way is
+// asked to end first. 1 when its thread would not stop in time and runs on (what it fills
+// must then be kept), else 0.
 int destroy_room_list_worker();
 
 // An empty nickname becomes the default name of fighter 1 ("uke").

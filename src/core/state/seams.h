@@ -375,6 +375,10 @@ struct core_room_list_seam {
     // Default: nothing to fetch (1), not fetching.
     int (*fetch)();
     int (*is_fetching)();
+    // Main thread: a fetch under way ends as soon as it can (before its worker is stopped),
+    // and fetches may run again (before a worker is started).
+    void (*stop_fetch)();
+    void (*allow_fetch)();
     // The room list object (null, the default, leaves it out), bound once made. Main thread.
     room_list *(*create_room_list)();
     void (*bind_room_list)(room_list *list);
