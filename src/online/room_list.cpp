@@ -212,13 +212,24 @@ void room_info_buffer_write(room_info_buffer *buffer, const room_info *room) {
 }
 
 int room_info_buffer_refresh(room_info_buffer *buffer) {
-    if (mutex_try_lock(&buffer->data_lock) != 0) return 1;
-    buffer->published = buffer->working;
-    mutex_unlock(&buffer->data_lock);
-    mutex_lock(&buffer->flag_lock);
+    // The flag is taken down before the copy, so a write that lands after the copy raises it
+    // again; a copy that cannot be made raises it back (a writer busy with the data raises it
+    // itself once done).
+    if (mutex_try_lock(&buffer->flag_lock) != 0) return 1;
+    int dirty = buffer->dirty;
     buffer->dirty = 0;
     mutex_unlock(&buffer->flag_lock);
-    return 0;
+    if (!dirty) return 0;
+    if (mutex_try_lock(&buffer->data_lock) == 0) {
+        buffer->published = buffer->working;
+        mutex_unlock(&buffer->data_lock);
+        return 0;
+    }
+    if (mutex_try_lock(&buffer->flag_lock) == 0) {
+        buffer->dirty = 1;
+        mutex_unlock(&buffer->flag_lock);
+    }
+    return 1;
 }
 
 // ---- the list
@@ -453,11 +464,7 @@ int roomlist_take_changed(room_list *list) {
 int room_read(room_list *list, int i, room_info *out) {
     if (!list || i < 0 || i >= ROOM_LIST_SIZE) return 1;
     room_info_buffer &buffer = list->buffers[i];
-    if (mutex_try_lock(&buffer.flag_lock) == 0) {
-        int dirty = buffer.dirty;
-        mutex_unlock(&buffer.flag_lock);
-        if (dirty) room_info_buffer_refresh(&buffer);
-    }
+    room_info_buffer_refresh(&buffer);
     *out = buffer.published;
     return 0;
 }

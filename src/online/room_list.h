@@ -145,8 +145,11 @@ int roomlist_read_index(room_list *list, int32_t out[ROOM_LIST_SIZE]);
 int roomlist_take_changed(room_list *list);
 int room_read(room_list *list, int i, room_info *out);
 
-// The holder's halves: the write replaces the working copy (the worker); the refresh copies
-// it into the published copy when the data lock is free at once: 0, or 1 when busy.
+// The holder's halves: the write replaces the working copy and then marks it dirty (the
+// worker); the refresh (the reader), when the copy is dirty, copies it into the published
+// copy if the data lock is free at once: 0 (also when there was nothing to copy), or 1 when
+// a lock was busy (the published copy stays as it was and the holder stays dirty). A write
+// that lands while a refresh runs is never lost: the holder is dirty again after it.
 void room_info_buffer_write(room_info_buffer *buffer, const room_info *room);
 int room_info_buffer_refresh(room_info_buffer *buffer);
 
