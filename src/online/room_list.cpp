@@ -290,10 +290,15 @@ int roomlist_fetch(room_list *list) {
     roomlist_publish_plain(list, 0);
     list->fetching = 0;
     mutex_lock(&list->address_lock);
-    char address[sizeof list->address];
-    std::memcpy(address, list->address, sizeof address);
+    char address[sizeof list->address + sizeof ":65535"];
+    std::memcpy(address, list->address, sizeof list->address);
     int timeout_ms = list->fetch_timeout_ms;
     mutex_unlock(&list->address_lock);
+
+    // The service's port when its address names none.
+    if (!std::strchr(address, ':'))
+        std::snprintf(address + std::strlen(address), sizeof address - std::strlen(address),
+                      ":%d", ROOM_LIST_DEFAULT_PORT);
 
     net_socket *socket = new (std::nothrow) net_socket;
     if (!socket) return 1;

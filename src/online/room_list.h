@@ -31,6 +31,7 @@ enum {
     ROOM_PLAYERS = 32,
     ROOM_PLAYER_SIZE = 32, // at most 31 characters
     ROOM_FETCH_TIMEOUT_MS = 30000,
+    ROOM_LIST_DEFAULT_PORT = 22000, // when the service's address names no port
 };
 
 // The sort columns and directions.
@@ -106,7 +107,8 @@ room_list *bound_room_list();
 // condition, stop and allowance on the bound list, and the list's creation, binding and end.
 const core_room_list_seam &room_list_seam_slots();
 
-// The service's address and the fetch's overall time-out (main thread, taken by each fetch
+// The service's address ("host", port ROOM_LIST_DEFAULT_PORT, or "host:port") and the
+// fetch's overall time-out (main thread, taken by each fetch
 // when it starts).
 void roomlist_set_address(room_list *list, const char *address);
 void roomlist_set_fetch_timeout(room_list *list, int milliseconds);

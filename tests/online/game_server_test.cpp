@@ -1,6 +1,7 @@
 // The game-server road against peers of our own: the announcement byte for byte, a lost
-// server, the lobby's forward (and one refused), and a whole online match of two turns played
-// through the program's frame update.
+// server, the lobby's forward (and one refused), a whole online match of two turns played
+// through the program's frame update, and a room watched in its tab and the room list
+// fetched through the game's own objects.
 #include "core/content/players.h"
 #include "core/match/online_flow.h"
 #include "core/match/turn_commit.h"
@@ -13,9 +14,11 @@
 #include "online/game_server.h"
 #include "online/login_file.h"
 #include "online/net_socket.h"
+#include "online/room_list.h"
 #include "online/service_addresses.h"
 #include "platform/options.h"
 #include "program/frame_update.h"
+#include "program/game_main.h"
 #include "program/online_wiring.h"
 
 #include "test_env.h"
@@ -360,6 +363,66 @@ TEST_F(OnlineRoad, AWholeMatchThroughTheLobby) {
          at = got.find("\nJOINT 0;", at + 1))
         ++joints;
     EXPECT_EQ(joints, 2) << "one committed turn each";
+}
+
+} // namespace
+
+namespace {
+
+struct room_tabs {
+    int types[4] = {};
+    std::string names[4];
+};
+room_tabs tabs;
+
+TEST_F(OnlineRoad, ARoomIsWatchedInItsTabAndTheRoomsAreListedThroughTheGamesObjects) {
+    write_file("room-lines", "SPECS 0;kim\tlee\nSAY 0;welcome to the dojo\n");
+    test_peer room("room_server_peer.py", {"--send", "room-lines", "--record", "room-got"});
+    test_peer rooms("room_list_peer.py", {"--rooms", "3"});
+    ASSERT_GT(room.port(), 0);
+    ASSERT_GT(rooms.port(), 0);
+    set_server_hosts_setting("127.0.0.1");
+    set_room_list_address_setting(rooms.address().c_str());
+    road.nickname = "mia";
+    road.password = "hunter2";
+    tabs = room_tabs{};
+    core_chat_seam chat = core_chat;
+    chat.chat_print = [](int tab, const char *text, int kind) {
+        road.messages.push_back(std::to_string(tab) + " " + std::to_string(kind) + " " + text);
+    };
+    chat.current_chat_tab = [] { return 2; };
+    chat.chat_tab_type = [](int tab) { return tab >= 0 && tab < 4 ? tabs.types[tab] : 0; };
+    chat.set_chat_tab_type = [](int tab, int type) { tabs.types[tab] = type; };
+    chat.set_chat_tab_name = [](int tab, const char *name) { tabs.names[tab] = name; };
+    set_core_chat(&chat);
+    create_game_objects();
+
+    ASSERT_EQ(join_room_slot(room.address().c_str(), "dojo"), 0);
+    EXPECT_EQ(tabs.types[2], 3);
+    EXPECT_EQ(tabs.names[2], "dojo");
+    ASSERT_TRUE(
+        play_frames(10.0, [] { return count_of(road.messages, "2 0 welcome to the dojo") == 1; }));
+    EXPECT_STREQ(get_room_specs(2)->names[1], "lee");
+    EXPECT_EQ(net_send_room(2, "SAY 0;hello room\n"), 0);
+
+    // The refresh: a new worker fetches the list on its own thread.
+    create_room_list_worker();
+    worker_start();
+    int32_t index[ROOM_LIST_SIZE] = {};
+    ASSERT_TRUE(run_until(
+        10.0, [] {},
+        [&] { return roomlist_read_index(get_room_list(), index) == 0 && index[2] == 2; }));
+    EXPECT_EQ(index[3], -1);
+    room_info third;
+    room_read(get_room_list(), 2, &third);
+    EXPECT_STREQ(third.name, "room2");
+
+    destroy_game_objects();
+    std::string login = build_mlogin_line("mia", "hunter2");
+    ASSERT_TRUE(run_until(
+        10.0, [] {}, [] { return read_file("room-got").find("QUIT") != std::string::npos; }));
+    EXPECT_EQ(read_file("room-got"), login + "SPEC\njoin dojo\nSAY 0;hello room\nQUIT\n");
+    set_room_list_address_setting(nullptr);
 }
 
 } // namespace
