@@ -18,14 +18,14 @@
 #include "online/net_socket.h"
 #include "program/online_wiring.h"
 
+#include "loopback_listener.h"
+
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -110,15 +110,8 @@ struct online_match {
         alloc_replay_store();
         init_world();
         install_online_seams();
-        int listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        listen(listener, 1);
-        getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size);
-        std::string target = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+        std::string target;
+        int listener = loopback_listener(1, &target);
         net_connect(create_server_socket(), target.c_str());
         peer = accept(listener, nullptr, nullptr);
         close(listener);

@@ -7,12 +7,12 @@
 #include "core/state/seams.h"
 #include "online/room_list.h"
 
+#include "loopback_listener.h"
+
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -47,15 +47,7 @@ struct loopback_service {
     std::thread server;
 
     explicit loopback_service(std::string text) : lines(std::move(text)) {
-        listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in at = {};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof at;
-        bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at);
-        listen(listener, 8);
-        getsockname(listener, reinterpret_cast<sockaddr *>(&at), &size);
-        address = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+        listener = loopback_listener(8, &address);
         server = std::thread([this] { serve(); });
     }
 

@@ -17,6 +17,14 @@ def arguments(description):
     return parser
 
 
+def file_bytes(path):
+    """The bytes of the file at path, or none without a path."""
+    if not path:
+        return b""
+    with open(path, "rb") as source:
+        return source.read()
+
+
 class recorder:
     """Appends what a client sends to the record file, as it arrives."""
 

@@ -25,10 +25,7 @@ def main():
     parser.add_argument("--stall", action="store_true", help="keep the connection open")
     options = parser.parse_args()
     record = peer_common.recorder(options.record)
-    answer = b""
-    if options.lines:
-        with open(options.lines, "rb") as source:
-            answer = source.read()
+    answer = peer_common.file_bytes(options.lines)
     answer += b"".join(room_lines(k) for k in range(options.rooms))
 
     async def handle(reader, writer):

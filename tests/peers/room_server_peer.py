@@ -12,10 +12,7 @@ def main():
     parser.add_argument("--forward", help="the host:port the client is forwarded to")
     options = parser.parse_args()
     record = peer_common.recorder(options.record)
-    lines = b""
-    if options.send:
-        with open(options.send, "rb") as source:
-            lines = source.read()
+    lines = peer_common.file_bytes(options.send)
     if options.forward:
         lines += b"FORWARD 0;%s\n" % options.forward.encode()
 
