@@ -22,6 +22,7 @@ ALLOWED = {"platform": []}
 ALLOWED["platform/window"] = ["platform"]
 for i, layer in enumerate(CORE):
     ALLOWED[layer] = ["platform"] + CORE[:i]
+ALLOWED["platform/sound"] = ["platform"] + CORE
 ALLOWED["render/camera"] = ["platform"] + CORE
 ALLOWED["render/assets"] = ["platform", "core/base"]
 ALLOWED["render"] = ["platform", "platform/window", "render/camera", "render/assets"] + CORE

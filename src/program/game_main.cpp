@@ -39,6 +39,7 @@
 #include "program/run_loop.h"
 #include "program/script_wiring.h"
 #include "program/shader_wiring.h"
+#include "program/sound_wiring.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
@@ -179,6 +180,7 @@ int game_main(int argc, char **argv) {
     install_customs();
     install_play_controls();
     install_gui();
+    install_sound();
     // The command line first: a usage request or a refused argument ends the program before
     // anything is made or written.
     if (scan_command_line(argc, argv) != 0) return PROGRAM_FAILED;

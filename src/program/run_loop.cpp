@@ -196,9 +196,9 @@ int run_main_loop(const main_callbacks *callbacks) {
     // failed with do not come back at the next start.
     if (!failed) save_settings(get_settings_store());
     window_import.free_graphics();
-    int audio_was_open = audio_is_open();
+    // The sounds go before the audio device closes with SDL.
+    if (audio_is_open()) core_sound.free_sounds();
     shutdown_sdl();
-    if (audio_was_open) core_sound.free_sounds();
     if (gui_manager) program_gui.delete_gui(gui_manager);
     gui_manager = nullptr;
     return failed;

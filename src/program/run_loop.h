@@ -26,8 +26,8 @@ struct main_callbacks {
 // The run: "chatcache" := 3; load_settings (with the command-line mod); init_sdl of the size
 // options; the sounds loaded when the audio device opened; init_gl_state; the world preset;
 // init_graphics; the GUI manager; start_profile; the init callback; then passes (process_events,
-// finish_frame) while the running flag is set; then save_settings, free_graphics, shutdown_sdl, the
-// sounds freed when the audio device was open, and the GUI manager deleted. 0 when the run was
+// finish_frame) while the running flag is set; then save_settings, free_graphics, the sounds
+// freed when the audio device is open, shutdown_sdl, and the GUI manager deleted. 0 when the run was
 // stopped. 1 when it had no window: init_sdl failed (then nothing else is done), init_graphics
 // failed, or a pass lost the window (then the run ends at once, without save_settings).
 int run_main_loop(const main_callbacks *callbacks);

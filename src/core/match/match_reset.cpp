@@ -48,6 +48,8 @@ void clear_match_values(player_slot *p) {
     p->injury = 0;
     p->points = 0;
     p->sound_requests = p->requested_sound = p->played_sounds = 0;
+    std::memset(p->limb_speed, 0, sizeof p->limb_speed);
+    std::memset(p->limb_speed_prev, 0, sizeof p->limb_speed_prev);
     p->disqualified = 0;
     p->ground_start_frame = p->ground_last_frame = p->ground_length = 0;
     std::memset(p->queued_states, 0, sizeof p->queued_states);

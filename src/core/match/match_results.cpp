@@ -23,7 +23,6 @@ enum {
     UPGRADE_SECONDS = 100,
     STREAK_SHOWN_ABOVE = 2, // a streak is shown from 3 wins in a row
 };
-enum { NOTE_UPGRADE = 1, NOTE_BELOW_MINIMUM_TURNS = 2 };
 
 // The fighters named in a winners or losers list, in fighter order.
 struct fighter_list {

@@ -50,6 +50,13 @@ enum restart_kind : int32_t {
 // The game-over time limit that keeps the Space key from restarting a finished match.
 enum { GAMEOVER_NO_RESTART = -1 };
 
+// What the server's WIN line notes about the result.
+enum result_note_id {
+    NOTE_NONE = 0,
+    NOTE_UPGRADE = 1,             // a winner's qi reached a new belt: the winner was graded
+    NOTE_BELOW_MINIMUM_TURNS = 2, // the match was won below the minimum number of turns
+};
+
 // The match: counters, result, ghost preview.
 struct game_state {
     int32_t players; // fighters, 1 or 2; the ghost slots follow them
@@ -61,7 +68,7 @@ struct game_state {
     int32_t winners[2];  // a fighter's own index when it won, else -1
     int32_t losers[2];   // a fighter's own index when it lost, else -1
     int32_t result_kind; // result_kind_id
-    int32_t result_note; // online: the last value of the server's WIN line
+    int32_t result_note; // online: the last value of the server's WIN line (result_note_id)
     double disqualification_positions[2][3];
     int32_t frame_counter;
     int32_t frames_left; // a turn of n frames counts down from n + 1

@@ -119,6 +119,9 @@ struct player_slot {
     float injury;
     float points;
     int32_t sound_requests, requested_sound, played_sounds;
+    // Per limb (left foot, right foot, left hand, right hand) the speeds summed since the
+    // last swoosh check, and the sum that check took.
+    double limb_speed[4], limb_speed_prev[4];
     int32_t disqualified; // 1 once the fighter is disqualified
 
     int32_t selected_parts[2];
