@@ -64,6 +64,7 @@ class Sounds : public testing::Test {
         mixer = recording_mixer();
         install_recorder();
         store_master_volume(128);
+        set_master_volume_hook(apply_master_volume);
         std::memset(get_players(), 0, sizeof(player_slot) * PLAYER_SLOT_COUNT);
         std::memset(get_game_state(), 0, sizeof(game_state));
         log = sound_log_alloc();
@@ -72,6 +73,7 @@ class Sounds : public testing::Test {
         mixer.volumes.clear();
     }
     void TearDown() override {
+        set_master_volume_hook(nullptr);
         sound_disable();
         sound_log_free(log);
     }

@@ -123,11 +123,6 @@ int sound_on() {
     return sound_switch ? 1 : 0;
 }
 
-void set_master_volume(int volume) {
-    store_master_volume(volume);
-    apply_master_volume(volume);
-}
-
 void apply_master_volume(int volume) {
     if (sound_switch) sound_mixer.set_volume(SOUND_ANY_CHANNEL, volume);
 }

@@ -75,9 +75,8 @@ void sound_enable();
 void sound_disable();
 int sound_on();
 
-// Stores the master volume (0..128) and, when sound is on, puts it on every channel.
-void set_master_volume(int volume);
-// The stored master volume on every channel when sound is on: the Setup setting's change.
+// The master volume (0..128) on every channel when sound is on. The program makes it the
+// hook of set_master_volume (setup_settings.h), which stores the volume and then calls it.
 void apply_master_volume(int volume);
 // The master volume; 0 when sound is off.
 int get_master_volume();
