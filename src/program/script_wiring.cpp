@@ -6,6 +6,7 @@
 #include "gui/console/console.h"
 #include "gui/console/console_commands.h"
 #include "online/customs/custom_loading.h"
+#include "platform/sound/sound_effects.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/window_hooks.h"
 #include "program/game_main.h"
@@ -45,29 +46,20 @@ void install_core_table() {
 
 // What the script functions reach beside the host.
 void install_import_table() {
-    script_import_seam import = {};
-    import.run_command = [](const char *text) { run_command(text, ORIGIN_SCRIPT);
-};
-import.echo = [](const char *text) { console_print_ex(text, MSG_INGAME, 1);
-}; // namespace
-import.open_menu_state = [](int state) { window_import.open_menu_state(state);
-}
-;
-import.export_mod = command_exportworld;
-import.load_player = [](int fighter, const char *nick) { load_player_custom(fighter, nick);
-}
-;
-import.set_pick_disabled_fighter = set_pick_disabled_fighter;
-import.set_camera_movement_disabled = set_camera_movement_disabled;
-import.modifier_state = [] { return static_cast<int>(SDL_GetModState());
-}
-;
-import.save_frame = save_frame;
-import.set_perspective = set_perspective;
-import.sound_enable = [] { core_sound.sound_enable();
-}
-;
-set_script_import(&import);
+    script_import_seam table = {};
+    table.run_command = [](const char *text) { run_command(text, ORIGIN_SCRIPT); };
+    table.echo = [](const char *text) { console_print_ex(text, MSG_INGAME, 1); };
+    table.open_menu_state = [](int state) { window_import.open_menu_state(state); };
+    table.export_mod = command_exportworld;
+    table.load_player = [](int fighter, const char *nick) { load_player_custom(fighter, nick); };
+    table.set_pick_disabled_fighter = set_pick_disabled_fighter;
+    table.set_camera_movement_disabled = set_camera_movement_disabled;
+    table.modifier_state = [] { return static_cast<int>(SDL_GetModState()); };
+    table.save_frame = save_frame;
+    table.set_perspective = set_perspective;
+    table.sound_enable = sound_enable;
+    table.sound_disable = sound_disable;
+    set_script_import(&table);
 }
 
 } // namespace
