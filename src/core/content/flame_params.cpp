@@ -140,7 +140,9 @@ int32_t truncated(float v) {
 
 void set_flame_param(flame_record *record, int param, float value) {
     if (param < 0 || param >= FLAME_PARAM_COUNT) return;
-    if (!std::isfinite(value)) value = 0; // an infinity or NaN from a file emits nothing odd
+    // An infinity or NaN from a file, or a number so large that its scaled form overflows,
+    // counts as 0, so every scaled parameter stays finite.
+    if (!std::isfinite(value) || !std::isfinite(scaled(scalings[param], value))) value = 0;
     record->raw[param] = truncated(value);
     record->scaled[param] = scaled(scalings[param], value);
 }
