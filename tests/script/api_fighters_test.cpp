@@ -12,6 +12,7 @@
 #include "core/state/game_state.h"
 #include "core/state/player_slot.h"
 #include "script/script_host.h"
+#include "script_world_fixture.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -22,37 +23,7 @@
 
 namespace {
 
-class api_fighters_test : public testing::Test {
-  protected:
-    script_host *host = nullptr;
-
-    void SetUp() override {
-        mkdir("data", 0755);
-        mkdir("data/script", 0755);
-        write_file("data/script/startup.lua", "");
-        ASSERT_EQ(init_world(), 0);
-        host = create_script_host();
-        ASSERT_NE(host, nullptr);
-    }
-    void TearDown() override {
-        free_script_host(host);
-        destroy_world();
-    }
-
-    void run(const std::string &code) {
-        ASSERT_EQ(luaL_dostring(host->lua, code.c_str()), 0) << lua_tostring(host->lua, -1);
-    }
-    std::string value_of(const std::string &expression) {
-        run("RESULT = tostring(" + expression + ")");
-        lua_getglobal(host->lua, "RESULT");
-        std::string text = lua_tostring(host->lua, -1);
-        lua_pop(host->lua, 1);
-        return text;
-    }
-    std::string error_of(const std::string &call) {
-        return value_of("select(2, pcall(function() " + call + " end)) or 'no error'");
-    }
-};
+class api_fighters_test : public script_world_test {};
 
 TEST_F(api_fighters_test, ShortCallsRaiseTheirUsageAndBadIndicesTheirMessages) {
     struct row {

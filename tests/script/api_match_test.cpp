@@ -10,6 +10,7 @@
 #include "render/camera/camera.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
+#include "script_world_fixture.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -32,67 +33,28 @@ void record(const std::string &text) {
 
 void install_recorders() {
     calls.clear();
-    script_import_seam import = {};
-    import.run_command = [](const char *text) { record(std::string("run ") + text);
-};
-import.echo = [](const char *text) { record(std::string("echo ") + text);
-}; // namespace
-import.open_menu_state = [](int state) { record("menu " + std::to_string(state));
-}
-;
-import.run_menu_enter = [](int state) { record("enter " + std::to_string(state));
-}
-;
-import.load_player = [](int fighter, const char *nick) {
-    record("load " + std::to_string(fighter) + " " + nick);
-}
-;
-import.modifier_state = [] { return 0x43;
-}
-; // right Shift, left Shift and Caps
-import.save_frame = [](const char *path, int kind) {
-    record(std::string("save ") + path + " " + std::to_string(kind));
-return 0;
-}
-;
-import.set_perspective = [](double degrees) { record("fov " + std::to_string(degrees));
-}
-;
-set_script_import(&import);
+    script_import_seam table = {};
+    table.run_command = [](const char *text) { record(std::string("run ") + text); };
+    table.echo = [](const char *text) { record(std::string("echo ") + text); };
+    table.open_menu_state = [](int state) { record("menu " + std::to_string(state)); };
+    table.run_menu_enter = [](int state) { record("enter " + std::to_string(state)); };
+    table.load_player = [](int fighter, const char *nick) {
+        record("load " + std::to_string(fighter) + " " + nick);
+    };
+    table.modifier_state = [] { return 0x43; }; // right Shift, left Shift and Caps
+    table.save_frame = [](const char *path, int kind) {
+        record(std::string("save ") + path + " " + std::to_string(kind));
+        return 0;
+    };
+    table.set_perspective = [](double degrees) { record("fov " + std::to_string(degrees)); };
+    set_script_import(&table);
 }
 
-class api_match_test : public testing::Test {
+class api_match_test : public script_world_test {
   protected:
-    script_host *host = nullptr;
-
     void SetUp() override {
-        mkdir("data", 0755);
-        mkdir("data/script", 0755);
-        write_file("data/script/startup.lua", "");
         install_recorders();
-        ASSERT_EQ(init_world(), 0);
-        host = create_script_host();
-        ASSERT_NE(host, nullptr);
-    }
-    void TearDown() override {
-        free_script_host(host);
-        destroy_world();
-    }
-
-    void run(const std::string &code) {
-        ASSERT_EQ(luaL_dostring(host->lua, code.c_str()), 0) << lua_tostring(host->lua, -1);
-    }
-    // A Lua expression's value as text ("nil" for nil).
-    std::string value_of(const std::string &expression) {
-        run("RESULT = tostring(" + expression + ")");
-        lua_getglobal(host->lua, "RESULT");
-        std::string text = lua_tostring(host->lua, -1);
-        lua_pop(host->lua, 1);
-        return text;
-    }
-    // The error a call raises ("no error" when it raises none).
-    std::string error_of(const std::string &call) {
-        return value_of("select(2, pcall(function() " + call + " end)) or 'no error'");
+        script_world_test::SetUp();
     }
 };
 
