@@ -75,10 +75,10 @@ void install_gui() {
     window.recreate_gui = recreate_gui_manager;
     set_window_import(&window);
 
-    gui_import_seam import = gui_import;
-    import.file_list = get_file_list;
-    import.logged_in = logged_in;
-    import.run_console_line = run_menu_console_line;
-    import.end_program = stop_main_loop;
-    set_gui_import(&import);
+    gui_import_seam table = gui_import;
+    table.file_list = get_file_list;
+    table.logged_in = logged_in;
+    table.run_console_line = run_menu_console_line;
+    table.end_program = stop_main_loop;
+    set_gui_import(&table);
 }

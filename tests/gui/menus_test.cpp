@@ -65,27 +65,21 @@ class menu_model_test : public testing::Test {
         loaded_scripts.clear();
         end_requests = 0;
         logged_in = 0;
-        gui_import_seam import = {};
-        import.run_console_line = [](const char *line) { console_lines.push_back(line);
-    };
-    import.end_program = [] { ++end_requests;
+        gui_import_seam table = {};
+        table.run_console_line = [](const char *line) { console_lines.push_back(line); };
+        table.end_program = [] { ++end_requests; };
+        table.logged_in = [] { return logged_in; };
+        set_gui_import(&table);
+        core_script_seam script = {};
+        script.load_script = [](const char *path) {
+            loaded_scripts.push_back(path);
+            return 0;
+        };
+        set_core_script(&script);
+    }
+    void TearDown() override { bind_menu_displays(nullptr); }
+    display_model model;
 };
-import.logged_in = [] { return logged_in;
-}; // namespace
-set_gui_import(&import);
-core_script_seam script = {};
-script.load_script = [](const char *path) {
-    loaded_scripts.push_back(path);
-    return 0;
-};
-set_core_script(&script);
-}
-void TearDown() override {
-    bind_menu_displays(nullptr);
-}
-display_model model;
-}
-;
 
 TEST_F(menu_model_test, ToggleHidesAndShowsByTheTable) {
     struct toggle_case {
@@ -261,54 +255,53 @@ class gui_manager_test : public window_test {
         window.free_graphics = free_graphics;
         set_window_import(&window);
         install_gui();
-        gui_import_seam import = gui_import;
-        import.logged_in = [] { return 0;
-    };
-    set_gui_import(&import);
-    ASSERT_EQ(init_sdl(960, 540), 0);
-    init_gl_state();
-    ASSERT_EQ(init_graphics(), 0);
-    ASSERT_EQ(init_world(), 0);
-    rules_set_defaults(0, get_freeplay_rules());
-    new_game(get_freeplay_rules());
-    recreate_gui_manager();
-    manager = static_cast<GuiManager *>(get_menu_displays());
-    ASSERT_NE(manager, nullptr);
-} void TearDown() override {
-    set_current_menu_state(0);
-    bind_menu_displays(nullptr);
-    delete manager; // what the run would do at its end
-    free_graphics();
-    window_test::TearDown();
-}
-// The buttons of the menu of display n.
-std::vector<MKButton *> rows(int display) {
-    std::vector<MKButton *> out;
-    auto *menu = static_cast<MainMenu *>(manager->screen(display));
-    for (int i = 0; menu->button(i); ++i) out.push_back(menu->button(i));
-    return out;
-}
-void click(int x, int y) {
-    for (Uint8 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event event = {};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.type = type;
-            event.motion.x = static_cast<Uint16>(x);
-            event.motion.y = static_cast<Uint16>(y);
-        } else {
-            event.button.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = static_cast<Uint16>(x);
-            event.button.y = static_cast<Uint16>(y);
-        }
-        manager->pushInput(event);
-        manager->logicAndDraw();
+        gui_import_seam table = gui_import;
+        table.logged_in = [] { return 0; };
+        set_gui_import(&table);
+        ASSERT_EQ(init_sdl(960, 540), 0);
+        init_gl_state();
+        ASSERT_EQ(init_graphics(), 0);
+        ASSERT_EQ(init_world(), 0);
+        rules_set_defaults(0, get_freeplay_rules());
+        new_game(get_freeplay_rules());
+        recreate_gui_manager();
+        manager = static_cast<GuiManager *>(get_menu_displays());
+        ASSERT_NE(manager, nullptr);
     }
-}
-GuiManager *manager = nullptr;
-}
-;
+    void TearDown() override {
+        set_current_menu_state(0);
+        bind_menu_displays(nullptr);
+        delete manager; // what the run would do at its end
+        free_graphics();
+        window_test::TearDown();
+    }
+    // The buttons of the menu of display n.
+    std::vector<MKButton *> rows(int display) {
+        std::vector<MKButton *> out;
+        auto *menu = static_cast<MainMenu *>(manager->screen(display));
+        for (int i = 0; menu->button(i); ++i) out.push_back(menu->button(i));
+        return out;
+    }
+    void click(int x, int y) {
+        for (Uint8 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event = {};
+            event.type = type;
+            if (type == SDL_MOUSEMOTION) {
+                event.motion.type = type;
+                event.motion.x = static_cast<Uint16>(x);
+                event.motion.y = static_cast<Uint16>(y);
+            } else {
+                event.button.type = type;
+                event.button.button = SDL_BUTTON_LEFT;
+                event.button.x = static_cast<Uint16>(x);
+                event.button.y = static_cast<Uint16>(y);
+            }
+            manager->pushInput(event);
+            manager->logicAndDraw();
+        }
+    }
+    GuiManager *manager = nullptr;
+}; // namespace
 
 TEST_F(gui_manager_test, EveryDisplayHasItsScreenAndTheMenusTheirRows) {
     for (int display : {1, 2, 3, 4, 5, 6, 7, 11, 13, 15, 16, 19, 20, 21, 27, 28, 29, 30, 31, 32})

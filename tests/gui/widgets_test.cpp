@@ -215,28 +215,27 @@ TEST_F(widgets_test, FirstLetterFindsTheNextNameAndWrapsOnlyFromALaterRow) {
         std::ofstream(std::string("names/") + name) << "x";
     static dirlist *listing = dirlist_create();
     ASSERT_EQ(dirlist_read(listing, "names", ""), 7);
-    gui_import_seam import = {};
-    import.file_list = [](int i) { return i == 2 ? listing : nullptr;
-};
-set_gui_import(&import);
-FileListModel model(2);
-ASSERT_EQ(model.getNumberOfElements(), 7);
-EXPECT_EQ(model.getElementAt(3), "cherry");
-struct jump {
-    int key, selected, row;
-};
-const jump jumps[] = {
-    {'b', -1, 1}, {'a', -1, 0}, {'A', -1, -1}, // from row 0, exact case
-    {'a', 0, -1}, {'c', 0, 3},                 // no wrap to row 0
-    {'a', 2, 0},  {'p', 6, 6},  {'b', 1, 2},   // wraps, and may find itself
-};
-for (const jump &j : jumps)
-    EXPECT_EQ(model.findByFirstLetter(j.key, j.selected), j.row)
-        << static_cast<char>(j.key) << " from " << j.selected;
-FileListModel missing(1);
-EXPECT_EQ(missing.getNumberOfElements(), 0);
-EXPECT_EQ(missing.findByFirstLetter('a', -1), -1);
-dirlist_destroy(listing);
+    gui_import_seam table = {};
+    table.file_list = [](int i) { return i == 2 ? listing : nullptr; };
+    set_gui_import(&table);
+    FileListModel model(2);
+    ASSERT_EQ(model.getNumberOfElements(), 7);
+    EXPECT_EQ(model.getElementAt(3), "cherry");
+    struct jump {
+        int key, selected, row;
+    };
+    const jump jumps[] = {
+        {'b', -1, 1}, {'a', -1, 0}, {'A', -1, -1}, // from row 0, exact case
+        {'a', 0, -1}, {'c', 0, 3},                 // no wrap to row 0
+        {'a', 2, 0},  {'p', 6, 6},  {'b', 1, 2},   // wraps, and may find itself
+    };
+    for (const jump &j : jumps)
+        EXPECT_EQ(model.findByFirstLetter(j.key, j.selected), j.row)
+            << static_cast<char>(j.key) << " from " << j.selected;
+    FileListModel missing(1);
+    EXPECT_EQ(missing.getNumberOfElements(), 0);
+    EXPECT_EQ(missing.findByFirstLetter('a', -1), -1);
+    dirlist_destroy(listing);
 } // namespace
 
 TEST_F(widgets_test, TheScrollAreaDrawsFlatButtonsABandAndAnOutlinedMarker) {
