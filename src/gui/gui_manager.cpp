@@ -68,37 +68,13 @@ class chat_line_screen : public gui_screen {
     ChatInput chat_;
 };
 
-enum screen_kind { MENU_SCREEN, CHAT_LINE, WINDOWED_PLACEHOLDER, BARE_PLACEHOLDER };
+struct screen_row;
+using screen_maker = std::unique_ptr<gui_screen> (*)(gcn::Container *top, const screen_row &row);
 
 struct screen_row {
     int display;
     const char *name;
-    screen_kind kind;
-};
-
-// The fixed order in which the screens are made.
-constexpr screen_row SCREENS[] = {
-    {DISPLAY_GAME_RULES, "Game Rules", WINDOWED_PLACEHOLDER},
-    {DISPLAY_MAIN_MENU, "MainMenu", MENU_SCREEN},
-    {DISPLAY_OPTIONS_MENU, "MainMenu", MENU_SCREEN},
-    {DISPLAY_FREE_PLAY_MENU, "MainMenu", MENU_SCREEN},
-    {DISPLAY_FIGHT_SCHOOL_MENU, "MainMenu", MENU_SCREEN},
-    {DISPLAY_UTILS_MENU, "MainMenu", MENU_SCREEN},
-    {DISPLAY_SAVE_REPLAY, "Save Replay", WINDOWED_PLACEHOLDER},
-    {DISPLAY_MODS, "Mods", WINDOWED_PLACEHOLDER},
-    {DISPLAY_CREATE_ROOM, "Create Room", WINDOWED_PLACEHOLDER},
-    {DISPLAY_FLAME_FORGE, "Flame Forge", WINDOWED_PLACEHOLDER},
-    {DISPLAY_LOGIN, "Login", WINDOWED_PLACEHOLDER},
-    {DISPLAY_REGISTER, "Register", WINDOWED_PLACEHOLDER},
-    {DISPLAY_MULTIPLAYER, "Multi Player", WINDOWED_PLACEHOLDER},
-    {DISPLAY_HUD, "Hud", BARE_PLACEHOLDER},
-    {DISPLAY_CHAT_INPUT, "ChatInput", CHAT_LINE},
-    {DISPLAY_SETUP, "Setup", WINDOWED_PLACEHOLDER},
-    {DISPLAY_SCRIPTS, "Scripts", WINDOWED_PLACEHOLDER},
-    {DISPLAY_SHADERS, "Shaders", WINDOWED_PLACEHOLDER},
-    {DISPLAY_FLAME_BROWSER, "Flame Browser", WINDOWED_PLACEHOLDER},
-    {DISPLAY_REPLAYS, "Replays", WINDOWED_PLACEHOLDER},
-    {-1, "", BARE_PLACEHOLDER},
+    screen_maker make;
 };
 
 int count_rows(const main_menu_item *table) {
@@ -107,21 +83,47 @@ int count_rows(const main_menu_item *table) {
     return rows;
 }
 
-std::unique_ptr<gui_screen> make_screen(const screen_row &row, gcn::Container *top) {
-    switch (row.kind) {
-    case MENU_SCREEN: {
-        const main_menu_item *table = main_menu_table(row.display);
-        return std::make_unique<MainMenu>(top, table, count_rows(table));
-    }
-    case CHAT_LINE:
-        return std::make_unique<chat_line_screen>(top);
-    case WINDOWED_PLACEHOLDER:
-        return std::make_unique<placeholder_screen>(top, row.name, true);
-    case BARE_PLACEHOLDER:
-        return std::make_unique<placeholder_screen>(top, row.name, false);
-    }
-    return nullptr;
+std::unique_ptr<gui_screen> make_menu(gcn::Container *top, const screen_row &row) {
+    const main_menu_item *table = main_menu_table(row.display);
+    return std::make_unique<MainMenu>(top, table, count_rows(table));
 }
+
+std::unique_ptr<gui_screen> make_chat_line(gcn::Container *top, const screen_row &) {
+    return std::make_unique<chat_line_screen>(top);
+}
+
+std::unique_ptr<gui_screen> make_windowed_placeholder(gcn::Container *top, const screen_row &row) {
+    return std::make_unique<placeholder_screen>(top, row.name, true);
+}
+
+std::unique_ptr<gui_screen> make_bare_placeholder(gcn::Container *top, const screen_row &row) {
+    return std::make_unique<placeholder_screen>(top, row.name, false);
+}
+
+// The fixed order in which the screens are made, each by its own maker.
+constexpr screen_row SCREENS[] = {
+    {DISPLAY_GAME_RULES, "Game Rules", make_windowed_placeholder},
+    {DISPLAY_MAIN_MENU, "MainMenu", make_menu},
+    {DISPLAY_OPTIONS_MENU, "MainMenu", make_menu},
+    {DISPLAY_FREE_PLAY_MENU, "MainMenu", make_menu},
+    {DISPLAY_FIGHT_SCHOOL_MENU, "MainMenu", make_menu},
+    {DISPLAY_UTILS_MENU, "MainMenu", make_menu},
+    {DISPLAY_SAVE_REPLAY, "Save Replay", make_windowed_placeholder},
+    {DISPLAY_MODS, "Mods", make_windowed_placeholder},
+    {DISPLAY_CREATE_ROOM, "Create Room", make_windowed_placeholder},
+    {DISPLAY_FLAME_FORGE, "Flame Forge", make_windowed_placeholder},
+    {DISPLAY_LOGIN, "Login", make_windowed_placeholder},
+    {DISPLAY_REGISTER, "Register", make_windowed_placeholder},
+    {DISPLAY_MULTIPLAYER, "Multi Player", make_windowed_placeholder},
+    {DISPLAY_HUD, "Hud", make_bare_placeholder},
+    {DISPLAY_CHAT_INPUT, "ChatInput", make_chat_line},
+    {DISPLAY_SETUP, "Setup", make_windowed_placeholder},
+    {DISPLAY_SCRIPTS, "Scripts", make_windowed_placeholder},
+    {DISPLAY_SHADERS, "Shaders", make_windowed_placeholder},
+    {DISPLAY_FLAME_BROWSER, "Flame Browser", make_windowed_placeholder},
+    {DISPLAY_REPLAYS, "Replays", make_windowed_placeholder},
+    {-1, "", nullptr},
+};
 
 } // namespace
 
@@ -138,7 +140,7 @@ GuiManager::GuiManager(int width, int height)
     font_ = std::make_unique<TrueTypeFont>(FONT_SMALL);
     gcn::Widget::setGlobalFont(font_.get());
     for (const screen_row *row = SCREENS; row->display != -1; ++row)
-        screens_[row->display] = make_screen(*row, top_.get());
+        screens_[row->display] = row->make(top_.get(), *row);
     bind_menu_displays(this);
 }
 
