@@ -167,6 +167,16 @@ int queue_customs_download(const char *line) {
     return 0;
 }
 
+int copy_download_jobs(char (*lines)[TEXT_RING_LINE_SIZE], int capacity) {
+    if (!active || !lines) return 0;
+    std::lock_guard<std::mutex> lock(active->mutex);
+    int count = 0;
+    for (int i = 0; i < TEXT_RING_LINES && count < capacity; ++i)
+        if (active->jobs->lines[i][0])
+            n_strncpyz(lines[count++], active->jobs->lines[i], TEXT_RING_LINE_SIZE);
+    return count;
+}
+
 int take_download_notice(char *buffer, int size) {
     if (!active) return 1;
     std::lock_guard<std::mutex> lock(active->mutex);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "online/download_list.h"
+#include "platform/text_ring.h"
 
 #include <cstdio>
 
@@ -46,6 +47,10 @@ void stop_customs_downloader();
 // 0; 1 when nothing was queued ("queue full\n" on the standard error stream when the ring
 // holds 128 lines).
 int queue_customs_download(const char *line);
+
+// The job queue's waiting lines, the non-empty ones in storage order, copied under the
+// downloader's lock into lines (at most capacity): their count; 0 while no downloader runs.
+int copy_download_jobs(char (*lines)[TEXT_RING_LINE_SIZE], int capacity);
 
 // The next chat notice of a finished download into buffer: 0, or 1 when there is none.
 int take_download_notice(char *buffer, int size);

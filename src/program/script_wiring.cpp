@@ -6,12 +6,14 @@
 #include "gui/console/console.h"
 #include "gui/console/console_commands.h"
 #include "online/customs/custom_loading.h"
+#include "online/downloads.h"
 #include "platform/sound/sound_effects.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/window_hooks.h"
 #include "program/game_main.h"
 #include "program/player_controls.h"
 #include "render/camera/camera.h"
+#include "render/fighter_texture_loaders.h"
 #include "render/render_seam.h"
 #include "render/views.h"
 #include "script/script_host.h"
@@ -44,6 +46,16 @@ void install_core_table() {
     set_core_script(&script);
 }
 
+// A fighter's looks: its customisation's textures and the renderer's texture objects. The
+// trails keep their defaults until the renderer's trails exist.
+void install_looks(script_import_seam &table) {
+    table.rebuild_body_textures = load_player_body_textures;
+    table.make_part_gradient = make_part_colour_texture;
+    table.tint_part = tint_part_texture;
+    table.load_part_image = load_part_image;
+    table.load_part_texture = load_part_texture;
+}
+
 // What the script functions reach beside the host.
 void install_import_table() {
     script_import_seam table = {};
@@ -59,6 +71,12 @@ void install_import_table() {
     table.set_perspective = set_perspective;
     table.sound_enable = sound_enable;
     table.sound_disable = sound_disable;
+    table.spectator_name = [](int index) -> const char * {
+        spec_list *list = get_room_specs(0);
+        return list && index >= 0 && index < SPEC_NAMES ? list->names[index] : nullptr;
+    };
+    table.download_jobs = copy_download_jobs;
+    install_looks(table);
     set_script_import(&table);
 }
 

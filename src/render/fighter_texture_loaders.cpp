@@ -65,6 +65,16 @@ int load_part_texture(int fighter, int part, const char *directory) {
     return image ? load_named(image, directory, "", part_name(part), "") : 1;
 }
 
+int load_part_image(int fighter, int part, const char *directory, const char *name) {
+    return load_into(part_object(fighter, part, false), directory, name, 0);
+}
+
+void tint_part_texture(int fighter, int part, const float rgb[3]) {
+    texture *image = part_object(fighter, part, false);
+    if (image)
+        for (int i = 0; i < 3; ++i) image->tint[i] = rgb[i];
+}
+
 int load_part_bump(int fighter, int part, const char *directory) {
     texture *image = part_object(fighter, part, true);
     return image ? load_named(image, directory, "", part_name(part), "_bump") : 1;

@@ -15,6 +15,10 @@ int load_part_bump(int fighter, int part, const char *directory);
 int load_joint_texture(int fighter, int joint, const char *directory);
 int load_joint_bump(int fighter, int joint, const char *directory);
 int load_icon_texture(int fighter, const char *player, const char *directory);
+// The image "<directory>/<name>" into the part's texture (the name as given).
+int load_part_image(int fighter, int part, const char *directory, const char *name);
+// The part's texture takes the tint (RGB) it is drawn in; nothing without a texture object.
+void tint_part_texture(int fighter, int part, const float rgb[3]);
 
 // The part's gradient in the form of its shape in the fighter's live definition (the feet,
 // parts 19 and 20, in their own layout), and the fighter's split-colour texture.

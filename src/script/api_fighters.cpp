@@ -65,11 +65,6 @@ int arg_hand(lua_State *lua, int index) {
     return hand;
 }
 
-int push_vector(lua_State *lua, const dReal *v) {
-    for (int i = 0; i < 3; ++i) lua_pushnumber(lua, v[i]);
-    return 3;
-}
-
 void set_table_vector(lua_State *lua, const char *key, const dReal *v) {
     lua_newtable(lua);
     set_table_float(lua, "x", static_cast<float>(v[0]));
@@ -202,15 +197,6 @@ int get_body_angular_vel(lua_State *lua) {
     return push_vector(lua, dBodyGetAngularVel(slot->bodies[arg_body(lua, 2)]));
 }
 
-// Arguments 3..5 as a vector; false when one is not finite (it never reaches the engine).
-bool arg_finite_vector(lua_State *lua, dReal v[3]) {
-    for (int i = 0; i < 3; ++i) {
-        v[i] = lua_tonumber(lua, i + 3);
-        if (!std::isfinite(v[i])) return false;
-    }
-    return true;
-}
-
 int set_body_force(lua_State *lua) {
     check_arguments(lua,
                     "Usage, set_body_force( integer player, integer bodypart, number x, number y, "
@@ -219,7 +205,7 @@ int set_body_force(lua_State *lua) {
     player_slot *slot = arg_fighter(lua);
     const int body = arg_body(lua, 2);
     dReal force[3];
-    if (arg_finite_vector(lua, force))
+    if (arg_vector(lua, 3, force, HUGE_VAL))
         dBodySetForce(slot->bodies[body], force[0], force[1], force[2]);
     return 0;
 }
@@ -232,7 +218,7 @@ int set_body_torque(lua_State *lua) {
     player_slot *slot = arg_fighter(lua);
     const int body = arg_body(lua, 2);
     dReal torque[3];
-    if (arg_finite_vector(lua, torque))
+    if (arg_vector(lua, 3, torque, HUGE_VAL))
         dBodySetTorque(slot->bodies[body], torque[0], torque[1], torque[2]);
     return 0;
 }
@@ -338,7 +324,7 @@ player_customs &colored_fighter(lua_State *lua, const char *usage, const char *k
 }
 
 int set_blood_color(lua_State *lua) {
-    int color;
+    int color = 0;
     colored_fighter(lua, "Usage: set_blood_color(integer player, integer color)", "nn", 2, &color)
         .blood_color = color;
     return 0;
@@ -349,7 +335,7 @@ void fill_joints(int32_t *colors, int color) {
 }
 
 int set_joint_force_color(lua_State *lua) {
-    int color;
+    int color = 0;
     fill_joints(colored_fighter(lua, "Usage: set_joint_force_color(integer player, integer color)",
                                 "nn", 2, &color)
                     .force_colors,
@@ -358,7 +344,7 @@ int set_joint_force_color(lua_State *lua) {
 }
 
 int set_joint_relax_color(lua_State *lua) {
-    int color;
+    int color = 0;
     fill_joints(colored_fighter(lua, "Usage: set_joint_relax_color(integer player, integer color)",
                                 "nn", 2, &color)
                     .relax_colors,
@@ -367,7 +353,7 @@ int set_joint_relax_color(lua_State *lua) {
 }
 
 int set_selected_joint_force_color(lua_State *lua) {
-    int color;
+    int color = 0;
     player_customs &customs = colored_fighter(
         lua, "Usage: set_selected_joint_force_color(integer player, integer joint, integer color)",
         "nnn", 3, &color);
@@ -376,7 +362,7 @@ int set_selected_joint_force_color(lua_State *lua) {
 }
 
 int set_selected_joint_relax_color(lua_State *lua) {
-    int color;
+    int color = 0;
     player_customs &customs = colored_fighter(
         lua, "Usage: set_selected_joint_relax_color(integer player, integer joint, integer color)",
         "nnn", 3, &color);
@@ -385,7 +371,7 @@ int set_selected_joint_relax_color(lua_State *lua) {
 }
 
 int set_joint_color(lua_State *lua) {
-    int relax;
+    int relax = 0;
     player_customs &customs =
         colored_fighter(lua, "Usage: set_joint_color(integer player, integer relax, integer force)",
                         "nnn", 2, &relax);
@@ -410,7 +396,7 @@ int get_joint_color(lua_State *lua) {
 }
 
 int set_body_color(lua_State *lua) {
-    int color;
+    int color = 0;
     player_customs &customs = colored_fighter(
         lua, "Usage: set_body_color(integer player, integer body_index, integer color)", "nnn", 3,
         &color);
@@ -422,7 +408,7 @@ int set_body_color(lua_State *lua) {
 constexpr int TORSO_BODIES[] = {1, 2, 5, 8};
 
 int set_torso_color(lua_State *lua) {
-    int color;
+    int color = 0;
     player_customs &customs = colored_fighter(
         lua, "Usage: set_torso_color(integer player, integer color)\n", "nn", 2, &color);
     for (int body : TORSO_BODIES) customs.body_colors[body] = color;
@@ -439,7 +425,7 @@ int set_ghost_color(lua_State *lua) {
 }
 
 int set_ground_impact_color(lua_State *lua) {
-    int color;
+    int color = 0;
     colored_fighter(lua, "Usage: set_ground_impact_color(integer player, integer color)", "nn", 2,
                     &color)
         .ground_impact_color = color;
@@ -447,7 +433,7 @@ int set_ground_impact_color(lua_State *lua) {
 }
 
 int set_timex_color(lua_State *lua) {
-    int color;
+    int color = 0;
     colored_fighter(lua, "Usage: set_timex_color(integer player, integer color)", "nn", 2, &color)
         .timex_color = color;
     return 0;

@@ -2,6 +2,7 @@
 
 #include "script/api_fighters.h"
 #include "script/api_match.h"
+#include "script/api_objects.h"
 #include "script/script_host.h"
 
 #include <lua.hpp>
@@ -9,6 +10,7 @@
 const script_function *const script_function_tables[] = {
     match_functions,
     fighter_functions,
+    object_functions,
     nullptr,
 };
 

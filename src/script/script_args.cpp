@@ -60,3 +60,16 @@ float arg_float(lua_State *lua, int index) {
 void check_index(lua_State *lua, int value, int count, const char *message) {
     if (value < 0 || value >= count) raise_error(lua, message);
 }
+
+bool arg_vector(lua_State *lua, int first, double v[3], double bound) {
+    for (int i = 0; i < 3; ++i) {
+        v[i] = lua_tonumber(lua, first + i);
+        if (!std::isfinite(v[i]) || std::fabs(v[i]) > bound) return false;
+    }
+    return true;
+}
+
+int push_vector(lua_State *lua, const double v[3]) {
+    for (int i = 0; i < 3; ++i) lua_pushnumber(lua, v[i]);
+    return 3;
+}

@@ -26,3 +26,10 @@ float arg_float(lua_State *lua, int index);
 
 // Raises message unless 0 <= value < count.
 void check_index(lua_State *lua, int value, int count, const char *message);
+
+// Arguments first..first+2 as a vector: true when each is finite and at most bound in size
+// (only then may it reach the physics engine).
+bool arg_vector(lua_State *lua, int first, double v[3], double bound);
+
+// Pushes the three numbers of v: 3, the count of results.
+int push_vector(lua_State *lua, const double v[3]);

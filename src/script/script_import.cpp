@@ -5,6 +5,7 @@
 namespace {
 
 constexpr int FRAME_NOT_SAVED = -1;
+constexpr int NOT_DONE = 1;
 
 const script_import_seam import_defaults = {
     .run_command = ignore_slot,
@@ -20,6 +21,17 @@ const script_import_seam import_defaults = {
     .set_perspective = ignore_slot,
     .sound_enable = ignore_slot,
     .sound_disable = ignore_slot,
+    .spectator_name = no_object_slot<const char>,
+    .download_jobs = answer_slot<0>,
+    .rebuild_body_textures = ignore_slot,
+    .make_part_gradient = answer_slot<NOT_DONE>,
+    .tint_part = ignore_slot,
+    .load_part_image = answer_slot<NOT_DONE>,
+    .load_part_texture = answer_slot<NOT_DONE>,
+    .show_trail = ignore_slot,
+    .recolour_trail = ignore_slot,
+    .trail_colour = answer_slot<0>,
+    .add_trail_segment = ignore_slot,
 };
 
 } // namespace

@@ -193,12 +193,18 @@ TEST_F(DownloadWorker, AStopCutsASlowTransferAndAFullQueueSaysSo) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(queue_customs_download("one too many"), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "queue full\n");
+    // The waiting lines, as the scripts read them under the downloader's lock.
+    static char waiting[TEXT_RING_LINES][TEXT_RING_LINE_SIZE];
+    EXPECT_EQ(copy_download_jobs(waiting, 3), 3);
+    EXPECT_EQ(copy_download_jobs(waiting, TEXT_RING_LINES), 128);
+    EXPECT_STREQ(waiting[127], "someone");
 
     auto started = std::chrono::steady_clock::now();
     stop_customs_downloader();
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_LT(took, 3.0); // the stop did not wait for the server's 60 seconds
     EXPECT_EQ(queue_customs_download("after the end"), 1);
+    EXPECT_EQ(copy_download_jobs(waiting, TEXT_RING_LINES), 0);
     worker.stop(0); // the worker has ended: nothing to wait for
     EXPECT_NE(access("custom/bob/slow.png", F_OK), 0);
     EXPECT_EQ(jobs.count, 128); // the queued names were never served
