@@ -8,6 +8,7 @@ constexpr int NO_QUEUE_PLACE = -1;
 
 const gui_import_seam import_defaults = {
     .file_list = no_object_slot,
+    .refresh_file_list = answer_slot<-1>,
     .logged_in = answer_slot<0>,
     .run_console_line = ignore_slot,
     .end_program = ignore_slot,

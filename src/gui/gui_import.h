@@ -11,10 +11,21 @@
 
 struct dirlist;
 
+// The directory listings of the file screens.
+enum file_listing {
+    LISTING_REPLAYS = 0, // "replay", names holding "rpl"
+    LISTING_SCRIPTS = 1, // "data/script", "lua"
+    LISTING_MODS = 2,    // "data/mod", "mkm"
+    LISTING_SHADERS = 3, // "data/shader", "inc"
+};
+
 struct gui_import_seam {
     // Directory listing i (0 replays, 1 scripts, 2 mods, 3 world-shader files), refreshed
     // from its folder; null when it does not exist. Default: null.
     dirlist *(*file_list)(int i);
+    // Reads directory listing i afresh from its folder: its count, -1 when the folder cannot
+    // be opened. Default: -1, nothing read.
+    int (*refresh_file_list)(int i);
     // 1 while the local player is logged in. Default: 0.
     int (*logged_in)();
     // Runs one console command line as the player typed it.

@@ -1,10 +1,12 @@
 #include "gui/gui_manager.h"
 
 #include "gui/chat_input.h"
+#include "gui/file_list_screen.h"
 #include "gui/gui_import.h"
 #include "gui/gui_input.h"
 #include "gui/main_menu.h"
 #include "gui/menu_states.h"
+#include "gui/name_dialog.h"
 #include "gui/truetypefont.h"
 #include "render/current_color.h"
 #include "render/fonts.h"
@@ -100,6 +102,12 @@ std::unique_ptr<gui_screen> make_bare_placeholder(gcn::Container *top, const scr
     return std::make_unique<placeholder_screen>(top, row.name, false);
 }
 
+// A screen whose maker needs only the top container.
+template <std::unique_ptr<gui_screen> (*MAKE)(gcn::Container *)>
+std::unique_ptr<gui_screen> made_by(gcn::Container *top, const screen_row &) {
+    return MAKE(top);
+}
+
 // The fixed order in which the screens are made, each by its own maker.
 constexpr screen_row SCREENS[] = {
     {DISPLAY_GAME_RULES, "Game Rules", make_windowed_placeholder},
@@ -108,9 +116,9 @@ constexpr screen_row SCREENS[] = {
     {DISPLAY_FREE_PLAY_MENU, "MainMenu", make_menu},
     {DISPLAY_FIGHT_SCHOOL_MENU, "MainMenu", make_menu},
     {DISPLAY_UTILS_MENU, "MainMenu", make_menu},
-    {DISPLAY_SAVE_REPLAY, "Save Replay", make_windowed_placeholder},
-    {DISPLAY_MODS, "Mods", make_windowed_placeholder},
-    {DISPLAY_CREATE_ROOM, "Create Room", make_windowed_placeholder},
+    {DISPLAY_SAVE_REPLAY, "Save Replay", made_by<make_save_replay_screen>},
+    {DISPLAY_MODS, "Mods", made_by<make_mods_screen>},
+    {DISPLAY_CREATE_ROOM, "Create Room", made_by<make_create_room_screen>},
     {DISPLAY_FLAME_FORGE, "Flame Forge", make_windowed_placeholder},
     {DISPLAY_LOGIN, "Login", make_windowed_placeholder},
     {DISPLAY_REGISTER, "Register", make_windowed_placeholder},
@@ -118,10 +126,10 @@ constexpr screen_row SCREENS[] = {
     {DISPLAY_HUD, "Hud", make_bare_placeholder},
     {DISPLAY_CHAT_INPUT, "ChatInput", make_chat_line},
     {DISPLAY_SETUP, "Setup", make_windowed_placeholder},
-    {DISPLAY_SCRIPTS, "Scripts", make_windowed_placeholder},
-    {DISPLAY_SHADERS, "Shaders", make_windowed_placeholder},
+    {DISPLAY_SCRIPTS, "Scripts", made_by<make_scripts_screen>},
+    {DISPLAY_SHADERS, "Shaders", made_by<make_shaders_screen>},
     {DISPLAY_FLAME_BROWSER, "Flame Browser", make_windowed_placeholder},
-    {DISPLAY_REPLAYS, "Replays", make_windowed_placeholder},
+    {DISPLAY_REPLAYS, "Replays", made_by<make_replays_screen>},
     {-1, "", nullptr},
 };
 

@@ -1,5 +1,6 @@
 #include "program/gui_wiring.h"
 
+#include "core/replay/replay_list.h"
 #include "core/state/seams.h"
 #include "gui/console/console.h"
 #include "gui/display_table.h"
@@ -27,6 +28,22 @@ menu_list *create_menu_list() {
     menu_list *list = new (std::nothrow) menu_list;
     if (list) menu_list_init(*list, MENU_LIST_CURSOR);
     return list;
+}
+
+// Reads a file screen's listing afresh from its folder.
+int refresh_file_list(int i) {
+    switch (i) {
+    case LISTING_REPLAYS:
+        return list_replays();
+    case LISTING_SCRIPTS:
+        return list_scripts();
+    case LISTING_MODS:
+        return list_mods();
+    case LISTING_SHADERS:
+        return list_shaders();
+    default:
+        return -1;
+    }
 }
 
 int logged_in() {
@@ -77,6 +94,7 @@ void install_gui() {
 
     gui_import_seam table = gui_import;
     table.file_list = get_file_list;
+    table.refresh_file_list = refresh_file_list;
     table.logged_in = logged_in;
     table.run_console_line = run_menu_console_line;
     table.end_program = stop_main_loop;
