@@ -6,6 +6,7 @@
 // loads it asks for; replays and world-shader files are real files read and written.
 #include "../platform/window_test_support.h"
 #include "console_test_support.h"
+#include "gui_events.h"
 #include "headless_match.h"
 
 #include "core/content/players.h"
@@ -74,6 +75,16 @@ class screen_set : public display_set {
     void focusChatInput() override {}
     void activate(int) override {}
 };
+
+// A short local match played to its end, so that there is a replay to save. 0 on success.
+int play_short_match() {
+    game_rules rules{};
+    rules_set_defaults(0, &rules);
+    rules.matchframes = 30;
+    if (headless_start(&rules) != 0) return 1;
+    headless_play(headless_script(2, 10), false);
+    return 0;
+}
 
 void touch(const std::string &path) {
     write_file(path, "");
@@ -164,19 +175,7 @@ class file_screens_test : public window_test {
         for (char c : text) press(c, c);
     }
     void click(int x, int y) {
-        for (Uint8 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event = {};
-            event.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                event.motion.type = type;
-                event.motion.x = static_cast<Uint16>(x);
-                event.motion.y = static_cast<Uint16>(y);
-            } else {
-                event.button.type = type;
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.x = static_cast<Uint16>(x);
-                event.button.y = static_cast<Uint16>(y);
-            }
+        for (const SDL_Event &event : left_click_events(x, y)) {
             input.pushInput(event);
             frame();
         }
@@ -499,11 +498,7 @@ TEST_F(file_screens_test, ANameThatIsNotPlainIsRefusedAndNothingLoads) {
 
 TEST_F(file_screens_test, ALongReplayListScrollsAndADoubleClickPlaysTheReplay) {
     console_recorder rec(0);
-    game_rules rules{};
-    rules_set_defaults(0, &rules);
-    rules.matchframes = 30;
-    ASSERT_EQ(headless_start(&rules), 0);
-    headless_play(headless_script(2, 10), false);
+    ASSERT_EQ(play_short_match(), 0);
     for (int i = 0; i < 60; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "replay/r%02d.rpl", i);
@@ -545,11 +540,7 @@ TEST_F(file_screens_test, ALongReplayListScrollsAndADoubleClickPlaysTheReplay) {
 
 TEST_F(file_screens_test, SaveReplayWritesTheTypedNameAndKeepsOpenWhenItIsEmpty) {
     console_recorder rec(0);
-    game_rules rules{};
-    rules_set_defaults(0, &rules);
-    rules.matchframes = 30;
-    ASSERT_EQ(headless_start(&rules), 0);
-    headless_play(headless_script(2, 10), false);
+    ASSERT_EQ(play_short_match(), 0);
     NameDialog &save = dialog(DISPLAY_SAVE_REPLAY);
     open_menu_state(DISPLAY_SAVE_REPLAY);
     frame();

@@ -3,6 +3,7 @@
 // software OpenGL, with the program's wiring: its menus, a click on a row, and a video reset
 // that makes every screen again and comes back to the same state.
 #include "../platform/window_test_support.h"
+#include "gui_events.h"
 
 #include "core/content/game_rules.h"
 #include "core/match/new_game.h"
@@ -283,19 +284,7 @@ class gui_manager_test : public window_test {
         return out;
     }
     void click(int x, int y) {
-        for (Uint8 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event = {};
-            event.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                event.motion.type = type;
-                event.motion.x = static_cast<Uint16>(x);
-                event.motion.y = static_cast<Uint16>(y);
-            } else {
-                event.button.type = type;
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.x = static_cast<Uint16>(x);
-                event.button.y = static_cast<Uint16>(y);
-            }
+        for (const SDL_Event &event : left_click_events(x, y)) {
             manager->pushInput(event);
             manager->logicAndDraw();
         }
