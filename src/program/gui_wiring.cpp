@@ -67,6 +67,7 @@ void install_program_gui() {
     gui.free_menu_list = [](menu_list *list) { delete list; };
     gui.menu_shows_scene = [] { return menu_state_scene(get_current_menu_state()); };
     gui.open_menu_state_return = open_menu_state_return;
+    gui.set_menu_state = set_current_menu_state;
     gui.menu_back = menu_back;
     gui.submit_chat_input = submit_chat_input;
     gui.text_field_focused = get_gui_text_focus;

@@ -225,9 +225,10 @@ void open_menu(int state) {
     window_import.open_menu_state(state);
 }
 
-// The game screen again, with world picking on.
+// The game screen again, with world picking on. Only the state changes: entering the game
+// screen's state would start a new free-play match under the player's hover.
 void restore_menu_state() {
-    open_menu(MENU_GAME);
+    program_gui.set_menu_state(MENU_GAME);
     enable_world_picking();
 }
 

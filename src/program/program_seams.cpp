@@ -31,6 +31,7 @@ const program_gui_seam gui_defaults = {
     .init_hud_text = ignore_slot,
     .reset_chat_wrap_limits = ignore_slot,
     .open_menu_state_return = ignore_slot,
+    .set_menu_state = ignore_slot,
     .menu_back = ignore_slot,
     .submit_chat_input = ignore_slot,
     .set_chat_input_text = ignore_slot,

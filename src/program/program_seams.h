@@ -66,6 +66,9 @@ struct program_gui_seam {
     void (*reset_chat_wrap_limits)();
     // Opens menu state `state`, which returns to state return_state when it is done.
     void (*open_menu_state_return)(int state, int return_state);
+    // The current menu state becomes `state` without entering it (no entry action runs, no
+    // screen changes): how a pick puts the game screen back.
+    void (*set_menu_state)(int state);
     // The Escape key's step back from the current menu state.
     void (*menu_back)();
     // The chat line: its text sent (and the line closed), and its text replaced.

@@ -30,28 +30,10 @@ const char *const CENTRE = "240x60+360+290";
 
 TEST(HudRoad, AMatchInProgressAndItsEndShowTheirTexts) {
     int status = -1;
-    const std::string data = test_data_dir();
-    // The test data entry by entry, with a mod folder of our own beside its mods.
-    run_command("cp '" + data + "/../mulkevan' . && mkdir -p data/mod xdg && for e in '" + data +
-                    "'/*; do [ \"${e##*/}\" = mod ] || ln -s \"$e\" data/; done && ln -s '" + data +
-                    "'/mod/* data/mod/",
-                &status);
-    ASSERT_EQ(status, 0);
-    write_file("data/mod/short.mkm", "version 1\nmessage two short turns\ngamerule\n"
-                                     "   matchframes 40\n   turnframes 20\n");
-    // count IMAGE REGION COLOUR: its pixels of that colour; changed A B REGION: the pixels of
-    // the region that differ; shot NAME: the window now.
+    ASSERT_EQ(make_game_directory_with_mod("short.mkm", SHORT_MATCH_MOD), 0);
     write_file("road.sh", game_road_helpers() + "status_region=" + STATUS + " timer=" + TIMER +
                               " centre=" + CENTRE + " text='" + TEXT + "' orange='" + ORANGE +
                               "'\n" + R"SH(
-count() {
-    convert "$1" -crop "$2" +repage -fuzz 12% -fill white +opaque "$3" -fill black \
-        -opaque "$3" -format '%[fx:round(w*h*(1-mean))]' info:
-}
-changed() {
-    compare -metric AE -fuzz 10% "$1[$3]" "$2[$3]" null: 2>&1 | awk '{ print int($1) }'
-}
-shot() { import -window "$id" "$1"; }
 hint_shown() { [ "$(count "$1" "$status_region" "$text")" -gt 200 ]; }
 start_game -antialiasing 0 short.mkm
 if wait_for_window && leave_login; then

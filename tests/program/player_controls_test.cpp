@@ -86,6 +86,10 @@ class Controls : public window_test {
         set_window_import(&window);
         program_gui_seam gui = program_gui;
         gui.menu_back = [] { note("back"); };
+        gui.set_menu_state = [](int state) {
+            shown_menu = state;
+            note("state " + std::to_string(state));
+        };
         gui.submit_chat_input = [] { note("submit"); };
         gui.set_chat_input_text = [](const char *text) { note(std::string("text ") + text); };
         set_program_gui(&gui);
@@ -456,6 +460,23 @@ TEST_F(Controls, AClickThroughAJointCentreSelectsAndEditsIt) {
     EXPECT_EQ(calls.empty(), false);
     EXPECT_NE(joined().find("sound 6 28"), std::string::npos) << joined();
     ghost_stop();
+}
+
+// A pick that changes the selection puts the game screen back by its state alone: entering
+// the game screen's state would start a new free-play match (and turn the camera) under a
+// mere hover.
+TEST_F(Controls, ASelectionChangeReturnsToTheGameScreenWithoutEnteringIt) {
+    play_context *context = get_play_context();
+    context->selected_fighter = 0;
+    shown_menu = 27; // the chat line over the game
+    double at[3], from[3];
+    joint_centre(0, 5, at);
+    ray_to(at, from);
+    pick_body_part(0, 0, from, at);
+    EXPECT_EQ(context->selected_joint, 5);
+    EXPECT_EQ(shown_menu, 0);
+    EXPECT_NE(joined().find("state 0"), std::string::npos) << joined();
+    EXPECT_EQ(joined().find("menu "), std::string::npos) << joined();
 }
 
 TEST_F(Controls, AHandIsPickedOnlyWhileGrippingIsAllowed) {

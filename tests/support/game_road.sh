@@ -16,6 +16,10 @@
 #                   (the window's bottom-left corner shows the floor, not the white backdrop).
 # stop_game         ends the game with SIGTERM, waits for it and writes its exit status to
 #                   status.txt.
+# shot NAME         takes a screenshot of the window ($id) into NAME.
+# count I R C       prints how many pixels of region R (WxH+X+Y) of image I have colour C
+#                   (within 12%).
+# changed A B R     prints how many pixels of region R differ between images A and B.
 
 start_game() {
     XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy ./mulkevan "$@" \
@@ -57,4 +61,17 @@ stop_game() {
     kill -TERM "$pid"
     wait "$pid"
     echo $? >status.txt
+}
+
+shot() {
+    import -window "$id" "$1"
+}
+
+count() {
+    convert "$1" -crop "$2" +repage -fuzz 12% -fill white +opaque "$3" -fill black \
+        -opaque "$3" -format '%[fx:round(w*h*(1-mean))]' info:
+}
+
+changed() {
+    compare -metric AE -fuzz 10% "$1[$3]" "$2[$3]" null: 2>&1 | awk '{ print int($1) }'
 }

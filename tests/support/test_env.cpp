@@ -21,6 +21,20 @@ int make_game_directory() {
     return status;
 }
 
+const char *const SHORT_MATCH_MOD =
+    "version 1\nmessage two short turns\ngamerule\n   matchframes 40\n   turnframes 20\n";
+
+int make_game_directory_with_mod(const std::string &mod_name, const std::string &mod_text) {
+    int status = -1;
+    const std::string data = test_data_dir();
+    run_command("cp '" + data + "/../mulkevan' . && mkdir -p data/mod xdg && for e in '" + data +
+                    "'/*; do [ \"${e##*/}\" = mod ] || ln -s \"$e\" data/; done && ln -s '" + data +
+                    "'/mod/* data/mod/",
+                &status);
+    if (status == 0) write_file("data/mod/" + mod_name, mod_text);
+    return status;
+}
+
 std::string game_road_helpers() {
     return ". '" + test_source_dir() + "/tests/support/game_road.sh'\n";
 }

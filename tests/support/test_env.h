@@ -15,6 +15,11 @@ std::string run_command(const std::string &command_line, int *status = nullptr);
 // Makes the working directory a program directory for a test of the real program: the built
 // program, the build's data linked as "data" and "xdg" for the per-user files. 0 on success.
 int make_game_directory();
+// The same, with a mod of the test's own beside the build's mods: "data" is then a directory
+// of links to the build's data, its "mod" a directory of links plus data/mod/<mod_name>.
+int make_game_directory_with_mod(const std::string &mod_name, const std::string &mod_text);
+// A mod of two turns of 20 frames: a whole match played with the space bar twice.
+extern const char *const SHORT_MATCH_MOD;
 
 // A shell line that loads the functions for driving the real program under the virtual
 // display (start_game, game_window, wait_until, wait_for_window, leave_login, stop_game; see
