@@ -25,7 +25,9 @@ for i, layer in enumerate(CORE):
 ALLOWED["platform/sound"] = ["platform"] + CORE
 ALLOWED["render/camera"] = ["platform"] + CORE
 ALLOWED["render/assets"] = ["platform", "core/base"]
-ALLOWED["render"] = ["platform", "platform/window", "render/camera", "render/assets"] + CORE
+ALLOWED["render/particles"] = ["platform", "core/base"]
+ALLOWED["render"] = (["platform", "platform/window", "render/camera", "render/assets",
+                      "render/particles"] + CORE)
 ALLOWED["gui"] = (["platform", "platform/window", "render", "render/camera", "render/assets",
                    "gui/console"] + CORE)
 ALLOWED["online/customs"] = ["platform"] + CORE
