@@ -277,7 +277,7 @@ TEST(CustomsFiles, HostileLinesAreRefusedOneByOneAndTheRestIsKept) {
         EXPECT_TRUE(std::isfinite(r.flames[0].scaled[p])) << p;
         EXPECT_EQ(r.flames[0].raw[p], 0) << p;
     }
-    EXPECT_EQ(r.flames[0].raw[3], 50);
+    EXPECT_EQ(r.flames[0].raw[3], 1) << "blend held to its range 0..1";
 
     // A missing file leaves a cleared record.
     EXPECT_EQ(load_customs("missing.dat", &r), 1);
@@ -313,26 +313,32 @@ TEST(FlameParams, SetFlameParamKeepsRawAndScaledForms) {
         float scaled;
     };
     const scale_case cases[] = {
-        {20, 50, 50, 7.5f},           // 30 x 0.5^2
-        {0, 7.9f, 7, 7.9f},           // as given
-        {1, 50, 50, 0.25f},           // (0.01 v)^2
-        {2, 90, 90, 0.9f},            // 0.01 v
-        {5, 255, 255, 1.0f},          // v / 255
-        {14, 51, 51, 0.2f},           //
-        {15, 40, 40, 0.04f},          // 0.001 v
-        {19, 50, 50, 1.5f},           // 0.01 v + 1
-        {31, -50, -50, -0.0125f},     // 0.1 (0.01 v)^3
-        {41, 50, 50, 0.000025f},      // 0.0001 (0.01 v)^2
-        {43, 50, 50, 0.000625f},      // 0.01 (0.01 v)^4
-        {44, 50, 50, 0.00000625f},    // 0.0001 (0.01 v)^4
-        {45, 50, 50, 5.0f},           // 0.1 v
-        {51, 50, 50, 0.125f},         // (0.01 v)^3
-        {40, 100, 100, 1.0f},         // orbit_magnitude as timestep
-        {48, 100, 100, 0.1f},         // follow_epsilon as gravity
-        {36, -5.7f, -5, -0.0057f},    // truncated toward zero
-        {43, 1e30f, 0, 0},            // its fourth power overflows: taken as 0
-        {1, -1e25f, 0, 0},            // its square overflows
-        {0, 1e30f, INT32_MAX, 1e30f}, // as given: finite, the raw form held to int32
+        {20, 50, 50, 7.5f},        // 30 x 0.5^2
+        {0, 7.9f, 7, 7.9f},        // as given
+        {1, 50, 50, 0.25f},        // (0.01 v)^2
+        {2, 90, 90, 0.9f},         // 0.01 v
+        {5, 255, 255, 1.0f},       // v / 255
+        {14, 51, 51, 0.2f},        //
+        {15, 40, 40, 0.04f},       // 0.001 v
+        {19, 50, 50, 1.5f},        // 0.01 v + 1
+        {31, -50, -50, -0.0125f},  // 0.1 (0.01 v)^3
+        {41, 50, 50, 0.000025f},   // 0.0001 (0.01 v)^2
+        {43, 50, 50, 0.000625f},   // 0.01 (0.01 v)^4
+        {44, 50, 50, 0.00000625f}, // 0.0001 (0.01 v)^4
+        {45, 50, 50, 5.0f},        // 0.1 v
+        {51, 50, 50, 0.125f},      // (0.01 v)^3
+        {40, 100, 100, 1.0f},      // orbit_magnitude as timestep
+        {48, 100, 100, 0.1f},      // follow_epsilon as gravity
+        {36, -5.7f, -5, -0.0057f}, // truncated toward zero
+        {43, 1e30f, 0, 0},         // its fourth power overflows: taken as 0
+        {1, -1e25f, 0, 0},         // its square overflows
+        {0, 1e30f, 20, 20},        // held to the row's range: body 20 at most
+        {0, -3, 0, 0},             //
+        {50, 21, 20, 20},          // the sink's body
+        {39, 1000, 20, 20},        // the orbit's body
+        {20, 400, 100, 30},        // emit_amount at most 100: 30 x 1^2
+        {33, -250, -100, -0.1f},   // gravity down to -100
+        {5, 256, 255, 1.0f},       // a colour up to 255
     };
     for (const scale_case &c : cases) {
         flame_record record{};

@@ -143,6 +143,10 @@ void set_flame_param(flame_record *record, int param, float value) {
     // An infinity or NaN from a file, or a number so large that its scaled form overflows,
     // counts as 0, so every scaled parameter stays finite.
     if (!std::isfinite(value) || !std::isfinite(scaled(scalings[param], value))) value = 0;
+    // Held to the row's range, so no value from a file or a server indexes a fighter's
+    // bodies out of range or asks the emitter for more than the editor offers.
+    const flame_param_row &row = flame_param_rows[param];
+    value = std::fmin(std::fmax(value, row.min), row.max);
     record->raw[param] = truncated(value);
     record->scaled[param] = scaled(scalings[param], value);
 }

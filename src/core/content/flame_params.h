@@ -18,8 +18,8 @@ extern const flame_param_row flame_param_rows[FLAME_PARAM_COUNT + 1];
 
 // Parameter 0..51 of record := value: the raw form is value truncated to an integer, the scaled
 // form the parameter's own scaling of value (e.g. emit_amount 50 scales to 30 x 0.5^2 = 7.5).
-// An infinite or NaN value, or one whose scaled form would overflow, counts as 0. Any other
-// parameter changes nothing.
+// An infinite or NaN value, or one whose scaled form would overflow, counts as 0; a value
+// outside the row's range is held to it (min..max) first. Any other parameter changes nothing.
 void set_flame_param(flame_record *record, int param, float value);
 
 // Every raw and scaled value 0: a flame that emits nothing.
