@@ -11,8 +11,8 @@
 
 namespace {
 
-// The renderer's loaders behind the loading's import. The trails and the flame texture keep
-// their defaults until the renderer's trails and flames exist.
+// The renderer's loaders behind the loading's import (the trails' and the flame texture's are
+// the trails and flames wiring's).
 void install_customs_import() {
     customs_import_seam images = customs_import;
     images.load_part_texture = load_part_texture;

@@ -40,6 +40,7 @@
 #include "program/script_wiring.h"
 #include "program/shader_wiring.h"
 #include "program/sound_wiring.h"
+#include "program/trails_wiring.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
@@ -173,6 +174,7 @@ int game_main(int argc, char **argv) {
     install_textures();
     install_shader_path();
     install_bump_mapping();
+    install_trails_and_flames();
     install_chat();
     install_console();
     install_scripting();
