@@ -22,37 +22,6 @@ namespace {
 
 // ---- index checks ----
 
-// The spellings of the index messages: most functions' and get_body_info's and
-// get_joint_info's.
-struct index_messages {
-    const char *player, *body, *joint;
-};
-constexpr index_messages PLAIN = {"player index out of range", "body index out of range",
-                                  "joint index out of range"};
-constexpr index_messages CAPITAL = {"Player index out of range", "Body index out of range",
-                                    "Joint index out of range"};
-
-// The fighter of argument 1 (checked against the match's fighters, and built).
-player_slot *arg_fighter(lua_State *lua, const index_messages &messages = PLAIN) {
-    const int player = arg_int(lua, 1);
-    check_index(lua, player, get_game_state()->players, messages.player);
-    player_slot *slot = get_built_slot(player);
-    if (!slot) raise_error(lua, messages.player);
-    return slot;
-}
-
-int arg_body(lua_State *lua, int index, const index_messages &messages = PLAIN) {
-    const int body = arg_int(lua, index);
-    check_index(lua, body, BODY_COUNT, messages.body);
-    return body;
-}
-
-int arg_joint(lua_State *lua, int index, const index_messages &messages = PLAIN) {
-    const int joint = arg_int(lua, index);
-    check_index(lua, joint, JOINT_COUNT, messages.joint);
-    return joint;
-}
-
 int arg_color(lua_State *lua, int index) {
     const int color = arg_int(lua, index);
     check_index(lua, color, NAMED_COLOR_COUNT, "color index out of range");
@@ -99,8 +68,8 @@ void geom_sides(dGeomID geom, dReal sides[3]) {
 int get_body_info(lua_State *lua) {
     check_arguments(lua, "Usage: body = get_body_info(integer player_index, integer body_index)\n",
                     "nn");
-    player_slot *slot = arg_fighter(lua, CAPITAL);
-    const int body = arg_body(lua, 2, CAPITAL);
+    player_slot *slot = arg_fighter(lua, CAPITAL_INDEX_MESSAGES);
+    const int body = arg_body(lua, 2, CAPITAL_INDEX_MESSAGES);
     const body_def *row = get_body_row(slot->slot_index, body);
     lua_newtable(lua);
     set_table_string(lua, "name", body_name(body));
@@ -124,8 +93,8 @@ int get_body_info(lua_State *lua) {
 int get_joint_info(lua_State *lua) {
     check_arguments(lua, "Usage: get_joint_info(integer player_index, integer joint_index)\n",
                     "nn");
-    player_slot *slot = arg_fighter(lua, CAPITAL);
-    const int joint = arg_joint(lua, 2, CAPITAL);
+    player_slot *slot = arg_fighter(lua, CAPITAL_INDEX_MESSAGES);
+    const int joint = arg_joint(lua, 2, CAPITAL_INDEX_MESSAGES);
     const int state = get_joint_state(slot->slot_index, joint);
     const joint_def *row = get_joint_row(slot->slot_index, joint);
     lua_newtable(lua);

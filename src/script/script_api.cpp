@@ -1,5 +1,6 @@
 #include "script/script_api.h"
 
+#include "script/api_draw.h"
 #include "script/api_fighters.h"
 #include "script/api_match.h"
 #include "script/api_objects.h"
@@ -8,10 +9,7 @@
 #include <lua.hpp>
 
 const script_function *const script_function_tables[] = {
-    match_functions,
-    fighter_functions,
-    object_functions,
-    nullptr,
+    match_functions, fighter_functions, object_functions, draw_functions, nullptr,
 };
 
 void register_script_functions(script_host *host) {

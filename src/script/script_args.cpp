@@ -1,5 +1,9 @@
 #include "script/script_args.h"
 
+#include "core/sim/joint_motors.h"
+#include "core/state/game_state.h"
+#include "core/state/player_slot.h"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -72,4 +76,29 @@ bool arg_vector(lua_State *lua, int first, double v[3], double bound) {
 int push_vector(lua_State *lua, const double v[3]) {
     for (int i = 0; i < 3; ++i) lua_pushnumber(lua, v[i]);
     return 3;
+}
+
+const index_messages INDEX_MESSAGES = {"player index out of range", "body index out of range",
+                                       "joint index out of range"};
+const index_messages CAPITAL_INDEX_MESSAGES = {
+    "Player index out of range", "Body index out of range", "Joint index out of range"};
+
+player_slot *arg_fighter(lua_State *lua, const index_messages &messages) {
+    const int player = arg_int(lua, 1);
+    check_index(lua, player, get_game_state()->players, messages.player);
+    player_slot *slot = get_built_slot(player);
+    if (!slot) raise_error(lua, messages.player);
+    return slot;
+}
+
+int arg_body(lua_State *lua, int index, const index_messages &messages) {
+    const int body = arg_int(lua, index);
+    check_index(lua, body, BODY_COUNT, messages.body);
+    return body;
+}
+
+int arg_joint(lua_State *lua, int index, const index_messages &messages) {
+    const int joint = arg_int(lua, index);
+    check_index(lua, joint, JOINT_COUNT, messages.joint);
+    return joint;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 struct lua_State;
+struct player_slot;
 
 // The kinds of a check, one character per argument read: 'n' a number (integer arguments
 // too), 's' a string (a number converts), 't' a table, 'f' a function. Fewer arguments than
@@ -33,3 +34,17 @@ bool arg_vector(lua_State *lua, int first, double v[3], double bound);
 
 // Pushes the three numbers of v: 3, the count of results.
 int push_vector(lua_State *lua, const double v[3]);
+
+// The spellings of the index messages: most functions' and those of the two info readers
+// (get_body_info, get_joint_info), which begin with a capital.
+struct index_messages {
+    const char *player, *body, *joint;
+};
+extern const index_messages INDEX_MESSAGES, CAPITAL_INDEX_MESSAGES;
+
+// The fighter of argument 1, checked against the match's fighters (0..players-1) and built;
+// else raises the player message.
+player_slot *arg_fighter(lua_State *lua, const index_messages &messages = INDEX_MESSAGES);
+// Argument index as a body (0..20) or a joint (0..19); else raises the message.
+int arg_body(lua_State *lua, int index, const index_messages &messages = INDEX_MESSAGES);
+int arg_joint(lua_State *lua, int index, const index_messages &messages = INDEX_MESSAGES);

@@ -6,6 +6,7 @@ namespace {
 
 constexpr int FRAME_NOT_SAVED = -1;
 constexpr int NOT_DONE = 1;
+constexpr int NO_TEXTURE_SLOT = -1;
 
 const script_import_seam import_defaults = {
     .run_command = ignore_slot,
@@ -32,6 +33,32 @@ const script_import_seam import_defaults = {
     .recolour_trail = ignore_slot,
     .trail_colour = answer_slot<0>,
     .add_trail_segment = ignore_slot,
+    .set_color = ignore_slot,
+    .load_texture = answer_slot<NO_TEXTURE_SLOT>,
+    .unload_texture = ignore_slot,
+    .draw_rect = ignore_slot,
+    .draw_texture_rect = ignore_slot,
+    .draw_ring = ignore_slot,
+    .draw_text = ignore_slot,
+    .draw_boxed_text = ignore_slot,
+    .draw_body_preview = ignore_slot,
+    .draw_sphere = ignore_slot,
+    .draw_box = ignore_slot,
+    .draw_capsule = ignore_slot,
+    .draw_flat_ring = ignore_slot,
+    .project_to_screen = answer_slot<0>,
+    .chat_line_count = answer_slot<0>,
+    .chat_view_lines = answer_slot<0>,
+    .chat_lines_compact = answer_slot<0>,
+    .chat_lines_full = answer_slot<0>,
+    .chat_line_kind = answer_slot<0>,
+    .draw_chat_line = ignore_slot,
+    .set_chat_geometry = ignore_slot,
+    .draw_chat_lines = ignore_slot,
+    .chat_input_activate = ignore_slot,
+    .chat_input_deactivate = ignore_slot,
+    .chat_input_is_active = answer_slot<0>,
+    .chat_input_clear = ignore_slot,
 };
 
 } // namespace

@@ -2,12 +2,13 @@
 // the whole run (the start-up script runs at start, the match flow's, the camera's, the 2D
 // pass's and the chat's hooks fire, the state is closed at exit), a console hook's answer
 // decides whether a line shows in the chat, and a start-up script that fails is reported
-// while the game runs on.
+// while the game runs on; a script's drawing hooks draw a frame of shapes, a texture and text.
 #include "chat_pixels.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -131,6 +132,76 @@ TEST(script_program, AFailingStartupScriptIsReportedAndTheGameRunsOn) {
             << read_file("stderr.txt");
         run_command("rm -rf data mulkevan xdg *.txt hooks.log");
     }
+}
+
+// Draws in both hooks: a green sphere in the scene (its window point noted), then in 2D a red
+// quad, a quad of an empty texture slot, the cyan texture in white (loaded twice at the first
+// frame, once the renderer runs: the same slot), yellow text in the big font and a blue disk.
+// The ids and the sphere's point go to drawn.log once 30 frames have been drawn.
+const char *const DRAWING_STARTUP = R"(local log = io.open("drawn.log", "wb")
+local frames, first, sx, sy = 0
+set_event_hook("draw3d", function()
+    set_color(0, 1, 0, 1)
+    draw_sphere(0, 0, 1, 0.25)
+    sx, sy = get_screen_pos(0, 0, 1)
+end)
+set_event_hook("draw2d", function()
+    if not first then
+        first = load_texture("cyan.tga")
+        log:write(first, " ", load_texture("cyan.tga"), "\n")
+    end
+    set_color(1, 0, 0, 1)
+    draw_quad(100, 100, 80, 60)
+    draw_quad(300, 100, 80, 60, 100)
+    set_color(1, 1, 1, 1)
+    draw_quad(500, 100, 80, 60, first)
+    set_color(1, 1, 0, 1)
+    draw_text("MULKEVAN", 100, 300, 0)
+    set_color(0, 0, 1, 1)
+    draw_disk(700, 130, 0, 30, 32, 1, 0, 360, 0)
+    frames = frames + 1
+    if frames == 30 and sx then
+        log:write(sx, " ", sy, "\n")
+        log:close()
+    end
+end)
+)";
+
+// The pixels of a region where green stands clearly above red and blue.
+long green_pixels(const std::string &image, const std::string &region) {
+    return std::stol(run_command("convert " + image + " -crop " + region +
+                                 " +repage -fx 'g > r + 0.2 && g > b + 0.2' "
+                                 "-format '%[fx:round(mean*w*h)]' info:"));
+}
+
+TEST(script_program, TheDrawingHooksDrawShapesTexturesAndTextInTheFrame) {
+    install_program(DRAWING_STARTUP);
+    int status = -1;
+    run_command("convert -size 16x16 xc:'rgb(0,255,255)' -compress None data/script/cyan.tga",
+                &status);
+    ASSERT_EQ(status, 0);
+    run_until("[ \"$(wc -l <drawn.log 2>/dev/null)\" = 2 ]");
+    EXPECT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
+    EXPECT_EQ(read_file("stderr.txt").find("Lua script error"), std::string::npos)
+        << read_file("stderr.txt");
+    int first = -1, again = -2, sx = 0, sy = 0;
+    ASSERT_EQ(std::sscanf(read_file("drawn.log").c_str(), "%d %d %d %d", &first, &again, &sx, &sy),
+              4)
+        << read_file("drawn.log");
+    EXPECT_GE(first, 0);
+    EXPECT_EQ(again, first);
+    // The quad in its colour; the empty slot's quad draws nothing; the texture's quad.
+    EXPECT_GT(region_pixels("shot.png", "80x60+100+100", "rgb(255,0,0)"), 4500);
+    EXPECT_LT(region_pixels("shot.png", "80x60+300+100", "rgb(255,0,0)", 40), 10);
+    EXPECT_GT(region_pixels("shot.png", "80x60+500+100", "rgb(0,255,255)"), 4500);
+    // The text's glyphs and the disk (a circle of radius 30 fills about 2800 pixels).
+    EXPECT_GT(region_pixels("shot.png", "300x60+100+300", "rgb(255,255,0)", 30), 300);
+    EXPECT_GT(region_pixels("shot.png", "60x60+670+100", "rgb(0,0,255)"), 2000);
+    // The sphere around its projected point.
+    ASSERT_TRUE(sx > 20 && sx < 940 && sy > 20 && sy < 520) << sx << " " << sy;
+    EXPECT_GT(green_pixels("shot.png",
+                           "20x20+" + std::to_string(sx - 10) + "+" + std::to_string(sy - 10)),
+              150);
 }
 
 } // namespace

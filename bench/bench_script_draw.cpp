@@ -1,0 +1,115 @@
+// The HUD pass's whole frame of the default match (scene, fighter passes, overlays, HUD texts,
+// chat) drawn at 960 x 540 and swapped, with a script whose draw2d hook makes 200 draw_text
+// calls, against the same frame with the hook's slot empty, in the same run: the median of
+// each, the difference and the cost of one call. Run from the program's directory (its data,
+// its start-up script); needs a display (the bench target runs it under xvfb-run).
+#include "core/content/game_rules.h"
+#include "core/match/match_result.h"
+#include "core/match/new_game.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "gui/chat_log.h"
+#include "gui/chat_render.h"
+#include "gui/hud_scene.h"
+#include "platform/options.h"
+#include "platform/window/window.h"
+#include "program/customs_wiring.h"
+#include "program/game_main.h"
+#include "program/run_loop.h"
+#include "program/script_wiring.h"
+#include "render/camera/camera.h"
+#include "render/fonts.h"
+#include "render/render_seam.h"
+#include "render/scene.h"
+#include "script/script_host.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <lua.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int WIDTH = 960, HEIGHT = 540;
+constexpr int WARM_UP_FRAMES = 20, MEASURED_FRAMES = 200, TEXT_CALLS = 200;
+
+using clock_type = std::chrono::steady_clock;
+
+script_host *bench_host = nullptr;
+bool hook_on = false;
+
+// The median milliseconds of a swapped, finished HUD frame.
+double hud_frame_ms() {
+    std::vector<double> frames;
+    for (int frame = 0; frame < WARM_UP_FRAMES + MEASURED_FRAMES; ++frame) {
+        auto start = clock_type::now();
+        render_frame(
+            WIDTH, HEIGHT, [](int) { draw_hud(get_live_rules(), get_match_result()); }, 0);
+        SDL_GL_SwapBuffers();
+        glFinish();
+        if (frame >= WARM_UP_FRAMES)
+            frames.push_back(
+                std::chrono::duration<double, std::milli>(clock_type::now() - start).count());
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames[frames.size() / 2];
+}
+
+const char *const TEXT_HOOK = R"(set_event_hook("draw2d", function()
+    set_color(1, 1, 0, 1)
+    for i = 1, 200 do
+        draw_text("a line a script draws ^02with a colour", 10 + i % 7, (i % 25) * 20, 1)
+    end
+end))";
+
+} // namespace
+
+int main() {
+    option_table[OPT_FRAMERATE].value = 60;
+    option_table[OPT_ANTIALIASING].value = 0;
+    init_sdl(WIDTH, HEIGHT);
+    init_gl_state();
+    install_textures();
+    install_customs();
+    init_graphics();
+    init_world();
+    rules_set_defaults(0, get_freeplay_rules());
+    new_game(get_freeplay_rules());
+    reset_auto_camera_default(get_game_state(), 0);
+    if (init_font_ttf() != 0) return 1;
+    init_chat_overlay();
+    chat_create_views();
+    reset_chat_wrap_limits();
+
+    // The game's script wiring for the drawing functions, its 2D pass reaching this host.
+    install_scripting();
+    bench_host = create_script_host();
+    if (!bench_host || luaL_dostring(bench_host->lua, TEXT_HOOK) != 0) {
+        std::fprintf(stderr, "the bench's draw2d hook did not load\n");
+        return 1;
+    }
+    render_import_seam render = render_import;
+    render.run_draw2d_hooks = [] {
+        if (hook_on) hook_draw2d(bench_host);
+    };
+    set_render_import(&render);
+
+    const double plain = hud_frame_ms();
+    hook_on = true;
+    const double hooked = hud_frame_ms();
+    std::printf("HUD frame at %dx%d: median %.2f ms without a draw2d hook, %.2f ms with a hook "
+                "making %d draw_text calls (+%.2f ms, %.2f us a call)\n",
+                WIDTH, HEIGHT, plain, hooked, TEXT_CALLS, hooked - plain,
+                (hooked - plain) * 1000 / TEXT_CALLS);
+
+    free_script_host(bench_host);
+    free_chat_overlay();
+    free_fonts();
+    free_graphics();
+    shutdown_sdl();
+    return 0;
+}
