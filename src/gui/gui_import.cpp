@@ -19,6 +19,8 @@ const gui_import_seam import_defaults = {
     .live_shout = no_object_slot,
     .editable_pick = answer_slot<0>,
     .belt_min_qi = answer_slot<int32_t{0}>,
+    .spectator_name = no_object_slot,
+    .end_camera_drag = ignore_slot,
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 // The GUI's import: what its screens, menu states and HUD need from the program above them
 // (the directory listings, the login, the console's command lines, the end of the run, the room
 // browser's refresh, and for the HUD the online services' fighter queue, money, shouts and belts,
-// and the player controls' picking), one table handed over once. The program's wiring installs the
-// real functions at start-up; tests install recorders. Every slot is always callable: until
-// something is installed it is a default that does nothing (and answers as the GUI alone would).
-// Main thread only.
+// the player controls' picking, the spectators and the end of a camera drag), one table handed
+// over once. The program's wiring installs the real functions at start-up; tests install
+// recorders. Every slot is always callable: until something is installed it is a default that
+// does nothing (and answers as the GUI alone would). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +50,12 @@ struct gui_import_seam {
     // The minimum qi of a belt row (0 the top row); a fighter's own belt name shows from the
     // minimum of row CUSTOM_BELT_ROW on. Default: 0.
     int32_t (*belt_min_qi)(int row);
+
+    // The HUD player list's: spectator j of chat tab 0's list (the game server's spectators),
+    // null outside the list (the default); and the end of the camera's right-button drag when
+    // the moderation popup opens (the input released and the cursor shown; default nothing).
+    const char *(*spectator_name)(int j);
+    void (*end_camera_drag)();
 };
 
 enum { CUSTOM_BELT_ROW = 3 };

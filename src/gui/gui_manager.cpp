@@ -4,6 +4,7 @@
 #include "gui/file_list_screen.h"
 #include "gui/gui_import.h"
 #include "gui/gui_input.h"
+#include "gui/hud_player_list.h"
 #include "gui/main_menu.h"
 #include "gui/menu_states.h"
 #include "gui/name_dialog.h"
@@ -24,24 +25,22 @@ constexpr int PLACEHOLDER_WIDTH = 320;
 constexpr int PLACEHOLDER_HEIGHT = 60;
 
 // A screen whose contents are not there yet: a titled, empty window centred on the window
-// while shown (or nothing at all for the screens that draw over the game without a window).
+// while shown.
 class placeholder_screen : public gui_screen {
   public:
-    placeholder_screen(gcn::Container *top, const char *title, bool windowed)
-        : top_(top), window_(title), windowed_(windowed) {
+    placeholder_screen(gcn::Container *top, const char *title) : top_(top), window_(title) {
         window_.setSize(PLACEHOLDER_WIDTH, PLACEHOLDER_HEIGHT);
         window_.setMovable(false);
     }
     void show() override {
         if (shown_) return;
-        if (windowed_)
-            top_->add(&window_, top_->getWidth() / 2 - PLACEHOLDER_WIDTH / 2,
-                      top_->getHeight() / 2 - PLACEHOLDER_HEIGHT / 2);
+        top_->add(&window_, top_->getWidth() / 2 - PLACEHOLDER_WIDTH / 2,
+                  top_->getHeight() / 2 - PLACEHOLDER_HEIGHT / 2);
         shown_ = true;
     }
     void hide() override {
         if (!shown_) return;
-        if (windowed_) top_->remove(&window_);
+        top_->remove(&window_);
         shown_ = false;
     }
     bool isShown() const override { return shown_; }
@@ -49,7 +48,6 @@ class placeholder_screen : public gui_screen {
   private:
     gcn::Container *top_;
     gcn::Window window_;
-    bool windowed_;
     bool shown_ = false;
 };
 
@@ -95,11 +93,11 @@ std::unique_ptr<gui_screen> make_chat_line(gcn::Container *top, const screen_row
 }
 
 std::unique_ptr<gui_screen> make_windowed_placeholder(gcn::Container *top, const screen_row &row) {
-    return std::make_unique<placeholder_screen>(top, row.name, true);
+    return std::make_unique<placeholder_screen>(top, row.name);
 }
 
-std::unique_ptr<gui_screen> make_bare_placeholder(gcn::Container *top, const screen_row &row) {
-    return std::make_unique<placeholder_screen>(top, row.name, false);
+std::unique_ptr<gui_screen> make_hud(gcn::Container *top, const screen_row &) {
+    return std::make_unique<Hud>(top);
 }
 
 // A screen whose maker needs only the top container.
@@ -123,7 +121,7 @@ constexpr screen_row SCREENS[] = {
     {DISPLAY_LOGIN, "Login", make_windowed_placeholder},
     {DISPLAY_REGISTER, "Register", make_windowed_placeholder},
     {DISPLAY_MULTIPLAYER, "Multi Player", make_windowed_placeholder},
-    {DISPLAY_HUD, "Hud", make_bare_placeholder},
+    {DISPLAY_HUD, "Hud", make_hud},
     {DISPLAY_CHAT_INPUT, "ChatInput", make_chat_line},
     {DISPLAY_SETUP, "Setup", make_windowed_placeholder},
     {DISPLAY_SCRIPTS, "Scripts", made_by<make_scripts_screen>},

@@ -75,9 +75,6 @@ class MKClickListBox : public MKListBox, public gcn::ActionListener {
     bool double_clicked_ = false;
 };
 
-// The toolkit's list box as it is (the popup menus).
-class MKPopListBox : public gcn::ListBox {};
-
 class MKScrollArea : public gcn::ScrollArea {
   public:
     explicit MKScrollArea(gcn::Widget *content);

@@ -50,6 +50,12 @@ int logged_in() {
     return is_logged_in() ? 1 : 0;
 }
 
+// The HUD player list's spectators: chat tab 0's list, which the game server fills.
+const char *game_spectator(int j) {
+    const spec_list *list = get_room_specs(0);
+    return list && j >= 0 && j < SPEC_NAMES ? list->names[j] : nullptr;
+}
+
 // A menu's console line (the uke challenge's script) runs as a script's command.
 void run_menu_console_line(const char *line) {
     run_command(line, ORIGIN_SCRIPT);
@@ -99,5 +105,7 @@ void install_gui() {
     table.logged_in = logged_in;
     table.run_console_line = run_menu_console_line;
     table.end_program = stop_main_loop;
+    table.spectator_name = game_spectator;
+    table.end_camera_drag = end_camera_drag;
     set_gui_import(&table);
 }

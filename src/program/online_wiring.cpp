@@ -11,6 +11,7 @@
 #include "online/room_watch.h"
 #include "online/server_records.h"
 #include "online/service_addresses.h"
+#include "platform/string_util.h"
 #include "platform/window/turn_alert.h"
 #include "platform/window/window.h"
 #include "program/game_main.h"
@@ -76,9 +77,24 @@ void install_online() {
     set_core_online(&online);
 }
 
-// The whisper partner the game server's connection keeps, as the chat lines reach it.
+// Chat tab 0's spectator list as the game server's "SPECS" line gives it, and its count of
+// names.
+void set_game_spectators(const char (*names)[SPEC_NAME_SIZE], int count) {
+    spec_list *list = get_room_specs(0);
+    if (!list) return;
+    int named = 0;
+    for (int i = 0; i < SPEC_NAMES; ++i) {
+        n_strncpyz(list->names[i], i < count ? names[i] : "", SPEC_NAME_SIZE);
+        if (list->names[i][0]) ++named;
+    }
+    get_play_context()->spectator_count = named;
+}
+
+// The whisper partner the game server's connection keeps, as the chat lines reach it, and the
+// game's spectators.
 void install_chat() {
     core_chat_seam chat = core_chat;
+    chat.set_spectators = set_game_spectators;
     chat.get_whisper_partner = get_whisper_partner;
     chat.clear_whisper_partner = clear_whisper_partner;
     set_core_chat(&chat);

@@ -299,6 +299,11 @@ void stop_main_loop() {
     running = 0;
 }
 
+void end_camera_drag() {
+    release_input();
+    dragging = 0;
+}
+
 void recreate_gui_manager() {
     if (gui_manager) program_gui.delete_gui(gui_manager);
     gui_manager = program_gui.create_gui();

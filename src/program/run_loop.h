@@ -27,8 +27,8 @@ struct main_callbacks {
 // options; the sounds loaded when the audio device opened; init_gl_state; the world preset;
 // init_graphics; the GUI manager; start_profile; the init callback; then passes (process_events,
 // finish_frame) while the running flag is set; then save_settings, free_graphics, the sounds
-// freed when the audio device is open, shutdown_sdl, and the GUI manager deleted. 0 when the run was
-// stopped. 1 when it had no window: init_sdl failed (then nothing else is done), init_graphics
+// freed when the audio device is open, shutdown_sdl, and the GUI manager deleted. 0 when the run
+// was stopped. 1 when it had no window: init_sdl failed (then nothing else is done), init_graphics
 // failed, or a pass lost the window (then the run ends at once, without save_settings).
 int run_main_loop(const main_callbacks *callbacks);
 
@@ -73,6 +73,10 @@ void init_gl_state();
 
 // End the loop after the current pass (the console's and the menus' quit commands).
 void stop_main_loop();
+
+// Ends a right-button camera drag (a popup took the press): the input released, the cursor
+// shown and the drag flag cleared. Without a drag the cursor is shown all the same.
+void end_camera_drag();
 
 // Deletes the GUI manager (when there is one) and makes a new one: a video reset.
 void recreate_gui_manager();

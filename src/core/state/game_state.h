@@ -104,6 +104,7 @@ struct play_context {
     int32_t batch_state;      // batch_state_id
     int32_t committed_fighter_count;
     int32_t staged_fighter_count;
+    int32_t spectator_count; // the names in chat tab 0's spectator list ("SPECS")
     char author[256];
     char fight_name[256];
     int32_t title_shown_flag;
