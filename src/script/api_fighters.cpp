@@ -5,14 +5,19 @@
 #include "core/content/part_names.h"
 #include "core/content/players.h"
 #include "core/content/rpg_stats.h"
+#include "core/match/game_step.h"
 #include "core/match/shop_scene.h"
 #include "core/sim/grips.h"
 #include "core/sim/joint_motors.h"
 #include "core/sim/ode_util.h"
+#include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/player_slot.h"
+#include "platform/paths.h"
+#include "platform/string_util.h"
 #include "script/script_args.h"
 #include "script/script_host.h"
+#include "script/script_import.h"
 
 #include <cmath>
 #include <cstdio>
@@ -419,6 +424,315 @@ int get_color_info(lua_State *lua) {
     return 1;
 }
 
+// ---- body and joint geometry ----
+
+// The slot's live definition rows, which a later rebuild of the world is made from; null when
+// the slot has none of its own.
+body_def *body_row(const player_slot *slot, int body) {
+    body_def *rows = get_mod_tables()->body_defs[slot->slot_index];
+    return rows ? &rows[body] : nullptr;
+}
+
+joint_def *joint_row(const player_slot *slot, int joint) {
+    joint_def *rows = get_mod_tables()->joint_defs[slot->slot_index];
+    return rows ? &rows[joint] : nullptr;
+}
+
+void copy_floats(float *to, const double *from) {
+    for (int i = 0; i < 3; ++i) to[i] = static_cast<float>(from[i]);
+}
+
+int set_joint_radius(lua_State *lua) {
+    check_arguments(lua,
+                    "Usage: set_joint_radius(integer player_index, integer joint_index, number "
+                    "radius)\n",
+                    "nnn");
+    player_slot *slot = arg_fighter(lua);
+    const int joint = arg_joint(lua, 2);
+    const double radius = lua_tonumber(lua, 3);
+    // Only a radius the engine can take: above 0, finite and within the world's bound.
+    if (!within_bound(radius, MOD_SIZE_LIMIT)) raise_error(lua, "invalid radius");
+    dGeomSphereSetRadius(slot->joint_spheres[joint], radius);
+    if (joint_def *row = joint_row(slot, joint)) row->radius = static_cast<float>(radius);
+    n_strncpyz(get_live_rules()->mod, "custom_creation", RULE_TEXT_SIZE);
+    return 0;
+}
+
+int set_joint_pos(lua_State *lua) {
+    check_arguments(lua,
+                    "Usage: set_joint_pos(integer player_index, integer joint_index, number x, "
+                    "number y, number z)\n",
+                    "nnnnn");
+    player_slot *slot = arg_fighter(lua);
+    const int joint = arg_joint(lua, 2);
+    double pos[3];
+    if (!arg_vector(lua, 3, pos, WORLD_EXTENT)) return 0;
+    if (joint_def *row = joint_row(slot, joint)) copy_floats(row->pos, pos);
+    // The sphere sits on its body in the body's own frame, as the fighter's build puts it.
+    if (dBodyID body = dGeomGetBody(slot->joint_geoms[joint])) {
+        dVector3 local;
+        dBodyGetPosRelPoint(body, pos[0], pos[1], pos[2], local);
+        dGeomSetPosition(slot->joint_spheres[joint], local[0], local[1], local[2]);
+    }
+    if (slot->hinges[joint]) dJointSetHingeAnchor(slot->hinges[joint], pos[0], pos[1], pos[2]);
+    return 0;
+}
+
+int set_body_pos(lua_State *lua) {
+    check_arguments(lua,
+                    "Usage: set_body_pos(integer player_index, integer body_index, number x, "
+                    "number y, number z)\n",
+                    "nnnnn");
+    player_slot *slot = arg_fighter(lua);
+    const int body = arg_body(lua, 2);
+    double pos[3];
+    if (!arg_vector(lua, 3, pos, WORLD_EXTENT)) return 0;
+    if (body_def *row = body_row(slot, body)) copy_floats(row->pos, pos);
+    dBodySetPosition(slot->bodies[body], pos[0], pos[1], pos[2]);
+    return 0;
+}
+
+int set_body_sides(lua_State *lua) {
+    check_arguments(lua,
+                    "Usage: set_body_sides(integer player_index, integer body_index, number x, "
+                    "number y, number z)\n",
+                    "nnnnn");
+    player_slot *slot = arg_fighter(lua);
+    const int body = arg_body(lua, 2);
+    body_def *row = body_row(slot, body);
+    double sides[3];
+    // Nothing for a negative size, and the sides the shape uses reach the engine only above 0
+    // and within the world's bound.
+    if (!row || !arg_vector(lua, 3, sides, HUGE_VAL)) return 0;
+    if (sides[0] < 0 || sides[1] < 0 || sides[2] < 0) return 0;
+    if (!shape_sides_fit(row->shape, sides[0], sides[1], sides[2])) return 0;
+    copy_floats(row->sides, sides);
+    resize_body_geom(slot->slot_index, body, 0);
+    return 0;
+}
+
+int set_body_rotation(lua_State *lua) {
+    check_arguments(lua,
+                    "Usage: set_body_rotation(integer player_index, integer body_index, number x, "
+                    "number y, number z)\n",
+                    "nnnnn");
+    player_slot *slot = arg_fighter(lua);
+    const int body = arg_body(lua, 2);
+    body_def *row = body_row(slot, body);
+    double angles[3];
+    // Taken when the world is next built; body 4 (THORAX) keeps its own.
+    if (row && body != 4 && arg_vector(lua, 3, angles, HUGE_VAL)) copy_floats(row->rot, angles);
+    return 0;
+}
+
+int indicate_joint(lua_State *lua) {
+    check_arguments(lua, "Usage: set_joint_color(integer player, integer joint, int indicate)\n",
+                    "nnn");
+    player_slot *slot = arg_fighter(lua);
+    const int joint = arg_joint(lua, 2);
+    const named_color &color = named_colors[arg_int(lua, 3) ? COLOR_NEPTUNE : COLOR_HOLD];
+    for (int i = 0; i < 3; ++i) slot->indicator_colors[joint][i] = color.rgb[i];
+    return 0;
+}
+
+// ---- what a hand holds ----
+
+int get_grip_lock(lua_State *lua) {
+    check_arguments(lua, "Usage: get_grip_lock(integer player_index, integer hand_id)\n", "nn");
+    player_slot *slot = arg_fighter(lua);
+    const int hand = arg_hand(lua, 2);
+    dJointID grip = slot->grip_joints[hand];
+    const geom_info *info = nullptr;
+    if (grip) {
+        const int object = slot->grip_targets[hand];
+        if (object >= 0) {
+            const env_object *held = get_env_object(object);
+            if (held && held->geom) info = static_cast<const geom_info *>(dGeomGetData(held->geom));
+        } else if (dBodyID other = dJointGetBody(grip, 1)) {
+            info = static_cast<const geom_info *>(dBodyGetData(other));
+        }
+    }
+    if (!info) {
+        lua_pushinteger(lua, -1);
+        return 1;
+    }
+    lua_pushinteger(lua, info->player);
+    lua_pushinteger(lua, info->kind);
+    lua_pushinteger(lua, info->part);
+    dVector3 anchor;
+    dJointGetHingeAnchor(grip, anchor);
+    return 3 + push_vector(lua, anchor);
+}
+
+// ---- gradients ----
+
+// The bodies that take gradients: all but the head and the torso (0, 1, 2, 5 and 8).
+bool takes_gradient(int body) {
+    return body != 0 && body != 1 && body != 2 && body != 5 && body != 8;
+}
+
+int set_gradient(lua_State *lua, const char *usage,
+                 int32_t (player_customs::*colors)[CUSTOMS_PART_COUNT]) {
+    int color = 0;
+    player_customs &customs = colored_fighter(lua, usage, "nn", 2, &color);
+    for (int body = 0; body < BODY_COUNT; ++body)
+        if (takes_gradient(body)) (customs.*colors)[body] = color;
+    script_import.rebuild_body_textures(arg_int(lua, 1));
+    return 0;
+}
+
+int set_gradient_primary_color(lua_State *lua) {
+    return set_gradient(lua, "Usage: set_gradient_primary_color(integer player, integer color)",
+                        &player_customs::gradient_colors_1);
+}
+
+int set_gradient_secondary_color(lua_State *lua) {
+    return set_gradient(lua, "Usage: set_gradient_secondary_color(integer player, integer color)",
+                        &player_customs::gradient_colors_2);
+}
+
+// The first body the gradients are written to: its pair tells whether a call changes anything.
+constexpr int FIRST_GRADIENT_BODY = 3;
+
+int set_gradient_color(lua_State *lua) {
+    int first = 0;
+    player_customs &customs = colored_fighter(
+        lua, "Usage: set_gradient_color(number player, number color1, number color2)\n", "nnn", 2,
+        &first);
+    const int second = arg_color(lua, 3);
+    if (customs.gradient_colors_1[FIRST_GRADIENT_BODY] == first &&
+        customs.gradient_colors_2[FIRST_GRADIENT_BODY] == second)
+        return 0;
+    const int fighter = arg_int(lua, 1);
+    const float *a = named_colors[first].rgb, *b = named_colors[second].rgb;
+    const float white[3] = {1, 1, 1};
+    for (int body = 0; body < BODY_COUNT; ++body) {
+        if (!takes_gradient(body)) continue;
+        customs.gradient_colors_1[body] = first;
+        customs.gradient_colors_2[body] = second;
+        script_import.tint_part(fighter, body, white);
+        script_import.make_part_gradient(fighter, body, a, b);
+        // One colour makes no gradient: the part is drawn in that colour's tint.
+        if (first == second) script_import.tint_part(fighter, body, a);
+    }
+    return 0;
+}
+
+// ---- trails ----
+
+// The fighter's trails in the shop's order: left hand, right hand, left leg, right leg.
+constexpr const char *TRAIL_KEYS[TRAIL_COUNT] = {"lh", "rh", "ll", "rl"};
+
+int set_vamushop(lua_State *lua) {
+    check_arguments(lua, "Usage: set_vamushop(integer player)", "n");
+    player_slot *slot = arg_fighter(lua);
+    const player_customs &customs = slot->customs;
+    // The ghost colour is the one set_ghost_color gives: the ghost slot's.
+    const player_slot *ghost = get_player(slot->slot_index + get_game_state()->players);
+    lua_newtable(lua);
+    set_table_int(lua, "blood_color", customs.blood_color);
+    set_table_int(lua, "torso_color", customs.body_colors[1]);
+    set_table_int(lua, "ghost_color", (ghost ? ghost : slot)->customs.ghost_color);
+    set_table_int(lua, "impact_color", customs.ground_impact_color);
+    set_table_int(lua, "grad_sec_color", customs.gradient_colors_2[FIRST_GRADIENT_BODY]);
+    set_table_int(lua, "grad_pri_color", customs.gradient_colors_1[FIRST_GRADIENT_BODY]);
+    for (int limb = 0; limb < TRAIL_COUNT; ++limb) {
+        float rgba[4] = {1, 1, 1, 1};
+        if (!script_import.trail_colour(slot->slot_index, limb, rgba))
+            rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1;
+        char key[16];
+        for (int c = 0; c < 4; ++c) {
+            std::snprintf(key, sizeof key, "%s_trail_%c", TRAIL_KEYS[limb], "rgba"[c]);
+            set_table_float(lua, key, rgba[c]);
+        }
+    }
+    return 1;
+}
+
+int arg_limb(lua_State *lua, int index, const char *message) {
+    const int limb = arg_int(lua, index);
+    check_index(lua, limb, TRAIL_COUNT, message);
+    return limb;
+}
+
+constexpr const char *TRAIL_RANGE = "trails part out of range";
+
+// The trail is shown when its colour is not 0, in that colour's RGB.
+void color_trail(int fighter, int limb, int color) {
+    script_import.show_trail(fighter, limb, color != 0);
+    script_import.recolour_trail(fighter, limb, named_colors[color].rgb);
+}
+
+int set_trail_color(lua_State *lua) {
+    int color = 0;
+    colored_fighter(lua, "Usage: set_trail_color(integer player, integer color)", "nn", 2, &color);
+    for (int limb = 0; limb < TRAIL_COUNT; ++limb) color_trail(arg_int(lua, 1), limb, color);
+    return 0;
+}
+
+int set_separate_trail_color(lua_State *lua) {
+    int color = 0;
+    colored_fighter(
+        lua, "Usage: set_separate_trail_color(integer player, integer bodypart, integer color)",
+        "nnn", 3, &color);
+    color_trail(arg_int(lua, 1), arg_limb(lua, 2, TRAIL_RANGE), color);
+    return 0;
+}
+
+int set_separate_trail_color_2(lua_State *lua) {
+    check_arguments(lua,
+                    "Usage: set_separate_trail_color_2(integer player, integer bodypart, integer "
+                    "r, integer g, integer b, integer a)",
+                    "nnnnnn");
+    player_slot *slot = arg_fighter(lua);
+    const int limb = arg_limb(lua, 2, TRAIL_RANGE);
+    const float rgb[3] = {arg_float(lua, 3), arg_float(lua, 4), arg_float(lua, 5)};
+    script_import.show_trail(slot->slot_index, limb, 1);
+    script_import.recolour_trail(slot->slot_index, limb, rgb); // the alpha is read, not used
+    return 0;
+}
+
+int add_trail_particle(lua_State *lua) {
+    check_arguments(lua,
+                    "Usage: add_trail_particle(integer player, integer emitter_id, number pt1_x, "
+                    "number pt1_y, number pt1_z, number pt2_x, number pt2_y, number pt2_z)",
+                    "nnnnnnnn");
+    player_slot *slot = arg_fighter(lua);
+    const int limb = arg_limb(lua, 2, "Emitter index out of range");
+    double a[3], b[3];
+    if (arg_vector(lua, 3, a, WORLD_EXTENT) && arg_vector(lua, 6, b, WORLD_EXTENT))
+        script_import.add_trail_segment(slot->slot_index, limb, a, b, 1);
+    return 0;
+}
+
+// ---- textures ----
+
+// Both loaders answer one integer: 0 when the image loaded, 1 when it did not (also for a
+// name that is refused).
+int push_loaded(lua_State *lua, int failed) {
+    lua_pushinteger(lua, failed ? 1 : 0);
+    return 1;
+}
+
+int set_body_texture(lua_State *lua) {
+    check_arguments(lua,
+                    "Usage: set_body_texture(int body, int number) where body=bodyparts and "
+                    "number=texture number\n",
+                    "nn");
+    const int body = arg_body(lua, 1);
+    const body_def *row = get_body_row(0, body);
+    char name[DEF_NAME_SIZE + 16]; // a definition name and a number always fit
+    std::snprintf(name, sizeof name, "%s%d", row ? row->name : "", arg_int(lua, 2));
+    // The definition name comes from the mod: it names a file only when it is a plain name.
+    if (!check_plain_name(name, MK_FILE_NAME_MAX, "texture name")) return push_loaded(lua, 1);
+    return push_loaded(lua, script_import.load_part_image(0, body, "customise/data/script", name));
+}
+
+int get_head_info(lua_State *lua) {
+    const int body = arg_body(lua, 1); // a call without its argument asks for the head
+    return push_loaded(lua, script_import.load_part_texture(0, body, "data/script/customise"));
+}
+
 int uninit_vamushop(lua_State *) {
     stop_vamushop();
     return 0;
@@ -459,5 +773,22 @@ const script_function fighter_functions[] = {
     {"set_timex_color", set_timex_color},
     {"get_color_info", get_color_info},
     {"uninit_vamushop", uninit_vamushop},
+    {"set_joint_radius", set_joint_radius},
+    {"set_joint_pos", set_joint_pos},
+    {"set_body_pos", set_body_pos},
+    {"set_body_sides", set_body_sides},
+    {"set_body_rotation", set_body_rotation},
+    {"indicate_joint", indicate_joint},
+    {"get_grip_lock", get_grip_lock},
+    {"set_gradient_primary_color", set_gradient_primary_color},
+    {"set_gradient_secondary_color", set_gradient_secondary_color},
+    {"set_gradient_color", set_gradient_color},
+    {"set_vamushop", set_vamushop},
+    {"set_trail_color", set_trail_color},
+    {"set_separate_trail_color", set_separate_trail_color},
+    {"set_separate_trail_color_2", set_separate_trail_color_2},
+    {"add_trail_particle", add_trail_particle},
+    {"set_body_texture", set_body_texture},
+    {"get_head_info", get_head_info},
     {nullptr, nullptr},
 };

@@ -8,22 +8,82 @@
 #include "core/content/rpg_stats.h"
 #include "core/match/game_step.h"
 #include "core/match/match_flow.h"
+#include "core/sim/grips.h"
+#include "core/sim/joint_motors.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/player_slot.h"
 #include "script/script_host.h"
+#include "script/script_import.h"
 #include "script_world_fixture.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <lua.hpp>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
 class api_fighters_test : public script_world_test {};
+
+// What the looks and trail slots of the import were asked, and what they answer.
+struct looks_call {
+    std::string what;
+    int fighter, part;
+    float rgb[3];
+    std::string text;
+};
+std::vector<looks_call> looks_calls;
+int image_answer = 0;
+
+void install_looks_recorders() {
+    looks_calls.clear();
+    script_import_seam table = {};
+    table.rebuild_body_textures = [](int fighter) {
+        looks_calls.push_back({"rebuild", fighter, -1, {}, ""});
+    };
+    table.make_part_gradient = [](int fighter, int part, const float a[3], const float b[3]) {
+        looks_calls.push_back({"gradient", fighter, part, {a[0], b[0], 0}, ""});
+        return 0;
+    };
+    table.tint_part = [](int fighter, int part, const float rgb[3]) {
+        looks_calls.push_back({"tint", fighter, part, {rgb[0], rgb[1], rgb[2]}, ""});
+    };
+    table.load_part_image = [](int fighter, int part, const char *directory, const char *name) {
+        looks_calls.push_back({"image", fighter, part, {}, std::string(directory) + "/" + name});
+        return image_answer;
+    };
+    table.load_part_texture = [](int fighter, int part, const char *directory) {
+        looks_calls.push_back({"texture", fighter, part, {}, directory});
+        return image_answer;
+    };
+    table.show_trail = [](int fighter, int limb, int shown) {
+        looks_calls.push_back({"show", fighter, limb, {float(shown), 0, 0}, ""});
+    };
+    table.recolour_trail = [](int fighter, int limb, const float rgb[3]) {
+        looks_calls.push_back({"recolour", fighter, limb, {rgb[0], rgb[1], rgb[2]}, ""});
+    };
+    table.trail_colour = [](int, int limb, float rgba[4]) {
+        if (limb != 2) return 0; // only the left leg's trail is customised
+        rgba[0] = 0.5f, rgba[1] = 0.25f, rgba[2] = 0, rgba[3] = 0.6f;
+        return 1;
+    };
+    table.add_trail_segment = [](int fighter, int limb, const double a[3], const double b[3],
+                                 float width) {
+        looks_calls.push_back({"segment", fighter, limb, {float(a[0]), float(b[2]), width}, ""});
+    };
+    set_script_import(&table);
+}
+
+int count_calls(const std::string &what) {
+    int n = 0;
+    for (const looks_call &call : looks_calls) n += call.what == what;
+    return n;
+}
 
 TEST_F(api_fighters_test, ShortCallsRaiseTheirUsageAndBadIndicesTheirMessages) {
     struct row {
@@ -157,6 +217,160 @@ TEST_F(api_fighters_test, ColoursGoIntoTheCustomisation) {
     run("set_ghost_color(1, 12)");
     EXPECT_EQ(get_player(3)->customs.ghost_color, 12);
     EXPECT_EQ(value_of("get_color_info(124).name"), named_colors[NAMED_COLOR_COUNT - 1].name);
+}
+
+TEST_F(api_fighters_test, GeometrySettersCheckTheirCountsAndSizes) {
+    struct row {
+        const char *call;
+        const char *error;
+    };
+    const row rows[] = {
+        // The count of the arguments each actually reads.
+        {"set_joint_radius(0, 1)", "Usage: set_joint_radius(integer player_index, integer "
+                                   "joint_index, number radius)\n"},
+        {"indicate_joint(0, 1)",
+         "Usage: set_joint_color(integer player, integer joint, int indicate)\n"},
+        {"set_joint_radius(0, 1, 0)", "invalid radius"},
+        {"set_joint_radius(0, 1, -0.1)", "invalid radius"},
+        {"set_joint_radius(0, 1, 0/0)", "invalid radius"},
+        {"set_joint_radius(0, 1, 50)", "invalid radius"},
+        {"set_joint_radius(0, 20, 0.1)", "joint index out of range"},
+        {"set_body_sides(0, 21, 1, 1, 1)", "body index out of range"},
+        {"get_grip_lock(0, 10)", "invalid hand id"},
+        {"set_vamushop(2)", "player index out of range"},
+        {"set_separate_trail_color(0, 4, 1)", "trails part out of range"},
+        {"set_separate_trail_color_2(0, -1, 1, 1, 1, 1)", "trails part out of range"},
+        {"add_trail_particle(0, 4, 0, 0, 0, 1, 1, 1)", "Emitter index out of range"},
+        {"set_trail_color(0, 125)", "color index out of range"},
+        {"set_gradient_color(0, 3, 125)", "color index out of range"},
+        {"set_body_texture(21, 1)", "body index out of range"},
+        {"get_head_info(-1)", "body index out of range"},
+    };
+    for (const row &r : rows) EXPECT_EQ(error_of(r.call), r.error) << r.call;
+    player_slot *vamu = get_player(0);
+    EXPECT_DOUBLE_EQ(dGeomSphereGetRadius(vamu->joint_spheres[1]),
+                     get_joint_row(0, 1)->radius); // the refused radii changed nothing
+
+    run("set_joint_radius(0, 1, 0.25)");
+    EXPECT_DOUBLE_EQ(dGeomSphereGetRadius(vamu->joint_spheres[1]), 0.25);
+    EXPECT_FLOAT_EQ(get_joint_row(0, 1)->radius, 0.25f);
+    EXPECT_STREQ(get_live_rules()->mod, "custom_creation");
+
+    run("set_joint_pos(0, 16, 1.2, 0.3, 0.6)");
+    dVector3 anchor;
+    dJointGetHingeAnchor(vamu->hinges[16], anchor);
+    EXPECT_NEAR(anchor[1], 0.3, 1e-6);
+    EXPECT_FLOAT_EQ(get_joint_row(0, 16)->pos[2], 0.6f);
+    EXPECT_EQ(value_of("math.abs(select(2, get_joint_pos(0, 16)) - 0.3) < 1e-6"), "true");
+
+    run("set_body_pos(0, 3, 1, 2, 3) set_body_pos(0, 3, 0/0, 0, 0) set_body_pos(0, 3, 1e9, 0, 0)");
+    EXPECT_DOUBLE_EQ(dBodyGetPosition(vamu->bodies[3])[1], 2);
+    EXPECT_FLOAT_EQ(get_body_row(0, 3)->pos[2], 3);
+
+    // Body 3 is a box: a negative size, or a zero or oversized one it uses, does nothing.
+    const float *sides = get_body_row(0, 3)->sides;
+    const float before[3] = {sides[0], sides[1], sides[2]};
+    run("set_body_sides(0, 3, 0.3, -0.1, 0.3) set_body_sides(0, 3, 0.3, 0, 0.3) "
+        "set_body_sides(0, 3, 0.3, 20, 0.3)");
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(sides[i], before[i]);
+    run("set_body_sides(0, 3, 0.3, 0.2, 0.1)");
+    EXPECT_EQ(value_of("math.abs(get_body_info(0, 3).sides.y - 0.2) < 1e-6"), "true");
+    dVector3 lengths;
+    dGeomBoxGetLengths(vamu->body_geoms[3], lengths);
+    EXPECT_NEAR(lengths[2], 0.1, 1e-6);
+    run("set_body_sides(0, 0, 0.15, 0, 0)"); // the head is a sphere: only its radius counts
+    EXPECT_NEAR(dGeomSphereGetRadius(vamu->body_geoms[0]), 0.15, 1e-6);
+
+    run("set_body_rotation(0, 3, 0.1, 0.2, 0.3) set_body_rotation(0, 4, 1, 1, 1)");
+    EXPECT_FLOAT_EQ(get_body_row(0, 3)->rot[1], 0.2f);
+    EXPECT_FLOAT_EQ(get_body_row(0, 4)->rot[0], 0); // the thorax keeps its own
+
+    run("indicate_joint(0, 2, 1) indicate_joint(0, 3, 0)");
+    EXPECT_FLOAT_EQ(vamu->indicator_colors[2][2], named_colors[COLOR_NEPTUNE].rgb[2]);
+    EXPECT_FLOAT_EQ(vamu->indicator_colors[3][0], named_colors[COLOR_HOLD].rgb[0]);
+}
+
+TEST_F(api_fighters_test, GripLockNamesWhatTheHandHolds) {
+    EXPECT_EQ(value_of("get_grip_lock(0, 12)"), "-1");
+    const dReal contact[3] = {1, 0, 2};
+    ASSERT_EQ(grip_on_contact(0, 1, L_HAND, 3, contact), 0);
+    run("P, K, PART, X, Y, Z = get_grip_lock(0, 12)");
+    EXPECT_EQ(value_of("P .. ',' .. K .. ',' .. PART"), "1,0,3");
+    dVector3 anchor;
+    dJointGetHingeAnchor(get_player(0)->grip_joints[L_HAND], anchor);
+    EXPECT_EQ(value_of("math.abs(Z - " + std::to_string(anchor[2]) + ") < 1e-5"), "true");
+    EXPECT_EQ(value_of("get_grip_lock(0, 11)"), "-1");
+}
+
+TEST_F(api_fighters_test, GradientsRebuildTheTexturesAndTrailsTakeTheirColours) {
+    install_looks_recorders();
+    run("set_gradient_primary_color(1, 9)");
+    const player_customs &uke = get_player(1)->customs;
+    EXPECT_EQ(uke.gradient_colors_1[3], 9);
+    for (int body : {0, 1, 2, 5, 8}) EXPECT_EQ(uke.gradient_colors_1[body], 0) << body;
+    EXPECT_EQ(count_calls("rebuild"), 1);
+    run("set_gradient_secondary_color(1, 4)");
+    EXPECT_EQ(uke.gradient_colors_2[20], 4);
+
+    looks_calls.clear();
+    run("set_gradient_color(0, 9, 9)");
+    EXPECT_EQ(count_calls("gradient"), BODY_COUNT - 5);
+    // The last word on each part's tint is the one colour's RGB.
+    const looks_call &last = looks_calls.back();
+    EXPECT_EQ(last.what, "tint");
+    EXPECT_FLOAT_EQ(last.rgb[0], named_colors[9].rgb[0]);
+    looks_calls.clear();
+    run("set_gradient_color(0, 9, 9)"); // the same pair again: nothing to do
+    EXPECT_TRUE(looks_calls.empty());
+    run("set_gradient_color(0, 9, 4)");
+    EXPECT_EQ(count_calls("gradient"), BODY_COUNT - 5);
+    EXPECT_EQ(value_of("set_vamushop(0).grad_sec_color"), "4");
+
+    looks_calls.clear();
+    run("set_trail_color(1, 0)"); // colour 0: the four trails are hidden
+    ASSERT_EQ(count_calls("show"), 4);
+    for (const looks_call &call : looks_calls)
+        if (call.what == "show") {
+            EXPECT_EQ(call.rgb[0], 0);
+        }
+    looks_calls.clear();
+    run("set_separate_trail_color_2(1, 3, 0.5, 0.25, 1, 0)");
+    ASSERT_EQ(looks_calls.size(), 2u);
+    EXPECT_EQ(looks_calls[0].rgb[0], 1); // shown
+    EXPECT_EQ(looks_calls[1].part, 3);
+    EXPECT_FLOAT_EQ(looks_calls[1].rgb[1], 0.25f);
+    looks_calls.clear();
+    run("add_trail_particle(0, 1, 0.5, 0, 0, 0, 0, 2) add_trail_particle(0, 1, 0/0, 0, 0, 0, 0, "
+        "2)");
+    ASSERT_EQ(looks_calls.size(), 1u); // the one that is not finite never reaches the trail
+    EXPECT_FLOAT_EQ(looks_calls[0].rgb[1], 2);
+
+    EXPECT_EQ(value_of("math.abs(set_vamushop(0).ll_trail_a - 0.6) < 1e-6"), "true");
+    EXPECT_EQ(value_of("set_vamushop(0).rh_trail_g"), "1"); // not customised
+}
+
+TEST_F(api_fighters_test, TexturesLoadByPlainNamesAndAnswerWhetherTheyLoaded) {
+    install_looks_recorders();
+    image_answer = 0;
+    EXPECT_EQ(value_of("set_body_texture(0, 2)"), "0");
+    ASSERT_EQ(looks_calls.size(), 1u);
+    EXPECT_EQ(looks_calls[0].text,
+              std::string("customise/data/script/") + get_body_row(0, 0)->name + "2");
+    EXPECT_EQ(looks_calls[0].fighter, 0);
+    image_answer = 1;
+    EXPECT_EQ(value_of("get_head_info(4)"), "1");
+    EXPECT_EQ(looks_calls.back().text, "data/script/customise");
+    EXPECT_EQ(looks_calls.back().part, 4);
+    EXPECT_EQ(value_of("get_head_info()"), "1"); // the head
+    EXPECT_EQ(looks_calls.back().part, 0);
+
+    // A definition name from a mod names a file only when it is a plain name.
+    std::strcpy(get_mod_tables()->body_defs[0][5].name, "../x");
+    looks_calls.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(value_of("set_body_texture(5, 1)"), "1");
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(looks_calls.empty());
 }
 
 TEST_F(api_fighters_test, AScriptPlaysAWholeMatch) {

@@ -133,4 +133,6 @@ struct player_slot {
     // Per joint the kind of a break that the replay recorder has not taken yet (0 none).
     int32_t breaks_to_record[JOINT_COUNT];
     rpg_stats rpg; // the fighter's RPG values the world was built with
+    // Per joint the RGB of the indicator a script sets on it (indicate_joint).
+    float indicator_colors[JOINT_COUNT][3];
 };
