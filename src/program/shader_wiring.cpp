@@ -1,10 +1,14 @@
 #include "program/shader_wiring.h"
 
+#include "core/state/seams.h"
 #include "platform/setup_settings.h"
 #include "render/render_seam.h"
 #include "render/shader/draw_list.h"
+#include "render/shader/floor_stains.h"
+#include "render/shader/fluid_blood.h"
 #include "render/shader/render_targets.h"
 #include "render/shader/renderer_start.h"
+#include "render/shader/scene_hooks.h"
 #include "render/shader/sky_and_lights.h"
 
 void install_shader_path() {
@@ -18,4 +22,15 @@ void install_shader_path() {
     render.free_render_resources = free_render_resources;
     render.draw_square_frame = draw_square_frame;
     set_render_import(&render);
+
+    shader_scene_seam scene = shader_scene;
+    scene.clear_fluid_blood = clear_fluid_blood;
+    scene.draw_blood_floor_image = draw_fluid_floor_image;
+    scene.draw_stains = draw_stains;
+    scene.draw_fluid_blood = draw_fluid_blood;
+    set_shader_scene(&scene);
+
+    core_blood_seam blood = core_blood;
+    blood.clear_blood = clear_blood;
+    set_core_blood(&blood);
 }

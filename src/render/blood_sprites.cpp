@@ -4,6 +4,9 @@
 #include "platform/options.h"
 #include "render/current_color.h"
 #include "render/markers.h"
+#include "render/render_seam.h"
+#include "render/shader/floor_stains.h"
+#include "render/shader/fluid_blood.h"
 
 #include <ode/ode.h>
 
@@ -17,12 +20,21 @@ int shaders_on() {
 
 } // namespace
 
-void draw_blood_drop(const double position[3], const double *, float size) {
-    draw_blood_sprite(position, size);
+void draw_blood_drop(const double position[3], const double velocity[3], float size) {
+    if (!render_import.shaders_active() || !option_table[OPT_FLUID].value) {
+        draw_blood_sprite(position, size);
+        return;
+    }
+    const float at[3] = {float(position[0]), float(position[1]), float(position[2])};
+    const float v[3] = {float(velocity[0]), float(velocity[1]), float(velocity[2])};
+    add_fluid_drop(at, v, size);
 }
 
-int add_floor_stain(const float *, const float *, float, const float *) {
-    return 0;
+int add_floor_stain(const float position[3], const float velocity[3], float size,
+                    const float color[3]) {
+    if (!option_table[OPT_BLOODSTAINS].value || !render_import.shaders_active()) return 0;
+    add_stain_splash(position, velocity, size, color);
+    return 1;
 }
 
 void draw_blood() {

@@ -10,6 +10,7 @@
 #include "render/render_seam.h"
 #include "render/shader/draw_list.h"
 #include "render/shader/floor_pass.h"
+#include "render/shader/fluid_blood.h"
 #include "render/shader/render_targets.h"
 #include "render/shader/renderer_start.h"
 #include "render/shader/shader_programs.h"
@@ -20,6 +21,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -357,6 +359,75 @@ TEST_F(shader_frame, AnObjectsOwnOccluderIsNeverAmongItsTwelve) {
     EXPECT_EQ(slot("occc"), (std::vector<float>{0, 0, 0, 0}));
     EXPECT_EQ(slot("occl"), (std::vector<float>{0, 0, 0, 0}));
     glUseProgram(0);
+}
+
+// ---- the blood ----
+
+namespace {
+
+struct pixel_box {
+    int left = TEST_WIDTH, right = -1, top = TEST_HEIGHT, bottom = -1, black = 0;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+// One drop of red fluid blood at (0, 0, 1) over a grey frame, seen from eye: the box its red
+// pixels fill and the pure black ones (a NaN in the blood program).
+pixel_box draw_one_drop(const float velocity[3], const double eye[3]) {
+    place_camera();
+    glLoadIdentity();
+    gluLookAt(eye[0], eye[1], eye[2], 0, 0, 1, 0, 0, 1);
+    glClearColor(0.5f, 0.5f, 0.5f, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clear_fluid_blood();
+    set_current_color(0.9f, 0, 0, 1);
+    const float at[3] = {0, 0, 1};
+    add_fluid_drop(at, velocity, 0.1f);
+    build_fluid_vertices();
+    draw_fluid_blood(0);
+    std::vector<unsigned char> pixels(TEST_WIDTH * TEST_HEIGHT * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, TEST_WIDTH, TEST_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    pixel_box box;
+    for (int y = 0; y < TEST_HEIGHT; ++y)
+        for (int x = 0; x < TEST_WIDTH; ++x) {
+            const unsigned char *p = &pixels[3 * (y * TEST_WIDTH + x)];
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0) ++box.black;
+            if (p[0] < p[1] + 40) continue;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, TEST_HEIGHT - 1 - y);
+            box.bottom = std::max(box.bottom, TEST_HEIGHT - 1 - y);
+        }
+    clear_fluid_blood();
+    return box;
+}
+
+} // namespace
+
+TEST_F(shader_frame, ADropThatDoesNotMoveOnTheScreenIsRoundAndAMovingOneStreaks) {
+    ASSERT_NE(get_program_slots().prog_blood, 0u);
+    // A drop at rest carries the small velocity (0.01, 0, 0): seen along the x axis it does
+    // not move on the screen at all, nor does one flying straight at the eye.
+    const double front[3] = {0, -6, 2}, side[3] = {-6, 0, 1};
+    const float rest[3] = {0, 0, 0}, at_eye[3] = {-8, 0, 0}, sideways[3] = {8, 0, 0};
+    struct row {
+        const char *name;
+        const double *eye;
+        const float *velocity;
+    } rows[] = {
+        {"at rest", front, rest}, {"at rest along x", side, rest}, {"at the eye", side, at_eye}};
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        pixel_box box = draw_one_drop(r.velocity, r.eye);
+        EXPECT_GT(box.width(), 10);
+        EXPECT_NEAR(box.width(), box.height(), 2);
+        EXPECT_EQ(box.black, 0);
+    }
+    pixel_box round = draw_one_drop(rest, front), moving = draw_one_drop(sideways, front);
+    EXPECT_GT(moving.width(), round.width() + 4);
+    EXPECT_EQ(moving.black, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // ---- the whole frame ----

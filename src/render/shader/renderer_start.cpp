@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/setup_settings.h"
 #include "render/render_seam.h"
+#include "render/shader/floor_stains.h"
 #include "render/shader/meshes.h"
 #include "render/shader/render_targets.h"
 #include "render/shader/shader_programs.h"
@@ -182,6 +183,8 @@ void init_renderer() {
         return;
     }
     render_import.rebuild_sky_textures();
+    init_floor_patches();
+    clear_blood();
     select_lighting_model("default");
     if (option(OPT_ANAGLYPHIC)) make_eye_textures();
     set_shaders_active(option(OPT_SHADERS));

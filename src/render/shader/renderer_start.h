@@ -1,8 +1,9 @@
 // The shader path's start: with the "shaders" option on, init_renderer probes the GL it got,
-// builds the meshes, compiles the program table, makes the render targets and records one
-// capability line in "data/stats.dat" for the game server. It runs at start and again after
-// every video reset (the graphics freed before): everything is made anew, options switched
-// off earlier stay off, and the line is recorded only when the file does not hold it yet.
+// builds the meshes, compiles the program table, makes the render targets, fills the stain
+// atlas slots with no stains in them and records one capability line in "data/stats.dat"
+// for the game server. It runs at start and again after every video reset (the graphics
+// freed before): everything is made anew, options switched off earlier stay off, and the
+// line is recorded only when the file does not hold it yet.
 // With the option off nothing runs. Main thread, GL context current.
 //
 // The capability line: "STAT_GRF 0;MK<version>,<GL renderer>,LINUX,REF<0|1>,FLD<0|1>,SFT<0|1>"
