@@ -1,10 +1,13 @@
-// The shader path's draw list, lights, sky and floor on Mesa's software GL: what each drawer's
-// object becomes in the list, the stencil indices read back, the sky and sun texels, the eye,
-// the backdrop and the soft-shadow steps.
+// The shader path's draw list, lights, sky, floor and blood on Mesa's software GL: what each
+// drawer's object becomes in the list, the stencil indices read back, the sky and sun texels,
+// the eye, the backdrop, the soft-shadow steps, the fluid drops' shapes and the whole frame
+// with each effect off in turn.
+#include "core/sim/blood_drops.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"
 #include "program/shader_wiring.h"
 #include "render/assets/world_shader_settings.h"
+#include "render/blood_sprites.h"
 #include "render/current_color.h"
 #include "render/object_drawers.h"
 #include "render/render_seam.h"
@@ -485,6 +488,28 @@ class shaded_match : public render_test {
     int32_t saved_[OPTION_COUNT];
 };
 
+// Where the blood of the frame is: drops flying in front of the fighters and stains on the
+// floor beside them.
+constexpr float BLOOD_AT[3] = {0.6f, -1.2f, 0.9f};
+constexpr float STAIN_AT[2] = {1.2f, -2.4f};
+
+// Thirty drops of the first fighter's blood flying out from BLOOD_AT, and twelve stains
+// splashed from STAIN_AT.
+void spill_blood() {
+    for (int i = 0; i < 30; ++i) {
+        const double at[3] = {BLOOD_AT[0] + 0.01 * i, BLOOD_AT[1], BLOOD_AT[2] + 0.004 * i};
+        const double direction[3] = {1, 0, 0.3};
+        spawn_blood_at_body(0, 0, at, direction, 2, 2);
+    }
+    const float color[3] = {0.7f, 0.05f, 0.05f};
+    const float falling[3] = {2, 1, -3};
+    for (int i = 0; i < 12; ++i) {
+        const float at[3] = {STAIN_AT[0] - 0.06f * static_cast<float>(i % 4),
+                             STAIN_AT[1] + 0.15f * static_cast<float>(i / 4), 0};
+        ASSERT_EQ(add_floor_stain(at, falling, 0.03f, color), 1);
+    }
+}
+
 // The pixels that differ between two pictures (ImageMagick's absolute error count) inside the
 // region w x h at (x, y) from the top left, each channel allowed a little of rounding.
 int differing_pixels(const std::string &a, const std::string &b, int x, int y, int w, int h) {
@@ -510,6 +535,7 @@ int black_pixels(const std::string &name, const int region[4]) {
 
 TEST_F(shaded_match, EachEffectChangesItsOwnPartOfTheFrame) {
     const bool traced = option(OPT_RAYTRACING) != 0;
+    spill_blood();
     shoot("all");
     // The sky above the horizon, the floor under and beside the fighters (around the world's
     // centre on the screen), the whole frame.
@@ -521,18 +547,27 @@ TEST_F(shaded_match, EachEffectChangesItsOwnPartOfTheFrame) {
     // Black only where the shadows meet under the feet.
     EXPECT_EQ(black_pixels("all", whole), black_pixels("all", feet));
 
+    int bx = 0, by = 0, sx = 0, sy = 0;
+    screen_of(BLOOD_AT[0], BLOOD_AT[1], BLOOD_AT[2], bx, by);
+    screen_of(STAIN_AT[0], STAIN_AT[1], 0, sx, sy);
+    const int blood[4] = {bx - 40, by - 40, 80, 80};
+    const int stain[4] = {sx - 40, sy - 30, 80, 60};
+
     struct effect {
         const char *name;
         std::function<void(int)> set; // 1 on, 0 off
-        bool in_sky, at_feet;
+        bool in_sky;
+        const int *changes; // a region where the effect must change the picture, or null
     };
     const effect effects[] = {
-        {"reflection", [](int on) { option(OPT_REFLECTION) = on; }, false, true},
-        {"softshadow", [](int on) { option(OPT_SOFTSHADOW) = on; }, false, true},
-        {"sun", [](int on) { set_look(WS_SHARP_SHADOW, static_cast<float>(on)); }, false, true},
-        {"sky", [](int on) { set_look(WS_SKY_ON, static_cast<float>(on)); }, true, false},
-        {"ambientocclusion", [](int on) { option(OPT_AMBIENTOCCLUSION) = on; }, false, false},
-        {"raytracing", [](int on) { option(OPT_RAYTRACING) = on; }, false, false},
+        {"reflection", [](int on) { option(OPT_REFLECTION) = on; }, false, feet},
+        {"softshadow", [](int on) { option(OPT_SOFTSHADOW) = on; }, false, feet},
+        {"sun", [](int on) { set_look(WS_SHARP_SHADOW, static_cast<float>(on)); }, false, feet},
+        {"sky", [](int on) { set_look(WS_SKY_ON, static_cast<float>(on)); }, true, nullptr},
+        {"ambientocclusion", [](int on) { option(OPT_AMBIENTOCCLUSION) = on; }, false, nullptr},
+        {"raytracing", [](int on) { option(OPT_RAYTRACING) = on; }, false, nullptr},
+        {"fluid", [](int on) { option(OPT_FLUID) = on; }, false, blood},
+        {"bloodstains", [](int on) { option(OPT_BLOODSTAINS) = on; }, false, stain},
     };
     for (const effect &e : effects) {
         if (std::string(e.name) == "raytracing" && !traced) continue;
@@ -547,8 +582,9 @@ TEST_F(shaded_match, EachEffectChangesItsOwnPartOfTheFrame) {
         } else {
             EXPECT_EQ(sky, 0);
         }
-        if (e.at_feet) {
-            EXPECT_GT(differing_pixels("all", e.name, feet[0], feet[1], feet[2], feet[3]), 200);
+        if (e.changes) {
+            const int *r = e.changes;
+            EXPECT_GT(differing_pixels("all", e.name, r[0], r[1], r[2], r[3]), 200);
         }
         EXPECT_EQ(black_pixels(e.name, whole), black_pixels(e.name, feet));
     }
