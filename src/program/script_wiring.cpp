@@ -27,6 +27,7 @@
 #include "render/text_draw.h"
 #include "render/texture.h"
 #include "render/texture_slots.h"
+#include "render/trails.h"
 #include "render/views.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
@@ -59,14 +60,34 @@ void install_core_table() {
     set_core_script(&script);
 }
 
-// A fighter's looks: its customisation's textures and the renderer's texture objects. The
-// trails keep their defaults until the renderer's trails exist.
+// A fighter's looks: its customisation's textures, the renderer's texture objects and the
+// limb trails (a fighter or limb without a trail is ignored).
 void install_looks(script_import_seam &table) {
     table.rebuild_body_textures = load_player_body_textures;
     table.make_part_gradient = make_part_colour_texture;
     table.tint_part = tint_part_texture;
     table.load_part_image = load_part_image;
     table.load_part_texture = load_part_texture;
+    table.show_trail = [](int fighter, int limb, int shown) {
+        if (trail *t = get_trail(fighter, limb)) t->shown = shown;
+    };
+    table.recolour_trail = [](int fighter, int limb, const float rgb[3]) {
+        if (trail *t = get_trail(fighter, limb)) trail_recolour_vertices(t, rgb);
+    };
+    table.trail_colour = [](int fighter, int limb, float rgba[4]) {
+        const trail *t = get_trail(fighter, limb);
+        if (!t || !t->customised) return 0;
+        float second[4];
+        trail_get_colours(t, rgba, second);
+        return 1;
+    };
+    table.add_trail_segment = [](int fighter, int limb, const double a[3], const double b[3],
+                                 float width) {
+        trail *t = get_trail(fighter, limb);
+        const float first[3] = {float(a[0]), float(a[1]), float(a[2])};
+        const float second[3] = {float(b[0]), float(b[1]), float(b[2])};
+        if (t) trail_add_segment(t, first, second, width);
+    };
 }
 
 // A script's 2D drawing follows whatever the drawer before it left: the renderer's drawers end
