@@ -20,8 +20,8 @@ enum file_listing {
 };
 
 struct gui_import_seam {
-    // Directory listing i (0 replays, 1 scripts, 2 mods, 3 world-shader files), refreshed
-    // from its folder; null when it does not exist. Default: null.
+    // Directory listing i (file_listing) as it was last read; null when it does not exist.
+    // Default: null.
     dirlist *(*file_list)(int i);
     // Reads directory listing i afresh from its folder: its count, -1 when the folder cannot
     // be opened. Default: -1, nothing read.
