@@ -6,14 +6,22 @@
 // empty the group). The counter "vs_bare" is the match frame's time over the bare frame's
 // (goal: at most 1.10); "step_us" and "bare_us" are the two per frame.
 //
-// Also: a whole turn of 10 frames without the ghost preview, and a new_game that rebuilds
-// the world.
+// The ghost preview the same way: from each contact state both fighters are copied into
+// their ghosts, and one preview frame (ghost_step) is timed against the bare frame of the
+// ghosts' space, copied afresh ("vs_bare", goal: at most 1.10); and one frame of the stored
+// path (ghost_playback_step) against that bare frame ("vs_bare", goal: at most 0.1).
+//
+// Also: the match frame with all 256 blood drops in flight against the same frame with none
+// ("vs_none"), a whole turn of 10 frames without the ghost preview, and a new_game that
+// rebuilds the world.
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/match/game_step.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/match_reset.h"
 #include "core/match/new_game.h"
 #include "core/match/turns.h"
+#include "core/sim/blood_drops.h"
 #include "core/sim/contacts.h"
 #include "core/sim/joint_motors.h"
 #include "core/sim/world.h"
@@ -68,10 +76,18 @@ void plain_near_callback(void *, dGeomID g1, dGeomID g2) {
     }
 }
 
-void bare_frame() {
-    dSpaceCollide(get_fighter_space(), nullptr, plain_near_callback);
+void bare_frame_of(dSpaceID space) {
+    dSpaceCollide(space, nullptr, plain_near_callback);
     dWorldStep(get_world(), STEP_SIZE);
     dJointGroupEmpty(get_contact_group());
+}
+
+void bare_frame() {
+    bare_frame_of(get_fighter_space());
+}
+
+void bare_ghost_frame() {
+    bare_frame_of(get_ghost_space());
 }
 
 // Counts the geom pairs of two different fighters that touch.
@@ -142,6 +158,15 @@ template <class Work> double seconds_of(Work work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The counters of a timed frame against its reference frame.
+void report_ratio(benchmark::State &state, double frames, double timed, double reference,
+                  const char *timed_name, const char *reference_name, const char *ratio_name) {
+    state.SetItemsProcessed(int64_t(frames));
+    state.counters[timed_name] = timed / frames * 1e6;
+    state.counters[reference_name] = reference / frames * 1e6;
+    state.counters[ratio_name] = timed / reference;
+}
+
 // Each frame pair starts from the same state, so both frames meet the same contacts.
 void bm_match_frame_vs_bare(benchmark::State &state) {
     const std::vector<headless_frame> starts = contact_states(contact_state_count);
@@ -162,13 +187,96 @@ void bm_match_frame_vs_bare(benchmark::State &state) {
         step_total += step;
         state.SetIterationTime(step);
     }
-    double frames = double(state.iterations()) * double(starts.size());
-    state.SetItemsProcessed(int64_t(frames));
-    state.counters["step_us"] = step_total / frames * 1e6;
-    state.counters["bare_us"] = bare_total / frames * 1e6;
-    state.counters["vs_bare"] = step_total / bare_total;
+    report_ratio(state, double(state.iterations()) * double(starts.size()), step_total, bare_total,
+                 "step_us", "bare_us", "vs_bare");
     // Touching pairs of the two fighters in the start states, on average.
     state.counters["contacts"] = contacts / double(starts.size());
+}
+
+// Both fighters' ghosts, fresh from the contact state: the preview's first frame meets the
+// contacts the fighters had.
+void start_ghosts_at(const headless_frame &start) {
+    ghost_stop();
+    rewind_to(start);
+    ghost_start_all();
+}
+
+void bm_ghost_frame_vs_bare(benchmark::State &state) {
+    const std::vector<headless_frame> starts = contact_states(contact_state_count);
+    double step_total = 0, bare_total = 0;
+    for (auto _ : state) {
+        double step = 0;
+        for (const headless_frame &start : starts) {
+            start_ghosts_at(start);
+            step += seconds_of(ghost_step);
+            start_ghosts_at(start);
+            bare_total += seconds_of(bare_ghost_frame);
+        }
+        step_total += step;
+        state.SetIterationTime(step);
+    }
+    ghost_stop();
+    report_ratio(state, double(state.iterations()) * double(starts.size()), step_total, bare_total,
+                 "ghost_us", "bare_us", "vs_bare");
+}
+
+// The stored path of a whole preview (both ghosts), played back frame by frame and wrapping
+// at its end, against the bare frame of the ghosts' space timed from the same start before.
+void bm_ghost_playback_vs_bare(benchmark::State &state) {
+    constexpr int reference_frames = 64;
+    const headless_frame start = contact_states(1)[0];
+    double bare_total = 0;
+    for (int i = 0; i < reference_frames; ++i) {
+        start_ghosts_at(start);
+        bare_total += seconds_of(bare_ghost_frame);
+    }
+    start_ghosts_at(start);
+    while (!ghost_playback_on()) ghost_step(); // the whole preview, stored
+    double play_total = 0;
+    for (auto _ : state) {
+        const double play = seconds_of(ghost_playback_step);
+        play_total += play;
+        state.SetIterationTime(play);
+    }
+    ghost_stop();
+    const double frames = double(state.iterations());
+    report_ratio(state, frames, play_total, bare_total * frames / reference_frames, "playback_us",
+                 "bare_us", "vs_bare");
+}
+
+// Every drop thrown from the fighters' heads and hands at speed, so all 256 are in the air
+// when the frame runs.
+void throw_every_drop() {
+    static const int parts[] = {0, 11, 12};
+    for (int i = 0; i < BLOOD_DROP_COUNT; ++i) {
+        const int fighter = i % FIGHTER_COUNT;
+        dBodyID body = get_player(fighter)->bodies[parts[i % 3]];
+        const dReal *at = dBodyGetPosition(body);
+        const double position[3] = {at[0], at[1], at[2] + 0.3};
+        const double direction[3] = {0.3 * ((i % 7) - 3), 0.2 * ((i % 5) - 2), 1.0};
+        spawn_blood_at_body(fighter, parts[i % 3], position, direction, 4.0, 1.0);
+    }
+}
+
+void bm_match_frame_with_blood_vs_none(benchmark::State &state) {
+    const std::vector<headless_frame> starts = contact_states(contact_state_count);
+    double blood_total = 0, none_total = 0;
+    for (auto _ : state) {
+        double blood = 0;
+        for (const headless_frame &start : starts) {
+            rewind_to(start);
+            reset_blood();
+            throw_every_drop();
+            blood += seconds_of([] { game_step(0); });
+            rewind_to(start);
+            reset_blood();
+            none_total += seconds_of([] { game_step(0); });
+        }
+        blood_total += blood;
+        state.SetIterationTime(blood);
+    }
+    report_ratio(state, double(state.iterations()) * double(starts.size()), blood_total, none_total,
+                 "blood_us", "none_us", "vs_none");
 }
 
 void bm_turn_of_10_frames(benchmark::State &state) {
@@ -196,5 +304,8 @@ void bm_new_game_rebuild(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(bm_match_frame_vs_bare)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_ghost_frame_vs_bare)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_ghost_playback_vs_bare)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_match_frame_with_blood_vs_none)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_turn_of_10_frames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_new_game_rebuild)->Unit(benchmark::kMicrosecond);
