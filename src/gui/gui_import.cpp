@@ -6,13 +6,28 @@ namespace {
 
 constexpr int NO_QUEUE_PLACE = -1;
 
+void empty_text(char *buffer, int size) {
+    if (size > 0) buffer[0] = '\0';
+}
+
 const gui_import_seam import_defaults = {
     .file_list = no_object_slot,
     .refresh_file_list = answer_slot<-1>,
     .logged_in = answer_slot<0>,
     .run_console_line = ignore_slot,
     .end_program = ignore_slot,
-    .refresh_room_view = ignore_slot,
+    .http_login = answer_slot<1>,
+    .login_reply = [] { return ""; },
+    .register_account = answer_slot<1>,
+    .register_status = [](int) { return ""; },
+    .store_login = answer_slot<1>,
+    .set_login_password = ignore_slot,
+    .forum_address = empty_text,
+    .room_count = answer_slot<0>,
+    .room_order = answer_slot<1>,
+    .room_order_changed = answer_slot<0>,
+    .room_record = answer_slot<1>,
+    .toggle_room_sort = ignore_slot,
     .in_fighter_queue = answer_slot<0>,
     .queue_place = answer_slot<NO_QUEUE_PLACE>,
     .money_shown = answer_slot<0>,

@@ -1,10 +1,11 @@
 // The GUI's import: what its screens, menu states and HUD need from the program above them
-// (the directory listings, the login, the console's command lines, the end of the run, the room
-// browser's refresh, and for the HUD the online services' fighter queue, money, shouts and belts,
-// the player controls' picking, the spectators and the end of a camera drag), one table handed
-// over once. The program's wiring installs the real functions at start-up; tests install
-// recorders. Every slot is always callable: until something is installed it is a default that
-// does nothing (and answers as the GUI alone would). Main thread only.
+// (the directory listings, the login, the console's command lines, the end of the run, the
+// account service and the room list for the account screens and the room browser, and for the
+// HUD the online services' fighter queue, money, shouts and belts, the player controls'
+// picking, the spectators and the end of a camera drag), one table handed over once. The
+// program's wiring installs the real functions at start-up; tests install recorders. Every
+// slot is always callable: until something is installed it is a default that does nothing
+// (and answers as the GUI alone would). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,24 @@ enum file_listing {
     LISTING_SCRIPTS = 1, // "data/script", "lua"
     LISTING_MODS = 2,    // "data/mod", "mkm"
     LISTING_SHADERS = 3, // "data/shader", "inc"
+};
+
+enum {
+    ROOM_VIEW_SIZE = 256,       // rooms the room list holds
+    ROOM_VIEW_TEXT_SIZE = 128,  // a room's texts: at most 127 characters
+    ROOM_VIEW_PLAYERS = 16,     // the players a room shows
+    ROOM_VIEW_PLAYER_SIZE = 32, // a player's name: at most 31 characters
+};
+
+// One room of the room list as the room browser shows it.
+struct room_view {
+    int32_t number; // its place in the fetch, 0 first
+    char name[ROOM_VIEW_TEXT_SIZE];
+    char description[ROOM_VIEW_TEXT_SIZE];
+    char mod[ROOM_VIEW_TEXT_SIZE]; // its rules' mod
+    int32_t player_count;
+    int32_t capacity; // the first number of its INFO line
+    char players[ROOM_VIEW_PLAYERS][ROOM_VIEW_PLAYER_SIZE];
 };
 
 struct gui_import_seam {
@@ -32,8 +51,33 @@ struct gui_import_seam {
     void (*run_console_line)(const char *line);
     // Ends the program at the end of the current frame (the run loop's running flag).
     void (*end_program)();
-    // Refreshes the room browser's view of the room list (once per GUI frame).
-    void (*refresh_room_view)();
+
+    // The account service. A login of user with the credential of the password (0 accepted,
+    // 1 the default otherwise) and its reply or error text (default ""); a registration with
+    // the password itself and its retyping (0 created, 1 the default otherwise) and its status text
+    // with a line feed for the first blank after every wrap characters (default ""); the login
+    // remembered with the credential (remember 0 leaves it empty; 0, or 1 the default when it
+    // could not be stored); the credential the game servers get (nothing by default); the
+    // forum server's address, "https://host[:port]" (default "").
+    int (*http_login)(const char *user, const char *credential, int timeout_seconds);
+    const char *(*login_reply)();
+    int (*register_account)(const char *user, const char *password, const char *retyped,
+                            const char *email, int timeout_seconds);
+    const char *(*register_status)(int wrap);
+    int (*store_login)(const char *user, const char *credential, int remember);
+    void (*set_login_password)(const char *credential);
+    void (*forum_address)(char *buffer, int size);
+
+    // The room list, none of which waits: the rooms fetched (default 0); the rooms' display
+    // order, room numbers and -1 after the last, into out (0, or 1 the default while a new
+    // order is being published: out is left as it was); 1 once after a new order was
+    // published (default 0); room i's record (0, or 1 the default for no room); the sort by a
+    // column (0 number, 1 description, 2 mod, 3 players, 4 name) turned the other way.
+    int (*room_count)();
+    int (*room_order)(int32_t out[ROOM_VIEW_SIZE]);
+    int (*room_order_changed)();
+    int (*room_record)(int i, room_view *room);
+    void (*toggle_room_sort)(int column);
 
     // The HUD's: 1 while the game server's fighter queue holds the local player (default 0);
     // the places before the local player among those waiting for a fight, 0 or less none

@@ -2,12 +2,14 @@
 
 #include "gui/chat_input.h"
 #include "gui/file_list_screen.h"
-#include "gui/gui_import.h"
 #include "gui/gui_input.h"
 #include "gui/hud_player_list.h"
+#include "gui/login_screen.h"
 #include "gui/main_menu.h"
 #include "gui/menu_states.h"
 #include "gui/name_dialog.h"
+#include "gui/register_screen.h"
+#include "gui/room_browser.h"
 #include "gui/truetypefont.h"
 #include "render/current_color.h"
 #include "render/fonts.h"
@@ -88,16 +90,14 @@ std::unique_ptr<gui_screen> make_menu(gcn::Container *top, const screen_row &row
     return std::make_unique<MainMenu>(top, table, count_rows(table));
 }
 
-std::unique_ptr<gui_screen> make_chat_line(gcn::Container *top, const screen_row &) {
-    return std::make_unique<chat_line_screen>(top);
+// A screen made from the top container alone.
+template <class Screen>
+std::unique_ptr<gui_screen> make_screen(gcn::Container *top, const screen_row &) {
+    return std::make_unique<Screen>(top);
 }
 
 std::unique_ptr<gui_screen> make_windowed_placeholder(gcn::Container *top, const screen_row &row) {
     return std::make_unique<placeholder_screen>(top, row.name);
-}
-
-std::unique_ptr<gui_screen> make_hud(gcn::Container *top, const screen_row &) {
-    return std::make_unique<Hud>(top);
 }
 
 // A screen whose maker needs only the top container.
@@ -118,11 +118,11 @@ constexpr screen_row SCREENS[] = {
     {DISPLAY_MODS, "Mods", made_by<make_mods_screen>},
     {DISPLAY_CREATE_ROOM, "Create Room", made_by<make_create_room_screen>},
     {DISPLAY_FLAME_FORGE, "Flame Forge", make_windowed_placeholder},
-    {DISPLAY_LOGIN, "Login", make_windowed_placeholder},
-    {DISPLAY_REGISTER, "Register", make_windowed_placeholder},
-    {DISPLAY_MULTIPLAYER, "Multi Player", make_windowed_placeholder},
-    {DISPLAY_HUD, "Hud", make_hud},
-    {DISPLAY_CHAT_INPUT, "ChatInput", make_chat_line},
+    {DISPLAY_LOGIN, "Login", make_screen<Login>},
+    {DISPLAY_REGISTER, "Register", make_screen<Register>},
+    {DISPLAY_MULTIPLAYER, "Multi Player", make_screen<Multiplayer>},
+    {DISPLAY_HUD, "Hud", make_screen<Hud>},
+    {DISPLAY_CHAT_INPUT, "ChatInput", make_screen<chat_line_screen>},
     {DISPLAY_SETUP, "Setup", make_windowed_placeholder},
     {DISPLAY_SCRIPTS, "Scripts", made_by<make_scripts_screen>},
     {DISPLAY_SHADERS, "Shaders", made_by<make_shaders_screen>},
@@ -170,7 +170,7 @@ void GuiManager::pushInput(const SDL_Event &event) {
 }
 
 void GuiManager::logicAndDraw() {
-    gui_import.refresh_room_view();
+    if (gui_screen *rooms = screen(DISPLAY_MULTIPLAYER)) rooms->refresh();
     gui_->logic();
     // The toolkit sets OpenGL colours of its own and puts the old one back when it is done;
     // the cache is put back with it.

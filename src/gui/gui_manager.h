@@ -30,7 +30,7 @@ class GuiManager : public display_set {
 
     // One media-library event into the toolkit's input queue.
     void pushInput(const SDL_Event &event);
-    // Per frame: the room browser's view refreshed, the toolkit's logic, then its drawing
+    // Per frame: the room browser's refresh, the toolkit's logic, then its drawing
     // (which leaves the current colour cache as it found it).
     void logicAndDraw();
 

@@ -14,4 +14,7 @@ class gui_screen {
     virtual void activate() {}
     // The screen's text field takes the keyboard focus (the chat line): nothing for most.
     virtual void focusInput() {}
+    // Once per frame before the toolkit's logic (the room browser's selection): nothing for
+    // most.
+    virtual void refresh() {}
 };

@@ -1,11 +1,15 @@
 #include "program/account_wiring.h"
 
 #include "core/state/seams.h"
+#include "gui/gui_import.h"
+#include "online/accounts.h"
 #include "online/downloads.h"
 #include "online/http_client.h"
 #include "online/login_file.h"
 #include "online/service_settings.h"
+#include "platform/string_util.h"
 #include "platform/text_ring.h"
+#include "program/game_main.h"
 
 #include <cstdio>
 
@@ -20,6 +24,21 @@ void start_downloads(text_ring *jobs, mk_fork *worker) {
     char secret[LOGIN_CREDENTIAL_SIZE];
     if (load_stored_login(user, sizeof user, secret, sizeof secret) != 0) user[0] = '\0';
     start_customs_downloader(jobs, worker, user);
+}
+
+// The account service for the login and registration screens.
+void install_account_screens() {
+    gui_import_seam gui = gui_import;
+    gui.http_login = http_login;
+    gui.login_reply = get_login_reply;
+    gui.register_account = register_account;
+    gui.register_status = register_status_wrapped;
+    gui.store_login = store_login;
+    gui.set_login_password = set_login_password;
+    gui.forum_address = [](char *buffer, int size) {
+        n_strncpyz(buffer, service_address(SERVICE_FORUM).c_str(), size);
+    };
+    set_gui_import(&gui);
 }
 
 } // namespace
@@ -45,6 +64,8 @@ void install_accounts() {
     customs.flames_flag = flame_cache_flag;
     customs.clear_flames_flag = clear_flame_cache_flag;
     set_core_customs(&customs);
+
+    install_account_screens();
 }
 
 void show_download_notices() {

@@ -29,7 +29,7 @@ TEST(MenuRoad, FromTheLoginThroughTheMainMenuToAMatchAndOut) {
     int status = -1;
     // The main menu at 960 x 540: a 350 x 450 container centred at (305, 45), its rows from
     // (375, 245) 40 pixels apart ("Free Play" the first, "Quit" the sixth), their labels in
-    // white from x 420. The login screen's window is centred on the window.
+    // white from x 420. The login screen's container is centred on the window.
     write_file("road.sh", game_road_helpers() + R"road(
 # The pure white pixels among the menu's labels in a picture taken now: thousands while the
 # main menu shows, a few where the fight scene has a highlight.
@@ -61,8 +61,9 @@ echo $? >status.txt
     run_command("sh road.sh", &status);
     ASSERT_EQ(run_command("identify -format '%w %h' login.png"), "960 540")
         << read_file("stderr.txt");
-    // The login screen over the menu backdrop: its window in the middle, white below it.
-    EXPECT_NE(image_pixel("login.png", 480, 280), "255,255,255");
+    // The login screen over the menu backdrop: its user field's dark grey across the middle,
+    // white below its buttons.
+    EXPECT_EQ(image_pixel("login.png", 480, 245), "24,24,24");
     EXPECT_EQ(image_pixel("login.png", 480, 450), "255,255,255");
     EXPECT_EQ(read_file("seen.txt"), "game\nmenu\nmatch\nmenu\nquit\n") << read_file("stderr.txt");
     // The main menu's picture: each row's label in white where its row lies, and its marker

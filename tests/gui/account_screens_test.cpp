@@ -1,0 +1,397 @@
+// The login and registration screens in the GUI manager, in a real window on Mesa's software
+// OpenGL with the toolkit's OpenGL graphics: the password drawn as one star per byte until
+// "Show", the remembered login behind a placeholder, the login file left as it was without
+// "Remember me" (md5sum), the state a login returns to, the online login through the
+// console, the password reminder page through the opener, and the registration's messages
+// and way back. The login file and the registration's checks are the real ones; the account
+// service's answers are recorded.
+#include "../platform/window_test_support.h"
+
+#include "core/content/game_rules.h"
+#include "core/match/new_game.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
+#include "gui/console/console_seams.h"
+#include "gui/display_table.h"
+#include "gui/gui_import.h"
+#include "gui/gui_manager.h"
+#include "gui/login_screen.h"
+#include "gui/menu_states.h"
+#include "gui/register_screen.h"
+#include "online/accounts.h"
+#include "online/login_file.h"
+#include "platform/dirs.h"
+#include "platform/md5.h"
+#include "platform/window/window.h"
+#include "program/run_loop.h"
+#include "render/fonts.h"
+#include "render/scene.h"
+
+#include <guichan/gui.hpp>
+#include <guichan/opengl/openglgraphics.hpp>
+#include <guichan/rectangle.hpp>
+
+#include <SDL.h>
+
+#include <climits>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int WIDTH = 960;
+constexpr int HEIGHT = 540;
+const char *const CREDENTIAL = "5f4dcc3b5aa765d61d8327deb882cf99"; // of "password"
+
+struct login_call {
+    std::string user, credential;
+    int timeout;
+};
+
+std::vector<login_call> http_logins;
+int http_answer = 0;
+std::vector<std::string> nicknames, login_passwords, mlogins;
+int logged_in_calls = 0;
+
+std::string credential_of(const std::string &password) {
+    char out[33];
+    md5_string_hex(password.c_str(), out, sizeof out);
+    return out;
+}
+
+// The glyph codes the text renderer drew since the last clear.
+std::vector<int> glyphs;
+text_sink opengl_sink;
+
+class account_screens_test : public window_test {
+  protected:
+    void SetUp() override {
+        window_test::SetUp();
+        char cwd[PATH_MAX];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        setenv("XDG_DATA_HOME", (std::string(cwd) + "/home").c_str(), 1);
+        ASSERT_EQ(init_data_dirs(), 0);
+        clear_logged_in();
+        ASSERT_EQ(symlink(test_data_dir().c_str(), "data"), 0);
+        http_logins.clear();
+        http_answer = 0;
+        nicknames.clear();
+        login_passwords.clear();
+        mlogins.clear();
+        logged_in_calls = 0;
+        get_play_context()->multiplayer = 0;
+
+        gui_import_seam table = {};
+        table.logged_in = [] { return is_logged_in() ? 1 : 0; };
+        table.http_login = [](const char *user, const char *credential, int timeout) {
+            http_logins.push_back({user, credential, timeout});
+            return http_answer;
+        };
+        table.login_reply = [] { return "refused by the test"; };
+        table.register_account = register_account;
+        table.register_status = register_status_wrapped;
+        table.store_login = store_login;
+        table.set_login_password = [](const char *c) { login_passwords.push_back(c); };
+        table.forum_address = [](char *buffer, int size) {
+            std::snprintf(buffer, static_cast<size_t>(size), "https://forum.test:8443");
+        };
+        set_gui_import(&table);
+        core_online_seam online = {};
+        online.load_stored_login = load_stored_login;
+        set_core_online(&online);
+        core_account_seam account = {};
+        account.set_nickname = [](const char *name) { nicknames.push_back(name); };
+        account.set_logged_in = [](int on) {
+            ++logged_in_calls;
+            if (on) set_logged_in();
+        };
+        set_core_account(&account);
+        console_online_seam console = {};
+        console.send_login = [](const char *user, const char *password) {
+            mlogins.push_back(std::string(user) + " " + password);
+        };
+        set_console_online(&console);
+
+        ASSERT_EQ(init_sdl(WIDTH, HEIGHT), 0);
+        init_gl_state();
+        ASSERT_EQ(init_graphics(), 0);
+        ASSERT_EQ(init_font_ttf(), 0);
+        ASSERT_EQ(init_world(), 0);
+        rules_set_defaults(0, get_freeplay_rules());
+        new_game(get_freeplay_rules());
+        set_text_sink(nullptr);
+        opengl_sink = get_text_sink();
+        sink_ = opengl_sink;
+        sink_.draw_quad = [](int font, const glyph_entry *glyph, float x, float y) {
+            glyphs.push_back(glyph->code);
+            opengl_sink.draw_quad(font, glyph, x, y);
+        };
+        set_text_sink(&sink_);
+        manager = new GuiManager(WIDTH, HEIGHT);
+    }
+    void TearDown() override {
+        set_current_menu_state(MENU_STATE_GAME);
+        delete manager;
+        set_text_sink(nullptr);
+        free_fonts();
+        free_graphics();
+        free_data_dirs();
+        unsetenv("XDG_DATA_HOME");
+        window_test::TearDown();
+    }
+    Login &login() { return *static_cast<Login *>(manager->screen(DISPLAY_LOGIN)); }
+    Register &registration() { return *static_cast<Register *>(manager->screen(DISPLAY_REGISTER)); }
+
+    // The glyphs one widget draws through the toolkit's OpenGL graphics.
+    std::string drawn(gcn::Widget &widget) {
+        gcn::OpenGLGraphics graphics(WIDTH, HEIGHT);
+        graphics._beginDraw();
+        int x, y;
+        widget.getAbsolutePosition(x, y);
+        graphics.pushClipArea(gcn::Rectangle(x, y, widget.getWidth(), widget.getHeight()));
+        glyphs.clear();
+        widget.draw(&graphics);
+        graphics.popClipArea();
+        graphics._endDraw();
+        return std::string(glyphs.begin(), glyphs.end());
+    }
+    void frame() { manager->logicAndDraw(); }
+    void click(gcn::Widget &widget) {
+        int x, y;
+        widget.getAbsolutePosition(x, y);
+        x += 4;
+        y += widget.getHeight() / 2;
+        for (Uint8 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event = {};
+            event.type = type;
+            if (type == SDL_MOUSEMOTION) {
+                event.motion.type = type;
+                event.motion.x = static_cast<Uint16>(x);
+                event.motion.y = static_cast<Uint16>(y);
+            } else {
+                event.button.type = type;
+                event.button.button = SDL_BUTTON_LEFT;
+                event.button.x = static_cast<Uint16>(x);
+                event.button.y = static_cast<Uint16>(y);
+            }
+            manager->pushInput(event);
+            frame();
+        }
+    }
+    // A key typed into the focused field.
+    void type(int symbol, int unicode) {
+        for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event = {};
+            event.type = type;
+            event.key.type = type;
+            event.key.keysym.sym = static_cast<SDLKey>(symbol);
+            event.key.keysym.unicode = static_cast<Uint16>(unicode);
+            manager->pushInput(event);
+        }
+        frame();
+    }
+    std::string login_file() const { return std::string(user_data_dir()) + "/mk_login.dat"; }
+    std::string md5sum_of_login_file() {
+        return run_command("md5sum '" + login_file() + "' | cut -c1-32");
+    }
+
+    GuiManager *manager = nullptr;
+    text_sink sink_{};
+};
+
+TEST_F(account_screens_test, ShowDrawsTheTypedPasswordAndOtherwiseOneStarPerByte) {
+    open_menu_state(MENU_STATE_LOGIN);
+    ASSERT_TRUE(login().isShown());
+    EXPECT_EQ(login().container().getX(), WIDTH / 2 - 175);
+    EXPECT_EQ(login().container().getY(), HEIGHT / 2 - 225);
+    EXPECT_TRUE(login().userField().isFocused());
+    const std::string typed = "p\xc3\xa4ss"; // 4 characters, 5 bytes
+    login().passwordField().setText(typed);
+    EXPECT_EQ(drawn(login().passwordField()), "*****");
+    click(login().showBox());
+    ASSERT_TRUE(login().showBox().isSelected());
+    const std::string clear = drawn(login().passwordField());
+    EXPECT_EQ(clear.size(), 4u);
+    EXPECT_EQ(clear[0], 'p');
+    EXPECT_EQ(static_cast<unsigned char>(clear[1]), 0xe4);
+    click(login().showBox());
+    EXPECT_FALSE(login().showBox().isSelected());
+    EXPECT_EQ(drawn(login().passwordField()), "*****");
+}
+
+TEST_F(account_screens_test, ARememberedLoginStandsBehindAPlaceholderUntilTheFirstEdit) {
+    ASSERT_EQ(store_login("Bob", "password", 1), 0);
+    clear_logged_in();
+    open_menu_state(MENU_STATE_LOGIN);
+    EXPECT_EQ(login().userField().getText(), "Bob");
+    EXPECT_EQ(login().passwordField().getText(), STORED_LOGIN_PLACEHOLDER);
+    // Even in clear the field shows only the placeholder.
+    click(login().showBox());
+    EXPECT_EQ(drawn(login().passwordField()), STORED_LOGIN_PLACEHOLDER);
+    // The placeholder sends the remembered credential.
+    http_answer = 1;
+    login().login();
+    ASSERT_EQ(http_logins.size(), 1u);
+    EXPECT_EQ(http_logins[0].user, "Bob");
+    EXPECT_EQ(http_logins[0].credential, CREDENTIAL);
+    EXPECT_EQ(http_logins[0].timeout, 5);
+    EXPECT_EQ(login().status().getCaption(), "refused by the test");
+    EXPECT_TRUE(login().isShown());
+    EXPECT_EQ(get_current_menu_state(), MENU_STATE_LOGIN);
+
+    // Each edit takes the placeholder away and leaves what the key typed.
+    struct edit_case {
+        int symbol, unicode;
+        std::string left;
+    };
+    const edit_case edits[] = {
+        {SDLK_x, 'x', "x"},
+        {SDLK_BACKSPACE, 8, ""},
+        {SDLK_ESCAPE, 27, ""},
+    };
+    for (const edit_case &edit : edits) {
+        login().passwordField().setPlaceholder(STORED_LOGIN_PLACEHOLDER);
+        login().passwordField().requestFocus();
+        type(SDLK_LEFT, 0); // moving the caret edits nothing
+        EXPECT_TRUE(login().passwordField().hasPlaceholder());
+        type(edit.symbol, edit.unicode);
+        EXPECT_FALSE(login().passwordField().hasPlaceholder()) << edit.symbol;
+        EXPECT_EQ(login().passwordField().getText(), edit.left) << edit.symbol;
+    }
+    login().passwordField().setPlaceholder(STORED_LOGIN_PLACEHOLDER);
+    type(SDLK_y, 'y');
+    login().login();
+    ASSERT_EQ(http_logins.size(), 2u);
+    EXPECT_EQ(http_logins[1].credential, credential_of("y"));
+}
+
+TEST_F(account_screens_test, RememberMeOffLeavesTheLoginFileAsItWas) {
+    ASSERT_EQ(store_login("Bob", "password", 1), 0);
+    const std::string before = md5sum_of_login_file();
+    ASSERT_EQ(before.size(), 33u);
+    clear_logged_in();
+    open_menu_state(MENU_STATE_LOGIN);
+    login().userField().setText("Eve");
+    login().passwordField().setText("secret words");
+    click(login().rememberBox());
+    ASSERT_FALSE(login().rememberBox().isSelected());
+    login().login();
+    EXPECT_EQ(md5sum_of_login_file(), before);
+    // Logged in all the same, with the credential only, to the main menu.
+    ASSERT_EQ(http_logins.size(), 1u);
+    EXPECT_EQ(http_logins[0].credential, credential_of("secret words"));
+    EXPECT_EQ(nicknames, std::vector<std::string>{"Eve"});
+    EXPECT_EQ(login_passwords, std::vector<std::string>{credential_of("secret words")});
+    EXPECT_EQ(logged_in_calls, 1);
+    EXPECT_FALSE(login().isShown());
+    EXPECT_EQ(get_current_menu_state(), MENU_STATE_MAIN);
+    EXPECT_TRUE(manager->isShown(DISPLAY_MAIN_MENU));
+    EXPECT_EQ(login().status().getCaption(), "");
+
+    // With it on, the file holds the new login's credential.
+    open_menu_state(MENU_STATE_LOGIN);
+    login().userField().setText("Eve");
+    login().passwordField().setText("secret words");
+    click(login().rememberBox());
+    ASSERT_TRUE(login().rememberBox().isSelected());
+    login().login();
+    char user[LOGIN_VALUE_SIZE], secret[LOGIN_VALUE_SIZE];
+    ASSERT_EQ(read_stored_login(user, sizeof user, secret, sizeof secret), 0);
+    EXPECT_STREQ(user, "Eve");
+    EXPECT_EQ(std::string(secret), credential_of("secret words"));
+    EXPECT_EQ(read_file(login_file()).find("secret"), std::string::npos);
+}
+
+TEST_F(account_screens_test, ALoginGoesWhereItWasOpenedForAndOnlineThroughTheConsole) {
+    struct login_case {
+        const char *name;
+        int multiplayer;
+        int return_state; // -1: opened plainly
+        std::string user;
+        int http_answer;
+        int after; // the state
+        int shown; // the display shown after it (-1 none checked)
+        std::string status;
+        size_t http_calls, mlogin_calls;
+    };
+    const login_case cases[] = {
+        {"an empty name", 0, -1, "", 0, MENU_STATE_LOGIN, DISPLAY_LOGIN, "username is empty", 0, 0},
+        {"refused", 0, -1, "Eve", 1, MENU_STATE_LOGIN, DISPLAY_LOGIN, "refused by the test", 1, 0},
+        {"from the start", 0, MENU_STATE_MAIN, "Eve", 0, MENU_STATE_MAIN, DISPLAY_MAIN_MENU, "", 1,
+         0},
+        {"from Multi Player", 0, MENU_STATE_MULTIPLAYER, "Eve", 0, MENU_STATE_MULTIPLAYER,
+         DISPLAY_MULTIPLAYER, "", 1, 0},
+        {"online", 1, -1, "Eve", 1, MENU_STATE_GAME, DISPLAY_HUD, "", 0, 1},
+    };
+    for (const login_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        http_logins.clear();
+        mlogins.clear();
+        clear_logged_in();
+        set_current_menu_state(MENU_STATE_GAME);
+        manager->hide(DISPLAY_MULTIPLAYER);
+        close_overlay_screens(DISPLAY_LOGIN);
+        get_play_context()->multiplayer = c.multiplayer;
+        http_answer = c.http_answer;
+        if (c.return_state >= 0)
+            open_menu_state_return(MENU_STATE_LOGIN, c.return_state);
+        else
+            open_menu_state(MENU_STATE_LOGIN);
+        login().setStatus("");
+        login().userField().setText(c.user);
+        login().passwordField().setText("pw");
+        login().rememberBox().setSelected(false); // nothing is stored
+        login().login();
+        frame();
+        EXPECT_EQ(get_current_menu_state(), c.after);
+        EXPECT_TRUE(manager->isShown(c.shown));
+        EXPECT_EQ(login().status().getCaption(), c.status);
+        EXPECT_EQ(http_logins.size(), c.http_calls);
+        EXPECT_EQ(mlogins.size(), c.mlogin_calls);
+        if (c.mlogin_calls) {
+            EXPECT_EQ(mlogins[0], "Eve " + credential_of("pw"));
+        }
+    }
+    EXPECT_EQ(access(login_file().c_str(), F_OK), -1);
+    get_play_context()->multiplayer = 0;
+}
+
+TEST_F(account_screens_test, RemindMeOpensTheForumsPageThroughTheOpener) {
+    env_guard opener("MULKEVAN_OPENER");
+    write_file("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > opened.txt\n");
+    ASSERT_EQ(chmod("opener.sh", 0755), 0);
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    set_env("MULKEVAN_OPENER", (std::string(cwd) + "/opener.sh").c_str());
+    open_menu_state(MENU_STATE_LOGIN);
+    gcn::ActionEvent remind(nullptr, "remindme");
+    login().action(remind);
+    for (int i = 0; i < 300 && read_file("opened.txt").empty(); ++i) usleep(10000);
+    EXPECT_EQ(read_file("opened.txt"), "https://forum.test:8443/login.php?do=lostpw\n");
+}
+
+TEST_F(account_screens_test, RegisterSaysWhyItRefusesMasksThePasswordAndCancelsToTheLogin) {
+    open_menu_state(MENU_STATE_LOGIN);
+    click(login().registerButton());
+    ASSERT_EQ(get_current_menu_state(), MENU_STATE_REGISTER);
+    ASSERT_TRUE(registration().isShown());
+    EXPECT_FALSE(login().isShown());
+    registration().userField().setText("ab");
+    registration().passwordField().setText("pw");
+    EXPECT_EQ(drawn(registration().passwordField()), "**");
+    registration().create();
+    // Shorter than the wrap's first break: one line.
+    EXPECT_EQ(registration().status().getText(), "Your username is lesser than 3 characters!");
+    EXPECT_TRUE(registration().isShown());
+    EXPECT_EQ(get_current_menu_state(), MENU_STATE_REGISTER);
+    EXPECT_EQ(access(login_file().c_str(), F_OK), -1);
+    click(registration().cancelButton());
+    EXPECT_EQ(get_current_menu_state(), MENU_STATE_LOGIN);
+    EXPECT_TRUE(login().isShown());
+    EXPECT_FALSE(registration().isShown());
+    EXPECT_FALSE(manager->isShown(DISPLAY_MAIN_MENU));
+}
+
+} // namespace
