@@ -6,23 +6,27 @@
 
 #include <vector>
 
+// One mouse event: a motion to (x, y) (the button ignored), or a press or release of button.
+inline SDL_Event mouse_event(Uint8 type, Uint8 button, int x, int y) {
+    SDL_Event event = {};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.type = type;
+        event.motion.x = static_cast<Uint16>(x);
+        event.motion.y = static_cast<Uint16>(y);
+    } else {
+        event.button.type = type;
+        event.button.button = button;
+        event.button.x = static_cast<Uint16>(x);
+        event.button.y = static_cast<Uint16>(y);
+    }
+    return event;
+}
+
 // A left click at (x, y): the pointer moved there, the button pressed and released.
 inline std::vector<SDL_Event> left_click_events(int x, int y) {
     std::vector<SDL_Event> events;
-    for (Uint8 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event event = {};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.type = type;
-            event.motion.x = static_cast<Uint16>(x);
-            event.motion.y = static_cast<Uint16>(y);
-        } else {
-            event.button.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = static_cast<Uint16>(x);
-            event.button.y = static_cast<Uint16>(y);
-        }
-        events.push_back(event);
-    }
+    for (Uint8 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        events.push_back(mouse_event(type, SDL_BUTTON_LEFT, x, y));
     return events;
 }

@@ -3,8 +3,10 @@
 // shows the 16 whole rows its area holds, and a right press on the list dragged onto "Kick"
 // and released there sends one kick line to the game-server peer of our own, through the
 // program's wiring of the console and the connection.
+#include "../online/server_lines.h"
 #include "../online/test_peer.h"
 #include "../platform/window_test_support.h"
+#include "gui_events.h"
 
 #include "core/content/players.h"
 #include "core/match/online_flow.h"
@@ -28,7 +30,6 @@
 #include <GL/gl.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -58,21 +59,6 @@ void fill_room(int spectator_count) {
     while (static_cast<int>(spectators.size()) < spectator_count)
         spectators.push_back("spec" + std::to_string(spectators.size()));
     context->spectator_count = spectator_count;
-}
-
-// Reads the server's lines until one starts with keyword (at most 5 s), so that none is left
-// unread when the client closes.
-bool read_lines_until(const char *keyword) {
-    char line[NET_LINE_MAX + 1];
-    int length = 0, block_start = 0;
-    for (int tries = 0; tries < 500; ++tries) {
-        int result = server_recv_line(line, sizeof line, &length, &block_start);
-        if (result == NET_READ_LOST) return false;
-        if (result == NET_READ_LINE && std::strncmp(line, keyword, std::strlen(keyword)) == 0)
-            return true;
-        if (result == NET_READ_IDLE) usleep(10000);
-    }
-    return false;
 }
 
 class hud_player_list_gl_test : public window_test {
@@ -125,19 +111,7 @@ class hud_player_list_gl_test : public window_test {
         gui.draw();
     }
     void push(Uint8 type, Uint8 button, int x, int y) {
-        SDL_Event event = {};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.type = type;
-            event.motion.x = static_cast<Uint16>(x);
-            event.motion.y = static_cast<Uint16>(y);
-        } else {
-            event.button.type = type;
-            event.button.button = button;
-            event.button.x = static_cast<Uint16>(x);
-            event.button.y = static_cast<Uint16>(y);
-        }
-        input.pushInput(event);
+        input.pushInput(mouse_event(type, button, x, y));
         frame();
     }
     // The pixels that are not the ground in the window's rows y0..y1 - 1 right of the list's
@@ -188,7 +162,7 @@ TEST_F(hud_player_list_gl_test, ARightPressDraggedOntoKickAndReleasedSendsOneKic
     {
         test_peer peer("game_server_peer.py", {"--once", "--record", "got"});
         ASSERT_EQ(connect_server(peer.address().c_str(), 0), 0);
-        ASSERT_TRUE(read_lines_until("NEWGAME"));
+        ASSERT_TRUE(read_server_lines_until("NEWGAME"));
         get_play_context()->multiplayer = 1;
         fill_room(17);
         hud->show();

@@ -3,6 +3,7 @@
 // press-drag-release gestures driven through the toolkit's own event distribution (a real
 // gcn::Gui over the program's SDL input), the lines they send recorded in the console's seams.
 #include "console_test_support.h"
+#include "gui_events.h"
 
 #include "core/base/named_colors.h"
 #include "core/content/players.h"
@@ -222,18 +223,7 @@ class hud_gesture_test : public hud_player_list_test {
         hud_player_list_test::TearDown();
     }
     void push(Uint8 type, Uint8 button, int x, int y) {
-        SDL_Event event = {};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = static_cast<Uint16>(x);
-            event.motion.y = static_cast<Uint16>(y);
-        } else {
-            event.button.type = type;
-            event.button.button = button;
-            event.button.x = static_cast<Uint16>(x);
-            event.button.y = static_cast<Uint16>(y);
-        }
-        input.pushInput(event);
+        input.pushInput(mouse_event(type, button, x, y));
         gui.logic();
     }
     void key(Uint8 type, SDLKey symbol, Uint16 unicode = 0) {

@@ -11,14 +11,13 @@
 #include "online/service_addresses.h"
 #include "program/online_wiring.h"
 
+#include "server_lines.h"
 #include "test_env.h"
 #include "test_peer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,22 +30,6 @@ struct chat_recorder {
 };
 
 chat_recorder rec;
-
-// Reads the server's lines as the game does every frame until one starts with keyword (at
-// most 5 s). Lines left unread when the client closes make its close reset the connection,
-// and the peer then loses the lines it has not read yet.
-bool read_lines_until(const char *keyword) {
-    char line[NET_LINE_MAX + 1];
-    int length = 0, block_start = 0;
-    for (int tries = 0; tries < 500; ++tries) {
-        int result = server_recv_line(line, sizeof line, &length, &block_start);
-        if (result == NET_READ_LOST) return false;
-        if (result == NET_READ_LINE && std::strncmp(line, keyword, std::strlen(keyword)) == 0)
-            return true;
-        if (result == NET_READ_IDLE) usleep(10000);
-    }
-    return false;
-}
 
 class ChatSend : public testing::Test {
   protected:
@@ -77,7 +60,7 @@ class ChatSend : public testing::Test {
 TEST_F(ChatSend, EachLineGoesOutAsTyped) {
     test_peer peer("game_server_peer.py", {"--once", "--record", "got"});
     ASSERT_EQ(connect_server(peer.address().c_str(), 0), 0);
-    ASSERT_TRUE(read_lines_until("NEWGAME"));
+    ASSERT_TRUE(read_server_lines_until("NEWGAME"));
     chat_send(0, "");
     chat_send(0, "/cl");
     chat_send(0, "/foo bar");

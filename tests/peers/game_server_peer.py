@@ -1,9 +1,10 @@
 """A game server of our own for the client's tests: it takes the client's announcement
-(NICK, mlogin, capability lines, TUTORIAL), tells the client its id and the room's queue of
-fighters, starts a match and plays fighter 1 for a given number of turns. Each time the
-client commits its turn (its "JOINT 0;" line) the peer echoes the client's GRIP and JOINT
-lines, sends its own fighter's moves and both fighters' body states (text and binary forms
-mixed) and the turn's result line; the last turn ends with a WIN line for fighter 0.
+(NICK, mlogin, capability lines, TUTORIAL), tells the client its id, the room's queue of
+fighters and (with --spectators) its spectators, starts a match and plays fighter 1 for a
+given number of turns. Each time the client commits its turn (its "JOINT 0;" line) the peer
+echoes the client's GRIP and JOINT lines, sends its own fighter's moves and both fighters'
+body states (text and binary forms mixed) and the turn's result line; the last turn ends with
+a WIN line for fighter 0.
 
 The body states come from --states (lines "fighter body x y z w qx qy qz", read when a turn
 needs them), each body lifted by LIFT metres so that the client's copy shows it took them;
@@ -74,6 +75,13 @@ def turn_lines(options, turn, client_grip, client_joints):
     return out
 
 
+def spectator_lines(options):
+    """The room's spectators, when --spectators names them."""
+    if not options.spectators:
+        return []
+    return [b"SPECS 0;%s\n" % b"\t".join(n.encode() for n in options.spectators.split(","))]
+
+
 def opening_lines(options, nick):
     me, other = options.client_id, options.client_id + 1
     return [
@@ -82,6 +90,7 @@ def opening_lines(options, nick):
         b"BOUT 1;%d 999 0 0 0 0 peerbot 32\n" % other,
         b"BOUT 2;%d 50 1 0 0 0 waiting 0\n" % (other + 1),
         b"BOUT 3;-1\n",
+    ] + spectator_lines(options) + [
         b"NEWGAME 0;%d %d 30 0 0 0 100 0 0 classic 0 0 0 0 0 0 1 0 2 0 0 0 0\n"
         % (options.turns * options.turn_frames, options.turn_frames),
     ]
@@ -93,6 +102,7 @@ def main():
     parser.add_argument("--turns", type=int, default=2)
     parser.add_argument("--turn-frames", type=int, default=10)
     parser.add_argument("--client-id", type=int, default=7)
+    parser.add_argument("--spectators", help="the room's spectators, separated by commas")
     parser.add_argument("--close-after-announce", action="store_true",
                         help="close the connection once the client has announced itself")
     options = parser.parse_args()
