@@ -2,13 +2,18 @@
 // drawer's object becomes in the list, the stencil indices read back, the sky and sun texels,
 // the eye, the backdrop, the soft-shadow steps, the fluid drops' shapes and the whole frame
 // with each effect off in turn.
+#include "core/base/named_colors.h"
+#include "core/content/flame_params.h"
+#include "core/content/players.h"
 #include "core/sim/blood_drops.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"
 #include "program/shader_wiring.h"
+#include "program/trails_wiring.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/blood_sprites.h"
 #include "render/current_color.h"
+#include "render/flames.h"
 #include "render/object_drawers.h"
 #include "render/render_seam.h"
 #include "render/shader/draw_list.h"
@@ -18,6 +23,7 @@
 #include "render/shader/renderer_start.h"
 #include "render/shader/shader_programs.h"
 #include "render/shader/sky_and_lights.h"
+#include "render/trails.h"
 #include "render_test_support.h"
 #include "test_env.h"
 
@@ -437,9 +443,72 @@ TEST_F(shader_frame, ADropThatDoesNotMoveOnTheScreenIsRoundAndAMovingOneStreaks)
 
 namespace {
 
+// Fighter 0's right arm and right leg swept up and back over 13 match frames in trail
+// colours of their own, its bodies put back where they stood.
+void sweep_trails() {
+    player_slot *p = get_player(0);
+    p->customs.trail_colors[1] = COLOR_BLUE;
+    p->customs.trail_colors[3] = COLOR_RED;
+    load_player_trails(0);
+    const int bodies[4] = {trail_limbs[1].first_body, trail_limbs[1].second_body,
+                           trail_limbs[3].first_body, trail_limbs[3].second_body};
+    dVector3 stood[4];
+    for (int i = 0; i < 4; ++i) {
+        const dReal *at = dBodyGetPosition(p->bodies[bodies[i]]);
+        for (int k = 0; k < 3; ++k) stood[i][k] = at[k];
+    }
+    for (int frame = 0; frame <= 12; ++frame) {
+        const double a = frame * 0.25;
+        for (int i = 0; i < 4; ++i)
+            dBodySetPosition(p->bodies[bodies[i]], stood[i][0], stood[i][1] - 0.4 * std::sin(a),
+                             stood[i][2] + 0.4 * (1 - std::cos(a)));
+        update_trails();
+    }
+    for (int i = 0; i < 4; ++i)
+        dBodySetPosition(p->bodies[bodies[i]], stood[i][0], stood[i][1], stood[i][2]);
+}
+
+// A blue flame darkening what lies behind it, rising from fighter 0's right hand, emitted
+// for 20 frames.
+void light_flame() {
+    int status = -1;
+    run_command("mkdir -p custom/uke && cp " + test_data_dir() +
+                    "/../custom/uke/flame.tga custom/uke/",
+                &status);
+    ASSERT_EQ(status, 0);
+    load_flame_texture(0);
+    flame_record &f = get_player(0)->customs.flames[0];
+    const float values[][2] = {
+        {FLAME_BODYPART, 11},
+        {FLAME_TIMESTEP, 100},
+        {FLAME_DAMPING, 90},
+        {FLAME_BLEND, 0},
+        {FLAME_SINK, 1},
+        {FLAME_COLOR_R, 20},
+        {FLAME_COLOR_R + 1, 80},
+        {FLAME_COLOR_R + 2, 200},
+        {FLAME_COLOR_R + 3, 255},
+        {FLAME_TARGET_COLOR_R, 10},
+        {FLAME_TARGET_COLOR_R + 1, 120},
+        {FLAME_TARGET_COLOR_R + 2, 255},
+        {FLAME_TARGET_COLOR_R + 3, 255},
+        {FLAME_TARGET_COLOR_SCALE, 40},
+        {FLAME_AGE_LIMIT, 25},
+        {FLAME_EMIT_AMOUNT, 100},
+        {FLAME_SIZE, 15},
+        {FLAME_SIZE_RANDOM, 2},
+        {FLAME_TARGET_SIZE_SCALE, 50},
+        {FLAME_GRAVITY_X + 2, 30},
+    };
+    for (int p = 0; p < FLAME_PARAM_COUNT; ++p) set_flame_param(&f, p, 0);
+    for (const auto &v : values) set_flame_param(&f, static_cast<int>(v[0]), v[1]);
+    for (int frame = 0; frame < 20; ++frame) emit_flames();
+    ASSERT_EQ(flames_emitted(), 1);
+}
+
 // The default match drawn through the shader path with every effect on: reflections, soft
-// shadows, the sun with its shadows, a sky of its own colour and, where the driver carries it,
-// ray tracing.
+// shadows, the sun with its shadows, a sky of its own colour, trails and flames and, where the
+// driver carries it, ray tracing.
 class shaded_match : public render_test {
   protected:
     void SetUp() override {
@@ -447,6 +516,7 @@ class shaded_match : public render_test {
         option(OPT_SHADERS) = 1;
         option(OPT_RAYTRACING) = 1;
         install_shader_path();
+        install_trails_and_flames();
         apply_world_preset();
         testing::internal::CaptureStderr();
         render_test::SetUp();
@@ -459,6 +529,8 @@ class shaded_match : public render_test {
         set_look(WS_SKY_COLOR, 0.2f, 0.4f, 0.9f);
         build_sky_textures();
         build_default_world();
+        sweep_trails();
+        light_flame();
     }
     void TearDown() override {
         render_test::TearDown();
@@ -552,6 +624,16 @@ TEST_F(shaded_match, EachEffectChangesItsOwnPartOfTheFrame) {
     screen_of(STAIN_AT[0], STAIN_AT[1], 0, sx, sy);
     const int blood[4] = {bx - 40, by - 40, 80, 80};
     const int stain[4] = {sx - 40, sy - 30, 80, 60};
+    // Fighter 0's right hand, where its flame burns, and its right foot, whose trail sweeps up.
+    int hx = 0, hy = 0, tx = 0, ty = 0;
+    const dReal *hand = dBodyGetPosition(get_player(0)->bodies[trail_limbs[1].first_body]);
+    const dReal *foot = dBodyGetPosition(get_player(0)->bodies[trail_limbs[3].first_body]);
+    screen_of(static_cast<float>(hand[0]), static_cast<float>(hand[1]), static_cast<float>(hand[2]),
+              hx, hy);
+    screen_of(static_cast<float>(foot[0]), static_cast<float>(foot[1]), static_cast<float>(foot[2]),
+              tx, ty);
+    const int flame[4] = {hx - 60, hy - 90, 120, 120};
+    const int sweep[4] = {tx - 80, ty - 120, 160, 140};
 
     struct effect {
         const char *name;
@@ -568,6 +650,8 @@ TEST_F(shaded_match, EachEffectChangesItsOwnPartOfTheFrame) {
         {"raytracing", [](int on) { option(OPT_RAYTRACING) = on; }, false, nullptr},
         {"fluid", [](int on) { option(OPT_FLUID) = on; }, false, blood},
         {"bloodstains", [](int on) { option(OPT_BLOODSTAINS) = on; }, false, stain},
+        {"trails", [](int on) { option(OPT_TRAILS) = on; }, false, sweep},
+        {"particles", [](int on) { option(OPT_PARTICLES) = on; }, false, flame},
     };
     for (const effect &e : effects) {
         if (std::string(e.name) == "raytracing" && !traced) continue;
