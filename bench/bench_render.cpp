@@ -15,8 +15,12 @@
 // or 1, default 0); the bench target runs both, since software OpenGL rasterizes each of the 4
 // samples of a multisampled window. Run from the program's directory, the fighters wear the
 // default customisation set as in the game. Needs a display (the bench target runs it under
-// xvfb-run).
+// xvfb-run). Last, the flames' frame: 10,000 particles of one flame emitted, moved and drawn
+// as the HUD pass does it on the fixed-function path, beside the scene alone, and the
+// emission alone.
+#include "core/content/flame_params.h"
 #include "core/content/game_rules.h"
+#include "core/content/players.h"
 #include "core/match/match_result.h"
 #include "core/match/new_game.h"
 #include "core/sim/world.h"
@@ -35,14 +39,18 @@
 #include "program/game_main.h"
 #include "program/run_loop.h"
 #include "program/shader_wiring.h"
+#include "program/trails_wiring.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/camera/camera.h"
 #include "render/fight_scene.h"
 #include "render/fighter_passes.h"
+#include "render/flames.h"
 #include "render/fonts.h"
+#include "render/particles/particles.h"
 #include "render/scene.h"
 #include "render/shader/renderer_start.h"
 #include "render/shader/sky_and_lights.h"
+#include "render/texture.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -230,6 +238,67 @@ void measure_shader_frames() {
     }
 }
 
+// The flame of the flames' frame: from fighter 0's head, living 100 emissions, its context
+// kept full.
+constexpr int FLAME_CONTEXT = 0; // fighter 0, record 0
+
+void light_bench_flame() {
+    flame_record &f = get_player(0)->customs.flames[0];
+    const float values[][2] = {
+        {FLAME_TIMESTEP, 100},    {FLAME_DAMPING, 90},       {FLAME_SINK, 1},
+        {FLAME_COLOR_R, 20},      {FLAME_COLOR_R + 1, 80},   {FLAME_COLOR_R + 2, 200},
+        {FLAME_COLOR_R + 3, 255}, {FLAME_AGE_LIMIT, 100},    {FLAME_EMIT_AMOUNT, 100},
+        {FLAME_SIZE, 15},         {FLAME_GRAVITY_X + 2, 30},
+    };
+    for (int p = 0; p < FLAME_PARAM_COUNT; ++p) set_flame_param(&f, p, 0);
+    for (const auto &v : values) set_flame_param(&f, static_cast<int>(v[0]), v[1]);
+}
+
+// What died since the last frame is born again at the head, so every frame moves and draws
+// the whole 10,000.
+void fill_flame() {
+    const dReal *head = dBodyGetPosition(get_player(0)->bodies[0]);
+    const float at[3] = {static_cast<float>(head[0]), static_cast<float>(head[1]),
+                         static_cast<float>(head[2])};
+    particle_source(FLAME_CONTEXT,
+                    static_cast<float>(PARTICLE_GROUP_CAPACITY - particle_count(FLAME_CONTEXT)),
+                    sphere_domain(at, 0.3f, 0));
+}
+
+void draw_flame_frame(int) {
+    emit_flames();
+    fill_flame();
+    draw_fight_scene();
+    draw_flames();
+}
+
+void measure_flame_frames(const frame_cost &scene) {
+    if (!get_flame_texture(0) || !texture_is_loaded(get_flame_texture(0))) {
+        std::printf("  the flames' frame: no flame texture (custom/uke/flame.tga) here\n");
+        return;
+    }
+    light_bench_flame();
+    fill_flame();
+    const frame_cost flames =
+        swapped_frame_ms([] { render_frame(WIDTH, HEIGHT, draw_flame_frame, 0); });
+    std::vector<double> emissions;
+    for (int frame = 0; frame < WARM_UP_FRAMES + MEASURED_FRAMES; ++frame) {
+        fill_flame();
+        auto start = clock_type::now();
+        emit_flames();
+        if (frame >= WARM_UP_FRAMES) emissions.push_back(ms_since(start));
+    }
+    std::printf("  the flames' frame of %d particles (emitted, moved, drawn; fixed-function): "
+                "median %.2f ms, %.2f ms of CPU time, against the scene alone %.2f ms; the "
+                "emission alone %.3f ms\n",
+                particle_count(FLAME_CONTEXT), flames.wall, flames.cpu, scene.wall,
+                median(emissions));
+    // The shader frames below draw no flame.
+    for (int p = 0; p < FLAME_PARAM_COUNT; ++p)
+        set_flame_param(&get_player(0)->customs.flames[0], p, 0);
+    emit_flames();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -242,6 +311,7 @@ int main(int argc, char **argv) {
     // The fighters wear what the program's directory gives them, as in the game.
     install_textures();
     install_customs();
+    install_trails_and_flames();
     init_graphics();
     init_world();
     rules_set_defaults(0, get_freeplay_rules()); // the default match: two fighters
@@ -290,6 +360,8 @@ int main(int argc, char **argv) {
     for (int stage = 0; stage < STAGE_COUNT; ++stage)
         std::printf(" %s %.2f ms (CPU %.2f ms)%s", stage_names[stage], median(stage_times[stage]),
                     median(stage_cpu[stage]), stage + 1 < STAGE_COUNT ? "," : "\n");
+    load_flame_texture(0);
+    measure_flame_frames(scene);
     measure_shader_frames();
     free_chat_overlay();
     free_fonts();
