@@ -18,7 +18,6 @@
 // xvfb-run). Last, the flames' frame: 10,000 particles of one flame emitted, moved and drawn
 // as the HUD pass does it on the fixed-function path, beside the scene alone, and the
 // emission alone.
-#include "core/content/flame_params.h"
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/match/match_result.h"
@@ -51,6 +50,8 @@
 #include "render/shader/renderer_start.h"
 #include "render/shader/sky_and_lights.h"
 #include "render/texture.h"
+
+#include "flame_fixture.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -243,15 +244,17 @@ void measure_shader_frames() {
 constexpr int FLAME_CONTEXT = 0; // fighter 0, record 0
 
 void light_bench_flame() {
-    flame_record &f = get_player(0)->customs.flames[0];
-    const float values[][2] = {
-        {FLAME_TIMESTEP, 100},    {FLAME_DAMPING, 90},       {FLAME_SINK, 1},
-        {FLAME_COLOR_R, 20},      {FLAME_COLOR_R + 1, 80},   {FLAME_COLOR_R + 2, 200},
-        {FLAME_COLOR_R + 3, 255}, {FLAME_AGE_LIMIT, 100},    {FLAME_EMIT_AMOUNT, 100},
-        {FLAME_SIZE, 15},         {FLAME_GRAVITY_X + 2, 30},
-    };
-    for (int p = 0; p < FLAME_PARAM_COUNT; ++p) set_flame_param(&f, p, 0);
-    for (const auto &v : values) set_flame_param(&f, static_cast<int>(v[0]), v[1]);
+    set_flame(&get_player(0)->customs.flames[0], {{FLAME_TIMESTEP, 100},
+                                                  {FLAME_DAMPING, 90},
+                                                  {FLAME_SINK, 1},
+                                                  {FLAME_COLOR_R, 20},
+                                                  {FLAME_COLOR_R + 1, 80},
+                                                  {FLAME_COLOR_R + 2, 200},
+                                                  {FLAME_COLOR_R + 3, 255},
+                                                  {FLAME_AGE_LIMIT, 100},
+                                                  {FLAME_EMIT_AMOUNT, 100},
+                                                  {FLAME_SIZE, 15},
+                                                  {FLAME_GRAVITY_X + 2, 30}});
 }
 
 // What died since the last frame is born again at the head, so every frame moves and draws
@@ -294,8 +297,7 @@ void measure_flame_frames(const frame_cost &scene) {
                 particle_count(FLAME_CONTEXT), flames.wall, flames.cpu, scene.wall,
                 median(emissions));
     // The shader frames below draw no flame.
-    for (int p = 0; p < FLAME_PARAM_COUNT; ++p)
-        set_flame_param(&get_player(0)->customs.flames[0], p, 0);
+    set_flame(&get_player(0)->customs.flames[0], {});
     emit_flames();
 }
 

@@ -6,6 +6,7 @@
 #include "core/content/flame_params.h"
 #include "core/content/players.h"
 #include "core/sim/blood_drops.h"
+#include "flame_fixture.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"
 #include "program/shader_wiring.h"
@@ -477,31 +478,26 @@ void light_flame() {
                 &status);
     ASSERT_EQ(status, 0);
     load_flame_texture(0);
-    flame_record &f = get_player(0)->customs.flames[0];
-    const float values[][2] = {
-        {FLAME_BODYPART, 11},
-        {FLAME_TIMESTEP, 100},
-        {FLAME_DAMPING, 90},
-        {FLAME_BLEND, 0},
-        {FLAME_SINK, 1},
-        {FLAME_COLOR_R, 20},
-        {FLAME_COLOR_R + 1, 80},
-        {FLAME_COLOR_R + 2, 200},
-        {FLAME_COLOR_R + 3, 255},
-        {FLAME_TARGET_COLOR_R, 10},
-        {FLAME_TARGET_COLOR_R + 1, 120},
-        {FLAME_TARGET_COLOR_R + 2, 255},
-        {FLAME_TARGET_COLOR_R + 3, 255},
-        {FLAME_TARGET_COLOR_SCALE, 40},
-        {FLAME_AGE_LIMIT, 25},
-        {FLAME_EMIT_AMOUNT, 100},
-        {FLAME_SIZE, 15},
-        {FLAME_SIZE_RANDOM, 2},
-        {FLAME_TARGET_SIZE_SCALE, 50},
-        {FLAME_GRAVITY_X + 2, 30},
-    };
-    for (int p = 0; p < FLAME_PARAM_COUNT; ++p) set_flame_param(&f, p, 0);
-    for (const auto &v : values) set_flame_param(&f, static_cast<int>(v[0]), v[1]);
+    set_flame(&get_player(0)->customs.flames[0], {{FLAME_BODYPART, 11},
+                                                  {FLAME_TIMESTEP, 100},
+                                                  {FLAME_DAMPING, 90},
+                                                  {FLAME_BLEND, 0},
+                                                  {FLAME_SINK, 1},
+                                                  {FLAME_COLOR_R, 20},
+                                                  {FLAME_COLOR_R + 1, 80},
+                                                  {FLAME_COLOR_R + 2, 200},
+                                                  {FLAME_COLOR_R + 3, 255},
+                                                  {FLAME_TARGET_COLOR_R, 10},
+                                                  {FLAME_TARGET_COLOR_R + 1, 120},
+                                                  {FLAME_TARGET_COLOR_R + 2, 255},
+                                                  {FLAME_TARGET_COLOR_R + 3, 255},
+                                                  {FLAME_TARGET_COLOR_SCALE, 40},
+                                                  {FLAME_AGE_LIMIT, 25},
+                                                  {FLAME_EMIT_AMOUNT, 100},
+                                                  {FLAME_SIZE, 15},
+                                                  {FLAME_SIZE_RANDOM, 2},
+                                                  {FLAME_TARGET_SIZE_SCALE, 50},
+                                                  {FLAME_GRAVITY_X + 2, 30}});
     for (int frame = 0; frame < 20; ++frame) emit_flames();
     ASSERT_EQ(flames_emitted(), 1);
 }

@@ -5,6 +5,7 @@
 #include "core/content/flame_params.h"
 #include "core/content/players.h"
 #include "core/sim/world.h"
+#include "flame_fixture.h"
 #include "program/trails_wiring.h"
 #include "render/flames.h"
 #include "render/particles/particles.h"
@@ -133,12 +134,6 @@ const particle_calls recorder = {
             return numbers[next++ % 3];
         },
 };
-
-// A flame of raw values: every parameter 0 except the given (row, value) pairs.
-void set_flame(flame_record *f, std::initializer_list<std::pair<int, float>> values) {
-    for (int p = 0; p < FLAME_PARAM_COUNT; ++p) set_flame_param(f, p, 0);
-    for (const auto &v : values) set_flame_param(f, v.first, v.second);
-}
 
 std::string body_at(int fighter, int body) {
     const dReal *p = dBodyGetPosition(get_player(fighter)->bodies[body]);
