@@ -212,7 +212,15 @@ TEST_F(effects_test, SegmentsFadeEachFrameAndDieAtTheFiftieth) {
     ASSERT_EQ(t->drawn, 1);
     EXPECT_FLOAT_EQ(t->vertices[0].color[3], 0.6f - 1.0f / 50);
     EXPECT_FLOAT_EQ(t->vertices[1].color[3], 0.15f - 1.0f / 50);
-    for (int frame = 2; frame < TRAIL_LIFETIME; ++frame) trail_age(t, 1);
+    // A recolouring reaches the drawn vertices until the next aging builds them again.
+    const float green[3] = {0, 1, 0};
+    trail_recolour_vertices(t, green);
+    EXPECT_EQ(t->vertices[1].color[1], 1);
+    EXPECT_EQ(t->vertices[1].color[2], 0);
+    EXPECT_FLOAT_EQ(t->vertices[1].color[3], 0.15f - 1.0f / 50) << "its alpha kept";
+    trail_age(t, 1);
+    EXPECT_EQ(t->vertices[1].color[2], 1);
+    for (int frame = 3; frame < TRAIL_LIFETIME; ++frame) trail_age(t, 1);
     EXPECT_EQ(t->drawn, 1) << "alive through the 49th frame";
     EXPECT_EQ(t->segments[0].life, 1);
     EXPECT_EQ(t->vertices[0].color[3], 0) << "faded, never below 0";
