@@ -1,8 +1,16 @@
 // A script hook fired from the match frame against a plain C function call, in the same run:
-// an empty Lua hook, and one that calls 20 functions. Each iteration times a batch of hook
+// an empty Lua hook, and one that calls 20 functions; and a match frame whose hook reads every
+// body against the same frame without it. Each iteration times a batch of hook
 // calls and then a batch of calls of an empty C function through a pointer (as the core
 // reaches the host through its seam); "hook_ns" and "plain_ns" are the time per call and
 // "vs_plain" the hook's time over the plain call's.
+#include "core/content/game_rules.h"
+#include "core/match/game_step.h"
+#include "core/match/turns.h"
+#include "core/sim/world.h"
+#include "core/state/game_state.h"
+#include "core/state/seams.h"
+#include "headless_match.h"
 #include "script/script_host.h"
 
 #include <benchmark/benchmark.h>
@@ -89,5 +97,54 @@ void HookCalling20Functions(benchmark::State &state) {
     bench_hook(state, body.c_str());
 }
 BENCHMARK(HookCalling20Functions);
+
+// A match frame whose enter_frame hook reads every body of both fighters with get_body_info,
+// against the same frames of the same match without the hook: "frame_us" and "bare_us" are
+// the time per frame, "vs_bare" the one over the other.
+constexpr int FRAMES_PER_BATCH = 50;
+script_host *frame_host = nullptr;
+
+// A new match, then one turn's frames timed.
+double seconds_for_frames(const core_script_seam *seam) {
+    game_rules rules{};
+    rules_set_defaults(0, &rules);
+    if (headless_start(&rules) != 0) return 0;
+    set_core_script(seam);
+    start_next_turn(FRAMES_PER_BATCH);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < FRAMES_PER_BATCH && get_game_state()->frames_left > 0; ++i) {
+        check_turn_ready();
+        game_step(0);
+    }
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    set_core_script(nullptr);
+    return seconds;
+}
+
+void FrameWithHookReadingEveryBody(benchmark::State &state) {
+    scratch_scripts scripts("for p = 0, 1 do for b = 0, 20 do get_body_info(p, b) end end");
+    frame_host = scripts.ready() ? create_script_host() : nullptr;
+    if (!frame_host || frame_host->error) {
+        state.SkipWithError("the bench's start-up script did not load");
+        free_script_host(frame_host);
+        return;
+    }
+    core_script_seam with_hook = core_script;
+    with_hook.enter_frame = [] { hook_enter_frame(frame_host); };
+    double hook_seconds = 0, bare_seconds = 0;
+    for (auto _ : state) {
+        hook_seconds += seconds_for_frames(&with_hook);
+        bare_seconds += seconds_for_frames(nullptr);
+    }
+    double frames = static_cast<double>(state.iterations()) * FRAMES_PER_BATCH;
+    state.counters["frame_us"] = hook_seconds / frames * 1e6;
+    state.counters["bare_us"] = bare_seconds / frames * 1e6;
+    state.counters["vs_bare"] = bare_seconds > 0 ? hook_seconds / bare_seconds : 0;
+    free_script_host(frame_host);
+    frame_host = nullptr;
+    destroy_world();
+}
+BENCHMARK(FrameWithHookReadingEveryBody)->Unit(benchmark::kMillisecond);
 
 } // namespace

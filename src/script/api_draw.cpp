@@ -395,7 +395,7 @@ int draw_chat_messages(lua_State *lua) {
     const int rows = std::min(script_import.chat_line_count(), script_import.chat_view_lines());
     const float top =
         static_cast<float>(option_table[OPT_HEIGHT].value - CHAT_ROW_PIXELS * rows) - y;
-    script_import.set_chat_geometry(static_cast<int>(x), static_cast<int>(top), CHAT_ROW_PIXELS);
+    script_import.set_chat_geometry(saturated_int(x), saturated_int(top), CHAT_ROW_PIXELS);
     script_import.draw_chat_lines(x, y);
     return 0;
 }

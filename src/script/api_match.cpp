@@ -45,7 +45,8 @@ int get_world_state(lua_State *lua) {
     set_table_int(lua, "game_paused", game->waiting_for_input);
     set_table_int(lua, "replay_mode", context->replay_mode);
     set_table_int(lua, "match_frame", game->frame_counter);
-    set_table_int(lua, "turn_frame", game->frames_left + 1);
+    // A turn as long as a script may ask for counts down from the int's end.
+    set_table_int(lua, "turn_frame", saturated_int(double(game->frames_left) + 1));
     set_table_int(lua, "turn_timeout", context->turn_deadline);
     set_table_int(lua, "turn_timelimit", live->reactiontime);
     set_table_int(lua, "game_frame", live->matchframes);

@@ -50,7 +50,10 @@ void check_exact_arguments(lua_State *lua, const char *usage, const char *kinds)
 }
 
 int arg_int(lua_State *lua, int index) {
-    const double value = lua_tonumber(lua, index);
+    return saturated_int(lua_tonumber(lua, index));
+}
+
+int saturated_int(double value) {
     if (std::isnan(value)) return 0;
     if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (value <= static_cast<double>(INT_MIN)) return INT_MIN;

@@ -19,6 +19,8 @@ void check_exact_arguments(lua_State *lua, const char *usage, const char *kinds)
 // Argument index as an integer, truncated toward zero; a value beyond the int range gives
 // that end of it, and a value that is no number 0.
 int arg_int(lua_State *lua, int index);
+// The same conversion of a value already read (NaN gives 0).
+int saturated_int(double value);
 // Argument index as a float (no number: 0).
 float arg_float(lua_State *lua, int index);
 

@@ -189,6 +189,9 @@ TEST_F(api_match_test, RunFramesStartsATurnOfThatLengthAndZeroDoesNothing) {
     EXPECT_EQ(game->frames_left, 8);
     EXPECT_EQ(game->waiting_for_input, 0);
     EXPECT_EQ(value_of("get_world_state().turn_frame"), "9");
+    run("run_frames(2^40)"); // the longest turn: its frame count ends at the int's end
+    EXPECT_EQ(value_of("get_world_state().turn_frame"), "2147483647");
+    run("run_frames(7.9)");
     EXPECT_EQ(value_of("is_game_frozen()"), "0");
     run("freeze_game()");
     EXPECT_EQ(value_of("get_world_state().game_paused"), "1");
