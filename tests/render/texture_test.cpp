@@ -390,6 +390,18 @@ TEST_F(fighter_textures_test, LoadersNameTheirFilesByTheBuiltInDefinitions) {
     EXPECT_EQ(load_part_texture(1, 5, "custom/me"), 1) << "no such file";
 }
 
+TEST_F(fighter_textures_test, APartTakesANamedImageAndATint) {
+    write_plain_tga("custom/me/head7.tga", 9, 9, 9);
+    EXPECT_EQ(load_part_image(0, 0, "custom/me", "head7"), 0);
+    EXPECT_EQ(read_back(get_fighter_textures(0)->part[0]).at(0, 0).r, 9);
+    EXPECT_EQ(load_part_image(0, 0, "custom/me", "head8"), 1) << "no such file";
+    EXPECT_EQ(load_part_image(0, 21, "custom/me", "head7"), 1);
+    const float rgb[3] = {0.25f, 0.5f, 0.75f};
+    tint_part_texture(1, 6, rgb);
+    EXPECT_FLOAT_EQ(get_fighter_textures(1)->part[6]->tint[2], 0.75f);
+    tint_part_texture(2, 6, rgb); // no such fighter: nothing
+}
+
 TEST_F(fighter_textures_test, AnIconIsLoadedOnlyForAPlainName) {
     make_dirs("secret");
     write_plain_tga("secret/icon.tga", 9, 9, 9);
