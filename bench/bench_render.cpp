@@ -3,7 +3,9 @@
 // times; beside it, in the same run, the cleared and swapped empty frame, so the figure can
 // be read against what the window alone costs on this machine, and the whole frame of the
 // game's HUD pass (the scene, the fighter passes, the 3D overlays, the HUD's texts with a
-// centre message and the chat; goal at most 6 ms), and that frame with the main menu open.
+// centre message and the chat; goal at most 6 ms), that frame with the main menu open, and
+// that frame with the room browser showing 256 rooms while a worker publishes them again and
+// again (worst and median frame) beside the same frame and worker with the browser closed.
 // Then the frame again stage by
 // stage (each stage finished with glFinish), to show where the time goes. Goal: the default
 // scene at most 4 ms with antialiasing off and 5 ms with it on, swap included, on Mesa's
@@ -27,15 +29,18 @@
 #include "core/state/message_kinds.h"
 #include "gui/chat_log.h"
 #include "gui/chat_render.h"
+#include "gui/display_table.h"
 #include "gui/gui_manager.h"
 #include "gui/hud_scene.h"
 #include "gui/hud_text.h"
 #include "gui/menu_states.h"
+#include "online/room_list.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"
 #include "platform/window/window.h"
 #include "program/customs_wiring.h"
 #include "program/game_main.h"
+#include "program/online_wiring.h"
 #include "program/run_loop.h"
 #include "program/shader_wiring.h"
 #include "program/trails_wiring.h"
@@ -59,10 +64,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,6 +108,7 @@ int llvmpipe_threads() {
 
 struct frame_cost {
     double wall, cpu; // median milliseconds of a frame: its time, and the CPU time it took
+    double worst;     // the longest frame's time
 };
 
 // The frames of draw, each swapped and finished.
@@ -116,8 +124,52 @@ template <typename Draw> frame_cost swapped_frame_ms(Draw draw) {
         frames.push_back(ms_since(start));
         cpu.push_back(process_cpu_ms() - cpu_start);
     }
-    return {median(frames), median(cpu)};
+    return {median(frames), median(cpu), *std::max_element(frames.begin(), frames.end())};
 }
+
+// The room list the browser shows: 256 rooms, republished by a worker thread as fast as it
+// can (each room's working copy replaced, then the index), as a fetch publishes them.
+class publishing_rooms {
+  public:
+    publishing_rooms() : list_(roomlist_create()) {
+        bind_room_list(list_);
+        for (int k = 0; k < ROOM_LIST_SIZE; ++k) write_room(k, 0);
+        roomlist_publish_plain(list_, ROOM_LIST_SIZE);
+        list_->count = ROOM_LIST_SIZE;
+        worker_ = std::thread([this] {
+            for (int pass = 1; running_; ++pass) {
+                for (int k = 0; k < ROOM_LIST_SIZE && running_; ++k) write_room(k, pass);
+                roomlist_publish_plain(list_, ROOM_LIST_SIZE);
+                ++passes_;
+            }
+        });
+    }
+    ~publishing_rooms() {
+        running_ = false;
+        worker_.join();
+        bind_room_list(nullptr);
+        roomlist_destroy(list_);
+    }
+    int passes() const { return passes_; }
+
+  private:
+    void write_room(int k, int pass) {
+        room_info room = {};
+        room.number = k;
+        std::snprintf(room.name, sizeof room.name, "room%d", k);
+        std::snprintf(room.description, sizeof room.description, "the room number %d", k);
+        std::snprintf(room.rules.mod, sizeof room.rules.mod, "classic");
+        for (int p = 0; p < 8; ++p)
+            std::snprintf(room.players[p], sizeof room.players[p], "p%d", p);
+        room.player_count = (k + pass) % 8;
+        room.info_first = 8;
+        room_info_buffer_write(&list_->buffers[k], &room);
+    }
+    room_list *list_;
+    std::atomic<bool> running_{true};
+    std::atomic<int> passes_{0};
+    std::thread worker_;
+};
 
 void draw_scene(int) {
     draw_fight_scene();
@@ -344,6 +396,24 @@ int main(int argc, char **argv) {
         });
         set_current_menu_state(MENU_STATE_GAME);
     }
+    // The same frame over the rooms a worker keeps publishing: with the room browser shown
+    // (its rows read from the room list, never waiting for the worker), and closed.
+    frame_cost browser{}, closed{};
+    int passes = 0;
+    {
+        install_online_seams();
+        publishing_rooms rooms;
+        GuiManager gui(WIDTH, HEIGHT);
+        auto frame = [&gui] {
+            render_frame(WIDTH, HEIGHT, draw_hud_frame, 0);
+            gui.logicAndDraw();
+        };
+        closed = swapped_frame_ms(frame);
+        gui.show(DISPLAY_MULTIPLAYER);
+        browser = swapped_frame_ms(frame);
+        gui.hide(DISPLAY_MULTIPLAYER);
+        passes = rooms.passes();
+    }
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     std::printf("fixed-function default scene at %dx%d, antialiasing %s (%d samples), %d llvmpipe "
@@ -358,6 +428,11 @@ int main(int argc, char **argv) {
                 "backdrop and buttons): median %.2f ms (goal <= 6 ms), %.2f ms of CPU time; the "
                 "scene alone %.2f ms\n",
                 menu.wall, menu.cpu, scene.wall);
+    std::printf(
+        "  the whole frame with the room browser showing 256 rooms while a worker publishes "
+        "them (%d passes): median %.2f ms, worst %.2f ms, %.2f ms of CPU time; with the "
+        "browser closed: median %.2f ms, worst %.2f ms, %.2f ms of CPU time\n",
+        passes, browser.wall, browser.worst, browser.cpu, closed.wall, closed.worst, closed.cpu);
     std::printf("  by stage (each finished before the next):");
     for (int stage = 0; stage < STAGE_COUNT; ++stage)
         std::printf(" %s %.2f ms (CPU %.2f ms)%s", stage_names[stage], median(stage_times[stage]),
