@@ -6,6 +6,7 @@
 // and way back. The login file and the registration's checks are the real ones; the account
 // service's answers are recorded.
 #include "../platform/window_test_support.h"
+#include "gui_events.h"
 
 #include "core/content/game_rules.h"
 #include "core/match/new_game.h"
@@ -163,19 +164,7 @@ class account_screens_test : public window_test {
         widget.getAbsolutePosition(x, y);
         x += 4;
         y += widget.getHeight() / 2;
-        for (Uint8 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event = {};
-            event.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                event.motion.type = type;
-                event.motion.x = static_cast<Uint16>(x);
-                event.motion.y = static_cast<Uint16>(y);
-            } else {
-                event.button.type = type;
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.x = static_cast<Uint16>(x);
-                event.button.y = static_cast<Uint16>(y);
-            }
+        for (const SDL_Event &event : left_click_events(x, y)) {
             manager->pushInput(event);
             frame();
         }

@@ -4,6 +4,7 @@
 // buttons, the players of the selected room, the join through the lobby, and a busy order
 // that leaves the copy of an earlier frame without holding up the frame.
 #include "../platform/window_test_support.h"
+#include "gui_events.h"
 
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
@@ -115,19 +116,7 @@ class room_browser_test : public window_test {
         widget.getAbsolutePosition(x, y);
         x += dx;
         y += dy < 0 ? widget.getHeight() / 2 : dy;
-        for (Uint8 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event = {};
-            event.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                event.motion.type = type;
-                event.motion.x = static_cast<Uint16>(x);
-                event.motion.y = static_cast<Uint16>(y);
-            } else {
-                event.button.type = type;
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.x = static_cast<Uint16>(x);
-                event.button.y = static_cast<Uint16>(y);
-            }
+        for (const SDL_Event &event : left_click_events(x, y)) {
             input.pushInput(event);
             frame();
         }
