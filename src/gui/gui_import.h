@@ -1,11 +1,12 @@
 // The GUI's import: what its screens, menu states and HUD need from the program above them
 // (the directory listings, the login, the console's command lines, the end of the run, the
-// account service and the room list for the account screens and the room browser, and for the
-// HUD the online services' fighter queue, money, shouts and belts, the player controls'
-// picking, the spectators and the end of a camera drag), one table handed over once. The
-// program's wiring installs the real functions at start-up; tests install recorders. Every
-// slot is always callable: until something is installed it is a default that does nothing
-// (and answers as the GUI alone would). Main thread only.
+// account service and the room list for the account screens and the room browser, the flame
+// cache's size for the flame browser, and for the HUD the online services' fighter queue,
+// money, shouts and belts, the player controls' picking, the spectators and the end of a camera
+// drag), one table handed over once. The program's wiring installs the real functions at
+// start-up; tests install recorders. Every slot is always callable: until something is
+// installed it is a default that does nothing (and answers as the GUI alone would). Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +79,8 @@ struct gui_import_seam {
     int (*room_order_changed)();
     int (*room_record)(int i, room_view *room);
     void (*toggle_room_sort)(int column);
+    // The number of records of the flame cache, 0 before it was read. Default: 0.
+    int (*flame_cache_count)();
 
     // The HUD's: 1 while the game server's fighter queue holds the local player (default 0);
     // the places before the local player among those waiting for a fight, 0 or less none

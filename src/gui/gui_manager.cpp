@@ -2,6 +2,10 @@
 
 #include "gui/chat_input.h"
 #include "gui/file_list_screen.h"
+#include "gui/flame_browser.h"
+#include "gui/flame_forge.h"
+#include "gui/game_rules_screen.h"
+#include "gui/gui_import.h"
 #include "gui/gui_input.h"
 #include "gui/hud_player_list.h"
 #include "gui/login_screen.h"
@@ -10,6 +14,7 @@
 #include "gui/name_dialog.h"
 #include "gui/register_screen.h"
 #include "gui/room_browser.h"
+#include "gui/setup_screen.h"
 #include "gui/truetypefont.h"
 #include "render/current_color.h"
 #include "render/fonts.h"
@@ -108,7 +113,7 @@ std::unique_ptr<gui_screen> made_by(gcn::Container *top, const screen_row &) {
 
 // The fixed order in which the screens are made, each by its own maker.
 constexpr screen_row SCREENS[] = {
-    {DISPLAY_GAME_RULES, "Game Rules", make_windowed_placeholder},
+    {DISPLAY_GAME_RULES, "Game Rules", make_screen<GameRules>},
     {DISPLAY_MAIN_MENU, "MainMenu", make_menu},
     {DISPLAY_OPTIONS_MENU, "MainMenu", make_menu},
     {DISPLAY_FREE_PLAY_MENU, "MainMenu", make_menu},
@@ -117,16 +122,16 @@ constexpr screen_row SCREENS[] = {
     {DISPLAY_SAVE_REPLAY, "Save Replay", made_by<make_save_replay_screen>},
     {DISPLAY_MODS, "Mods", made_by<make_mods_screen>},
     {DISPLAY_CREATE_ROOM, "Create Room", made_by<make_create_room_screen>},
-    {DISPLAY_FLAME_FORGE, "Flame Forge", make_windowed_placeholder},
+    {DISPLAY_FLAME_FORGE, "Flame Forge", make_screen<FlameForge>},
     {DISPLAY_LOGIN, "Login", make_screen<Login>},
     {DISPLAY_REGISTER, "Register", make_screen<Register>},
     {DISPLAY_MULTIPLAYER, "Multi Player", make_screen<Multiplayer>},
     {DISPLAY_HUD, "Hud", make_screen<Hud>},
     {DISPLAY_CHAT_INPUT, "ChatInput", make_screen<chat_line_screen>},
-    {DISPLAY_SETUP, "Setup", make_windowed_placeholder},
+    {DISPLAY_SETUP, "Setup", make_screen<Setup>},
     {DISPLAY_SCRIPTS, "Scripts", made_by<make_scripts_screen>},
     {DISPLAY_SHADERS, "Shaders", made_by<make_shaders_screen>},
-    {DISPLAY_FLAME_BROWSER, "Flame Browser", make_windowed_placeholder},
+    {DISPLAY_FLAME_BROWSER, "Flame Browser", make_screen<FlameBrowser>},
     {DISPLAY_REPLAYS, "Replays", made_by<make_replays_screen>},
     {-1, "", nullptr},
 };

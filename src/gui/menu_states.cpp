@@ -7,6 +7,7 @@
 #include "gui/display_table.h"
 #include "gui/gui_import.h"
 #include "platform/options.h"
+#include "platform/setup_settings.h"
 #include "platform/window/window.h"
 #include "render/camera/camera.h"
 #include "render/views.h"
@@ -94,8 +95,11 @@ void enter_menu(int hide_first, int display) {
     toggle(display);
 }
 
+// A window rebuilt only when a changed setting needs it (a cancelled screen changed none).
 void close_setup() {
     close_overlay_screens(DISPLAY_SETUP);
+    if (get_video_changes() == 0) return;
+    clear_video_changes();
     request_resize(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value);
 }
 

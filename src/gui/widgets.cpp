@@ -1,8 +1,10 @@
 #include "gui/widgets.h"
 
 #include "core/state/game_state.h"
+#include "gui/menu_states.h"
 #include "gui/truetypefont.h"
 
+#include <guichan/focushandler.hpp>
 #include <guichan/graphics.hpp>
 #include <guichan/listmodel.hpp>
 #include <guichan/rectangle.hpp>
@@ -182,4 +184,22 @@ void MKScrollArea::drawVMarker(gcn::Graphics *graphics) {
     graphics->setColor(marker_color_);
     graphics->drawRectangle(gcn::Rectangle(1, 1, area.width - 1, area.height - 1));
     graphics->popClipArea();
+}
+
+void MKTextFocusListener::focusGained(const gcn::Event &) {
+    set_gui_text_focus(1);
+}
+
+void MKTextFocusListener::focusLost(const gcn::Event &) {
+    set_gui_text_focus(0);
+}
+
+MKTextFocusListener &text_focus_listener() {
+    static MKTextFocusListener listener;
+    return listener;
+}
+
+void drop_text_focus(gcn::Widget &field) {
+    gcn::FocusHandler *focus = field._getFocusHandler();
+    if (focus && field.isFocused()) focus->focusNone();
 }

@@ -10,6 +10,10 @@
 // window of 400 ms that the first opened has passed (the window is not renewed, so a third
 // click within it counts too); an action on another row clears it. It listens to its own
 // actions first, so its state is up to date for every listener a screen adds later.
+// The text focus listener tells the game that the keys belong to a GUI text field while one
+// it listens to has the keyboard focus (set_gui_text_focus, 1 on gaining it, 0 on losing it);
+// drop_text_focus takes the focus from such a field before its window leaves the top
+// container, since the toolkit then forgets the focus without telling anyone.
 // MKScrollArea keeps the toolkit's drawing order with a flat look: outlined up and down
 // buttons, no vertical bar, a yellow horizontal band and an outlined vertical marker.
 // Main thread only.
@@ -17,6 +21,7 @@
 
 #include <guichan/actionlistener.hpp>
 #include <guichan/color.hpp>
+#include <guichan/focuslistener.hpp>
 #include <guichan/widgets/button.hpp>
 #include <guichan/widgets/listbox.hpp>
 #include <guichan/widgets/scrollarea.hpp>
@@ -96,3 +101,15 @@ class MKScrollArea : public gcn::ScrollArea {
     gcn::Color bar_color_{255, 255, 0, 255};
     gcn::Color marker_color_{0, 0, 0, 255};
 };
+
+class MKTextFocusListener : public gcn::FocusListener {
+  public:
+    void focusGained(const gcn::Event &event) override;
+    void focusLost(const gcn::Event &event) override;
+};
+
+// The one listener the screens' text fields share.
+MKTextFocusListener &text_focus_listener();
+
+// When field has the keyboard focus: the focus dropped, its listeners told.
+void drop_text_focus(gcn::Widget &field);

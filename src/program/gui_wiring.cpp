@@ -8,6 +8,7 @@
 #include "gui/gui_manager.h"
 #include "gui/menu_list.h"
 #include "gui/menu_states.h"
+#include "online/customs/customs_files.h"
 #include "online/login_file.h"
 #include "platform/options.h"
 #include "platform/window/window_hooks.h"
@@ -107,5 +108,6 @@ void install_gui() {
     table.end_program = stop_main_loop;
     table.spectator_name = game_spectator;
     table.end_camera_drag = end_camera_drag;
+    table.flame_cache_count = flame_cache_count;
     set_gui_import(&table);
 }

@@ -128,3 +128,34 @@ TEST(UrlEncode, CutsAtCapacityEvenInsideAnEscape) {
         EXPECT_EQ(buffer[c.size], '#') << "size " << c.size;
     }
 }
+
+// Python's urllib.parse.quote with nothing marked safe is the outside reference for the
+// percent-encoding of address values: its bytes as they are, upper-case escapes compared
+// ignoring case.
+TEST(PercentEncode, MatchesPythonQuote) {
+    std::string all_bytes;
+    for (int c = 1; c < 256; ++c) all_bytes += static_cast<char>(c);
+    const std::vector<std::string> cases = {"",          "my zawesome flame", "a+b&c=d/e?f#g%",
+                                            "-_.~!*'()", "caf\xc3\xa9",       all_bytes};
+    std::string input;
+    for (const std::string &c : cases) input += hex_of(c) + "\n";
+    write_file("cases.txt", input);
+    write_file("quote.py", "import urllib.parse\n"
+                           "for line in open('cases.txt'):\n"
+                           "    print(urllib.parse.quote(bytes.fromhex(line.strip()), safe=''))\n");
+    int status = -1;
+    const std::string expected = run_command("python3 quote.py", &status);
+    ASSERT_EQ(status, 0);
+    std::string ours;
+    for (const std::string &c : cases) {
+        std::vector<char> dest(4096);
+        percent_encode(dest.data(), c.c_str(), static_cast<int>(dest.size()));
+        ours += std::string(dest.data()) + "\n";
+    }
+    EXPECT_EQ(ours, lower_escapes(expected));
+    char dest[8];
+    percent_encode(dest, "my zawesome flame", sizeof dest);
+    EXPECT_STREQ(dest, "my%20za"); // cut at its capacity
+    percent_encode(dest, nullptr, sizeof dest);
+    EXPECT_STREQ(dest, "");
+}

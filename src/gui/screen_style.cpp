@@ -1,0 +1,45 @@
+#include "gui/screen_style.h"
+
+#include "gui/truetypefont.h"
+
+#include <guichan/widgets/button.hpp>
+#include <guichan/widgets/checkbox.hpp>
+#include <guichan/widgets/window.hpp>
+
+namespace {
+
+constexpr int CHECK_BOX_SHADE = 24;
+
+} // namespace
+
+void make_button(gcn::Button &button, const char *caption, const std::string &id,
+                 gcn::ActionListener *listener, TrueTypeFont *font) {
+    button.setCaption(caption);
+    button.setActionEventId(id);
+    if (font) button.setFont(font);
+    button.adjustSize();
+    button.addActionListener(listener);
+}
+
+void style_screen_window(gcn::Window &window, TrueTypeFont &font) {
+    font.setColor(0, 0, 0, 255);
+    window.setFont(&font);
+    window.setTitleBarHeight(SCREEN_TITLE_BAR_HEIGHT);
+    window.setBaseColor(color_window_base);
+}
+
+void style_check_box(gcn::CheckBox &box, int alpha) {
+    box.setCaption("");
+    box.adjustSize();
+    box.setBackgroundColor(gcn::Color(CHECK_BOX_SHADE, CHECK_BOX_SHADE, CHECK_BOX_SHADE, alpha));
+    box.setForegroundColor(gcn::Color(255, 255, 255, alpha));
+}
+
+void make_ok_cancel(gcn::Button &ok, gcn::Button &cancel, TrueTypeFont &font,
+                    gcn::ActionListener *listener) {
+    make_button(ok, "OK", "ok", listener, &font);
+    make_button(cancel, "Cancel", "cancel", listener, &font);
+    ok.setBaseColor(color_window_base);
+    cancel.setBaseColor(color_window_base);
+    ok.setWidth(cancel.getWidth());
+}
