@@ -28,6 +28,7 @@ const gui_import_seam import_defaults = {
     .room_order_changed = answer_slot<0>,
     .room_record = answer_slot<1>,
     .toggle_room_sort = ignore_slot,
+    .flame_cache_count = answer_slot<0>,
     .in_fighter_queue = answer_slot<0>,
     .queue_place = answer_slot<NO_QUEUE_PLACE>,
     .money_shown = answer_slot<0>,

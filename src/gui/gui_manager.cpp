@@ -22,41 +22,10 @@
 #include <guichan/gui.hpp>
 #include <guichan/opengl/openglgraphics.hpp>
 #include <guichan/widgets/container.hpp>
-#include <guichan/widgets/window.hpp>
 
 #include <SDL.h>
 
 namespace {
-
-constexpr int PLACEHOLDER_WIDTH = 320;
-constexpr int PLACEHOLDER_HEIGHT = 60;
-
-// A screen whose contents are not there yet: a titled, empty window centred on the window
-// while shown.
-class placeholder_screen : public gui_screen {
-  public:
-    placeholder_screen(gcn::Container *top, const char *title) : top_(top), window_(title) {
-        window_.setSize(PLACEHOLDER_WIDTH, PLACEHOLDER_HEIGHT);
-        window_.setMovable(false);
-    }
-    void show() override {
-        if (shown_) return;
-        top_->add(&window_, top_->getWidth() / 2 - PLACEHOLDER_WIDTH / 2,
-                  top_->getHeight() / 2 - PLACEHOLDER_HEIGHT / 2);
-        shown_ = true;
-    }
-    void hide() override {
-        if (!shown_) return;
-        top_->remove(&window_);
-        shown_ = false;
-    }
-    bool isShown() const override { return shown_; }
-
-  private:
-    gcn::Container *top_;
-    gcn::Window window_;
-    bool shown_ = false;
-};
 
 // The chat line, bound for the console's tab commands and the program's keys while it lives.
 class chat_line_screen : public gui_screen {
@@ -99,10 +68,6 @@ std::unique_ptr<gui_screen> make_menu(gcn::Container *top, const screen_row &row
 template <class Screen>
 std::unique_ptr<gui_screen> make_screen(gcn::Container *top, const screen_row &) {
     return std::make_unique<Screen>(top);
-}
-
-std::unique_ptr<gui_screen> make_windowed_placeholder(gcn::Container *top, const screen_row &row) {
-    return std::make_unique<placeholder_screen>(top, row.name);
 }
 
 // A screen whose maker needs only the top container.

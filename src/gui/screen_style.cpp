@@ -1,23 +1,15 @@
 #include "gui/screen_style.h"
 
+#include "gui/screen_parts.h"
 #include "gui/truetypefont.h"
 
 #include <guichan/widgets/button.hpp>
 #include <guichan/widgets/checkbox.hpp>
 #include <guichan/widgets/window.hpp>
 
-namespace {
-
-constexpr int CHECK_BOX_SHADE = 24;
-
-} // namespace
-
 void make_button(gcn::Button &button, const char *caption, const std::string &id,
                  gcn::ActionListener *listener, TrueTypeFont *font) {
-    button.setCaption(caption);
-    button.setActionEventId(id);
-    if (font) button.setFont(font);
-    button.adjustSize();
+    set_up_button(button, caption, id.c_str(), font, button.getBaseColor());
     button.addActionListener(listener);
 }
 
@@ -30,9 +22,11 @@ void style_screen_window(gcn::Window &window, TrueTypeFont &font) {
 
 void style_check_box(gcn::CheckBox &box, int alpha) {
     box.setCaption("");
-    box.adjustSize();
-    box.setBackgroundColor(gcn::Color(CHECK_BOX_SHADE, CHECK_BOX_SHADE, CHECK_BOX_SHADE, alpha));
-    box.setForegroundColor(gcn::Color(255, 255, 255, alpha));
+    set_up_check_box(box);
+    gcn::Color ground = color_field_ground, mark = color_white;
+    ground.a = mark.a = alpha;
+    box.setBackgroundColor(ground);
+    box.setForegroundColor(mark);
 }
 
 void make_ok_cancel(gcn::Button &ok, gcn::Button &cancel, TrueTypeFont &font,

@@ -165,11 +165,14 @@ TEST(FlameForgeModel, StepsStayInRangeAndPagesHoldTheirParameters) {
 }
 
 TEST(FlameForgeModel, ThePreviewAddressEncodesTheNameAndCarriesEveryParameter) {
+    // Every parameter at its maximum.
     flame_record flame = {};
-    for (int i = 0; i < FLAME_PARAM_COUNT; ++i) set_flame_param(&flame, i, static_cast<float>(i));
     std::string params;
-    for (int i = 0; i < FLAME_PARAM_COUNT; ++i)
-        params += "&" + std::string(flame_param_rows[i].name) + "=" + std::to_string(i);
+    for (int i = 0; i < FLAME_PARAM_COUNT; ++i) {
+        set_flame_param(&flame, i, flame_param_rows[i].max);
+        params += "&" + std::string(flame_param_rows[i].name) + "=" +
+                  std::to_string(static_cast<int>(flame_param_rows[i].max));
+    }
     const std::string page = "https://forum.test/vamu_flame.php?preview=1&name=";
     EXPECT_EQ(flame_preview_address("https://forum.test", "my zawesome flame", flame),
               page + "my%20zawesome%20flame" + params);
