@@ -3,7 +3,8 @@
 // "Show", the remembered login behind a placeholder, the login file left as it was without
 // "Remember me" (md5sum), the state a login returns to, the online login through the
 // console, the password reminder page through the opener, and the registration's messages
-// and way back. The login file and the registration's checks are the real ones; the account
+// and way back, and a created account logged in, remembered and sent to the first lesson.
+// The login file and the registration's checks are the real ones; the account
 // service's answers are recorded.
 #include "../platform/window_test_support.h"
 #include "gui_events.h"
@@ -381,6 +382,44 @@ TEST_F(account_screens_test, RegisterSaysWhyItRefusesMasksThePasswordAndCancelsT
     EXPECT_TRUE(login().isShown());
     EXPECT_FALSE(registration().isShown());
     EXPECT_FALSE(manager->isShown(DISPLAY_MAIN_MENU));
+}
+
+TEST_F(account_screens_test, ACreatedAccountIsLoggedInRememberedAndStartsTheFirstLesson) {
+    static std::vector<std::string> posted;
+    posted.clear();
+    gui_import_seam table = gui_import;
+    table.register_account = [](const char *user, const char *password, const char *retyped,
+                                const char *email, int timeout) {
+        posted.push_back(std::string(user) + " " + password + " " + retyped + " " + email + " " +
+                         std::to_string(timeout));
+        return 0;
+    };
+    set_gui_import(&table);
+    static std::vector<std::string> scripts;
+    scripts.clear();
+    core_script_seam script = core_script;
+    script.load_script = [](const char *path) {
+        scripts.push_back(path);
+        return 0;
+    };
+    set_core_script(&script);
+    open_menu_state(MENU_STATE_REGISTER);
+    registration().userField().setText("Newbie");
+    registration().passwordField().setText("password");
+    registration().emailField().setText("new@example.test");
+    registration().create();
+    EXPECT_EQ(posted, std::vector<std::string>{"Newbie password password new@example.test 1"});
+    // Remembered always, as the credential; logged in; the lesson's state.
+    char user[LOGIN_VALUE_SIZE], secret[LOGIN_VALUE_SIZE];
+    ASSERT_EQ(read_stored_login(user, sizeof user, secret, sizeof secret), 0);
+    EXPECT_STREQ(user, "Newbie");
+    EXPECT_STREQ(secret, CREDENTIAL);
+    EXPECT_EQ(nicknames, std::vector<std::string>{"Newbie"});
+    EXPECT_EQ(login_passwords, std::vector<std::string>{CREDENTIAL});
+    EXPECT_EQ(logged_in_calls, 1);
+    EXPECT_FALSE(registration().isShown());
+    EXPECT_EQ(scripts, std::vector<std::string>{"tutorial/tutorial6.lua"});
+    EXPECT_EQ(get_current_menu_state(), MENU_STATE_GAME);
 }
 
 } // namespace
