@@ -40,7 +40,7 @@ int arg_hand(lua_State *lua, int index) {
 }
 
 void set_table_vector(lua_State *lua, const char *key, const dReal *v) {
-    lua_newtable(lua);
+    lua_createtable(lua, 0, 3);
     set_table_float(lua, "x", static_cast<float>(v[0]));
     set_table_float(lua, "y", static_cast<float>(v[1]));
     set_table_float(lua, "z", static_cast<float>(v[2]));
@@ -76,17 +76,19 @@ int get_body_info(lua_State *lua) {
     player_slot *slot = arg_fighter(lua, CAPITAL_INDEX_MESSAGES);
     const int body = arg_body(lua, 2, CAPITAL_INDEX_MESSAGES);
     const body_def *row = get_body_row(slot->slot_index, body);
-    lua_newtable(lua);
+    // The tables are made at their final sizes: a hook may read every body every frame.
+    lua_createtable(lua, 0, 5);
     set_table_string(lua, "name", body_name(body));
     set_table_string(lua, "mod_name", row ? row->name : "");
     set_table_vector(lua, "pos", dBodyGetPosition(slot->bodies[body]));
     const dReal *rotation = dBodyGetRotation(slot->bodies[body]);
-    lua_newtable(lua);
-    char key[8];
+    static const char *const rotation_keys[16] = {"r0",  "r1",  "r2",  "r3", "r4",  "r5",
+                                                  "r6",  "r7",  "r8",  "r9", "r10", "r11",
+                                                  "r12", "r13", "r14", "r15"};
+    lua_createtable(lua, 0, 16);
     for (int i = 0; i < 16; ++i) {
         const double value = i < 12 ? rotation[i] : i == 15 ? 1 : 0;
-        std::snprintf(key, sizeof key, "r%d", i);
-        set_table_float(lua, key, static_cast<float>(value));
+        set_table_float(lua, rotation_keys[i], static_cast<float>(value));
     }
     lua_setfield(lua, -2, "rot");
     dReal sides[3];
