@@ -12,10 +12,11 @@
 // software OpenGL. Then the shader path's frame of the same match in the same window: every
 // effect on (reflections, soft shadows, the sun with its shadow volumes and floor shadows, the
 // sky, and ray tracing where the driver carries it; goal at most 16 ms), and each effect off
-// in turn. The window is made with the stencil the shader path needs from the start, so both
-// paths draw into the same kind of window. The first argument sets the antialiasing option (0
-// or 1, default 0); the bench target runs both, since software OpenGL rasterizes each of the 4
-// samples of a multisampled window. Run from the program's directory, the fighters wear the
+// in turn, and the floor stains' most: 4095 patches splatted and drawn. The window is made
+// with the stencil the shader path needs from the start, so both paths draw into the same
+// kind of window. The first argument sets the antialiasing option (0 or 1, default 0); the
+// bench target runs both, since software OpenGL rasterizes each of the 4 samples of a
+// multisampled window. Run from the program's directory, the fighters wear the
 // default customisation set as in the game. Needs a display (the bench target runs it under
 // xvfb-run). Last, the flames' frame: 10,000 particles of one flame emitted, moved and drawn
 // as the HUD pass does it on the fixed-function path, beside the scene alone, and the
@@ -52,6 +53,7 @@
 #include "render/fonts.h"
 #include "render/particles/particles.h"
 #include "render/scene.h"
+#include "render/shader/floor_stains.h"
 #include "render/shader/renderer_start.h"
 #include "render/shader/sky_and_lights.h"
 #include "render/texture.h"
@@ -353,6 +355,33 @@ void measure_flame_frames(const frame_cost &scene) {
     emit_flames();
 }
 
+// The floor stains at their most: 4095 splats, each into a cell of its own so that each makes
+// a new patch, then the frame's drawing of those splats into the stain atlas and of the 4095
+// patches on the floor.
+void measure_floor_patches() {
+    constexpr int ROUNDS = 5;
+    const float color[3] = {0.6f, 0.02f, 0.02f}, still[3] = {0, 0, 0};
+    std::vector<double> splatting, drawing;
+    for (int round = 0; round < ROUNDS; ++round) {
+        clear_blood();
+        auto start = clock_type::now();
+        for (int n = 0; n < FLOOR_PATCH_CAPACITY; ++n) {
+            const float at[3] = {FLOOR_CELL_SIDE * (n % 64 - 32 + 0.5f),
+                                 FLOOR_CELL_SIDE * (n / 64 - 32 + 0.5f), 0};
+            add_stain_splat(at, still, 0.05f, color);
+        }
+        splatting.push_back(ms_since(start));
+        start = clock_type::now();
+        draw_stains();
+        glFinish();
+        drawing.push_back(ms_since(start));
+    }
+    clear_blood();
+    std::printf("  the floor-patch splatting of %d patches: median %.2f ms; their splats drawn "
+                "into the atlas and the patches on the floor: median %.2f ms\n",
+                FLOOR_PATCH_CAPACITY, median(splatting), median(drawing));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -440,6 +469,7 @@ int main(int argc, char **argv) {
     load_flame_texture(0);
     measure_flame_frames(scene);
     measure_shader_frames();
+    if (shaders_active()) measure_floor_patches();
     free_chat_overlay();
     free_fonts();
     free_graphics();

@@ -58,6 +58,7 @@ patch_holder holders[ATLAS_SLOT_COUNT]; // by id: the key that holds it
 int counter;
 float slots[ATLAS_SLOT_COUNT][2];
 std::vector<floor_patch_vertex> patch_vertices;
+bool patches_changed; // the list is rebuilt when it is next read, once for many new patches
 std::vector<pending_stain_vertex> pending;
 
 int32_t option(int index) {
@@ -187,7 +188,7 @@ void draw_pending_splats() {
 // The patches on the floor, each showing its atlas slot.
 void draw_patches() {
     const render_target *atlas = get_render_target(stain_target_index());
-    if (patch_vertices.empty() || !atlas) return;
+    if (floor_patch_vertex_count() == 0 || !atlas) return;
     glActiveTexture(GL_TEXTURE0);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
@@ -277,7 +278,7 @@ void add_stain_splat(const float centre[3], const float direction[3], float radi
     for (int j = j0; j <= j1; ++j)
         for (int i = i0; i <= i1; ++i)
             append_splat_part(patch_of(i, j, packed, &created), centre, direction, h);
-    if (created) rebuild_floor_patches();
+    if (created) patches_changed = true;
 }
 
 int floor_patch_id(uint32_t cell, uint32_t color) {
@@ -294,6 +295,7 @@ int floor_patch_counter() {
 }
 
 void rebuild_floor_patches() {
+    patches_changed = false;
     patch_vertices.assign(patches.size() * PATCH_VERTEX_COUNT, floor_patch_vertex{});
     floor_patch_vertex *out = patch_vertices.data();
     for (const auto &[key, p] : patches) {
@@ -303,10 +305,12 @@ void rebuild_floor_patches() {
 }
 
 int floor_patch_vertex_count() {
+    if (patches_changed) rebuild_floor_patches();
     return static_cast<int>(patch_vertices.size());
 }
 
 const floor_patch_vertex *floor_patch_vertices() {
+    if (patches_changed) rebuild_floor_patches();
     return patch_vertices.data();
 }
 
@@ -330,6 +334,7 @@ void clear_blood() {
     for (patch_holder &h : holders) h = {false, {0, 0}};
     counter = 0;
     patch_vertices.clear();
+    patches_changed = false;
     pending.clear();
     if (bind_render_target(stain_target_index()) != 0) return;
     glClearColor(0, 0, 0, 0);

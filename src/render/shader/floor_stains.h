@@ -54,7 +54,8 @@ struct pending_stain_vertex {
 };
 static_assert(sizeof(pending_stain_vertex) == 36);
 
-// Six vertices per patch in the map's order (colour, then cell).
+// Six vertices per patch in the map's order (colour, then cell). New patches mark the list
+// for a rebuild, done once when the list is next read (drawn or counted).
 void rebuild_floor_patches();
 int floor_patch_vertex_count();
 const floor_patch_vertex *floor_patch_vertices();
