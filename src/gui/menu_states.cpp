@@ -257,6 +257,10 @@ void open_menu_state_return(int state, int return_state) {
     enter_state(state, return_state);
 }
 
+void run_menu_state_enter(int state) {
+    if (valid_state(state)) MENU_STATES[state].enter();
+}
+
 void close_menu_state(int state) {
     if (valid_state(state) && MENU_STATES[state].close) MENU_STATES[state].close();
 }

@@ -55,6 +55,9 @@ int menu_state_return(int state);
 // Current state := state, its return state -1 (or return_state), then its enter action.
 void open_menu_state(int state);
 void open_menu_state_return(int state, int return_state);
+// The enter action of the state alone: the current state and its return state stay (a
+// script's run_tutorial starts a lesson so).
+void run_menu_state_enter(int state);
 // The close action of the state's screen, run by the screen when the player closes it.
 void close_menu_state(int state);
 // The Escape key's step back from the current state.

@@ -7,6 +7,7 @@
 #include "gui/console/console.h"
 #include "gui/console/console_commands.h"
 #include "gui/hud_text.h"
+#include "gui/menu_states.h"
 #include "online/customs/custom_loading.h"
 #include "online/downloads.h"
 #include "platform/input_lines.h"
@@ -204,6 +205,7 @@ void install_import_table() {
     table.run_command = [](const char *text) { run_command(text, ORIGIN_SCRIPT); };
     table.echo = [](const char *text) { console_print_ex(text, MSG_INGAME, 1); };
     table.open_menu_state = [](int state) { window_import.open_menu_state(state); };
+    table.run_menu_enter = run_menu_state_enter;
     table.export_mod = command_exportworld;
     table.load_player = [](int fighter, const char *nick) { load_player_custom(fighter, nick); };
     table.set_pick_disabled_fighter = set_pick_disabled_fighter;

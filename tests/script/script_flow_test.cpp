@@ -12,6 +12,7 @@
 #include "core/match/turns.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "gui/menu_states.h"
 #include "program/game_main.h"
 #include "program/script_wiring.h"
 #include "script/script_host.h"
@@ -110,6 +111,30 @@ TEST(script_flow, TheMatchFlowFiresTheHooksInTheGamesOrder) {
 
     destroy_game_objects();
     EXPECT_EQ(get_scripting(), nullptr);
+}
+
+TEST(script_flow, RunTutorialStartsTheLessonOfItsFightSchoolRow) {
+    mkdir("data", 0755);
+    mkdir("data/script", 0755);
+    mkdir("data/script/tutorial", 0755);
+    write_file("data/script/startup.lua", RECORDING_STARTUP);
+    write_file("data/script/tutorial/tutorial7.lua", "note('training')");
+    install_scripting();
+    create_game_objects();
+    ASSERT_NE(get_scripting(), nullptr);
+    ASSERT_EQ(init_world(), 0);
+    lua_State *lua = get_scripting()->lua;
+    // Lesson 2 is the fight school's second row: its script's game, of 100 frames.
+    clear_script_log();
+    ASSERT_EQ(luaL_dostring(lua, "run_tutorial(2)"), 0);
+    EXPECT_EQ(script_log(), "leave_game() new_game() training new_game() ");
+    EXPECT_EQ(get_live_rules()->matchframes, 100);
+    EXPECT_EQ(get_current_menu_state(), MENU_STATE_GAME);
+    // Outside 1 to 4 nothing starts.
+    clear_script_log();
+    ASSERT_EQ(luaL_dostring(lua, "run_tutorial(0) run_tutorial(5)"), 0);
+    EXPECT_EQ(script_log(), "");
+    destroy_game_objects();
 }
 
 TEST(script_flow, TheServersAnnouncementsReachTheScriptsCallbackWhenItHasOne) {

@@ -1,0 +1,266 @@
+// The fight school's lessons and the VamuShop played by hand in the real program under the
+// virtual display: each is started from its menu row with xdotool, its steps are played with
+// the keys and clicks its header names, and it must reach its end text (in the chat and drawn
+// on the screen) with no script error printed. The program runs on a copy of the data whose
+// start-up script also notes every line a script echoes (road.log) and where the player's
+// joints and hands are on the screen (places.txt), so the test knows where to click.
+#include "chat_pixels.h"
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Appended to the start-up script of the copy.
+const char *const ROAD_WATCH = R"(
+-- The road test's watch: the lines scripts echo, and the player's parts on the screen.
+if not ROAD_ECHO then
+    ROAD_ECHO = echo
+    ROAD_LOG = io.open("road.log", "ab")
+end
+function echo(text)
+    ROAD_LOG:write(text, "\n")
+    ROAD_LOG:flush()
+    ROAD_ECHO(text)
+end
+local drawn = 0
+add_hook("draw3d", "road", function()
+    drawn = drawn + 1
+    if drawn % 10 ~= 0 then
+        return
+    end
+    local out = io.open("places.txt", "wb")
+    out:write("drawn ", drawn, "\n")
+    for joint = 0, 19 do
+        out:write("joint ", joint, " ", string.format("%d %d %f", get_joint_screen_pos(0, joint)),
+                  "\n")
+    end
+    for _, hand in ipairs({BODYPARTS.R_HAND, BODYPARTS.L_HAND}) do
+        out:write("hand ", hand, " ", string.format("%d %d %f", get_body_screen_pos(0, hand)),
+                  "\n")
+    end
+    out:close()
+end)
+)";
+
+// The program with a copy of its data and replays, the watch added to the start-up script.
+void install_program() {
+    int status = -1;
+    run_command("cp '" + test_data_dir() + "/../mulkevan' . && cp -rL '" + test_data_dir() +
+                    "' data && cp -rL '" + test_data_dir() + "/../replay' replay && mkdir -p xdg",
+                &status);
+    ASSERT_EQ(status, 0);
+    write_file("data/script/startup.lua", read_file("data/script/startup.lua") + ROAD_WATCH);
+}
+
+// Shell functions of the road, after game_road.sh's:
+//   logged TEXT        road.log holds a line starting with TEXT;
+//   key K              presses and releases key K in the game window;
+//   click X Y          a left click at window pixel (X, Y);
+//   open_row MENU ROW  from the game, Escape opens the main menu; MENU 1 opens the fight
+//                      school's rows first (the main menu's third row); then row ROW (0 the
+//                      first) is clicked; the main menu's rows stand 40 pixels apart from 264;
+//   point_part KIND DONE  points the mouse at the player's parts of KIND (joint or hand),
+//                      nearest the camera first, one after another, until road.log shows DONE
+//                      (the parts' places are read once the camera has come to rest);
+//   click_nearest KIND clicks the player's part of KIND nearest the camera;
+//   play_out END       presses Space turn after turn until road.log shows END.
+const char *const ROAD_FUNCTIONS = R"SH(
+logged() { grep -q "^$1" road.log 2>/dev/null; }
+key() { xdotool windowfocus --sync "$id" key --window "$id" "$1"; }
+click() { xdotool mousemove --window "$id" "$1" "$2" sleep 0.3 click 1; }
+point() { xdotool mousemove --window "$id" "$1" "$2"; }
+white_labels() {
+    import -window "$id" now.png &&
+        convert now.png -crop 220x200+410+245 +repage -fill black +opaque white \
+            -format '%[fx:round(mean*w*h)]' info:
+}
+menu_shown() { [ "$(white_labels)" -gt 2000 ]; }
+open_row() {
+    key Escape
+    wait_until menu_shown || return 1
+    if [ "$1" = 1 ]; then
+        click 450 344
+        point 700 100
+        sleep 0.5
+        wait_until menu_shown || return 1
+    fi
+    rm -f places.txt
+    click 450 $((264 + 40 * $2))
+    point 700 100
+}
+click_nearest() {
+    wait_until places_ready || return 1
+    set -- $(grep "^$1 " places.txt | sort -k5 -g | head -1)
+    click "$3" "$4"
+}
+places_whole() { [ "$(grep -c . places.txt 2>/dev/null)" = 23 ]; }
+drawn() { sed -n 's/^drawn //p' places.txt; }
+# The places are being written, and their pixels written twice, some frames apart, are the
+# same: the camera has come to rest.
+places_ready() {
+    places_whole && first=$(drawn) && cut -d' ' -f1-4 places.txt | grep -v drawn >places.before &&
+        sleep 0.4 && places_whole && [ "$(drawn)" -gt "$first" ] &&
+        cut -d' ' -f1-4 places.txt | grep -v drawn | cmp -s - places.before
+}
+point_part() {
+    wait_until places_ready || return 1
+    grep "^$1 " places.txt | sort -k5 -g | while read -r kind index x y depth; do
+        point "$x" "$y"
+        wait_until "logged '$2'" 30 && break
+    done
+}
+play_out() {
+    tries=300
+    while ! logged "$1" && [ "$tries" -gt 0 ]; do
+        key space
+        sleep 0.2
+        tries=$((tries - 1))
+    done
+}
+)SH";
+
+// Plays steps (shell lines using the functions above) from the game screen, takes shot.png at
+// the end and stops the program.
+void play_road(const std::string &steps) {
+    write_file("road.sh", game_road_helpers() + ROAD_FUNCTIONS + R"SH(
+start_game -antialiasing 0
+if wait_for_window && leave_login; then
+)SH" + steps + R"SH(
+    sleep 0.5
+    shot shot.png
+fi
+stop_game
+)SH");
+    int status = -1;
+    run_command("sh road.sh", &status);
+}
+
+// What every road must show: the program ran and stopped cleanly, no script failed, the lines
+// echoed in order, and the end text in the chat's newest row.
+void expect_completed(const std::vector<std::string> &lines) {
+    EXPECT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
+    const std::string errors = read_file("stderr.txt");
+    EXPECT_EQ(errors.find("Lua script error"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("error running function"), std::string::npos) << errors;
+    const std::string log = read_file("road.log");
+    size_t at = 0;
+    for (const std::string &line : lines) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "no \"" << line << "\" in order in\n" << log;
+        at = found + line.size();
+    }
+    EXPECT_GT(chat_notice_pixels("shot.png"), 60) << "the end text is not the chat's newest row";
+}
+
+// The lessons draw their end text in the notice colour under the title.
+void expect_end_text_drawn() {
+    EXPECT_GT(region_pixels("shot.png", "900x36+30+165", "rgb(148,0,0)"), 150);
+}
+
+TEST(LessonsRoad, TheMulkevanTutorialIsPlayedToItsEnd) {
+    install_program();
+    play_road(R"SH(
+    open_row 1 0
+    wait_until "logged 'Mulkevan Tutorial: Point the mouse'"
+    point_part joint 'Mulkevan Tutorial: Point the mouse at a joint of your fighter to select it - done'
+    key z
+    wait_until "logged 'Mulkevan Tutorial: Press Z'"
+    key x
+    wait_until "logged 'Mulkevan Tutorial: Press X'"
+    key space
+    wait_until "logged 'Tutorial complete'"
+)SH");
+    expect_completed(
+        {"Mulkevan Tutorial: Point the mouse at a joint of your fighter to select it\n",
+         "Point the mouse at a joint of your fighter to select it - done\n",
+         "Press Z to contract or extend the selected joint - done\n",
+         "Press X to hold or relax it - done\n",
+         "Press SPACE to play the turn you have set up - done\n",
+         "Tutorial complete: you can move your fighter\n"});
+    expect_end_text_drawn();
+}
+
+TEST(LessonsRoad, BasicTrainingIsAWholeMatchPlayedToItsEnd) {
+    install_program();
+    play_road(R"SH(
+    open_row 1 1
+    wait_until "logged 'Basic Training: Set up a move'"
+    click_nearest joint
+    sleep 0.5
+    logged 'Basic Training: Set up a move: click a joint of your fighter and press Z - done' || key z
+    wait_until "logged 'Basic Training: Set up a move: click a joint of your fighter and press Z - done'"
+    play_out 'Training complete'
+)SH");
+    expect_completed({"Basic Training: Set up a move: click a joint of your fighter and press Z\n",
+                      "press Z - done\n", "Press SPACE to play the turn - done\n",
+                      "Keep setting joints and pressing SPACE until the match ends - done\n",
+                      "Training complete: the match is over, you dealt "});
+    expect_end_text_drawn();
+}
+
+TEST(LessonsRoad, AdvancedMovesGrabAndHoldToTheEnd) {
+    install_program();
+    play_road(R"SH(
+    open_row 1 2
+    wait_until "logged 'Advanced Moves: Point the mouse'"
+    point_part hand 'Advanced Moves: Point the mouse at a hand of your fighter to select it - done'
+    key v
+    wait_until "logged 'Advanced Moves: Press V'"
+    key c
+    wait_until "logged 'Advanced Moves: Press C'" 30 || { key c; wait_until "logged 'Advanced Moves: Press C'"; }
+    key space
+    wait_until "logged 'Advanced Moves complete'"
+)SH");
+    expect_completed({"Advanced Moves: Point the mouse at a hand of your fighter to select it\n",
+                      "Point the mouse at a hand of your fighter to select it - done\n",
+                      "Press V to make the hand grab - done\n",
+                      "Press C to hold every joint at once - done\n",
+                      "Press SPACE to play the turn - done\n",
+                      "Advanced Moves complete: you can grab and hold\n"});
+    expect_end_text_drawn();
+}
+
+TEST(LessonsRoad, TheUkeChallengeIsAWholeMatchAgainstUke) {
+    install_program();
+    play_road(R"SH(
+    open_row 1 3
+    wait_until "logged 'Challenge Uke: Set up your move'"
+    click_nearest joint
+    key z
+    key x
+    play_out 'Challenge over'
+)SH");
+    expect_completed({"Challenge Uke: Set up your move (click a joint, Z and X) and press SPACE\n",
+                      "and press SPACE - done\n",
+                      "Uke answers every turn: keep pressing SPACE until the match ends - done\n",
+                      "Challenge over: "});
+    expect_end_text_drawn();
+}
+
+TEST(LessonsRoad, TheVamuShopChangesTheLookAndEndsOnDone) {
+    install_program();
+    play_road(R"SH(
+    open_row 0 3
+    wait_until "logged 'VamuShop: click a colour row'"
+    sleep 1
+    click 150 225
+    click 150 225
+    click 150 305
+    click 150 355
+    wait_until "logged 'VamuShop: your new look'"
+)SH");
+    expect_completed({"VamuShop: click a colour row to change it, then Done\n",
+                      "VamuShop: your new look is force "});
+    // Two clicks on Force and one on Blood: the second colour and the first of the table.
+    const std::string log = read_file("road.log");
+    EXPECT_NE(log.find(", relax default, blood "), std::string::npos) << log;
+    EXPECT_EQ(log.find("force default"), std::string::npos) << log;
+    // The panel in white over the scene, and the end text above it.
+    EXPECT_GT(region_pixels("shot.png", "240x210+40+180", "rgb(255,255,255)", 25), 20000);
+    EXPECT_GT(region_pixels("shot.png", "900x24+30+108", "rgb(148,0,0)"), 100);
+}
+
+} // namespace
