@@ -2,18 +2,21 @@
 // on Mesa's software OpenGL with the toolkit's OpenGL graphics (recording the texts it is
 // asked to draw): the columns' texts, the selection that falls on the second room, the sort
 // buttons, the players of the selected room, the join through the lobby, and a busy order
-// that leaves the copy of an earlier frame without holding up the frame.
+// that leaves the copy of an earlier frame without holding up the frame; and the console's
+// list and search over the same rooms.
 #include "../platform/window_test_support.h"
 #include "gui_events.h"
 
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "gui/console/console_commands.h"
 #include "gui/console/console_seams.h"
 #include "gui/gui_input.h"
 #include "gui/menu_states.h"
 #include "gui/room_browser.h"
 #include "online/room_list.h"
 #include "platform/sys_mutex.h"
+#include "platform/wide_text.h"
 #include "program/online_wiring.h"
 #include "render/fonts.h"
 
@@ -287,6 +290,35 @@ TEST_F(room_browser_test, ABusyOrderLeavesTheEarlierCopyAndDoesNotHoldTheFrame) 
     release = 1;
     holder.join();
     EXPECT_EQ(drawn_names(), (std::vector<std::string>{"alpha", "bravo"}));
+}
+
+TEST_F(room_browser_test, TheConsolesListAndSearchReadTheSameRooms) {
+    static std::vector<std::string> printed;
+    printed.clear();
+    console_gui_seam gui_table = console_gui;
+    gui_table.print = [](const wchar16 *text, int) {
+        char line[512];
+        wide_to_str(line, sizeof line, text);
+        printed.push_back(line);
+    };
+    set_console_gui(&gui_table);
+    add_room("dojo", "a friendly place", "classic", 3, 8, "Alice\tbob");
+    add_room("arena", "-", "classic", 1, 4, "carol");
+    roomlist_next_room(list, 30, ""); // a room no SERVER line named
+    roomlist_set_info(list, 0, "2 0");
+    roomlist_set_desc(list, 0, "-");
+    publish();
+    command_list(nullptr);
+    EXPECT_EQ(printed,
+              (std::vector<std::string>{"dojo 3/8 a friendly place", "arena 1/4 -",
+                                        "#3  0/2 No Connection..", "# concurrent users : 4"}));
+    printed.clear();
+    command_search("B");
+    EXPECT_EQ(printed, (std::vector<std::string>{"searching for B", "dojo bob"}));
+    printed.clear();
+    command_search("*");
+    EXPECT_EQ(printed, (std::vector<std::string>{"searching for *", "dojo Alice", "dojo bob",
+                                                 "arena carol"}));
 }
 
 } // namespace
