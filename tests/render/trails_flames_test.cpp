@@ -8,6 +8,7 @@
 #include "flame_fixture.h"
 #include "program/script_wiring.h"
 #include "program/trails_wiring.h"
+#include "render/assets/world_shader_settings.h"
 #include "render/flames.h"
 #include "render/particles/particles.h"
 #include "render/render_seam.h"
@@ -435,7 +436,8 @@ TEST_F(effects_test, TheFlameImageComesFromThePlayersFolderThenUkesOrSaysItFaile
     EXPECT_FALSE(texture_is_loaded(get_flame_texture(0)));
 }
 
-TEST_F(effects_test, EachParticleIsASquareFacingTheCameraInItsColourAtHalfOnTheFixedPath) {
+TEST_F(effects_test,
+       EachParticleIsASquareFacingTheCameraTintedByItsPathAndMirroredOnTheShaderPath) {
     put_file(UKE_FLAME, "custom/uke/flame.tga");
     load_flame_texture(0);
     set_flame(&get_player(0)->customs.flames[0],
@@ -470,6 +472,32 @@ TEST_F(effects_test, EachParticleIsASquareFacingTheCameraInItsColourAtHalfOnTheF
     EXPECT_NEAR((lo_y + hi_y) / 2, centre.y, 0.5f);
     EXPECT_NEAR(hi_x - lo_x, 2 * half, 1.0f);
     EXPECT_NEAR(hi_y - lo_y, 2 * half, 1.0f);
+
+    // On the shader path: tinted by sunshine_color, and with "reflection" on a copy below the
+    // floor tinted by mirror_color too.
+    const render_import_seam before = render_import;
+    render_import_seam shaded = render_import;
+    shaded.shaders_active = [] { return 1; };
+    set_render_import(&shaded);
+    set_background(WS_SUNSHINE_COLOR, 0.5f, 1, 0.25f);
+    set_background(WS_MIRROR_COLOR, 0.5f, 0.5f, 0.5f);
+    option_table[OPT_REFLECTION].value = 1;
+    drawn = capture_feedback(draw_flames);
+    apply_world_preset();
+    ASSERT_EQ(drawn.size(), 4u) << "the square and its mirror image";
+    EXPECT_NEAR(drawn[0].vertices[0].color[0], 0.4f, 0.01f);
+    EXPECT_NEAR(drawn[0].vertices[0].color[1], 0.4f, 0.01f);
+    EXPECT_NEAR(drawn[0].vertices[0].color[2], 0.05f, 0.01f);
+    EXPECT_NEAR(drawn[0].vertices[0].color[3], 1, 0.01f);
+    EXPECT_NEAR(drawn[2].vertices[0].color[0], 0.2f, 0.01f);
+    EXPECT_NEAR(drawn[2].vertices[0].color[1], 0.2f, 0.01f);
+    const feedback_vertex below = window_point(0, 0, -1);
+    float mirrored_y = 0;
+    for (const feedback_vertex &v : drawn[2].vertices) mirrored_y += v.y / 3;
+    EXPECT_NEAR(mirrored_y, below.y, 2 * half);
+    option_table[OPT_REFLECTION].value = 0;
+    EXPECT_EQ(capture_feedback(draw_flames).size(), 2u);
+    set_render_import(&before);
 
     // A frame that emitted nothing draws nothing.
     set_flame(&get_player(0)->customs.flames[0], {});
