@@ -106,6 +106,14 @@ void menu_list_down(menu_list &list, int step) {
     }
 }
 
+void menu_list_up_nowrap(menu_list &list) {
+    if (menu_list_selected(list) > 0) menu_list_up(list, 0);
+}
+
+void menu_list_down_nowrap(menu_list &list) {
+    if (menu_list_selected(list) < list.count - 1) menu_list_down(list, 0);
+}
+
 void menu_list_hit_test(menu_list &list, int x, int y, int width, int height) {
     if (!list.tracking) return;
     bool scroll_only = list.mode == MENU_LIST_SCROLL_ONLY;

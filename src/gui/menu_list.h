@@ -39,6 +39,9 @@ int menu_list_end(menu_list &list);
 // list wraps round at either end; a scroll-only list stops.
 void menu_list_up(menu_list &list, int step);
 void menu_list_down(menu_list &list, int step);
+// One step up or down that never wraps: nothing on the first item (up) or the last (down).
+void menu_list_up_nowrap(menu_list &list);
+void menu_list_down_nowrap(menu_list &list);
 // The mouse at (x, y) in a window of width by height: the row under it becomes the hover
 // row (scroll-only) or the cursor (cursor list); nothing when the list does not track.
 void menu_list_hit_test(menu_list &list, int x, int y, int width, int height);

@@ -33,8 +33,6 @@ constexpr uint32_t ROOM_POLL_CALLS = 5;
 constexpr uint32_t SCROLL_STEP_CALLS = 10;
 constexpr int ROOM_SLOT_COUNT = 4;
 constexpr int CAMERA_KEY_FRAMES = 10;
-constexpr int SCROLL_UP = -1;
-constexpr int SCROLL_DOWN = 1;
 
 int32_t next_flash_time = 0;
 uint32_t poll_counter = 0;

@@ -25,10 +25,43 @@ GuiManager *create_gui() {
         GuiManager(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value);
 }
 
+// The keyboard menu: the one cursor list the program makes, whose scroll hints the frame's
+// automatic scrolling follows.
+menu_list *keyboard_menu = nullptr;
+
 menu_list *create_menu_list() {
     menu_list *list = new (std::nothrow) menu_list;
     if (list) menu_list_init(*list, MENU_LIST_CURSOR);
+    keyboard_menu = list;
     return list;
+}
+
+void free_menu_list(menu_list *list) {
+    if (list == keyboard_menu) keyboard_menu = nullptr;
+    delete list;
+}
+
+bool &scroll_hint(int direction) {
+    return direction == SCROLL_UP ? keyboard_menu->scroll_up_hint : keyboard_menu->scroll_down_hint;
+}
+
+void install_keyboard_menu(program_gui_seam &gui) {
+    gui.scroll_request = [](int direction) {
+        return keyboard_menu && scroll_hint(direction) ? 1 : 0;
+    };
+    gui.clear_scroll_request = [](int direction) {
+        if (keyboard_menu) scroll_hint(direction) = false;
+    };
+    gui.menu_item_count = [] { return keyboard_menu ? keyboard_menu->count : 0; };
+    gui.menu_selected_index = [] {
+        return keyboard_menu ? menu_list_selected(*keyboard_menu) : -1;
+    };
+    gui.menu_list_up_nowrap = [] {
+        if (keyboard_menu) menu_list_up_nowrap(*keyboard_menu);
+    };
+    gui.menu_list_down_nowrap = [] {
+        if (keyboard_menu) menu_list_down_nowrap(*keyboard_menu);
+    };
 }
 
 // Reads a file screen's listing afresh from its folder.
@@ -71,7 +104,8 @@ void install_program_gui() {
     };
     gui.logic_and_draw = [](GuiManager *manager) { manager->logicAndDraw(); };
     gui.create_menu_list = create_menu_list;
-    gui.free_menu_list = [](menu_list *list) { delete list; };
+    gui.free_menu_list = free_menu_list;
+    install_keyboard_menu(gui);
     gui.menu_shows_scene = [] { return menu_state_scene(get_current_menu_state()); };
     gui.open_menu_state_return = open_menu_state_return;
     gui.set_menu_state = set_current_menu_state;

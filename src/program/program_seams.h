@@ -42,6 +42,8 @@ extern program_controls_seam program_controls;
 // defaults. The same holds for every set_program_* below.
 void set_program_controls(const program_controls_seam *table);
 
+enum scroll_direction_code { SCROLL_UP = -1, SCROLL_DOWN = 1 };
+
 // The user interface: the GUI manager, the menu list model, the HUD and the chat views.
 struct program_gui_seam {
     GuiManager *(*create_gui)();
@@ -51,7 +53,7 @@ struct program_gui_seam {
     void (*logic_and_draw)(GuiManager *gui);
     menu_list *(*create_menu_list)();
     void (*free_menu_list)(menu_list *list);
-    // The keyboard menu's held scroll keys: direction -1 up, 1 down.
+    // The keyboard menu's scroll requests (its list's scroll hints), by direction.
     int (*scroll_request)(int direction);
     void (*clear_scroll_request)(int direction);
     int (*menu_item_count)();

@@ -12,12 +12,14 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "gui/menu_list.h"
 #include "online/game_server.h"
 #include "platform/input_lines.h"
 #include "platform/options.h"
 #include "program/command_line.h"
 #include "program/frame_update.h"
 #include "program/game_main.h"
+#include "program/gui_wiring.h"
 #include "program/profile_start.h"
 #include "program/program_seams.h"
 #include "program/run_loop.h"
@@ -923,6 +925,37 @@ TEST_F(program_test, KeyboardMenuScrollsOneStepPerTenthCall) {
     for (int call = 0; call < 40; ++call) scroll_keyboard_menu();
     EXPECT_EQ(menu.selected, 4);
     EXPECT_EQ(menu.request[1], 0);
+}
+
+// The wired keyboard menu: the pointer above a scrolled list puts its cursor on the first
+// visible row and asks to scroll up; the frames then step it to its first item, never
+// wrapping round, and the request ends there.
+TEST_F(program_test, TheKeyboardMenuScrollsItsRealListByItsHints) {
+    install_gui();
+    menu_list *list = program_gui.create_menu_list();
+    ASSERT_NE(list, nullptr);
+    menu_list_set_count(*list, 12, 5);
+    menu_list_set_geometry(*list, 10, 100, 20);
+    menu_list_end(*list);
+    menu_list_hit_test(*list, 50, 50, 640, 480);
+    ASSERT_TRUE(list->scroll_up_hint);
+    EXPECT_EQ(menu_list_selected(*list), 7);
+    for (int call = 0; call < 100; ++call) scroll_keyboard_menu();
+    EXPECT_EQ(menu_list_selected(*list), 0);
+    EXPECT_FALSE(list->scroll_up_hint);
+    program_gui.menu_list_up_nowrap();
+    EXPECT_EQ(menu_list_selected(*list), 0);
+
+    // Below the list: the cursor on the last visible row, down to the last item.
+    menu_list_hit_test(*list, 50, 300, 640, 480);
+    ASSERT_TRUE(list->scroll_down_hint);
+    for (int call = 0; call < 150; ++call) scroll_keyboard_menu();
+    EXPECT_EQ(menu_list_selected(*list), 11);
+    EXPECT_FALSE(list->scroll_down_hint);
+    program_gui.menu_list_down_nowrap();
+    EXPECT_EQ(menu_list_selected(*list), 11);
+    program_gui.free_menu_list(list);
+    EXPECT_EQ(program_gui.menu_item_count(), 0);
 }
 
 TEST_F(program_test, KeyboardMenuScrollingStopsAtOnceOnAnEmptyListOrAtTheEnd) {
