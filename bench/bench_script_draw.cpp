@@ -1,8 +1,11 @@
 // The HUD pass's whole frame of the default match (scene, fighter passes, overlays, HUD texts,
 // chat) drawn at 960 x 540 and swapped, with a script whose draw2d hook makes 200 draw_text
 // calls, against the same frame with the hook's slot empty, in the same run: the median of
-// each, the difference and the cost of one call. Run from the program's directory (its data,
-// its start-up script); needs a display (the bench target runs it under xvfb-run).
+// each, the difference and the cost of one call; then the hook once more with the text drawer
+// left out (the import's slot doing nothing), which parts the call's cost into the script's
+// side and the glyphs' drawing, and the frame without the hook again. Run from the program's
+// directory (its data, its start-up script); needs a display (the bench target runs it under
+// xvfb-run).
 #include "core/content/game_rules.h"
 #include "core/match/match_result.h"
 #include "core/match/new_game.h"
@@ -22,6 +25,7 @@
 #include "render/render_seam.h"
 #include "render/scene.h"
 #include "script/script_host.h"
+#include "script/script_import.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -101,10 +105,19 @@ int main() {
     const double plain = hud_frame_ms();
     hook_on = true;
     const double hooked = hud_frame_ms();
+    script_import_seam undrawn = script_import;
+    undrawn.draw_text = [](int, int, float, float, const char *) {};
+    set_script_import(&undrawn);
+    const double script_side = hud_frame_ms();
+    hook_on = false;
+    const double plain_again = hud_frame_ms(); // the machine's drift over the run
     std::printf("HUD frame at %dx%d: median %.2f ms without a draw2d hook, %.2f ms with a hook "
-                "making %d draw_text calls (+%.2f ms, %.2f us a call)\n",
+                "making %d draw_text calls (+%.2f ms, %.2f us a call); with the text drawer left "
+                "out %.2f ms (%.2f us a call on the script's side); the frame without the hook "
+                "again at the end %.2f ms\n",
                 WIDTH, HEIGHT, plain, hooked, TEXT_CALLS, hooked - plain,
-                (hooked - plain) * 1000 / TEXT_CALLS);
+                (hooked - plain) * 1000 / TEXT_CALLS, script_side,
+                (script_side - plain_again) * 1000 / TEXT_CALLS, plain_again);
 
     free_script_host(bench_host);
     free_chat_overlay();
