@@ -324,8 +324,14 @@ const pending_stain_vertex *pending_stain_vertices() {
 
 void draw_stains() {
     if (!option(OPT_BLOODSTAINS)) return;
+    // The passes after the floor's find blending on or off as the floor left it.
+    const GLboolean blended = glIsEnabled(GL_BLEND);
     draw_pending_splats();
     draw_patches();
+    if (blended)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
 }
 
 void clear_blood() {

@@ -63,7 +63,7 @@ int pending_stain_vertex_count();
 const pending_stain_vertex *pending_stain_vertices();
 
 // With the option "bloodstains" on: the pending splats into the atlas, then the patches on
-// the floor. From the floor pass.
+// the floor, blending left on or off as it was. From the floor pass.
 void draw_stains();
 // With the option "shaders" on: no patches, no pending splats, the counter at 0, the atlas
 // cleared (when it exists) and the clear colour (1, 1, 1, 0).

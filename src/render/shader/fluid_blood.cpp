@@ -261,6 +261,8 @@ void draw_fluid_floor_image() {
 void draw_fluid_blood(float time) {
     if (!fluid_drawn()) return;
     const unsigned program = get_program_slots().prog_blood;
+    // The passes after the blood find blending on or off as they left it.
+    const GLboolean blended = glIsEnabled(GL_BLEND);
     bind_fluid_arrays();
     glDisable(GL_BLEND);
     glUseProgram(program);
@@ -272,5 +274,6 @@ void draw_fluid_blood(float time) {
     glDrawArrays(GL_TRIANGLES, 0, fluid_vertex_count());
     glUseProgram(0);
     unbind_fluid_arrays();
+    if (blended) glEnable(GL_BLEND);
     clear_to_background();
 }

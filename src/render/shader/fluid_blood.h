@@ -64,5 +64,6 @@ void build_fluid_vertices();
 void draw_fluid_floor_image();
 int fluid_vertex_count();
 const fluid_vertex *fluid_vertices();
-// Draws the frame's fluid vertices, the drops moved back along their velocity by time.
+// Draws the frame's fluid vertices, the drops moved back along their velocity by time, with
+// blending off; blending is on again afterwards when it was before.
 void draw_fluid_blood(float time);
