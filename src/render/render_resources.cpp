@@ -257,6 +257,62 @@ void draw_capsule_side(float length, float radius) {
     glPopMatrix();
 }
 
+// The box's faces as GL_QUADS, for its display list.
+void compile_box(float sx, float sy, float sz) {
+    const float x = sx / 2, y = sy / 2, z = sz / 2;
+    struct face {
+        float normal[3];
+        float corners[4][3];
+        float s0, s1, t0, t1;
+    };
+    // Corners counter-clockwise seen from outside; s runs along the first edge, t the second.
+    const face faces[6] = {
+        {{0, 0, 1}, {{-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}}, 0, 0.8f, 0, 0.25f},
+        {{0, 0, -1}, {{-x, -y, -z}, {-x, y, -z}, {x, y, -z}, {x, -y, -z}}, 0, 0.8f, 0.5f, 0.75f},
+        {{0, 1, 0}, {{-x, y, -z}, {-x, y, z}, {x, y, z}, {x, y, -z}}, 0, 0.8f, 0.25f, 0.5f},
+        {{0, -1, 0}, {{-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z}}, 0, 0.8f, 0.75f, 1},
+        {{1, 0, 0}, {{x, -y, -z}, {x, y, -z}, {x, y, z}, {x, -y, z}}, 0.8f, 1, 0, 0.2f},
+        {{-1, 0, 0}, {{-x, -y, -z}, {-x, -y, z}, {-x, y, z}, {-x, y, -z}}, 0.8f, 1, 0.2f, 0.4f},
+    };
+    glBegin(GL_QUADS);
+    for (const face &f : faces) {
+        glNormal3fv(f.normal);
+        const float st[4][2] = {{f.s0, f.t0}, {f.s1, f.t0}, {f.s1, f.t1}, {f.s0, f.t1}};
+        for (int k = 0; k < 4; ++k) {
+            glTexCoord2fv(st[k]);
+            glVertex3fv(f.corners[k]);
+        }
+    }
+    glEnd();
+}
+
+// The boxes' display lists, one for each side lengths drawn since the lists were built: a
+// fighter's boxes keep their sizes, so each is compiled once. Past BOX_LIST_LIMIT sizes (a mod
+// of ever-changing boxes) the lists are dropped and compiled again as drawn.
+constexpr size_t BOX_LIST_LIMIT = 256;
+struct box_list_entry {
+    float sides[3];
+    GLuint list;
+};
+std::vector<box_list_entry> box_lists;
+
+void free_box_lists() {
+    for (const box_list_entry &entry : box_lists) glDeleteLists(entry.list, 1);
+    box_lists.clear();
+}
+
+GLuint box_list(float sx, float sy, float sz) {
+    for (const box_list_entry &entry : box_lists)
+        if (entry.sides[0] == sx && entry.sides[1] == sy && entry.sides[2] == sz) return entry.list;
+    if (box_lists.size() >= BOX_LIST_LIMIT) free_box_lists();
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    compile_box(sx, sy, sz);
+    glEndList();
+    box_lists.push_back({{sx, sy, sz}, list});
+    return list;
+}
+
 } // namespace
 
 unsigned display_list(int id) {
@@ -333,6 +389,7 @@ void free_quadrics() {
 }
 
 void free_display_lists() {
+    free_box_lists();
     for (GLuint &list : lists) {
         if (list) glDeleteLists(list, 1);
         list = 0;
@@ -345,31 +402,7 @@ void free_fighter_and_ui_textures() {
 }
 
 void draw_box_geometry(float sx, float sy, float sz) {
-    const float x = sx / 2, y = sy / 2, z = sz / 2;
-    struct face {
-        float normal[3];
-        float corners[4][3];
-        float s0, s1, t0, t1;
-    };
-    // Corners counter-clockwise seen from outside; s runs along the first edge, t the second.
-    const face faces[6] = {
-        {{0, 0, 1}, {{-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}}, 0, 0.8f, 0, 0.25f},
-        {{0, 0, -1}, {{-x, -y, -z}, {-x, y, -z}, {x, y, -z}, {x, -y, -z}}, 0, 0.8f, 0.5f, 0.75f},
-        {{0, 1, 0}, {{-x, y, -z}, {-x, y, z}, {x, y, z}, {x, y, -z}}, 0, 0.8f, 0.25f, 0.5f},
-        {{0, -1, 0}, {{-x, -y, -z}, {x, -y, -z}, {x, -y, z}, {-x, -y, z}}, 0, 0.8f, 0.75f, 1},
-        {{1, 0, 0}, {{x, -y, -z}, {x, y, -z}, {x, y, z}, {x, -y, z}}, 0.8f, 1, 0, 0.2f},
-        {{-1, 0, 0}, {{-x, -y, -z}, {-x, -y, z}, {-x, y, z}, {-x, y, -z}}, 0.8f, 1, 0.2f, 0.4f},
-    };
-    glBegin(GL_QUADS);
-    for (const face &f : faces) {
-        glNormal3fv(f.normal);
-        const float st[4][2] = {{f.s0, f.t0}, {f.s1, f.t0}, {f.s1, f.t1}, {f.s0, f.t1}};
-        for (int k = 0; k < 4; ++k) {
-            glTexCoord2fv(st[k]);
-            glVertex3fv(f.corners[k]);
-        }
-    }
-    glEnd();
+    glCallList(box_list(sx, sy, sz));
 }
 
 void draw_capsule_geometry(float length, float radius) {

@@ -86,7 +86,9 @@ void free_fighter_and_ui_textures();
 // Builds (compiles) the nine display lists.
 void build_display_lists();
 
-// A box of the side lengths centred at the origin, its six faces laid out on one texture.
+// A box of the side lengths centred at the origin, its six faces laid out on one texture. Each
+// side lengths' faces are compiled once into a display list of their own, freed and made anew
+// with the other lists.
 void draw_box_geometry(float sx, float sy, float sz);
 // A capped cylinder along z of the length between the cap centres and the radius.
 void draw_capsule_geometry(float length, float radius);

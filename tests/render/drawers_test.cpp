@@ -6,6 +6,7 @@
 #include "render/current_color.h"
 #include "render/markers.h"
 #include "render/object_drawers.h"
+#include "render/render_resources.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
 
@@ -99,6 +100,51 @@ TEST_F(drawers_test, ModeFourFlattensTheTurnedBoxAlongTheLight) {
         bool found = false;
         for (const auto &v : vertices) found = found || same_point(v, e);
         EXPECT_TRUE(found);
+    }
+}
+
+// Each box's geometry is compiled once for its side lengths: it stays that box's while many
+// other sizes come and go (past the compiled lists' limit too) and after the lists are built
+// again, as on a video reset.
+TEST_F(drawers_test, EveryBoxSizeKeepsItsOwnCornersThroughTheCompiledLists) {
+    const float sides[3] = {0.6f, 0.2f, 0.1f};
+    auto corners_of_box = [&] {
+        return all_vertices(
+            capture_feedback([&] { draw_box_geometry(sides[0], sides[1], sides[2]); }));
+    };
+    const std::vector<feedback_vertex> first = corners_of_box();
+    ASSERT_FALSE(first.empty());
+    for (int k = 0; k < 8; ++k) {
+        const feedback_vertex corner =
+            window_point((k & 1 ? 0.5 : -0.5) * sides[0], (k & 2 ? 0.5 : -0.5) * sides[1],
+                         (k & 4 ? 0.5 : -0.5) * sides[2]);
+        EXPECT_TRUE(std::any_of(first.begin(), first.end(),
+                                [&](const feedback_vertex &v) { return same_point(v, corner); }))
+            << "corner " << k;
+    }
+    auto same_drawing = [&](const std::vector<feedback_vertex> &again) {
+        return again.size() == first.size() &&
+               std::equal(first.begin(), first.end(), again.begin(),
+                          [](const feedback_vertex &a, const feedback_vertex &b) {
+                              return same_point(a, b, 1e-4f);
+                          });
+    };
+    struct step {
+        const char *what;
+        int other_sizes; // drawn before the box again
+        bool rebuilt;    // the lists freed and built again first
+    } steps[] = {{"at once", 0, false},
+                 {"after a few other sizes", 3, false},
+                 {"after more sizes than the lists keep", 600, false},
+                 {"after the lists are built again", 0, true}};
+    for (const step &s : steps) {
+        for (int i = 0; i < s.other_sizes; ++i)
+            capture_feedback([i] { draw_box_geometry(0.1f + 0.001f * i, 0.3f, 0.2f); });
+        if (s.rebuilt) {
+            free_display_lists();
+            build_display_lists();
+        }
+        EXPECT_TRUE(same_drawing(corners_of_box())) << s.what;
     }
 }
 
