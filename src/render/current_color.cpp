@@ -7,6 +7,7 @@
 namespace {
 
 float current[4] = {0, 0, 0, 0};
+unsigned serial = 0;
 
 } // namespace
 
@@ -15,6 +16,7 @@ void set_current_color_rgb(float r, float g, float b) {
     current[1] = g;
     current[2] = b;
     current[3] = 1;
+    ++serial;
     glColor3f(r, g, b);
 }
 
@@ -23,6 +25,7 @@ void set_current_color(float r, float g, float b, float a) {
     current[1] = g;
     current[2] = b;
     current[3] = a;
+    ++serial;
     glColor4f(r, g, b, a);
 }
 
@@ -32,6 +35,10 @@ void set_current_rgb(float r, float g, float b) {
 
 const float *get_current_color() {
     return current;
+}
+
+unsigned current_color_serial() {
+    return serial;
 }
 
 void set_color_index(int index) {

@@ -12,6 +12,9 @@ void set_current_color(float r, float g, float b, float a);
 void set_current_rgb(float r, float g, float b);
 // The cache: r, g, b, a.
 const float *get_current_color();
+// How many colours the setters have given so far (it wraps): code that gives OpenGL a colour
+// of its own can tell from it whether that colour still holds.
+unsigned current_color_serial();
 
 // The row's r, g, b with alpha 1.
 void set_color_index(int index);

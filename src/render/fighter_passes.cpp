@@ -203,7 +203,7 @@ void draw_env_objects(int kind, bool only_visible) {
         if (!object || !object->geom) continue;
         if (only_visible && !object->record.visible) continue;
         const float *c = object->record.color;
-        set_current_color(c[0], c[1], c[2], c[3]);
+        if (kind != DRAW_SHADOW) set_current_color(c[0], c[1], c[2], c[3]); // as the bodies'
         draw_geom_by_class(object->geom, kind, nullptr, nullptr, 0);
     }
 }
@@ -345,12 +345,16 @@ void draw_fighter_bodies(game_state *state, int slot, int kind, float alpha) {
     const int player = player_number(state, p);
     // Fighter 0 hidden by "vamu" keeps its bodies while it takes part in the fight.
     if (hidden(player) && !(player == 0 && !p->disabled)) return;
-    const bool fade = kind != DRAW_SHADOW && world_runs(state);
+    const bool shadow = kind == DRAW_SHADOW;
+    const bool fade = !shadow && world_runs(state);
     for (int b = 0; b < BODY_COUNT; ++b) {
-        float rgb[3];
-        get_part_colour(slot, b, rgb);
-        if (apply_bruise(p, b, rgb) && fade) p->bruise[b] *= BODY_BRUISE_FADE;
-        set_rgb_alpha(rgb, alpha);
+        // A shadow takes the shadow colour: none is set, so the shadows run on in one batch.
+        if (!shadow) {
+            float rgb[3];
+            get_part_colour(slot, b, rgb);
+            if (apply_bruise(p, b, rgb) && fade) p->bruise[b] *= BODY_BRUISE_FADE;
+            set_rgb_alpha(rgb, alpha);
+        }
         if (seen_from_inside(player, b) || !p->body_geoms[b]) continue;
         if (kind != DRAW_PLAIN) {
             draw_geom_by_class(p->body_geoms[b], kind, nullptr, nullptr, 0);
@@ -430,7 +434,7 @@ void draw_ghost_joints(int slot, int color, int kind, float alpha) {
     custom_or(p->customs.ghost_color, color, rgb);
     for (int j = 0; j < JOINT_COUNT; ++j) {
         if (seen_from_inside(player, j) || !p->joint_geoms[j]) continue;
-        set_rgb_alpha(rgb, alpha);
+        if (kind != DRAW_SHADOW) set_rgb_alpha(rgb, alpha); // as the bodies' shadows
         draw_geom_by_class(p->joint_geoms[j], kind, nullptr, nullptr, 0);
     }
 }

@@ -198,6 +198,12 @@ void enter_textured(const texture *image, GLenum shade, bool normalize) {
     glBindTexture(GL_TEXTURE_2D, gl_name(image));
 }
 
+// The colour setters' serial when the batch's shadows were last given their colour.
+unsigned shadow_color_serial = 0;
+
+// A shadow in the batch: the shadow state, and the shadow colour given again only when a colour
+// setter has been called since (a colour given between shapes would make the driver draw each
+// shadow on its own instead of running one shadow after the other).
 void enter_shadow() {
     if (batch != BATCH_SHADOW) {
         leave_batch_state();
@@ -206,8 +212,11 @@ void enter_shadow() {
         glDisable(GL_BLEND);
         glDepthRange(0, 1);
         batch = BATCH_SHADOW;
+    } else if (shadow_color_serial == current_color_serial()) {
+        return;
     }
     give_shadow_color();
+    shadow_color_serial = current_color_serial();
 }
 
 // Whether a shape of the mode takes the batch's lit state: an opaque plain shape without

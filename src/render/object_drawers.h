@@ -23,7 +23,8 @@ enum { CAP_CLOSED = 64, CAP_OPEN = 128 };
 // the next instead of setting it up and tearing it down around each one, so a pass of many
 // shapes sets its state once per run of like shapes. The picture is the same. Only plain
 // opaque shapes without sheen and shadows are batched; any other drawing returns to the usual
-// state first.
+// state first. Shadows keep the shadow colour from one to the next until a colour setter is
+// called, so a pass that sets no colour between them lets the driver draw a run of them as one.
 // Inside a batch only the object drawers and the colour setters may be called: other code
 // would find the batch's state. end_shape_batch leaves the usual state between drawers:
 // lighting and blending on, texturing and normalisation off, flat shading. On the shader
