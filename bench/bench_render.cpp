@@ -5,7 +5,9 @@
 // game's HUD pass (the scene, the fighter passes, the 3D overlays, the HUD's texts with a
 // centre message and the chat; goal at most 6 ms), that frame with the main menu open, and
 // that frame with the room browser showing 256 rooms while a worker publishes them again and
-// again (worst and median frame) beside the same frame and worker with the browser closed.
+// again (worst and median frame) beside the same frame and worker with the browser closed,
+// and that frame with the Flame Forge open (its 52 sliders, the first and the largest page
+// shown) beside the same frame with it closed.
 // Then the frame again stage by
 // stage (each stage finished with glFinish), to show where the time goes. Goal: the default
 // scene at most 4 ms with antialiasing off and 5 ms with it on, swap included, on Mesa's
@@ -31,6 +33,7 @@
 #include "gui/chat_log.h"
 #include "gui/chat_render.h"
 #include "gui/display_table.h"
+#include "gui/flame_forge.h"
 #include "gui/gui_manager.h"
 #include "gui/hud_scene.h"
 #include "gui/hud_text.h"
@@ -179,6 +182,12 @@ void draw_scene(int) {
 
 void draw_hud_frame(int) {
     draw_hud(get_live_rules(), get_match_result());
+}
+
+// The HUD pass's frame, then the GUI's logic and drawing over it.
+void draw_gui_frame(GuiManager &gui) {
+    render_frame(WIDTH, HEIGHT, draw_hud_frame, 0);
+    gui.logicAndDraw();
 }
 
 void clear_frame() {
@@ -419,10 +428,7 @@ int main(int argc, char **argv) {
     {
         GuiManager gui(WIDTH, HEIGHT);
         open_menu_state(MENU_STATE_MAIN);
-        menu = swapped_frame_ms([&gui] {
-            render_frame(WIDTH, HEIGHT, draw_hud_frame, 0);
-            gui.logicAndDraw();
-        });
+        menu = swapped_frame_ms([&gui] { draw_gui_frame(gui); });
         set_current_menu_state(MENU_STATE_GAME);
     }
     // The same frame over the rooms a worker keeps publishing: with the room browser shown
@@ -433,15 +439,29 @@ int main(int argc, char **argv) {
         install_online_seams();
         publishing_rooms rooms;
         GuiManager gui(WIDTH, HEIGHT);
-        auto frame = [&gui] {
-            render_frame(WIDTH, HEIGHT, draw_hud_frame, 0);
-            gui.logicAndDraw();
-        };
+        auto frame = [&gui] { draw_gui_frame(gui); };
         closed = swapped_frame_ms(frame);
         gui.show(DISPLAY_MULTIPLAYER);
         browser = swapped_frame_ms(frame);
         gui.hide(DISPLAY_MULTIPLAYER);
         passes = rooms.passes();
+    }
+    // The same frame with the Flame Forge open: the tabbed area with the first page ("MISC",
+    // 5 of the 52 parameters) and then the largest ("SFX", 14) shown, beside the same GUI
+    // with the editor closed. No flame texture is loaded yet, so the frames differ by the
+    // editor's widgets alone.
+    frame_cost forge_first{}, forge_largest{}, forge_closed{};
+    {
+        GuiManager gui(WIDTH, HEIGHT);
+        auto frame = [&gui] { draw_gui_frame(gui); };
+        forge_closed = swapped_frame_ms(frame);
+        gui.show(DISPLAY_FLAME_FORGE);
+        forge_first = swapped_frame_ms(frame);
+        static_cast<FlameForge *>(gui.screen(DISPLAY_FLAME_FORGE))
+            ->tabs()
+            .setSelectedTab(FLAME_FORGE_PAGES - 1);
+        forge_largest = swapped_frame_ms(frame);
+        gui.hide(DISPLAY_FLAME_FORGE);
     }
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
@@ -462,6 +482,11 @@ int main(int argc, char **argv) {
         "them (%d passes): median %.2f ms, worst %.2f ms, %.2f ms of CPU time; with the "
         "browser closed: median %.2f ms, worst %.2f ms, %.2f ms of CPU time\n",
         passes, browser.wall, browser.worst, browser.cpu, closed.wall, closed.worst, closed.cpu);
+    std::printf("  the whole frame with the Flame Forge open (52 sliders on six pages): median "
+                "%.2f ms, %.2f ms of CPU time with its first page shown, %.2f ms, %.2f ms of CPU "
+                "time with its largest; with it closed: median %.2f ms, %.2f ms of CPU time\n",
+                forge_first.wall, forge_first.cpu, forge_largest.wall, forge_largest.cpu,
+                forge_closed.wall, forge_closed.cpu);
     std::printf("  by stage (each finished before the next):");
     for (int stage = 0; stage < STAGE_COUNT; ++stage)
         std::printf(" %s %.2f ms (CPU %.2f ms)%s", stage_names[stage], median(stage_times[stage]),
