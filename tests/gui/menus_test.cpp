@@ -2,8 +2,7 @@
 // model of the screens' shown flags; the GUI manager runs for real in a window on Mesa's
 // software OpenGL, with the program's wiring: its menus, a click on a row, and a video reset
 // that makes every screen again and comes back to the same state.
-#include "../platform/window_test_support.h"
-#include "gui_events.h"
+#include "gui_window_test.h"
 
 #include "core/content/game_rules.h"
 #include "core/match/new_game.h"
@@ -245,36 +244,13 @@ TEST_F(menu_model_test, QuitEndsTheRunAndTheChallengeRunsItsConsoleLine) {
 }
 
 // The GUI manager made by the program's wiring in a real window, over the default world.
-class gui_manager_test : public window_test {
+class gui_manager_test : public gui_window_test {
   protected:
-    void SetUp() override {
-        window_test::SetUp();
-        ASSERT_EQ(symlink(test_data_dir().c_str(), "data"), 0);
-        window_import_seam window = {};
-        window.init_gl_state = init_gl_state;
-        window.init_graphics = init_graphics;
-        window.free_graphics = free_graphics;
-        set_window_import(&window);
+    void install_wiring() override {
         install_gui();
         gui_import_seam table = gui_import;
         table.logged_in = [] { return 0; };
         set_gui_import(&table);
-        ASSERT_EQ(init_sdl(960, 540), 0);
-        init_gl_state();
-        ASSERT_EQ(init_graphics(), 0);
-        ASSERT_EQ(init_world(), 0);
-        rules_set_defaults(0, get_freeplay_rules());
-        new_game(get_freeplay_rules());
-        recreate_gui_manager();
-        manager = static_cast<GuiManager *>(get_menu_displays());
-        ASSERT_NE(manager, nullptr);
-    }
-    void TearDown() override {
-        set_current_menu_state(0);
-        bind_menu_displays(nullptr);
-        delete manager; // what the run would do at its end
-        free_graphics();
-        window_test::TearDown();
     }
     // The buttons of the menu of display n.
     std::vector<MKButton *> rows(int display) {
@@ -283,13 +259,6 @@ class gui_manager_test : public window_test {
         for (int i = 0; menu->button(i); ++i) out.push_back(menu->button(i));
         return out;
     }
-    void click(int x, int y) {
-        for (const SDL_Event &event : left_click_events(x, y)) {
-            manager->pushInput(event);
-            manager->logicAndDraw();
-        }
-    }
-    GuiManager *manager = nullptr;
 }; // namespace
 
 TEST_F(gui_manager_test, EveryDisplayHasItsScreenAndTheMenusTheirRows) {

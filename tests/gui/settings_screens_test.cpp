@@ -5,21 +5,18 @@
 // Browser's wrap-around and its loads from a flame cache on disk, the Flame Forge at a
 // parameter's maximum and its preview address handed to a recording opener.
 #include "../online/test_peer.h"
-#include "../platform/window_test_support.h"
+#include "gui_window_test.h"
 
 #include "core/content/flame_params.h"
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
-#include "core/match/new_game.h"
 #include "core/match/online_flow.h"
-#include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "gui/flame_browser.h"
 #include "gui/flame_forge.h"
 #include "gui/game_rules_screen.h"
 #include "gui/gui_import.h"
-#include "gui/gui_manager.h"
 #include "gui/menu_states.h"
 #include "gui/setup_screen.h"
 #include "online/game_server.h"
@@ -27,7 +24,6 @@
 #include "online/service_settings.h"
 #include "platform/setup_settings.h"
 #include "platform/shell_open.h"
-#include "platform/window/screenshot.h"
 #include "platform/window/window.h"
 #include "program/account_wiring.h"
 #include "program/chat_wiring.h"
@@ -35,45 +31,19 @@
 #include "program/gui_wiring.h"
 #include "program/online_wiring.h"
 #include "program/run_loop.h"
-#include "render/scene.h"
 
-#include <GL/gl.h>
 #include <SDL.h>
-#include <guichan/widgets/container.hpp>
 
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int WIDTH = 960, HEIGHT = 540;
-
-// A data directory of links to the build's data, so a test may add files of its own.
-void link_data_dir() {
-    mkdir("data", 0755);
-    DIR *dir = opendir(test_data_dir().c_str());
-    ASSERT_NE(dir, nullptr);
-    while (dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        const std::string target = test_data_dir() + "/" + entry->d_name;
-        symlink(target.c_str(), ("data/" + std::string(entry->d_name)).c_str());
-    }
-    closedir(dir);
-}
-
-class settings_screens_test : public window_test {
+class settings_screens_test : public gui_window_test {
   protected:
-    void SetUp() override {
-        window_test::SetUp();
-        link_data_dir();
-        window_import_seam window = {};
-        window.init_gl_state = init_gl_state;
-        window.init_graphics = init_graphics;
-        window.free_graphics = free_graphics;
-        set_window_import(&window);
+    void install_wiring() override {
         install_accounts();
         install_chat();
         install_console();
@@ -81,54 +51,7 @@ class settings_screens_test : public window_test {
         install_gui();
         option_table[OPT_WIDTH].value = WIDTH;
         option_table[OPT_HEIGHT].value = HEIGHT;
-        ASSERT_EQ(init_sdl(WIDTH, HEIGHT), 0);
-        init_gl_state();
-        ASSERT_EQ(init_graphics(), 0);
-        ASSERT_EQ(init_world(), 0);
-        rules_set_defaults(0, get_freeplay_rules());
-        new_game(get_freeplay_rules());
         clear_video_changes();
-        recreate_gui_manager();
-        manager = static_cast<GuiManager *>(get_menu_displays());
-        ASSERT_NE(manager, nullptr);
-    }
-    void TearDown() override {
-        set_current_menu_state(0);
-        bind_menu_displays(nullptr);
-        delete manager;
-        free_graphics();
-        window_test::TearDown();
-    }
-
-    void frame() {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        manager->logicAndDraw();
-        SDL_GL_SwapBuffers();
-    }
-    void push(const SDL_Event &event) {
-        manager->pushInput(event);
-        frame();
-    }
-    void click_at(int x, int y) {
-        for (Uint8 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event = {};
-            event.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                event.motion.x = static_cast<Uint16>(x);
-                event.motion.y = static_cast<Uint16>(y);
-            } else {
-                event.button.button = SDL_BUTTON_LEFT;
-                event.button.x = static_cast<Uint16>(x);
-                event.button.y = static_cast<Uint16>(y);
-            }
-            push(event);
-        }
-    }
-    // A click in the middle of the widget where the window shows it now.
-    void click(gcn::Widget &widget) {
-        int x = 0, y = 0;
-        widget.getAbsolutePosition(x, y);
-        click_at(x + widget.getWidth() / 2, y + widget.getHeight() / 2);
     }
     void key(SDLKey symbol, Uint16 character) {
         for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -149,8 +72,6 @@ class settings_screens_test : public window_test {
     template <class Screen> Screen &screen(int display) {
         return *static_cast<Screen *>(manager->screen(display));
     }
-
-    GuiManager *manager = nullptr;
 };
 
 TEST_F(settings_screens_test, SetupShowsTheStoredValuesAgainAfterACancel) {
