@@ -19,11 +19,14 @@ enum { LOGIN_TEXT_SIZE = 256, USER_NAME_SIZE = 32 };
 const char *const PROFILE_FILE = "profile.mks";
 const char *const PROFILE_VERSION = "3.9-beta2";
 
-// 1 when a login is remembered: the player's own customisations come with it.
+// 1 when a login is remembered: its name and credential become the player's online identity,
+// as a login on the Login screen makes them, and the player's own customisations come with it.
 int load_login() {
     char user[LOGIN_TEXT_SIZE];
     char secret[LOGIN_TEXT_SIZE];
     if (core_online.load_stored_login(user, sizeof user, secret, sizeof secret) != 0) return 0;
+    set_nickname(user);
+    set_login_password(secret);
     core_online.load_own_equipment();
     core_customs.reload_custom_textures();
     char tag[USER_NAME_SIZE];

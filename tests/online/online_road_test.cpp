@@ -6,6 +6,8 @@
 #include "test_env.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -74,8 +76,13 @@ stop_game
               std::string::npos)
         << read_file("autoupdate.log");
 
-    // The own files first, and nothing forbidden asked for or any secret sent.
+    // The own files first, and nothing forbidden asked for or any secret sent. Beside the
+    // update the remembered player's own looks may be fetched by now (by their own worker).
     std::vector<std::string> paths = fetched(peer);
+    for (const char *page : {"/mulkevan/usertextures.php", "/cp/items.php"}) {
+        auto at = std::find(paths.begin(), paths.end(), page);
+        if (at != paths.end()) paths.erase(at);
+    }
     EXPECT_EQ(paths, (std::vector<std::string>{"/cp/ver_updates.php", "/mulkevan/allfiles.php",
                                                "/cp/data/bob.txt", "/cp/data/road.txt"}));
     for (const std::string &path : peer.request_paths()) {

@@ -1106,6 +1106,9 @@ struct profile_row {
     const char *calls;               // joined by ";"
 };
 
+// A remembered login is the player's identity online from the start: its name is the
+// nickname (whose customisations are fetched) and its credential the login password, as a
+// login typed on the Login screen makes them; without one both stay as they were.
 TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu) {
     const profile_row rows[] = {
         {"no login", false, nullptr,
@@ -1125,8 +1128,10 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
         note("stored login?");
         EXPECT_GT(user_size, 0);
         EXPECT_GT(secret_size, 0);
-        user[0] = secret[0] = '\0';
-        return stored ? 0 : 1;
+        if (!stored) return 1;
+        std::snprintf(user, user_size, "%s", "[MK]Vamu");
+        std::snprintf(secret, secret_size, "%s", "5f4dcc3b5aa765d61d8327deb882cf99");
+        return 0;
     };
     online.load_own_equipment = [] { note("own equipment"); };
     online.queue_customs_download = [](int fighter, const char *name) {
@@ -1146,8 +1151,9 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
     gui.open_menu_state_return = [](int state, int return_state) {
         note("menu " + std::to_string(state) + " returning to " + std::to_string(return_state));
     };
-    set_nickname("[MK]Vamu");
     for (const profile_row &row : rows) {
+        set_nickname("");
+        set_login_password("");
         SCOPED_TRACE(row.name);
         set_core_online(&online);
         set_core_customs(&customs);
@@ -1174,12 +1180,16 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
         EXPECT_EQ(game->recorded_frames, 0);
         EXPECT_EQ(game->replay_cursor, 0);
         EXPECT_EQ(get_play_context()->replay_save_flag, 1);
+        EXPECT_STREQ(get_nickname(), row.stored_login ? "[MK]Vamu" : "");
+        EXPECT_STREQ(get_login_password(),
+                     row.stored_login ? "5f4dcc3b5aa765d61d8327deb882cf99" : "");
         game_rules multi;
         std::memset(&multi, 0, sizeof multi);
         rules_set_defaults(1, &multi);
         EXPECT_EQ(std::memcmp(get_multiplayer_rules(), &multi, sizeof multi), 0);
     }
     set_nickname("");
+    set_login_password("");
     const char *none[] = {"mulkevan"};
     scan_command_line(1, none);
 }
