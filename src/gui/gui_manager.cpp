@@ -101,6 +101,17 @@ constexpr screen_row SCREENS[] = {
     {-1, "", nullptr},
 };
 
+// The deepest shown widget at (x, y) of the top container (the container itself when no
+// child is there).
+gcn::Widget *widget_at(gcn::Widget *widget, int x, int y) {
+    while (gcn::Widget *child = widget->getWidgetAt(x, y)) {
+        x -= child->getX();
+        y -= child->getY();
+        widget = child;
+    }
+    return widget;
+}
+
 } // namespace
 
 GuiManager::GuiManager(int width, int height)
@@ -136,10 +147,40 @@ GuiManager::~GuiManager() {
 }
 
 void GuiManager::pushInput(const SDL_Event &event) {
+    if (event.type == SDL_MOUSEMOTION) {
+        pointer_known_ = true;
+        pointer_x_ = event.motion.x;
+        pointer_y_ = event.motion.y;
+        under_pointer_ = widget_at(top_.get(), pointer_x_, pointer_y_);
+    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        pointer_known_ = true;
+        pointer_x_ = event.button.x;
+        pointer_y_ = event.button.y;
+        sync_pointer();
+    }
     input_->pushInput(event);
 }
 
+// The toolkit tells a widget that the pointer entered or left it only when the pointer moves,
+// and its buttons take a click only after they were told. So when the widget under a still
+// pointer is another than the one the last motion found (a menu opened in the place of
+// another, a screen closed over the game), the toolkit is handed a motion to where the
+// pointer stands: the row under it shows hovered and takes the next click.
+void GuiManager::sync_pointer() {
+    if (!pointer_known_) return;
+    gcn::Widget *under = widget_at(top_.get(), pointer_x_, pointer_y_);
+    if (under == under_pointer_) return;
+    under_pointer_ = under;
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = static_cast<Uint16>(pointer_x_);
+    motion.motion.y = static_cast<Uint16>(pointer_y_);
+    input_->pushInput(motion);
+}
+
 void GuiManager::logicAndDraw() {
+    sync_pointer();
     if (gui_screen *rooms = screen(DISPLAY_MULTIPLAYER)) rooms->refresh();
     gui_->logic();
     // The toolkit sets OpenGL colours of its own and puts the old one back when it is done;

@@ -4,7 +4,9 @@
 // video mode: the run makes it after the fonts and deletes it at exit, and a video reset
 // deletes it and makes a new one, so every screen, widget and font starts again. While it
 // exists the menu states show and hide its displays. Screens are made in one fixed order
-// (see the table in gui_manager.cpp) and freed after the toolkit's objects. Main thread only.
+// (see the table in gui_manager.cpp) and freed after the toolkit's objects. A screen shown or
+// hidden under a still pointer is told about the pointer by the next frame (or before the
+// next click), as if it had moved there. Main thread only.
 #pragma once
 
 #include "gui/display_table.h"
@@ -19,6 +21,7 @@ namespace gcn {
 class Container;
 class Gui;
 class OpenGLGraphics;
+class Widget;
 } // namespace gcn
 
 class GuiManager : public display_set {
@@ -51,10 +54,17 @@ class GuiManager : public display_set {
     void activate(int display) override;
 
   private:
+    void sync_pointer();
+
     std::unique_ptr<TrueTypeFont> font_;
     std::unique_ptr<gcn::Container> top_;
     std::unique_ptr<gcn::Gui> gui_;
     std::unique_ptr<gcn::OpenGLGraphics> graphics_;
     std::unique_ptr<GuiInput> input_;
     std::unique_ptr<gui_screen> screens_[DISPLAY_SLOTS];
+    // Where the last mouse event put the pointer, and the widget found there when the toolkit
+    // last heard of it (only compared, never used: it may be gone).
+    bool pointer_known_ = false;
+    int pointer_x_ = 0, pointer_y_ = 0;
+    const gcn::Widget *under_pointer_ = nullptr;
 };

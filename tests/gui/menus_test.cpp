@@ -322,6 +322,28 @@ TEST_F(gui_manager_test, TheMainMenuIsCentredAndAClickOnARowOpensItsState) {
     EXPECT_TRUE(world_picking_enabled());
 }
 
+// A menu opened in the place of another puts its own row under a pointer that has not moved:
+// that row shows hovered by the next frame and a click there, without a motion, opens its
+// state (the options menu's fifth row "Game Rules" where the main menu's "Setup" was).
+TEST_F(gui_manager_test, ARowThatAppearsUnderAStillPointerIsHoveredAndTakesItsClick) {
+    open_menu_state(MENU_STATE_MAIN);
+    auto *menu = static_cast<MainMenu *>(manager->screen(15));
+    MKButton *setup = rows(15)[4];
+    const int x = menu->container().getX() + setup->getX() + 20;
+    const int y = menu->container().getY() + setup->getY() + setup->getHeight() / 2;
+    click(x, y);
+    ASSERT_EQ(get_current_menu_state(), MENU_STATE_OPTIONS);
+    manager->logicAndDraw();
+    MKButton *rules = rows(16)[4];
+    EXPECT_TRUE(rules->isHovered());
+    for (Uint8 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        manager->pushInput(mouse_event(type, SDL_BUTTON_LEFT, x, y));
+        manager->logicAndDraw();
+    }
+    EXPECT_EQ(get_current_menu_state(), 13);
+    EXPECT_TRUE(manager->isShown(13));
+}
+
 TEST_F(gui_manager_test, AVideoResetMakesEveryScreenAgainInTheSameState) {
     open_menu_state(MENU_STATE_MAIN);
     MKButton *before = rows(15)[0];
