@@ -45,6 +45,8 @@ if wait_for_window; then
     import -window "$id" login.png
     xdotool windowfocus --sync "$id" key --window "$id" Escape
     wait_until menu_gone && echo game >>seen.txt
+    # The pointer away from the rows, so that none of them shows hovered.
+    xdotool mousemove --window "$id" 900 20
     xdotool key --window "$id" Escape
     wait_until menu_shown && echo menu >>seen.txt && cp now.png menu.png
     xdotool mousemove --window "$id" 450 264 sleep 0.3 click 1
