@@ -3,7 +3,9 @@
 #include "core/content/flame_params.h"
 #include "core/content/players.h"
 #include "core/state/game_state.h"
+#include "gui/display_table.h"
 #include "gui/gui_import.h"
+#include "gui/menu_states.h"
 #include "gui/screen_style.h"
 #include "gui/widgets.h"
 #include "platform/shell_open.h"
@@ -152,7 +154,9 @@ void FlameForge::hide() {
 void FlameForge::action(const gcn::ActionEvent &event) {
     const std::string &id = event.getId();
     if (id == "cancel") {
-        hide();
+        // Back to the game as Escape goes: hiding alone would leave the game in the
+        // editor's menu state, where the game's keys do nothing.
+        if (shown_) close_overlay_screens(DISPLAY_FLAME_FORGE);
         return;
     }
     if (id == "create") {

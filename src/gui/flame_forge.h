@@ -4,10 +4,10 @@
 // start at the parameters' defaults; every change goes into the flame at once, so the fight
 // scene shows it, and "+" and "-" never leave the parameter's range. While the editor is
 // shown the game state's flame-editor flag is set and the flame takes the sliders' values.
-// "create" opens the forum server's preview page of the flame in the system browser, the
-// name percent-encoded and each parameter "&name=value" in table order (the address cut at
-// 2047 characters); the browser is reached only through the shell-open helper, which opens
-// only http and https addresses. Main thread only.
+// "cancel" closes it and goes back to the game (as Escape does). "create" opens the forum server's
+// preview page of the flame in the system browser, the name percent-encoded and each parameter
+// "&name=value" in table order (the address cut at 2047 characters); the browser is reached only
+// through the shell-open helper, which opens only http and https addresses. Main thread only.
 #pragma once
 
 #include "core/state/player_customs.h"

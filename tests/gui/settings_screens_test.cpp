@@ -258,13 +258,16 @@ TEST_F(settings_screens_test, FlameForgeKeepsAParameterAtItsMaximumAndOpensThePr
         5.0, [] {}, [&] { return !read_file(log).empty(); }));
     EXPECT_EQ(read_file(log), expected + "\n");
 
-    // The name field takes the keys while focused, and gives them back when the editor goes.
+    // The name field takes the keys while focused, and gives them back when the editor goes;
+    // "cancel" goes back to the game, as Escape does, so the game's keys act again.
     click(forge.nameField());
     EXPECT_EQ(get_gui_text_focus(), 1);
     click(forge.cancelButton());
     EXPECT_FALSE(forge.isShown());
     EXPECT_EQ(get_gui_text_focus(), 0);
     EXPECT_EQ(get_game_state()->flame_editor_flag, 0);
+    EXPECT_EQ(get_current_menu_state(), MENU_STATE_GAME);
+    EXPECT_TRUE(world_picking_enabled());
 }
 
 } // namespace
