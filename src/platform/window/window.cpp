@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 const char *const cursor_images[2][37] = {
@@ -181,9 +182,21 @@ video_size fullscreen_mode(video_size wanted) {
     return choose_fullscreen_mode(list.data(), static_cast<int>(list.size()), wanted);
 }
 
+// A software OpenGL driver builds each frame's command lists in blocks it takes from the heap
+// and frees once the frame is drawn: with the C library's default trim threshold the freed top
+// of the heap went back to the system every frame and the next frame took it again page by
+// page, each page faulted in and zeroed (about 3 ms of a frame with the HUD's texts). The heap
+// keeps this much freed memory for the next frame instead.
+constexpr int KEPT_FREE_HEAP = 64 << 20;
+
+void keep_freed_heap() {
+    mallopt(M_TRIM_THRESHOLD, KEPT_FREE_HEAP);
+}
+
 } // namespace
 
 int init_sdl(int width, int height) {
+    keep_freed_heap();
     // The probe stays connected while SDL connects: an X server resets when its last client
     // leaves and refuses connections meanwhile, and SDL opens, closes and opens again.
     Display *probe = nullptr;
