@@ -49,6 +49,21 @@ TEST(ConsoleReplay, ASavedReplayLoadsAgain) {
     EXPECT_EQ(status, 0);
 }
 
+// Offline without a nickname (no login) the fighter keeps its name: the HUD still shows it,
+// and the replay names it, so it loads again with its looks.
+TEST(ConsoleReplay, ASaveWithoutANicknameKeepsTheFightersName) {
+    mkdir("replay", 0755);
+    start_match();
+    const std::string name = get_player(0)->name;
+    ASSERT_FALSE(name.empty());
+    console_recorder rec(0);
+    type_line("savereplay nameless");
+    EXPECT_EQ(rec.joined(), "saved replay/nameless.rpl\n");
+    EXPECT_EQ(get_player(0)->name, name);
+    EXPECT_NE(read_file("replay/nameless.rpl").find("\nBOUT 0; " + name + "\r\n"),
+              std::string::npos);
+}
+
 TEST(ConsoleReplay, PrintrpgListsEveryJoint) {
     start_match();
     console_recorder rec(0);

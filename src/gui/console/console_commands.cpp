@@ -307,7 +307,8 @@ void command_savereplay(const char *file) {
     set_fight_name(file);
     if (!online()) {
         set_author(core_account.nickname());
-        set_player_name(0, core_account.nickname());
+        // Without a login there is no nickname: the fighter keeps the name it plays under.
+        if (core_account.nickname()[0] != '\0') set_player_name(0, core_account.nickname());
     }
     if (write_replay(path.c_str(), online() ? 1 : 0) != 0)
         console_message("unable to save replay");
