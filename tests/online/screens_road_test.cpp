@@ -5,6 +5,7 @@
 // the login remembered as its credential. With that login, "Multi Player" lists the rooms of
 // our room-list service, and Connect joins the selected one through our lobby, which sends
 // the game on to our game server.
+#include "chat_pixels.h"
 #include "https_peer.h"
 #include "online_test_support.h"
 #include "test_env.h"
@@ -22,10 +23,8 @@ class ScreensRoad : public online_test {};
 const char *const CREDENTIAL = "5f4dcc3b5aa765d61d8327deb882cf99"; // of "password"
 
 // The dark pixels of a region of an image (text drawn in black on the screens).
-std::string dark_pixels(const std::string &image, const std::string &region) {
-    return run_command("convert " + image + " -crop " + region +
-                       " +repage -fuzz 30% -fill white +opaque black -fill black -opaque black "
-                       "-format '%[fx:round(w*h*(1-mean))]' info:");
+long dark_pixels(const std::string &image, const std::string &region) {
+    return region_pixels(image, region, "black", 30);
 }
 
 std::string login_file_bytes(const std::string &user, const std::string &credential) {
@@ -115,8 +114,7 @@ TEST_F(ScreensRoad, TheRoomBrowserListsTheRoomsAndJoinsOneThroughTheLobby) {
                               R"road(
 rooms_listed() {
     import -window "$id" now.png &&
-        [ "$(convert now.png -crop 120x48+330+101 +repage -fuzz 30% -fill white +opaque black \
-              -fill black -opaque black -format '%[fx:round(w*h*(1-mean))]' info:)" -gt 60 ]
+        [ "$(count now.png 120x48+330+101 black 30)" -gt 60 ]
 }
 if wait_for_window; then
     xdotool windowfocus --sync "$id"
@@ -136,16 +134,15 @@ stop_game
     ASSERT_FALSE(run_command("ls rooms.png 2>/dev/null").empty()) << "no rooms listed\n" << errors;
     // Three rows of text in the name column, none below them.
     for (int row = 0; row < 3; ++row)
-        EXPECT_GT(
-            std::stoi(dark_pixels("rooms.png", "60x14+330+" + std::to_string(102 + 16 * row))), 10)
+        EXPECT_GT((dark_pixels("rooms.png", "60x14+330+" + std::to_string(102 + 16 * row))), 10)
             << "row " << row;
-    EXPECT_LT(std::stoi(dark_pixels("rooms.png", "60x14+330+152")), 3);
+    EXPECT_LT((dark_pixels("rooms.png", "60x14+330+152")), 3);
     // The second room was selected: its join went to the lobby (the game says QUIT when it
     // ends), and the lobby sent the game on to the server, which it logged in to.
     EXPECT_EQ(read_file("lobby-got").substr(0, 11), "join room1\n") << errors;
     EXPECT_NE(read_file("server-got").find("\nmlogin "), std::string::npos) << errors;
     // The browser closed: the game's scene where its rows were.
-    EXPECT_LT(std::stoi(dark_pixels("joined.png", "120x48+330+101")), 60);
+    EXPECT_LT((dark_pixels("joined.png", "120x48+330+101")), 60);
     EXPECT_EQ(read_file("status.txt"), "0\n");
 }
 

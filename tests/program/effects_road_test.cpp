@@ -3,9 +3,6 @@
 // twice, once with fighter 0 in the plain look and once dressed by its customisation file in
 // green trails and a blue flame from its right hand (drawn with uke's flame image, as a fighter
 // without one of its own). The green and the blue show only on the dressed fighter's frames.
-#include "core/content/game_rules.h"
-#include "core/content/players.h"
-#include "core/record/replay_writer.h"
 #include "headless_match.h"
 #include "test_env.h"
 
@@ -25,29 +22,6 @@ const char *const DRESSED_ITEMS =
     "FLAME0 0;11 100 90 1 1 0 0 255 255 0 0 0 255 255 0 0 0 25 0 0 100 15 2 0 50 0 0 0 0 0 0 0 "
     "0 30 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n";
 
-// The replay: the game's own writer gives its head and rules, and every tenth frame both
-// fighters swap every joint between extending and contracting.
-void write_swinging_replay() {
-    ASSERT_EQ(mkdir("replay", 0755), 0);
-    game_rules rules{};
-    rules_set_defaults(0, &rules);
-    rules.matchframes = 300;
-    ASSERT_EQ(headless_start(&rules), 0);
-    set_fight_name("swing");
-    ASSERT_EQ(write_replay("replay/swing.rpl", 0), 0);
-    std::string turns;
-    for (int frame = 0; frame < 300; frame += 10) {
-        turns += "FRAME " + std::to_string(frame) + "; 0 0 0 0\r\n";
-        for (int fighter = 0; fighter < 2; ++fighter) {
-            turns += "JOINT " + std::to_string(fighter) + ";";
-            for (int joint = 0; joint < 20; ++joint)
-                turns += " " + std::to_string(joint) + " " + ((frame / 10 + joint) % 2 ? "1" : "2");
-            turns += "\r\n";
-        }
-    }
-    write_file("replay/swing.rpl", read_file("replay/swing.rpl") + turns);
-}
-
 // One run in its own folder: the most green and the most blue pixels (below the score band,
 // sampled at half size) that a frame shows while the fighters move, looked for in at most
 // tries frames (ended early once both show), as "green blue" in seen.txt.
@@ -55,7 +29,8 @@ void play_replay(const std::string &folder, const std::string &items, int tries)
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     ASSERT_EQ(chdir(folder.c_str()), 0);
     ASSERT_EQ(make_game_directory(), 0);
-    write_swinging_replay();
+    ASSERT_EQ(mkdir("replay", 0755), 0);
+    ASSERT_EQ(write_swinging_replay("replay/swing.rpl", "swing", 300), 0);
     int status = -1;
     run_command("mkdir -p custom/vamu custom/uke && cp '" + test_data_dir() +
                     "/../custom/uke/flame.tga' custom/uke/",

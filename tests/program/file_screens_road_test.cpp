@@ -4,9 +4,7 @@
 // own replay writer from a short local match), a double click on it plays it (the fighters
 // move from one screenshot to the next), and Ctrl+F's Save Replay dialog saves the replay
 // being played under a typed name: the same match as the file the list showed.
-#include "core/content/game_rules.h"
-#include "core/content/players.h"
-#include "core/record/replay_writer.h"
+#include "chat_pixels.h"
 #include "headless_match.h"
 #include "test_env.h"
 
@@ -17,35 +15,10 @@
 
 namespace {
 
-// The pixels of a region of an image within 10% of a colour.
-long pixels_near(const std::string &image, const std::string &region, const std::string &color) {
-    return std::stol(run_command(
-        "convert " + image + " -crop " + region + " +repage -fuzz 10% -fill white +opaque '" +
-        color + "' -fill black -opaque '" + color + "' -format '%[fx:round(w*h*(1-mean))]' info:"));
-}
-
 TEST(FileScreensRoad, AReplayChosenFromTheListPlaysAndSavesAgain) {
     ASSERT_EQ(make_game_directory(), 0);
     ASSERT_EQ(mkdir("replay", 0755), 0);
-    // The replay: the game's own writer gives its head and rules, and every tenth frame
-    // both fighters swap every joint between extending and contracting.
-    game_rules rules{};
-    rules_set_defaults(0, &rules);
-    rules.matchframes = 200;
-    ASSERT_EQ(headless_start(&rules), 0);
-    set_fight_name("road");
-    ASSERT_EQ(write_replay("replay/road.rpl", 0), 0);
-    std::string turns;
-    for (int frame = 0; frame < 200; frame += 10) {
-        turns += "FRAME " + std::to_string(frame) + "; 0 0 0 0\r\n";
-        for (int fighter = 0; fighter < 2; ++fighter) {
-            turns += "JOINT " + std::to_string(fighter) + ";";
-            for (int joint = 0; joint < 20; ++joint)
-                turns += " " + std::to_string(joint) + " " + ((frame / 10 + joint) % 2 ? "1" : "2");
-            turns += "\r\n";
-        }
-    }
-    write_file("replay/road.rpl", read_file("replay/road.rpl") + turns);
+    ASSERT_EQ(write_swinging_replay("replay/road.rpl", "road", 200), 0);
     // At 960 x 540: the main menu's rows from (450, 264) 40 pixels apart ("Setup" the fifth;
     // in the options menu "Replays" the fourth and "Back" the seventh, whose label only that
     // menu has). The replay list's container stands at (50, 10), its list from (51, 71) with
@@ -54,10 +27,7 @@ TEST(FileScreensRoad, AReplayChosenFromTheListPlaysAndSavesAgain) {
     int status = -1;
     write_file("road.sh", game_road_helpers() + R"road(
 shot() { import -window "$id" now.png; }
-count_near() { # region colour
-    convert now.png -crop "$1" +repage -fuzz 10% -fill white +opaque "$2" -fill black \
-        -opaque "$2" -format '%[fx:round(w*h*(1-mean))]' info:
-}
+count_near() { count now.png "$1" "$2" 10; } # region colour
 white_labels() { count_near 220x240+410+245 white; }
 menu_shown() { shot && [ "$(white_labels)" -gt 2000 ]; }
 options_shown() { shot && [ "$(count_near 140x25+420+494 white)" -gt 100 ]; }
@@ -89,7 +59,7 @@ stop_game
     ASSERT_EQ(read_file("seen.txt"), "menu\noptions\nlist\nplaying\nmoved\ndialog\nsaved\n")
         << read_file("stderr.txt");
     // The list showed the one replay's name in dark text on its selected row.
-    EXPECT_GT(pixels_near("list.png", "60x14+52+71", "black"), 20);
+    EXPECT_GT(region_pixels("list.png", "60x14+52+71", "black", 10), 20);
     EXPECT_EQ(read_file("status.txt"), "0\n");
     // Saved again under the typed name, the replay is the one that was chosen: its rules and
     // every turn the same (the head's result, names and author are the game's own now).

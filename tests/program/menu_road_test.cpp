@@ -4,6 +4,7 @@
 // menu; a click on "Free Play" closes the menu over a new match; from the menu again, a click
 // on "Quit" ends the program by itself with its settings and history written.
 #include "../platform/window_test_support.h"
+#include "chat_pixels.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,8 @@ std::string white_pixels(const std::string &image, const std::string &region) {
                        " +repage -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:");
 }
 
-std::string dark_pixels(const std::string &image, const std::string &region) {
-    return run_command("convert " + image + " -crop " + region +
-                       " +repage -fuzz 25% -fill white +opaque black -fill black -opaque black "
-                       "-format '%[fx:round(w*h*(1-mean))]' info:");
+long dark_pixels(const std::string &image, const std::string &region) {
+    return region_pixels(image, region, "black", 25);
 }
 
 TEST(MenuRoad, FromTheLoginThroughTheMainMenuToAMatchAndOut) {
@@ -73,9 +72,9 @@ echo $? >status.txt
     for (int row = 0; row < 6; ++row) {
         const std::string y = std::to_string(250 + 40 * row);
         EXPECT_GT(std::stoi(white_pixels("menu.png", "140x25+420+" + y)), 200) << "row " << row;
-        EXPECT_GT(std::stoi(dark_pixels("menu.png", "26x25+374+" + y)), 30) << "row " << row;
+        EXPECT_GT((dark_pixels("menu.png", "26x25+374+" + y)), 30) << "row " << row;
         EXPECT_LT(std::stoi(white_pixels("match.png", "140x25+420+" + y)), 50) << "row " << row;
-        EXPECT_LT(std::stoi(dark_pixels("match.png", "26x25+374+" + y)), 10) << "row " << row;
+        EXPECT_LT((dark_pixels("match.png", "26x25+374+" + y)), 10) << "row " << row;
     }
     EXPECT_EQ(read_file("status.txt"), "0\n");
     EXPECT_FALSE(read_file("default.cfg").empty());

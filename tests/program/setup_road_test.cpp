@@ -20,28 +20,24 @@ TEST(SetupRoad, AChangedSettingIsKeptInTheSettingsFileAndShownAfterARestart) {
     // end, its two digits taken back: Escape would close the screen) at
     // (550, 160), "Cancel" at (463, 409) and "OK" at (581, 409).
     write_file("road.sh", game_road_helpers() + R"road(
-shot() { import -window "$id" now.png; }
 # The dark pixels of the Setup window's title: many while it shows.
-title_dark() {
-    shot && convert now.png -crop 100x25+430+13 +repage -fuzz 25% -fill white +opaque black \
-        -fill black -opaque black -format '%[fx:round(w*h*(1-mean))]' info:
-}
+title_dark() { shot now.png && count now.png 100x25+430+13 black 25; }
 setup_shown() { [ "$(title_dark)" -gt 150 ]; }
 setup_gone() { [ "$(title_dark)" -lt 20 ]; }
 white_labels() {
-    shot && convert now.png -crop 220x240+410+245 +repage -fill black +opaque white \
+    shot now.png && convert now.png -crop 220x240+410+245 +repage -fill black +opaque white \
         -format '%[fx:round(mean*w*h)]' info:
 }
 menu_shown() { [ "$(white_labels)" -gt 2000 ]; }
 # The top of the options menu's seventh row ("Back"), which the main menu does not have.
 back_row() {
-    shot && convert now.png -crop 60x10+420+486 +repage -fill black +opaque white \
+    shot now.png && convert now.png -crop 60x10+420+486 +repage -fill black +opaque white \
         -format '%[fx:round(mean*w*h)]' info:
 }
 main_shown() { menu_shown && [ "$(back_row)" -lt 10 ]; }
 options_shown() { menu_shown && [ "$(back_row)" -gt 30 ]; }
 field_changed() {
-    shot && [ "$(compare -metric AE -crop 80x20+550+160 now.png "$1" null: 2>&1)" -gt 20 ]
+    shot now.png && [ "$(compare -metric AE -crop 80x20+550+160 now.png "$1" null: 2>&1)" -gt 20 ]
 }
 open_setup() {
     xdotool windowfocus --sync "$id" key --window "$id" Escape

@@ -17,8 +17,8 @@
 # stop_game         ends the game with SIGTERM, waits for it and writes its exit status to
 #                   status.txt.
 # shot NAME         takes a screenshot of the window ($id) into NAME.
-# count I R C       prints how many pixels of region R (WxH+X+Y) of image I have colour C
-#                   (within 12%).
+# count I R C [F]   prints how many pixels of region R (WxH+X+Y) of image I have colour C
+#                   (within F percent, 12 when not given).
 # changed A B R     prints how many pixels of region R differ between images A and B.
 
 start_game() {
@@ -68,7 +68,7 @@ shot() {
 }
 
 count() {
-    convert "$1" -crop "$2" +repage -fuzz 12% -fill white +opaque "$3" -fill black \
+    convert "$1" -crop "$2" +repage -fuzz "${4:-12}%" -fill white +opaque "$3" -fill black \
         -opaque "$3" -format '%[fx:round(w*h*(1-mean))]' info:
 }
 

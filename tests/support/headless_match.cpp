@@ -4,12 +4,15 @@
 #include "core/match/game_step.h"
 #include "core/match/new_game.h"
 #include "core/match/turns.h"
+#include "core/record/replay_writer.h"
 #include "core/sim/grips.h"
 #include "core/sim/joint_motors.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 
 #include <cstring>
+#include <fstream>
+#include <string>
 
 std::vector<headless_turn> headless_script(int count, int frames) {
     // Joints that swing the arms and legs towards the other fighter.
@@ -102,4 +105,24 @@ headless_result headless_play(const std::vector<headless_turn> &turns, bool ever
         result.points[f] = get_player(f)->points;
     }
     return result;
+}
+
+int write_swinging_replay(const char *path, const char *fight_name, int frames) {
+    game_rules rules{};
+    rules_set_defaults(0, &rules);
+    rules.matchframes = frames;
+    if (headless_start(&rules) != 0) return 1;
+    set_fight_name(fight_name);
+    if (write_replay(path, 0) != 0) return 1;
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    for (int frame = 0; frame < frames; frame += 10) {
+        out << "FRAME " << frame << "; 0 0 0 0\r\n";
+        for (int fighter = 0; fighter < 2; ++fighter) {
+            out << "JOINT " << fighter << ";";
+            for (int joint = 0; joint < JOINT_COUNT; ++joint)
+                out << " " << joint << " " << ((frame / 10 + joint) % 2 ? MOTOR_FWD : MOTOR_BACK);
+            out << "\r\n";
+        }
+    }
+    return out.good() ? 0 : 1;
 }

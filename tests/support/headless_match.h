@@ -61,3 +61,9 @@ headless_result headless_play(const std::vector<headless_turn> &turns, bool ever
 
 // The current state of every fighter body.
 headless_frame headless_snapshot();
+
+// Writes a replay of a match of the given frames to path for the real program to play: the
+// game's own writer gives its head and rules (a fresh local match named fight_name), and
+// every tenth frame both fighters swap every joint between extending and contracting. 0 when
+// written.
+int write_swinging_replay(const char *path, const char *fight_name, int frames);
