@@ -75,13 +75,7 @@ class shader_frame : public gl_window_test {
 
 // The camera of the frames: from (0, -6, 2) at (0, 0, 1), as render_frame places it.
 void place_camera() {
-    glViewport(0, 0, TEST_WIDTH, TEST_HEIGHT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45, static_cast<double>(TEST_WIDTH) / TEST_HEIGHT, 0.1, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, -6, 2, 0, 0, 1, 0, 0, 1);
+    place_test_camera();
     glClearColor(0, 0, 0, 0);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -113,3 +113,13 @@ feedback_vertex window_point(double x, double y, double z) {
     gluProject(x, y, z, model, projection, viewport, &wx, &wy, &wz);
     return {static_cast<float>(wx), static_cast<float>(wy), static_cast<float>(wz), {}};
 }
+
+void place_test_camera() {
+    glViewport(0, 0, TEST_WIDTH, TEST_HEIGHT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45, static_cast<double>(TEST_WIDTH) / TEST_HEIGHT, 0.1, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, -6, 2, 0, 0, 1, 0, 0, 1);
+}

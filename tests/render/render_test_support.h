@@ -20,6 +20,10 @@ class render_test : public window_test {
 // Builds the default world in free play and places the automatic camera.
 void build_default_world();
 
+// The camera of the tests that draw by hand: the whole window as the viewport, a 45-degree
+// perspective, from (0, -6, 2) looking at (0, 0, 1), z up.
+void place_test_camera();
+
 // One frame through render_frame whose frame callback draws the fight scene.
 void draw_default_frame();
 

@@ -51,17 +51,6 @@ void put_file(const std::string &from, const std::string &to) {
     ASSERT_EQ(status, 0);
 }
 
-// The camera of the drawn checks: from (0, -6, 2) at (0, 0, 1).
-void place_camera() {
-    glViewport(0, 0, TEST_WIDTH, TEST_HEIGHT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45, static_cast<double>(TEST_WIDTH) / TEST_HEIGHT, 0.1, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, -6, 2, 0, 0, 1, 0, 0, 1);
-}
-
 std::vector<std::string> calls;
 
 std::string text(const char *format, ...) {
@@ -326,7 +315,7 @@ TEST_F(effects_test, TheMatchFramesDrawTheMovingLimbsTrails) {
     EXPECT_EQ(get_trail(0, 0)->drawn, 0) << "a limb that did not move";
     EXPECT_EQ(get_trail(1, 3)->drawn, 0) << "an uncustomised fighter";
 
-    place_camera();
+    place_test_camera();
     size_t corners = 0;
     for (const feedback_primitive &p : capture_feedback(draw_trails)) corners += p.vertices.size();
     EXPECT_EQ(corners, 3u * 6) << "three quads, two triangles each";
@@ -450,7 +439,7 @@ TEST_F(effects_test,
     particle_color(0, 0.8f, 0.4f, 0.2f, 1);
     particle_size(0, 0.25f, 0.25f, 0.25f);
     particle_source(0, 1, point_domain(0, 0, 1));
-    place_camera();
+    place_test_camera();
     const feedback_vertex centre = window_point(0, 0, 1);
     const feedback_vertex side = window_point(0.25, 0, 1);
     std::vector<feedback_primitive> drawn = capture_feedback(draw_flames);
