@@ -172,14 +172,7 @@ class account_screens_test : public window_test {
     }
     // A key typed into the focused field.
     void type(int symbol, int unicode) {
-        for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event event = {};
-            event.type = type;
-            event.key.type = type;
-            event.key.keysym.sym = static_cast<SDLKey>(symbol);
-            event.key.keysym.unicode = static_cast<Uint16>(unicode);
-            manager->pushInput(event);
-        }
+        for (const SDL_Event &event : key_tap_events(symbol, unicode)) manager->pushInput(event);
         frame();
     }
     std::string login_file() const { return std::string(user_data_dir()) + "/mk_login.dat"; }

@@ -161,14 +161,7 @@ class file_screens_test : public window_test {
         gui.draw();
     }
     void press(int symbol, int unicode = 0) {
-        for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event event = {};
-            event.type = type;
-            event.key.type = type;
-            event.key.keysym.sym = static_cast<SDLKey>(symbol);
-            event.key.keysym.unicode = static_cast<Uint16>(unicode);
-            input.pushInput(event);
-        }
+        for (const SDL_Event &event : key_tap_events(symbol, unicode)) input.pushInput(event);
         frame();
     }
     void type(const std::string &text) {

@@ -54,13 +54,7 @@ class settings_screens_test : public gui_window_test {
         clear_video_changes();
     }
     void key(SDLKey symbol, Uint16 character) {
-        for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event event = {};
-            event.type = type;
-            event.key.keysym.sym = symbol;
-            event.key.keysym.unicode = type == SDL_KEYDOWN ? character : 0;
-            push(event);
-        }
+        for (const SDL_Event &event : key_tap_events(symbol, character)) push(event);
     }
     // The field clicked, emptied with Escape and typed into.
     void type_into(gcn::Widget &field, const std::string &text) {
