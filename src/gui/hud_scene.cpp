@@ -328,12 +328,7 @@ void draw_hud(const game_rules *rules, const match_result *result) {
     }
     update_auto_camera(game, AUTO_CAMERA_SMOOTHING);
     place_scene_light();
-    // The shader path starts its frame with the sky and the backdrop instead of the ground.
-    if (render_import.shaders_active())
-        render_import.setup_lights();
-    else
-        draw_ground();
-    draw_fighter_shadows(game);
+    draw_floor_and_shadows(game);
     draw_fighters(game);
     draw_grip_markers();
 

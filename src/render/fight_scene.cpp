@@ -39,21 +39,22 @@ void draw_ground() {
     glEnable(GL_LIGHTING);
 }
 
-void draw_fight_scene() {
-    if (!get_world()) return;
-    // On the shader path the passes below only queue: the sky and backdrop start the frame
-    // and the queued scene is drawn at its end.
+void draw_floor_and_shadows(game_state *state) {
     const int shaded = render_import.shaders_active();
-    // The ground goes to the driver with the rest of the frame: a flush of its own would make
-    // a software rasterizer wake its threads and walk the frame's tiles one time more.
     if (shaded)
         setup_lights();
     else
         draw_ground();
-    game_state *state = get_game_state();
     draw_fighter_shadows(state);
+    if (!shaded) glFlush();
+}
+
+void draw_fight_scene() {
+    if (!get_world()) return;
+    game_state *state = get_game_state();
+    draw_floor_and_shadows(state);
     draw_fighters(state);
     draw_ghosts(state);
     draw_blood();
-    if (shaded) draw_scene_shaded();
+    if (render_import.shaders_active()) draw_scene_shaded();
 }
