@@ -16,7 +16,6 @@ void install_shader_path() {
     render.shaders_active = shaders_active;
     render.queue_shape = queue_shape;
     render.rebuild_sky_textures = build_sky_textures;
-    render.setup_lights = setup_lights;
     render.draw_scene_shaded = draw_scene_shaded;
     render.init_renderer = init_renderer;
     render.free_render_resources = free_render_resources;

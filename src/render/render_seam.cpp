@@ -43,7 +43,6 @@ const render_import_seam defaults = {
     .emit_flames = ignore_slot,
     .draw_trails = ignore_slot,
     .draw_flames = ignore_slot,
-    .setup_lights = ignore_slot,
     .draw_scene_shaded = ignore_slot,
 };
 

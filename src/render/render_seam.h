@@ -92,11 +92,10 @@ struct render_import_seam {
 
     // The trails and flames of the HUD pass: the flames' new particles of the frame, and the
     // trails and the flames drawn on the fixed-function path (the shader path's scene draws
-    // them in its own place); the shader path's frame start and its scene.
+    // them in its own place); the shader path's scene.
     void (*emit_flames)();
     void (*draw_trails)();
     void (*draw_flames)();
-    void (*setup_lights)();
     void (*draw_scene_shaded)();
 };
 
