@@ -238,8 +238,10 @@ TEST_F(file_screens_test, EachListTakesItsPlaceAndPartsWhenShown) {
         const int x = c.x == -1 ? WIDTH / 2 - visible.getWidth() / 2 : c.x;
         EXPECT_EQ(visible.getX(), x) << "display " << c.display;
         EXPECT_EQ(visible.getY(), c.y) << "display " << c.display;
-        if (c.width != -1) EXPECT_EQ(visible.getWidth(), c.width);
-        if (c.width != -1) EXPECT_EQ(visible.getHeight(), HEIGHT);
+        if (c.width != -1) {
+            EXPECT_EQ(visible.getWidth(), c.width);
+            EXPECT_EQ(visible.getHeight(), HEIGHT);
+        }
         MKScrollArea &scroll = screen.scrollArea();
         EXPECT_EQ(scroll.getX(), c.scroll_x);
         EXPECT_EQ(scroll.getY(), c.scroll_y);

@@ -84,7 +84,7 @@ void install_recorders() {
         record("flat", numbers({c[0], c[1], c[2], inner, outer, double(slices), double(loops),
                                 start, sweep, double(additive)}));
     };
-    t.project_to_screen = [](double x, double y, double z, double out[3]) {
+    t.project_to_screen = [](double x, double y, double, double out[3]) {
         out[0] = x * 100 + 0.75;
         out[1] = y * 100 + 0.25;
         out[2] = 0.5;
