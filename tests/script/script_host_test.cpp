@@ -510,3 +510,29 @@ TEST_F(script_test, TheShippedLessonsAndShopLoadFromTheirFoldersOverTheShippedSt
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << script;
     }
 }
+
+// The lessons' driver: a step done in a frame makes the next one begin in that frame, so a
+// key the player presses right after (handled before the next frame) counts for it.
+TEST_F(script_test, ALessonsNextStepBeginsInTheFrameItsLastOneIsDone) {
+    ASSERT_EQ(symlink(test_data_dir().c_str(), "data"), 0);
+    open_host();
+    ASSERT_EQ(load_script(host, "tutorial/lesson_steps.lua"), 0);
+    run(R"(ECHOED = {}
+echo = function(text) ECHOED[#ECHOED + 1] = text end
+set_color = function() end
+draw_centered_text = function() end
+COUNTER, FIRST_DONE = 0, false
+local before
+run_lesson("test", "Lesson", {
+    {text = "one", done = function() return FIRST_DONE end},
+    {text = "two", begin = function() before = COUNTER end,
+     done = function() return COUNTER ~= before end},
+}, "The end", true))");
+    hook_draw2d(host); // the first step begins
+    run("FIRST_DONE = true");
+    hook_draw2d(host);  // and is done
+    run("COUNTER = 1"); // the player's next key
+    hook_draw2d(host);
+    EXPECT_EQ(value_of("table.concat(ECHOED, '|')"),
+              "Lesson: one|Lesson: one - done|Lesson: two - done|The end");
+}

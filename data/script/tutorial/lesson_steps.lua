@@ -21,17 +21,24 @@ end
 -- match has begun already (else the next new game is its own).
 function run_lesson(set, title, steps, ending, begun)
     local current, started = 1, false
+    local function begin(step)
+        if step.begin then
+            step.begin()
+        end
+    end
     add_hook("draw2d", set, function()
         local step = steps[current]
         if step and not started then
             started = true
-            if step.begin then
-                step.begin()
-            end
+            begin(step)
         elseif step and step.done() then
             echo(title .. ": " .. step.text .. " - done")
-            current, started = current + 1, false
-            if not steps[current] then
+            current = current + 1
+            -- The next step begins in this same frame, before any more input is handled, so
+            -- a key pressed right after the last one counts for it.
+            if steps[current] then
+                begin(steps[current])
+            else
                 if type(ending) == "function" then
                     ending = ending()
                 end
