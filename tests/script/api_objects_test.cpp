@@ -89,10 +89,12 @@ TEST_F(api_objects_test, IndicesSizesAndMassesAreRefusedWithTheirMessages) {
         {"set_obj_sides(0, 0/0, 1, 1)", "This function cannot take in 0 values"},
         {"set_obj_sides(0, 1, 1/0, 1)", "This function cannot take in 0 values"},
         {"set_obj_sides(0, 1, 11, 1)", "object size out of range"},
+        {"set_obj_sides(0, 1, 1e-5, 1)", "object size out of range"},
         {"set_obj_mass(0, 0)", "invalid mass"},
         {"set_obj_mass(0, -2)", "invalid mass"},
         {"set_obj_mass(0, 1e9)", "invalid mass"},
         {"set_obj_mass(0, 0/0)", "invalid mass"},
+        {"set_obj_mass(0, 1e-9)", "invalid mass"}, // the engine stops on so light a body
         {"get_blood_age(256)", "blood index out of range"},
         {"get_blood_pos(-1)", "blood index out of range"},
         {"get_bout_info(0)", "player index out of range"},

@@ -109,8 +109,8 @@ void reset_tables(double object_friction) {
     parser_mod.env_contact_set = 0;
     std::memset(parser_mod.env_objects, 0, sizeof parser_mod.env_objects);
     for (env_object_def &object : parser_mod.env_objects) {
-        object.pos[2] = 0.25;
-        object.received_pos[2] = 0.25;
+        object.pos[2] = ENV_OBJECT_HEIGHT;
+        object.received_pos[2] = ENV_OBJECT_HEIGHT;
         object.shape = SHAPE_BOX;
         object.sides[0] = object.sides[1] = object.sides[2] = ENV_OBJECT_SIDE;
         object.mass = ENV_OBJECT_MASS;

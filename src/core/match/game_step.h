@@ -6,6 +6,8 @@
 // frame. Main-thread data.
 #pragma once
 
+#include "core/state/mod_definition.h"
+
 #include <ode/ode.h>
 
 // The physics step of every frame, in single precision as the match was tuned for it.
@@ -22,10 +24,10 @@ constexpr double DRAG_SPEED_CLAMPED = 10;
 
 // Bounds that keep the world finite whatever a mod, a replay or a server gives it. A force,
 // torque or gravity component beyond FORCE_LIMIT (or not finite) is cut back to it before
-// the step. A step that leaves any body beyond WORLD_EXTENT, SPEED_LIMIT or SPIN_LIMIT, or
-// not finite, is undone. None of them is reached by a match of sane values.
+// the step. A step that leaves any body beyond WORLD_EXTENT (the world's bound on every
+// place), SPEED_LIMIT or SPIN_LIMIT, or not finite, is undone. None of them is reached by a
+// match of sane values.
 constexpr double FORCE_LIMIT = 1e12;
-constexpr double WORLD_EXTENT = 1e4;
 constexpr double SPEED_LIMIT = 1e4;
 constexpr double SPIN_LIMIT = 1e5;
 

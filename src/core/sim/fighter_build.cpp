@@ -74,15 +74,19 @@ bool part_mass(int shape, const double sides[3], double density, dMass *mass) {
 }
 
 // The row as it may reach the engine: values that would make an invalid geom or mass, or
-// one beyond the world's bounds, are replaced by the built-in row's, with a message.
+// one outside the world's bounds, are replaced by the built-in row's, with a message.
 body_def checked_body_row(const body_def &given, int b) {
     const body_def &builtin = default_body_table[b];
     body_def row = given;
     if (!shape_sides_fit(row.shape, row.sides[0], row.sides[1], row.sides[2])) {
         double largest = largest_used_side(row.shape, row.sides[0], row.sides[1], row.sides[2]);
+        double smallest = smallest_used_side(row.shape, row.sides[0], row.sides[1], row.sides[2]);
         if (largest > MOD_SIZE_LIMIT)
             std::fprintf(stderr, "body %s: side %g beyond the bound %g, built-in used\n",
                          builtin.name, largest, MOD_SIZE_LIMIT);
+        else if (smallest > 0)
+            std::fprintf(stderr, "body %s: side %g below the bound %g, built-in used\n",
+                         builtin.name, smallest, MOD_SIZE_MIN);
         else
             std::fprintf(stderr, "body %s: sides not above 0 for its shape, built-in used\n",
                          builtin.name);
@@ -100,14 +104,27 @@ body_def checked_body_row(const body_def &given, int b) {
     const double sides[3] = {row.sides[0], row.sides[1], row.sides[2]};
     dMass mass;
     if (!part_mass(row.shape, sides, row.density, &mass)) {
-        std::fprintf(stderr, "body %s: mass %g beyond the bound %g, built-in density used\n",
-                     builtin.name, mass.mass, MOD_MASS_LIMIT);
+        const double refused = mass.mass;
         row.density = builtin.density;
+        // Small sides may stay too light at the built-in density: then the built-in part.
+        const bool sides_kept = part_mass(row.shape, sides, row.density, &mass);
+        const bool heavy = refused > MOD_MASS_LIMIT;
+        std::fprintf(stderr, "body %s: mass %g %s the bound %g, built-in %s used\n", builtin.name,
+                     refused, heavy ? "beyond" : "below", heavy ? MOD_MASS_LIMIT : MOD_MASS_MIN,
+                     sides_kept ? "density" : "part");
+        if (!sides_kept) {
+            row.shape = builtin.shape;
+            std::memcpy(row.sides, builtin.sides, sizeof row.sides);
+        }
     }
     if (!all_finite(row.pos, 3) || !all_finite(row.rot, 3)) {
         std::fprintf(stderr, "body %s: place not finite, built-in used\n", builtin.name);
         std::memcpy(row.pos, builtin.pos, sizeof row.pos);
         std::memcpy(row.rot, builtin.rot, sizeof row.rot);
+    } else if (!place_within(row.pos)) {
+        std::fprintf(stderr, "body %s: place beyond the bound %g, built-in used\n", builtin.name,
+                     WORLD_EXTENT);
+        std::memcpy(row.pos, builtin.pos, sizeof row.pos);
     }
     return row;
 }
@@ -136,6 +153,10 @@ joint_def checked_joint_row(const joint_def &given, int j) {
         std::fprintf(stderr, "joint %s: anchor or range not finite, built-in used\n", builtin.name);
         std::memcpy(row.pos, builtin.pos, sizeof row.pos);
         std::memcpy(row.range, builtin.range, sizeof row.range);
+    } else if (!place_within(row.pos)) {
+        std::fprintf(stderr, "joint %s: anchor beyond the bound %g, built-in used\n", builtin.name,
+                     WORLD_EXTENT);
+        std::memcpy(row.pos, builtin.pos, sizeof row.pos);
     }
     return row;
 }
@@ -313,10 +334,14 @@ int recompute_masses(int slot) {
         default:
             return 1;
         }
-        // A density whose mass is beyond the bounds was refused when the fighter was built.
+        // A density whose mass is outside the bounds was refused when the fighter was built;
+        // a geom resized since may be too light at either density: then the built-in part's.
+        const body_def &builtin = default_body_table[b];
+        const double builtin_sides[3] = {builtin.sides[0], builtin.sides[1], builtin.sides[2]};
         dMass mass;
-        if (!part_mass(shape, sides, body_density(slot, b), &mass))
-            part_mass(shape, sides, default_body_table[b].density, &mass);
+        if (!part_mass(shape, sides, body_density(slot, b), &mass) &&
+            !part_mass(shape, sides, builtin.density, &mass))
+            part_mass(builtin.shape, builtin_sides, builtin.density, &mass);
         dBodySetMass(p->bodies[b], &mass);
         total += mass.mass;
     }

@@ -29,9 +29,9 @@ int build_player(const body_def *bodies, const joint_def *joints, int slot, cons
 
 // Sets each body's mass from its own geom (sphere, box or capsule along its z axis) at the
 // density of the slot's body row in the live mod (the built-in density when that is not
-// above 0, or it or the mass it makes is beyond the world's bounds) and keeps the slot's
-// total mass. 1 at once for a geom of another
-// class or a slot that was not built; else 0.
+// above 0, or it is beyond its bound or the mass it makes outside the world's bounds; the
+// built-in part's mass when the geom is too light at either) and keeps the slot's total mass.
+// 1 at once for a geom of another class or a slot that was not built; else 0.
 int recompute_masses(int slot);
 
 // A body geom collides with the slot's collide bits, plus the ground for the parts whose

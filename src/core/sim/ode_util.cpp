@@ -7,7 +7,8 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 bool mass_fits(const dMass &mass) {
-    return within_bound(mass.mass, MOD_MASS_LIMIT) && within_bound(mass.I[0], MOD_INERTIA_LIMIT) &&
+    return within_bounds(mass.mass, MOD_MASS_MIN, MOD_MASS_LIMIT) &&
+           within_bound(mass.I[0], MOD_INERTIA_LIMIT) &&
            within_bound(mass.I[5], MOD_INERTIA_LIMIT) &&
            within_bound(mass.I[10], MOD_INERTIA_LIMIT);
 }

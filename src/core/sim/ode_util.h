@@ -11,9 +11,9 @@
 // matches replay only with the same inertia.
 enum { CAPSULE_MASS_DIRECTION = 2 };
 
-// True when the engine may take the mass record: the mass and the three moments of inertia
-// finite, above 0 and within MOD_MASS_LIMIT and MOD_INERTIA_LIMIT (the shapes' records are
-// centred and diagonal, so nothing else can make one invalid).
+// True when the engine may take the mass record: the mass finite and from MOD_MASS_MIN to
+// MOD_MASS_LIMIT, the three moments of inertia finite, above 0 and within MOD_INERTIA_LIMIT
+// (the shapes' records are centred and diagonal, so nothing else can make one invalid).
 bool mass_fits(const dMass &mass);
 
 // Adds the force -a m v and the torque -b m (wx^3, wy^3, wz^3), m being the body's mass.

@@ -240,9 +240,9 @@ geom_info *env_row(int k, int kind, int index) {
     return info;
 }
 
-// The object's definition as it may reach the engine: sides or a mass beyond the world's
-// bounds are replaced by the reset ones (a box of ENV_OBJECT_SIDE, ENV_OBJECT_MASS), with a
-// message naming them.
+// The object's definition as it may reach the engine: sides or a place beyond the world's
+// bounds or a mass outside them are replaced by the reset ones (a box of ENV_OBJECT_SIDE,
+// ENV_OBJECT_MASS, standing at the origin), with a message naming them.
 env_object_def checked_object(const env_object_def &given, int i) {
     env_object_def def = given;
     double largest = largest_used_side(def.shape, def.sides[0], def.sides[1], def.sides[2]);
@@ -256,6 +256,16 @@ env_object_def checked_object(const env_object_def &given, int i) {
         std::fprintf(stderr, "environment object %d: mass %g beyond the bound %g, built-in used\n",
                      i + 1, def.mass, MOD_MASS_LIMIT);
         def.mass = ENV_OBJECT_MASS;
+    } else if (def.mass > 0 && def.mass < MOD_MASS_MIN) {
+        std::fprintf(stderr, "environment object %d: mass %g below the bound %g, built-in used\n",
+                     i + 1, def.mass, MOD_MASS_MIN);
+        def.mass = ENV_OBJECT_MASS;
+    }
+    if (!place_within(def.pos)) {
+        std::fprintf(stderr, "environment object %d: place beyond the bound %g, built-in used\n",
+                     i + 1, WORLD_EXTENT);
+        def.pos[0] = def.pos[1] = 0;
+        def.pos[2] = ENV_OBJECT_HEIGHT;
     }
     return def;
 }

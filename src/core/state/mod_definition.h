@@ -135,21 +135,47 @@ constexpr double MOD_DENSITY_LIMIT = 1000;
 constexpr double MOD_MASS_LIMIT = 1e4;
 // A mass within its bound spread over sizes within theirs has moments of inertia below this.
 constexpr double MOD_INERTIA_LIMIT = 1e6;
+// Too small is as bad: an object of mass 1e-12 on the floor, a sphere of radius 1e-9 on a
+// hinge, a foot of 8e-8 or a head of 1e-8 each stop the program inside the step within a
+// match. A tenth of a millimetre is a thousandth of the smallest built-in side, and a
+// millionth is a hundred thousand times lighter than an object (the lightest built-in part
+// weighs 2.5e-4).
+constexpr double MOD_SIZE_MIN = 1e-4;
+constexpr double MOD_MASS_MIN = 1e-6;
 
-// An environment object's sides and mass unless its mod sets them: a box of 0.5 weighing 0.1.
+// Every place in the world, each coordinate at most this far from the origin: a geom beyond
+// it (a part, an anchor or a static object a mod puts at 1e21) stops the program inside the
+// engine's collision of the first frame.
+constexpr double WORLD_EXTENT = 1e4;
+
+// An environment object's sides, mass and height unless its mod sets them: a box of 0.5
+// weighing 0.1 standing on the floor.
 constexpr double ENV_OBJECT_SIDE = 0.5;
 constexpr double ENV_OBJECT_MASS = 0.1;
+constexpr double ENV_OBJECT_HEIGHT = ENV_OBJECT_SIDE / 2;
 
 // True when the value is finite, above 0 and at most the bound.
 inline bool within_bound(double value, double bound) {
     return std::isfinite(value) && value > 0 && value <= bound;
 }
 
-// True when the sides that the shape uses are finite, above 0 and within MOD_SIZE_LIMIT: a
-// sphere's radius, all three box lengths, a capsule's radius and length. Only such sizes may
-// reach the physics engine (a zero or negative size makes an invalid mass or geom there).
+// True when the value is finite and from low to high.
+inline bool within_bounds(double value, double low, double high) {
+    return std::isfinite(value) && value >= low && value <= high;
+}
+
+// True when the three coordinates are finite and within WORLD_EXTENT of the origin.
+template <typename real> bool place_within(const real *v) {
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(v[i]) <= WORLD_EXTENT)) return false;
+    return true;
+}
+
+// True when the sides that the shape uses are finite and from MOD_SIZE_MIN to MOD_SIZE_LIMIT:
+// a sphere's radius, all three box lengths, a capsule's radius and length. Only such sizes
+// may reach the physics engine (a zero or negative size makes an invalid mass or geom there).
 inline bool shape_sides_fit(int shape, double s0, double s1, double s2) {
-    auto fits = [](double v) { return within_bound(v, MOD_SIZE_LIMIT); };
+    auto fits = [](double v) { return within_bounds(v, MOD_SIZE_MIN, MOD_SIZE_LIMIT); };
     switch (shape) {
     case SHAPE_SPHERE:
         return fits(s0);
@@ -171,6 +197,21 @@ inline double largest_used_side(int shape, double s0, double s1, double s2) {
         return std::fmax(s0, std::fmax(s1, s2));
     case SHAPE_CYLINDER:
         return std::fmax(s0, s1);
+    default:
+        return 0;
+    }
+}
+
+// The smallest side the shape uses; 0 for an unknown shape, NaN when a side it uses is NaN.
+inline double smallest_used_side(int shape, double s0, double s1, double s2) {
+    auto low = [](double a, double b) { return a < b || std::isnan(a) ? a : b; };
+    switch (shape) {
+    case SHAPE_SPHERE:
+        return s0;
+    case SHAPE_BOX:
+        return low(s0, low(s1, s2));
+    case SHAPE_CYLINDER:
+        return low(s0, s1);
     default:
         return 0;
     }
