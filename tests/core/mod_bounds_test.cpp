@@ -8,6 +8,7 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "headless_match.h"
+#include "own_tables.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -111,25 +112,16 @@ class WorldBounds : public testing::Test {
 
 // Rows that reach the world build without the reader (a definition filled in place).
 TEST_F(WorldBounds, RowsBeyondTheBoundsAreBuiltFromTheBuiltInValues) {
-    body_def bodies[BODY_COUNT + 1];
-    joint_def joints[JOINT_COUNT + 1];
-    std::memcpy(bodies, default_body_table, sizeof bodies);
-    std::memcpy(joints, default_joint_table, sizeof joints);
-    bodies[2].sides[0] = 1e6f; // chest
-    bodies[0].density = 1e6f;  // head
-    bodies[3].density = 900;   // stomach: a density within its bound ...
-    bodies[3].sides[0] = 10;   // ... and sides within theirs make a mass beyond its bound
-    bodies[3].sides[1] = 10;
-    bodies[3].sides[2] = 10;
-    joints[0].radius = 1e6f; // neck
-    mod_definition def{};
-    copy_default_tables(&def);
-    for (int s = 0; s < PLAYER_SLOT_COUNT; ++s) {
-        def.body_defs[s] = bodies;
-        def.joint_defs[s] = joints;
-    }
-    define_object(def, SHAPE_SPHERE, 1e6, 1e9);
-    const std::string messages = build_messages(def);
+    own_tables t;
+    t.bodies[2].sides[0] = 1e6f; // chest
+    t.bodies[0].density = 1e6f;  // head
+    t.bodies[3].density = 900;   // stomach: a density within its bound ...
+    t.bodies[3].sides[0] = 10;   // ... and sides within theirs make a mass beyond its bound
+    t.bodies[3].sides[1] = 10;
+    t.bodies[3].sides[2] = 10;
+    t.joints[0].radius = 1e6f; // neck
+    define_object(t.def, SHAPE_SPHERE, 1e6, 1e9);
+    const std::string messages = build_messages(t.def);
     // The fighter and its ghost report their rows each.
     const std::string fighter = "body head: density 1e+06 beyond the bound 1000, built-in used\n"
                                 "body chest: side 1e+06 beyond the bound 10, built-in used\n"
@@ -158,18 +150,14 @@ TEST_F(WorldBounds, RowsBeyondTheBoundsAreBuiltFromTheBuiltInValues) {
 
 // Rows below the bounds: each stopped the program inside the engine's step within a match.
 TEST_F(WorldBounds, RowsBelowTheBoundsAreBuiltFromTheBuiltInValues) {
-    body_def bodies[BODY_COUNT + 1];
-    std::memcpy(bodies, default_body_table, sizeof bodies);
-    bodies[0].sides[0] = 1e-5f;  // head: a radius below the size bound
-    bodies[19].density = 1e-5f;  // r_foot: too light at its density ...
-    bodies[13].sides[0] = 0.01f; // r_butt: ... and too light even at the built-in density
-    bodies[13].sides[1] = 0.01f;
-    bodies[13].sides[2] = 0.01f;
-    mod_definition def{};
-    copy_default_tables(&def);
-    for (int s = 0; s < PLAYER_SLOT_COUNT; ++s) def.body_defs[s] = bodies;
-    define_object(def, SHAPE_BOX, 0.5, 1e-9);
-    const std::string messages = build_messages(def);
+    own_tables t;
+    t.bodies[0].sides[0] = 1e-5f;  // head: a radius below the size bound
+    t.bodies[19].density = 1e-5f;  // r_foot: too light at its density ...
+    t.bodies[13].sides[0] = 0.01f; // r_butt: ... and too light even at the built-in density
+    t.bodies[13].sides[1] = 0.01f;
+    t.bodies[13].sides[2] = 0.01f;
+    define_object(t.def, SHAPE_BOX, 0.5, 1e-9);
+    const std::string messages = build_messages(t.def);
     const std::string fighter = "body head: side 1e-05 below the bound 0.0001, built-in used\n"
                                 "body r_butt: mass 2.5e-07 below the bound 1e-06, built-in part "
                                 "used\n"
@@ -193,24 +181,15 @@ TEST_F(WorldBounds, RowsBelowTheBoundsAreBuiltFromTheBuiltInValues) {
 
 // Places beyond the world's extent: each stopped the program inside the engine's collision.
 TEST_F(WorldBounds, PlacesBeyondTheExtentAreBuiltFromTheBuiltInValues) {
-    body_def bodies[BODY_COUNT + 1];
-    joint_def joints[JOINT_COUNT + 1];
-    std::memcpy(bodies, default_body_table, sizeof bodies);
-    std::memcpy(joints, default_joint_table, sizeof joints);
-    bodies[0].pos[2] = 1e21f; // head
-    joints[0].pos[0] = -2e4f; // neck
-    mod_definition def{};
-    copy_default_tables(&def);
-    for (int s = 0; s < PLAYER_SLOT_COUNT; ++s) {
-        def.body_defs[s] = bodies;
-        def.joint_defs[s] = joints;
-    }
-    define_object(def, SHAPE_BOX, 0.5, 1);
-    def.env_objects[0].flag = ENV_FLAG_STATIC;
-    def.env_objects[0].pos[1] = 1e21;
+    own_tables t;
+    t.bodies[0].pos[2] = 1e21f; // head
+    t.joints[0].pos[0] = -2e4f; // neck
+    define_object(t.def, SHAPE_BOX, 0.5, 1);
+    t.def.env_objects[0].flag = ENV_FLAG_STATIC;
+    t.def.env_objects[0].pos[1] = 1e21;
     const std::string fighter = "body head: place beyond the bound 10000, built-in used\n"
                                 "joint neck: anchor beyond the bound 10000, built-in used\n";
-    EXPECT_EQ(build_messages(def),
+    EXPECT_EQ(build_messages(t.def),
               fighter + fighter +
                   "environment object 1: place beyond the bound 10000, built-in used\n");
     // The fighter stands where it is built from its built-in rows.

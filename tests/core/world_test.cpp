@@ -5,6 +5,7 @@
 #include "core/sim/ode_util.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "own_tables.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -28,24 +29,6 @@ class World : public testing::Test {
   protected:
     void SetUp() override { init_world(); }
     void TearDown() override { destroy_world(); }
-};
-
-// A definition with tables of its own, copied from the built-in ones, for the cases that
-// change rows.
-struct own_tables {
-    body_def bodies[BODY_COUNT + 1];
-    joint_def joints[JOINT_COUNT + 1];
-    mod_definition def;
-
-    own_tables() {
-        std::memcpy(bodies, default_body_table, sizeof bodies);
-        std::memcpy(joints, default_joint_table, sizeof joints);
-        def = *get_default_mod();
-        for (int s = 0; s < PLAYER_SLOT_COUNT; ++s) {
-            def.body_defs[s] = bodies;
-            def.joint_defs[s] = joints;
-        }
-    }
 };
 
 void expect_near3(const dReal *got, double x, double y, double z, double tolerance) {
