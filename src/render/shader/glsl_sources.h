@@ -1,7 +1,9 @@
 // The texts of the shader path's GLSL programs (OpenGL Shading Language 1.10 with the
 // built-in matrices and attributes, no #version line): 16 vertex sources, 45 fragment sources
 // and the ray-trace prefix that the ray-trace rows put between their define and their
-// fragment source. The uniform and attribute names are the drawing code's interface:
+// fragment source. Each is the file of its name under render/shader/glsl/, with the shared
+// pieces it takes in (pieces/), embedded at build time (tools/embed_glsl.py). The uniform and
+// attribute names are the drawing code's interface:
 //
 // - Object sources read the model transform from texture matrix 0 and the camera from the
 //   modelview matrix; "konstant" stretches (x) and flips (z) them, "globalcolor" colours

@@ -1,0 +1,5 @@
+// fs_diff_ao12 with the Fresnel term as its alpha (after the ray-trace prefix).
+uniform vec3 lightdir;
+#include "pieces/object_fs.glsl"
+#include "pieces/occlusion.glsl"
+#include "pieces/shaded_main.glsl" INTENSITY="half_lambert(n) - occlusion(FORM_A, 12, P, n)" TEXTURE="" SHINY="gl_FragColor.a = 1.0 - fresnel(n, normalize(P - E));"

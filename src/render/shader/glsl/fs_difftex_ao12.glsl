@@ -1,0 +1,6 @@
+// fs_difftex darkened by 12 occluders (form A).
+uniform vec3 lightdir;
+uniform sampler2D texture0;
+#include "pieces/object_fs.glsl"
+#include "pieces/occlusion.glsl"
+#include "pieces/shaded_main.glsl" INTENSITY="half_lambert(n) - occlusion(FORM_A, 12, P, n)" TEXTURE=" * texture2D(texture0, gl_TexCoord[0].st)" SHINY=""

@@ -1,0 +1,7 @@
+// An object: stretched, placed by texture matrix 0, flipped, coloured by "globalcolor".
+#include "pieces/camera.glsl"
+#include "pieces/object_vs.glsl"
+
+void main() {
+    place_object();
+}
