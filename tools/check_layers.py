@@ -6,6 +6,7 @@ folders its row below allows, and nothing else of src/. Includes name their path
 ("core/sim/world.h"); a bare name of a project header is refused too, so every include shows
 its layer. Given the built libraries (LAYER=ARCHIVE), it also reads their symbols with nm: a
 symbol a library needs that only a library of a layer it may not use defines is refused.
+Whatever the rows say, no platform folder uses a core folder: the platform lies below the core.
 Prints each refusal on a line and exits 1 when there is one.
 
     check_layers.py [SRC] [LAYER=ARCHIVE ...]
@@ -22,7 +23,7 @@ ALLOWED = {"platform": []}
 ALLOWED["platform/window"] = ["platform"]
 for i, layer in enumerate(CORE):
     ALLOWED[layer] = ["platform"] + CORE[:i]
-ALLOWED["platform/sound"] = ["platform"] + CORE
+ALLOWED["sound"] = ["platform"] + CORE
 ALLOWED["render/camera"] = ["platform"] + CORE
 ALLOWED["render/assets"] = ["platform", "core/base"]
 ALLOWED["render/particles"] = ["platform", "core/base"]
@@ -37,6 +38,21 @@ ALLOWED["gui/console"] = ["platform", "render/camera", "render/assets", "online"
 ALLOWED["script"] = (["platform", "platform/window", "render", "render/camera", "render/assets"]
                      + CORE)
 ALLOWED["program"] = sorted(set(ALLOWED) - {"program"})
+
+
+def below_core(own, layer):
+    """The arrow refused whatever the rows say: a platform folder using a core folder."""
+    return (own == "platform" or own.startswith("platform/")) and layer.startswith("core/")
+
+
+def may_use(own, layer):
+    """Whether a file of layer own may use layer."""
+    return not below_core(own, layer) and (layer == own or layer in ALLOWED[own])
+
+
+def why_not(own, layer):
+    return " (the platform lies below the core)" if below_core(own, layer) else ""
+
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -70,8 +86,9 @@ def check(src):
                         refused.append(f"{path}:{number}: \"{target}\" is no path from src/")
                         continue
                     layer = layer_of(target)
-                    if layer != own and layer not in ALLOWED[own]:
-                        refused.append(f"{path}:{number}: {own} may not include {target}")
+                    if not may_use(own, layer):
+                        refused.append(f"{path}:{number}: {own} may not include {target}"
+                                       f"{why_not(own, layer)}")
     return refused
 
 
@@ -93,12 +110,12 @@ def check_symbols(archives):
     for layer, path in archives:
         for name in sorted(symbols(path, "--undefined-only")):
             owners = [other for other, names in defined.items() if name in names]
-            if not owners or any(o == layer or o in ALLOWED[layer] for o in owners):
+            if not owners or any(may_use(layer, o) for o in owners):
                 continue
             readable = subprocess.run(["c++filt", name], capture_output=True,
                                       text=True).stdout.strip()
             refused.append(f"{path} ({layer}) calls {readable}, defined only in "
-                           f"{', '.join(owners)}")
+                           f"{', '.join(owners)}{why_not(layer, owners[0])}")
     return refused
 
 

@@ -11,7 +11,6 @@
 #include "online/customs/custom_loading.h"
 #include "online/downloads.h"
 #include "platform/input_lines.h"
-#include "platform/sound/sound_effects.h"
 #include "platform/window/projection.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/window_hooks.h"
@@ -32,6 +31,7 @@
 #include "render/views.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
+#include "sound/sound_effects.h"
 
 #include <GL/gl.h>
 #include <SDL.h>

@@ -2,10 +2,10 @@
 
 #include "core/state/seams.h"
 #include "platform/setup_settings.h"
-#include "platform/sound/reaction_sounds.h"
-#include "platform/sound/sound_effects.h"
 #include "platform/window/mixer.h"
 #include "platform/window/window.h"
+#include "sound/reaction_sounds.h"
+#include "sound/sound_effects.h"
 
 void install_sound() {
     const sound_mixer_seam mixer = {

@@ -5,10 +5,10 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "headless_match.h"
-#include "platform/sound/sound_effects.h"
 #include "platform/window/mixer.h"
 #include "platform/window/window.h"
 #include "program/sound_wiring.h"
+#include "sound/sound_effects.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>

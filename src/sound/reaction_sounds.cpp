@@ -1,10 +1,10 @@
-#include "platform/sound/reaction_sounds.h"
+#include "sound/reaction_sounds.h"
 
 #include "core/content/players.h"
 #include "core/sim/blood_drops.h"
 #include "core/state/game_state.h"
 #include "core/state/player_slot.h"
-#include "platform/sound/sound_effects.h"
+#include "sound/sound_effects.h"
 
 #include <cmath>
 

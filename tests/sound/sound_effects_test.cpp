@@ -7,8 +7,8 @@
 #include "core/state/game_state.h"
 #include "core/state/player_slot.h"
 #include "platform/setup_settings.h"
-#include "platform/sound/reaction_sounds.h"
-#include "platform/sound/sound_effects.h"
+#include "sound/reaction_sounds.h"
+#include "sound/sound_effects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sound/sound_effects.h"
+#include "sound/sound_effects.h"
 
 #include "core/state/game_state.h"
 #include "platform/paths.h"
