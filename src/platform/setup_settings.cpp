@@ -180,9 +180,13 @@ void set_setting_text(int index, const char *text) {
         option(OPT_FRAMERATE) = value == 60 ? 60 : 30;
         break;
     case 7:
-        // The stored choice sets the option itself: the flag is only the renderer's verdict
-        // for this run (0 before it starts), so a toggle against it would turn a saved "1"
-        // off. Switching shaders off ends the shader path at once.
+        // The choice sets the option itself, not through toggle_shaders: the flag is only the
+        // renderer's verdict for this run (0 before it starts or when it refused), so testing
+        // against it would ignore an "off" while the path is not running and flip an option
+        // already on to off, and flipping the flag on would draw through the shader path
+        // before the renderer has probed the driver and compiled its programs. Its next
+        // start, which the counted video change brings, turns the path on. Switching shaders
+        // off ends the shader path at once.
         option(OPT_SHADERS) = on;
         if (on)
             ++video_changes;

@@ -59,6 +59,10 @@ int counter;
 float slots[ATLAS_SLOT_COUNT][2];
 std::vector<floor_patch_vertex> patch_vertices;
 bool patches_changed; // the list is rebuilt when it is next read, once for many new patches
+// The splats wait here until the next draw_stains empties the list. It grows with them rather
+// than holding a fixed 128 entries: one splash alone adds at least 54 vertices (nine splats,
+// six in each cell a splat covers) and a hard hit lands several in one frame, so a fixed list
+// would drop stains.
 std::vector<pending_stain_vertex> pending;
 
 int32_t option(int index) {

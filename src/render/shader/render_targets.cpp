@@ -150,7 +150,9 @@ int add_render_target(int width, int height) {
     glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
                                  0);
     bool failed = gl_failed();
-    // Incomplete (an unsupported size or format) fails like an allocation error.
+    // Incomplete (an unsupported size or format) fails like an allocation error: a driver may
+    // refuse a target without raising a GL error, and then every draw into it is lost and its
+    // texture is read undefined, so the passes would show garbage instead of going without.
     failed =
         glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_COMPLETE_EXT || failed;
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);

@@ -49,7 +49,9 @@ bool is_word_char(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
-// "ati" standing alone between non-letters, in lower-cased text.
+// "ati" standing alone between non-letters, in lower-cased text. Anywhere in the text it would
+// also match words of other vendors' strings ("Corporation", "Emulation") and give their
+// drivers power-of-two targets they do not need.
 bool has_word_ati(const char *lower) {
     for (const char *at = std::strstr(lower, "ati"); at; at = std::strstr(at + 1, "ati")) {
         bool starts = at == lower || !is_word_char(at[-1]);
@@ -178,6 +180,9 @@ void init_renderer() {
         fail_start();
         return;
     }
+    // The floor pass binds the shadow target and the stain atlas every frame; without them it
+    // would clear and draw over the window's own picture. So the shader path stays off, and
+    // the start counts as failed, as when the basic programs fail.
     if (create_render_targets() == TARGETS_REQUIRED_FAILED) {
         fail_start();
         return;
