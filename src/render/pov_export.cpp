@@ -15,6 +15,9 @@
 
 #include <ode/ode.h>
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 const char *const SCENE_HEAD = "#include \"glossy.inc\"\n";
@@ -63,11 +66,38 @@ velocities velocities_of(dBodyID body) {
     return out;
 }
 
-void write_camera(FILE *out) {
+// A point as the scene gives it to a macro: "%f, %f, %f".
+struct point_text {
+    char text[128];
+};
+
+point_text text_of(const double p[3]) {
+    point_text out;
+    std::snprintf(out.text, sizeof out.text, "%f, %f, %f", p[0], p[1], p[2]);
+    return out;
+}
+
+// The camera's eye and target as the scene writes them.
+struct camera_texts {
+    point_text eye, target;
+};
+
+camera_texts camera_as_written() {
     double target[3], eye[3];
     get_camera(target, eye);
-    std::fprintf(out, "Camera(%f, %f, %f,  %f, %f, %f)\n", eye[0], eye[1], eye[2], target[0],
-                 target[1], target[2]);
+    return {text_of(eye), text_of(target)};
+}
+
+void write_camera(FILE *out) {
+    const camera_texts camera = camera_as_written();
+    std::fprintf(out, "Camera(%s,  %s)\n", camera.eye.text, camera.target.text);
+}
+
+// POV-Ray stops at a camera whose eye is its target (as written, to six decimals): the
+// camera before the first frame has no place yet, and a scene of it would not render.
+bool camera_has_view() {
+    const camera_texts camera = camera_as_written();
+    return std::strcmp(camera.eye.text, camera.target.text) != 0;
 }
 
 int blood_color_of(int player) {
@@ -279,6 +309,10 @@ void pov_write_frame(FILE *out) {
 }
 
 int pov_write_scene(const char *path) {
+    if (!camera_has_view()) {
+        std::fprintf(stderr, "Unable to write %s: the camera's eye is its target\n", path);
+        return 1;
+    }
     return write_file_atomic(path, [](FILE *out) {
         std::fputs(SCENE_HEAD, out);
         pov_write_frame(out);

@@ -17,7 +17,10 @@
 
 // Writes the include line and the current frame to path. 0 when written; 1 when the file
 // cannot be made or a write failed ("Unable to open %s" / "Unable to write %s" on the
-// standard error stream), and nothing is left at path but what was there before.
+// standard error stream), or when the camera's eye and target are one point as written
+// (POV-Ray refuses such a camera; before the first frame the camera has no place yet:
+// "Unable to write %s: the camera's eye is its target"); nothing is left at path then but
+// what was there before.
 int pov_write_scene(const char *path);
 
 // Opens the animation at path and writes its head (the include line, "#switch

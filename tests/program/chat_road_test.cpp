@@ -1,8 +1,8 @@
 // The player's roads through the real program under the virtual display: a key that makes
 // the game report something (Ctrl-F7 starts the POV-Ray animation) and the report drawn in the
 // chat's newest row in the colour of the game's own notices, as the screenshots taken with
-// ImageMagick's import show; and an animation recorded with Ctrl-F7 that the real povray
-// renders.
+// ImageMagick's import show; an animation recorded with Ctrl-F7 that the real povray
+// renders; and the stills of the start-up and of the match.
 #include "chat_pixels.h"
 #include "test_env.h"
 
@@ -11,6 +11,22 @@
 #include <string>
 
 namespace {
+
+// Renders raytrace/<scene> with povray beside the game's scene set (the frames or other
+// options added); the output of povray, its exit status in *status.
+std::string povray(const std::string &scene, const std::string &options, int *status) {
+    return run_command("cp '" + test_data_dir() +
+                           "/../raytrace/glossy.inc' raytrace/ && cd raytrace && HOME=\"$PWD\" "
+                           "povray +I" +
+                           scene + " +W160 +H90 +FN -D " + options + " 2>&1",
+                       status);
+}
+
+// How far a picture's pixels spread from their mean: not one flat colour when the scene's
+// things are drawn.
+double picture_spread(const std::string &png) {
+    return std::stod(run_command("convert " + png + " -format '%[fx:standard_deviation]' info:"));
+}
 
 TEST(ChatRoad, AReportOfTheGameAppearsInTheChat) {
     ASSERT_EQ(make_game_directory(), 0);
@@ -52,16 +68,38 @@ stop_game
     EXPECT_EQ(scene.compare(scene.size() - 6, 6, "\n#end\n"), 0);
     // Frame 1 as the first of two: a lone frame is no animation to POV-Ray, whose frame
     // number would then be 0.
-    std::string log = run_command("cp '" + test_data_dir() +
-                                      "/../raytrace/glossy.inc' raytrace/ && cd raytrace && "
-                                      "HOME=\"$PWD\" povray +Ianimation.pov +W160 +H90 +FN -D "
-                                      "+KFI1 +KFF2 +SF1 +EF1 2>&1",
-                                  &status);
+    std::string log = povray("animation.pov", "+KFI1 +KFF2 +SF1 +EF1", &status);
     ASSERT_EQ(status, 0) << log;
-    // Not one flat colour: the scene's things are drawn.
-    EXPECT_GT(std::stod(run_command("convert raytrace/animation1.png -format "
-                                    "'%[fx:standard_deviation]' info:")),
-              0.02);
+    EXPECT_GT(picture_spread("raytrace/animation1.png"), 0.02);
+}
+
+// POV-Ray refuses a camera whose eye is its target, as the camera is before the first frame:
+// a still asked for by the start-up's command file is refused with that reason and leaves no
+// file; one typed into the chat line in the match renders.
+TEST(PovRoad, AStillAskedForAtStartUpIsRefusedAndOneTypedInTheMatchRenders) {
+    ASSERT_EQ(make_game_directory(), 0);
+    write_file("profile.mks", "povshot start.pov\n");
+    int status = -1;
+    write_file("road.sh", game_road_helpers() + R"(
+start_game -antialiasing 0
+if wait_for_window && leave_login; then
+    xdotool windowfocus --sync "$id" key --window "$id" t
+    sleep 0.5
+    xdotool type --window "$id" --delay 60 "/povshot match.pov"
+    xdotool key --window "$id" Return
+    wait_until '[ -f raytrace/match.pov ]'
+fi
+stop_game
+)");
+    run_command("sh road.sh", &status);
+    const std::string errors = read_file("stderr.txt");
+    EXPECT_NE(errors.find("Unable to write raytrace/start.pov: the camera's eye is its target\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_TRUE(run_command("ls raytrace/start.pov 2>/dev/null").empty());
+    std::string log = povray("match.pov", "", &status);
+    ASSERT_EQ(status, 0) << log << errors;
+    EXPECT_GT(picture_spread("raytrace/match.png"), 0.02);
 }
 
 } // namespace

@@ -374,6 +374,42 @@ TEST_F(pov_export, AFileThatCannotBeMadeOrWrittenLeavesNothing) {
     EXPECT_EQ(run_command("ls raytrace"), "still.pov\n");
 }
 
+// POV-Ray stops at a camera whose location is its look-at point. A still of such a camera
+// (the camera's start, before the first frame places it, or two points that only differ
+// below the six decimals written) is refused with its reason, and whatever was at the path
+// stays; two points the scene tells apart are written.
+TEST_F(pov_export, AStillOfACameraWithoutAViewIsRefusedAndLeavesWhatWasThere) {
+    const struct {
+        float eye[3], target[3];
+        bool written;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, false},
+        {{1, 2, 3}, {1, 2, 3.0000001f}, false},
+        {{1, 2, 3}, {1, 2, 3.00001f}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target[2]);
+        camera_state *camera = get_camera_state();
+        std::memcpy(camera->eye, c.eye, sizeof c.eye);
+        std::memcpy(camera->target, c.target, sizeof c.target);
+        write_file("raytrace/still.pov", "old\n");
+        testing::internal::CaptureStderr();
+        const int result = pov_write_scene("raytrace/still.pov");
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.written) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(lines_starting(split_lines(read_file("raytrace/still.pov")), "Camera").size(),
+                      1u);
+        } else {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(said, "Unable to write raytrace/still.pov: the camera's eye is its target\n");
+            EXPECT_EQ(read_file("raytrace/still.pov"), "old\n");
+        }
+        EXPECT_EQ(run_command("ls raytrace"), "still.pov\n");
+    }
+}
+
 // Where a world point shows in an image rendered with glossy.inc's camera: its column and
 // row from the top, or false behind the eye.
 bool image_point(const double point[3], int width, int height, int *x, int *y) {
