@@ -4,8 +4,12 @@
 // with each effect off in turn.
 #include "core/base/named_colors.h"
 #include "core/content/flame_params.h"
+#include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/match/ghost_preview.h"
+#include "core/match/new_game.h"
 #include "core/sim/blood_drops.h"
+#include "core/state/game_state.h"
 #include "flame_fixture.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"
@@ -13,6 +17,7 @@
 #include "program/trails_wiring.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/blood_sprites.h"
+#include "render/camera/camera.h"
 #include "render/current_color.h"
 #include "render/flames.h"
 #include "render/object_drawers.h"
@@ -662,4 +667,88 @@ TEST_F(shaded_match, EachEffectChangesItsOwnPartOfTheFrame) {
         }
         EXPECT_EQ(black_pixels(e.name, whole), black_pixels(e.name, feet));
     }
+}
+
+namespace {
+
+// The frame as it was drawn, bottom row first.
+std::vector<unsigned char> frame_pixels() {
+    draw_default_frame();
+    std::vector<unsigned char> pixels(TEST_WIDTH * TEST_HEIGHT * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, TEST_WIDTH, TEST_HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+long differing(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b) {
+    long count = 0;
+    for (size_t i = 0; i < a.size(); i += 3)
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++count;
+    return count;
+}
+
+// The ray-traced objects' shiny programs rebuilt from their own texts with the reflection's
+// share taken out: the Fresnel alpha, by which the object's own shading lets the reflections
+// drawn under it show, becomes 1.
+void take_out_the_reflection_term() {
+    for (int row : {SH_DIFF_AO12_SHINY, SH_DIFFTEX_AO12_SHINY}) {
+        const shader_program_row &r = shader_program_rows()[row];
+        std::string text = assemble_fragment_text(r);
+        const std::string fresnel = "gl_FragColor.a = 1.0 - fresnel(n, normalize(P - E));";
+        const size_t at = text.find(fresnel);
+        ASSERT_NE(at, std::string::npos) << r.name;
+        text.replace(at, fresnel.size(), "gl_FragColor.a = 1.0;");
+        const unsigned program =
+            compile_shader_program(*r.vertex, nullptr, text.c_str(), r.name, r.define);
+        ASSERT_NE(program, 0u) << r.name;
+        glDeleteProgram(shader_program(row));
+        record_shader_result(row, program);
+    }
+}
+
+} // namespace
+
+// Ray tracing only adds reflections: with their term taken out, a fighter alone (no ghost, no
+// objects, no trails or flames) is drawn pixel for pixel as without ray tracing, so the
+// tracing's programs give it no colour of their own. The same holds with a second fighter
+// whose red ghost stands on it at the start of its preview: the wash of that ghost is the
+// ghost's, not the tracing's. With the term in, ray tracing does change the fighters.
+TEST_F(shaded_match, RayTracingAddsOnlyReflectionsToTheFighters) {
+    if (!option(OPT_RAYTRACING)) GTEST_SKIP() << "the driver carries no ray tracing";
+    option(OPT_TRAILS) = 0;
+    option(OPT_PARTICLES) = 0;
+    struct scene {
+        int players;
+        bool ghost;
+        std::vector<unsigned char> plain;
+    } scenes[] = {{1, false, {}}, {2, true, {}}};
+    auto set_up = [](const scene &s) {
+        ghost_stop();
+        rules_set_defaults(0, get_freeplay_rules());
+        get_freeplay_rules()->players = s.players;
+        new_game(get_freeplay_rules());
+        reset_auto_camera_default(get_game_state(), 0);
+        if (s.ghost) ghost_start(0);
+    };
+    for (scene &s : scenes) {
+        SCOPED_TRACE(s.players);
+        set_up(s);
+        option(OPT_RAYTRACING) = 0;
+        s.plain = frame_pixels();
+        if (s.ghost) {
+            ghost_stop();
+            EXPECT_GT(differing(s.plain, frame_pixels()), 2000) << "no ghost drawn";
+            set_up(s);
+        }
+        option(OPT_RAYTRACING) = 1;
+        EXPECT_GT(differing(s.plain, frame_pixels()), 2000);
+    }
+    take_out_the_reflection_term();
+    for (const scene &s : scenes) {
+        SCOPED_TRACE(s.players);
+        set_up(s);
+        EXPECT_EQ(differing(s.plain, frame_pixels()), 0);
+    }
+    ghost_stop();
 }
