@@ -240,17 +240,46 @@ TEST(LessonsRoad, TheUkeChallengeIsAWholeMatchAgainstUke) {
     expect_end_text_drawn();
 }
 
+// Added to the start-up script for the shop: a chat of six lines more than the shop's, so
+// that its five rows are all in use, and every ten frames the match frame and the options
+// the shop hides (world.txt).
+const char *const SHOP_WATCH = R"(
+for i = 1, 6 do echo("road line " .. i) end
+add_hook("draw2d", "road", function()
+    local world = get_world_state()
+    if world.match_frame % 10 ~= 0 then
+        return
+    end
+    local out = io.open("world.txt", "wb")
+    out:write("frame ", world.match_frame, " score ", get_option("score"), " timer ",
+              get_option("timer"), "\n")
+    out:close()
+end)
+)";
+
+// The shop's scene shown on the game's window: the panel above the chat's five rows and clear
+// of them, the end text above it, fighter 0's points not shown, the scene running on past the
+// 500 frames of a free-play match without ending it (no match end is saved) while the shop
+// is open; and, once another match takes the scene, the points and clock shown again.
 TEST(LessonsRoad, TheVamuShopChangesTheLookAndEndsOnDone) {
     install_program();
+    write_file("data/script/startup.lua", read_file("data/script/startup.lua") + SHOP_WATCH);
     play_road(R"SH(
+    seen() { sed -n "s/^frame \([0-9]*\) score $1 timer $1$/\1/p" world.txt 2>/dev/null; }
     open_row 0 3
     wait_until "logged 'VamuShop: click a colour row'"
     sleep 1
-    click 150 225
-    click 150 225
-    click 150 305
-    click 150 355
+    click 150 195
+    click 150 195
+    click 150 275
+    click 150 325
     wait_until "logged 'VamuShop: your new look'"
+    wait_until '[ "$(seen 0)" -gt 520 ] 2>/dev/null' 900
+    shot shop.png
+    key Escape
+    wait_until menu_shown
+    click 450 264
+    wait_until '[ -n "$(seen 1)" ]'
 )SH");
     expect_completed({"VamuShop: click a colour row to change it, then Done\n",
                       "VamuShop: your new look is force "});
@@ -258,9 +287,18 @@ TEST(LessonsRoad, TheVamuShopChangesTheLookAndEndsOnDone) {
     const std::string log = read_file("road.log");
     EXPECT_NE(log.find(", relax default, blood "), std::string::npos) << log;
     EXPECT_EQ(log.find("force default"), std::string::npos) << log;
-    // The panel in white over the scene, and the end text above it.
-    EXPECT_GT(region_pixels("shot.png", "240x210+40+180", "rgb(255,255,255)", 25), 20000);
-    EXPECT_GT(region_pixels("shot.png", "900x24+30+108", "rgb(148,0,0)"), 100);
+    // The panel, white at 0.8 over the floor, clear of the chat's rows below it (from y 370,
+    // their newest at 442, in the notice colour), and the end text above it.
+    const char *const panel = "rgb(241,238,232)";
+    EXPECT_GT(region_pixels("shop.png", "240x210+40+150", panel, 5), 40000);
+    EXPECT_EQ(region_pixels("shop.png", "240x90+40+370", panel, 5), 0);
+    EXPECT_GT(region_pixels("shop.png", "400x18+8+370", "rgb(148,0,0)"), 60);
+    EXPECT_GT(region_pixels("shop.png", "900x24+30+108", "rgb(148,0,0)"), 100);
+    // No points at the top right, where fighter 0's would be; the match ran past 500 frames
+    // and was never over, so nothing was saved; the free-play match shows its points again.
+    EXPECT_EQ(region_pixels("shop.png", "300x50+650+0", "rgb(150,18,18)", 15), 0);
+    EXPECT_TRUE(run_command("ls autosave 2>/dev/null").empty()) << run_command("ls autosave");
+    EXPECT_GT(region_pixels("shot.png", "300x50+650+0", "rgb(150,18,18)", 15), 200);
 }
 
 } // namespace
