@@ -1,11 +1,13 @@
 // Calls the script functions from Lua with arguments made from the input: each input becomes
 // a script of calls (a function named by a byte, then arguments of every kind: small and
-// huge integers, any double with NaN and the infinities, plain and path-like strings, tables,
-// nil, booleans, functions), each in its own protected call, over a match with environment
-// objects of our own; then a few match frames run. The script library is the game's own; its
-// import from the console, the menus, the window, the renderer, the trails and the network
-// is a recorder, so nothing draws or opens (no GL context). Whatever a script passes, nothing
-// may crash, every text that reaches the import is terminated, and every body stays finite.
+// huge integers, counts at and past their bounds, any double with NaN and the infinities,
+// plain, path-like and long strings, tables, nil, booleans, functions), each in its own
+// protected call, over a match with environment objects of our own; then a few match frames
+// run. The script library is the game's own; its import from the console, the menus, the
+// window, the renderer, the trails and the network is a recorder, so nothing draws or opens
+// (no GL context). Whatever a script passes, nothing may crash, every text that reaches the
+// import is terminated, every count and text a drawer is handed lies within its bound, and
+// every body stays finite.
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/match/game_step.h"
@@ -13,6 +15,7 @@
 #include "core/state/game_state.h"
 #include "headless_match.h"
 #include "script/script_api.h"
+#include "script/script_args.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
 
@@ -47,8 +50,29 @@ void record_text(const char *text) {
     require(text && std::strlen(text) < 65536);
 }
 
+// A count or text length that reaches a drawer lies within its bound.
+void require_within(long value, bounded_argument bound) {
+    require(value <= argument_bounds[bound].most);
+}
+
+void require_disk(int slices, int loops) {
+    require_within(slices, BOUND_SLICES);
+    require_within(loops, BOUND_LOOPS);
+}
+
 void install_recorders() {
     script_import_seam table = {};
+    table.draw_ring = [](float, float, float, float, int slices, int loops, float, float, int) {
+        require_disk(slices, loops);
+    };
+    table.draw_flat_ring = [](const float *, float, float, int slices, int loops, float, float,
+                              int) { require_disk(slices, loops); };
+    table.draw_text = [](int, int, float, float, const char *text) {
+        require_within(static_cast<long>(std::strlen(text)), BOUND_TEXT);
+    };
+    table.draw_boxed_text = [](const char *text, int, float, float, float, float, float) {
+        require_within(static_cast<long>(std::strlen(text)), BOUND_TEXT);
+    };
     table.run_command = record_text;
     table.echo = record_text;
     table.export_mod = record_text;
@@ -100,7 +124,10 @@ std::string string_text(byte_reader &in) {
 }
 
 std::string argument(byte_reader &in) {
-    static const char *const huge[] = {"1e300", "-1e300", "2^31", "-2^31 - 1", "2^53", "1e-300"};
+    static const char *const huge[] = {"1e300", "-1e300", "2^31", "-2^31 - 1", "2^53", "1e-300",
+                                       "1024",  "1025",   "64",   "65",        "2047", "2048"};
+    static const char *const long_texts[] = {"string.rep('x', 2048)", "string.rep('x', 2049)",
+                                             "string.rep('^01x', 10000)"};
     switch (in.next() % 9) {
     case 0:
     case 1:
@@ -115,7 +142,7 @@ std::string argument(byte_reader &in) {
     case 3:
         return huge[in.next() % (sizeof huge / sizeof huge[0])];
     case 4:
-        return string_text(in);
+        return in.next() % 8 ? string_text(in) : long_texts[in.next() % 3];
     case 5:
         return in.next() % 2 ? "{}" : "{1, 2, 3, x = 4}";
     case 6:

@@ -67,15 +67,31 @@ int draw_quad(lua_State *lua) {
     return 0;
 }
 
+// A disk's slices and loops from argument first on, within their bounds.
+struct disk_counts {
+    int slices, loops;
+};
+
+disk_counts arg_disk(lua_State *lua, int first) {
+    return {arg_bounded(lua, first, BOUND_SLICES), arg_bounded(lua, first + 1, BOUND_LOOPS)};
+}
+
 int draw_disk(lua_State *lua) {
     check_arguments(lua,
                     "Usage: draw_disk(number pos_x, number pos_y, number inner, number outer, "
                     "integer slices, integer loops, number start, number sweep, integer blend)\n",
                     "nnnnnnnnn");
+    const disk_counts disk = arg_disk(lua, 5);
     script_import.draw_ring(arg_float(lua, 1), arg_float(lua, 2), arg_float(lua, 3),
-                            arg_float(lua, 4), arg_int(lua, 5), arg_int(lua, 6), arg_float(lua, 7),
+                            arg_float(lua, 4), disk.slices, disk.loops, arg_float(lua, 7),
                             arg_float(lua, 8), arg_int(lua, 9));
     return 0;
+}
+
+// The text of argument 1, within its bound.
+const char *arg_drawn_text(lua_State *lua) {
+    size_t length = 0;
+    return arg_bounded_text(lua, 1, BOUND_TEXT, &length);
 }
 
 // The font of argument index when the call passes one (its kinds then one longer), else
@@ -91,9 +107,9 @@ int arg_font(lua_State *lua, int index, const char *usage, const char *kinds_wit
 int draw_placed_text(lua_State *lua, const char *usage, int alignment) {
     check_arguments(lua, usage, "snn");
     const int font = arg_font(lua, 4, usage, "snnn");
+    const char *text = arg_drawn_text(lua);
     if (font >= 0)
-        script_import.draw_text(alignment, font, arg_float(lua, 2), arg_float(lua, 3),
-                                lua_tostring(lua, 1));
+        script_import.draw_text(alignment, font, arg_float(lua, 2), arg_float(lua, 3), text);
     return 0;
 }
 
@@ -115,8 +131,8 @@ int draw_centered_text(lua_State *lua) {
         "Usage: draw_centered_text(string text, number pos_y [, integer font_type])\n";
     check_arguments(lua, usage, "sn");
     const int font = arg_font(lua, 3, usage, "snn");
-    if (font >= 0)
-        script_import.draw_text(TEXT_CENTERED, font, 0, arg_float(lua, 2), lua_tostring(lua, 1));
+    const char *text = arg_drawn_text(lua);
+    if (font >= 0) script_import.draw_text(TEXT_CENTERED, font, 0, arg_float(lua, 2), text);
     return 0;
 }
 
@@ -126,9 +142,10 @@ int draw_boxed_text(lua_State *lua) {
                         "font_type])\n";
     check_arguments(lua, usage, "snnnnn");
     const int font = arg_font(lua, 7, usage, "snnnnnn");
+    const char *text = arg_drawn_text(lua);
     if (font >= 0)
-        script_import.draw_boxed_text(lua_tostring(lua, 1), font, arg_int(lua, 2), arg_int(lua, 3),
-                                      arg_int(lua, 4), arg_int(lua, 5), arg_int(lua, 6));
+        script_import.draw_boxed_text(text, font, arg_int(lua, 2), arg_int(lua, 3), arg_int(lua, 4),
+                                      arg_int(lua, 5), arg_int(lua, 6));
     return 0;
 }
 
@@ -277,8 +294,9 @@ int draw_disk_3d(lua_State *lua) {
                     "nnnnnnnnnn");
     float centre[3];
     read_point(lua, 1, centre);
-    script_import.draw_flat_ring(centre, arg_float(lua, 4), arg_float(lua, 5), arg_int(lua, 6),
-                                 arg_int(lua, 7), arg_float(lua, 8), arg_float(lua, 9),
+    const disk_counts disk = arg_disk(lua, 6);
+    script_import.draw_flat_ring(centre, arg_float(lua, 4), arg_float(lua, 5), disk.slices,
+                                 disk.loops, arg_float(lua, 8), arg_float(lua, 9),
                                  arg_int(lua, 10));
     return 0;
 }

@@ -406,9 +406,24 @@ int get_option(lua_State *lua) {
     return 1;
 }
 
+// The options whose values become sizes, each with its bounds.
+struct bounded_option {
+    int row;
+    bounded_argument bound;
+};
+
+constexpr bounded_option bounded_options[] = {
+    {OPT_WIDTH, BOUND_WINDOW_WIDTH},
+    {OPT_HEIGHT, BOUND_WINDOW_HEIGHT},
+};
+
 int set_option(lua_State *lua) {
     check_arguments(lua, "Usage: set_option(string option_name, integer value)\n", "sn");
-    set_option_by_name(lua_tostring(lua, 1), arg_int(lua, 2));
+    const char *name = lua_tostring(lua, 1);
+    const int value = arg_int(lua, 2), row = find_option(name);
+    for (const bounded_option &option : bounded_options)
+        if (option.row == row) check_bounded(lua, value, option.bound);
+    set_option_by_name(name, value);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "core/sim/joint_motors.h"
 #include "core/state/game_state.h"
 #include "core/state/player_slot.h"
+#include "platform/setup_settings.h"
 
 #include <climits>
 #include <cmath>
@@ -29,6 +30,16 @@ bool of_kind(lua_State *lua, int index, char kind) {
 void check_kinds(lua_State *lua, const char *usage, const char *kinds) {
     for (int index = 1; kinds[index - 1]; ++index)
         if (!of_kind(lua, index, kinds[index - 1])) raise_error(lua, usage);
+}
+
+// Raises the bound's error; unit follows the largest value ("" or " bytes").
+[[noreturn]] void raise_beyond(lua_State *lua, const argument_bound &row, const char *unit) {
+    if (row.least == NO_LEAST)
+        lua_pushfstring(lua, "%s out of range: at most %d%s", row.name, row.most, unit);
+    else
+        lua_pushfstring(lua, "%s out of range: %d..%d%s", row.name, row.least, row.most, unit);
+    lua_error(lua);
+    __builtin_unreachable(); // lua_error does not return
 }
 
 } // namespace
@@ -62,6 +73,31 @@ int saturated_int(double value) {
 
 float arg_float(lua_State *lua, int index) {
     return static_cast<float>(lua_tonumber(lua, index));
+}
+
+const argument_bound argument_bounds[BOUND_COUNT] = {
+    {"slices", NO_LEAST, 1024},
+    {"loops", NO_LEAST, 64},
+    {"text", NO_LEAST, 2048},
+    {"width", WINDOW_WIDTH_MIN, WINDOW_SIZE_MAX},
+    {"height", WINDOW_HEIGHT_MIN, WINDOW_SIZE_MAX},
+};
+
+int check_bounded(lua_State *lua, int value, bounded_argument bound) {
+    const argument_bound &row = argument_bounds[bound];
+    if (value < row.least || value > row.most) raise_beyond(lua, row, "");
+    return value;
+}
+
+int arg_bounded(lua_State *lua, int index, bounded_argument bound) {
+    return check_bounded(lua, arg_int(lua, index), bound);
+}
+
+const char *arg_bounded_text(lua_State *lua, int index, bounded_argument bound, size_t *length) {
+    const char *text = lua_tolstring(lua, index, length);
+    if (*length > size_t(argument_bounds[bound].most))
+        raise_beyond(lua, argument_bounds[bound], " bytes");
+    return text;
 }
 
 void check_index(lua_State *lua, int value, int count, const char *message) {

@@ -5,6 +5,9 @@
 // call (through its protected call), never the game. Main thread only.
 #pragma once
 
+#include <climits>
+#include <cstddef>
+
 struct lua_State;
 struct player_slot;
 
@@ -23,6 +26,38 @@ int arg_int(lua_State *lua, int index);
 int saturated_int(double value);
 // Argument index as a float (no number: 0).
 float arg_float(lua_State *lua, int index);
+
+// The counts and sizes a script hands on to C, each with its bounds, well above any real use:
+// the name the error gives, the least value taken (NO_LEAST: any) and the largest. Beyond
+// them the call raises "<name> out of range: at most <most>" ("<least>..<most>" with a least;
+// " bytes" after a text's bound), never a value cut to fit.
+enum bounded_argument {
+    BOUND_SLICES,        // a disk's slices: 1024, a rim smooth to 6 pixels on a disk as wide
+                         // as the widest window (2047 pixels); real disks take tens
+    BOUND_LOOPS,         // a disk's loops: 64 rings from its hole to its rim, where real disks
+                         // take one or a few; with 1024 slices that is 65,536 quads
+    BOUND_TEXT,          // a text drawn: 2048 bytes, no more glyphs than the widest window has
+                         // pixels across
+    BOUND_WINDOW_WIDTH,  // the window sizes the command line and the settings take: the
+    BOUND_WINDOW_HEIGHT, // screenshot's buffer and the next video mode are made from them
+    BOUND_COUNT,
+};
+
+enum { NO_LEAST = INT_MIN };
+
+struct argument_bound {
+    const char *name;
+    int least, most;
+};
+extern const argument_bound argument_bounds[BOUND_COUNT];
+
+// value when it lies within its bounds; else raises their error.
+int check_bounded(lua_State *lua, int value, bounded_argument bound);
+// Argument index as an integer (arg_int), checked against its bounds.
+int arg_bounded(lua_State *lua, int index, bounded_argument bound);
+// Argument index as a text (a number converts) of at most its bound in bytes; its length
+// into *length.
+const char *arg_bounded_text(lua_State *lua, int index, bounded_argument bound, size_t *length);
 
 // Raises text as the Lua error, exactly (no position prefixed); never returns.
 [[noreturn]] void raise_error(lua_State *lua, const char *text);

@@ -225,6 +225,61 @@ TEST_F(api_draw_test, IndicesOutsideTheirTablesRaiseTheirMessages) {
     for (const row &r : rows) EXPECT_EQ(error_of(r.call), r.error) << r.call;
 }
 
+// Every count and size a script hands on to C: at its bound it reaches the drawer (or the
+// option) as given; beyond it the call raises the error that names it and draws nothing.
+TEST_F(api_draw_test, EveryBoundedArgumentIsTakenAtItsBoundAndRefusedBeyondIt) {
+    run("AT = string.rep('a', 2048) BEYOND = AT .. 'a'");
+    const std::string at(2048, 'a');
+    struct row {
+        const char *at_bound;
+        std::string reaches; // the drawer's record, or the option's value
+        const char *beyond;
+        const char *error;
+        const char *option = nullptr; // the option set, whose value is read back
+    };
+    const row rows[] = {
+        {"draw_disk(1, 2, 3, 4, 1024, 1, 0, 360, 0)", "ring 1 2 3 4 1024 1 0 360 0",
+         "draw_disk(1, 2, 3, 4, 1025, 1, 0, 360, 0)", "slices out of range: at most 1024"},
+        {"draw_disk(1, 2, 3, 4, 16, 64, 0, 360, 0)", "ring 1 2 3 4 16 64 0 360 0",
+         "draw_disk(1, 2, 3, 4, 16, 65, 0, 360, 0)", "loops out of range: at most 64"},
+        {"draw_disk(1, 2, 3, 4, 1024, 64, 0, 360, 0)", "ring 1 2 3 4 1024 64 0 360 0",
+         "draw_disk(1, 2, 3, 4, 1e9, 1e9, 0, 360, 0)", "slices out of range: at most 1024"},
+        {"draw_disk_3d(1, 2, 3, 4, 5, 1024, 1, 0, 360, 1)", "flat 1 2 3 4 5 1024 1 0 360 1",
+         "draw_disk_3d(1, 2, 3, 4, 5, 2^31, 1, 0, 360, 1)", "slices out of range: at most 1024"},
+        {"draw_disk_3d(1, 2, 3, 4, 5, 16, 64, 0, 360, 1)", "flat 1 2 3 4 5 16 64 0 360 1",
+         "draw_disk_3d(1, 2, 3, 4, 5, 16, 1e9, 0, 360, 1)", "loops out of range: at most 64"},
+        {"draw_text(AT, 5, 6)", "text 0 1 5 6 " + at, "draw_text(BEYOND, 5, 6)",
+         "text out of range: at most 2048 bytes"},
+        {"draw_right_text(AT, 7, 8, 2)", "text 1 2 7 8 " + at, "draw_right_text(BEYOND, 7, 8, 2)",
+         "text out of range: at most 2048 bytes"},
+        {"draw_centered_text(AT, 9)", "text 2 1 0 9 " + at, "draw_centered_text(BEYOND, 9)",
+         "text out of range: at most 2048 bytes"},
+        {"draw_boxed_text(AT, 1, 2, 100, 50, 18)", "boxed 1 1 2 100 50 18 " + at,
+         "draw_boxed_text(BEYOND, 1, 2, 100, 50, 18)", "text out of range: at most 2048 bytes"},
+        {"set_option('width', 2047)", "2047", "set_option('width', 2048)",
+         "width out of range: 321..2047", "width"},
+        {"set_option('width', 321)", "321", "set_option('width', 320)",
+         "width out of range: 321..2047", "width"},
+        {"set_option('height', 2047)", "2047", "set_option('height', 99999)",
+         "height out of range: 241..2047", "height"},
+        {"set_option('height', 241)", "241", "set_option('height', -1)",
+         "height out of range: 241..2047", "height"},
+    };
+    for (const row &r : rows) {
+        const std::string option = r.option ? std::string("get_option('") + r.option + "')" : "";
+        EXPECT_EQ(calls_of(r.at_bound), r.option ? "" : r.reaches) << r.at_bound;
+        const std::string taken = r.option ? value_of(option) : r.reaches;
+        EXPECT_EQ(taken, r.reaches) << r.at_bound;
+        calls.clear();
+        EXPECT_EQ(error_of(r.beyond), r.error) << r.beyond;
+        EXPECT_TRUE(calls.empty()) << r.beyond;
+        const std::string kept = r.option ? value_of(option) : r.reaches;
+        EXPECT_EQ(kept, r.reaches) << r.beyond; // the option keeps the value at its bound
+    }
+    // Below a disk's least counts the drawer takes them and draws nothing, as before.
+    EXPECT_EQ(calls_of("draw_disk(1, 2, 3, 4, -5, 0, 0, 360, 0)"), "ring 1 2 3 4 -5 0 0 360 0");
+}
+
 TEST_F(api_draw_test, ShapesTakeTheirRotationFromEulerAnglesOrATable) {
     // Six numbers: a box at rest in the identity rotation; nine: turned by the angles.
     EXPECT_EQ(calls_of("draw_box(1, 2, 3, 0.5, 0.25, 2)"), "box 1 2 3 0.5 0.25 2");
