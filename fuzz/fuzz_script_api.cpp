@@ -2,12 +2,12 @@
 // a script of calls (a function named by a byte, then arguments of every kind: small and
 // huge integers, counts at and past their bounds, any double with NaN and the infinities,
 // plain, path-like and long strings, tables, nil, booleans, functions), each in its own
-// protected call, over a match with environment objects of our own; then a few match frames
-// run. The script library is the game's own; its import from the console, the menus, the
-// window, the renderer, the trails and the network is a recorder, so nothing draws or opens
-// (no GL context). Whatever a script passes, nothing may crash, every text that reaches the
-// import is terminated, every count and text a drawer is handed lies within its bound, and
-// every body stays finite.
+// protected call, over a match with environment objects of our own, run as the game runs a
+// chunk (under its budget); then a few match frames run. The script library is the game's
+// own; its import from the console, the menus, the window, the renderer, the trails and the
+// network is a recorder, so nothing draws or opens (no GL context). Whatever a script passes,
+// nothing may crash, every text that reaches the import is terminated, every count and text
+// a drawer is handed lies within its bound, and every body stays finite.
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/match/game_step.h"
@@ -202,7 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     require(host != nullptr);
     byte_reader in{data, size};
     const std::string script = script_of(in);
-    if (luaL_loadstring(host->lua, script.c_str()) == 0) lua_pcall(host->lua, 0, 0, 0);
+    // Run as the game runs a chunk: under the budget.
+    if (luaL_loadstring(host->lua, script.c_str()) == 0) call_script_function(host, 0, 0);
     free_script_host(host);
     // The frames after the calls: what they set must keep the world finite.
     for (int frame = 0; frame < 4; ++frame) {

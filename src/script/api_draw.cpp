@@ -67,13 +67,19 @@ int draw_quad(lua_State *lua) {
     return 0;
 }
 
-// A disk's slices and loops from argument first on, within their bounds.
+// A disk's slices and loops from argument first on, within their bounds; its quads are
+// spent from the budget.
 struct disk_counts {
     int slices, loops;
 };
 
 disk_counts arg_disk(lua_State *lua, int first) {
-    return {arg_bounded(lua, first, BOUND_SLICES), arg_bounded(lua, first + 1, BOUND_LOOPS)};
+    const disk_counts disk = {arg_bounded(lua, first, BOUND_SLICES),
+                              arg_bounded(lua, first + 1, BOUND_LOOPS)};
+    // Fewer than 2 slices or 1 loop draw nothing.
+    spend_script_budget(lua,
+                        long(std::max(disk.slices, 0)) * std::max(disk.loops, 0) * DISK_QUAD_COST);
+    return disk;
 }
 
 int draw_disk(lua_State *lua) {
@@ -88,10 +94,12 @@ int draw_disk(lua_State *lua) {
     return 0;
 }
 
-// The text of argument 1, within its bound.
+// The text of argument 1, within its bound; its glyphs are spent from the budget.
 const char *arg_drawn_text(lua_State *lua) {
     size_t length = 0;
-    return arg_bounded_text(lua, 1, BOUND_TEXT, &length);
+    const char *text = arg_bounded_text(lua, 1, BOUND_TEXT, &length);
+    spend_script_budget(lua, long(length) * GLYPH_COST);
+    return text;
 }
 
 // The font of argument index when the call passes one (its kinds then one longer), else

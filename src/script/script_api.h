@@ -1,8 +1,9 @@
 // The registration tables of the script functions: one table per family of functions, one
 // row per function, its Lua global name and its host function, each ending at a null row. Opening
-// the state registers every row as a global closure whose one upvalue is the host, so a function
-// reaches the host through host_of. A function is added by its row once it works; none is
-// registered before. Main thread only.
+// the state registers every row as a global closure whose first upvalue is the host, so a
+// function reaches the host through host_of; each call is spent from the running script call's
+// budget first (FUNCTION_CALL_COST, script_host.h). A function is added by its row once it works;
+// none is registered before. Main thread only.
 #pragma once
 
 struct lua_State;

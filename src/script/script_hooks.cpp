@@ -83,7 +83,7 @@ int fire_hook(script_host *host, int slot, hook_result result, Args... arguments
     lua_State *lua = host->lua;
     lua_rawgeti(lua, LUA_REGISTRYINDEX, host->hooks[slot]);
     (push_argument(lua, arguments), ...);
-    if (call_script_function(lua, sizeof...(Args), result) != 0 || result == RESULT_UNUSED)
+    if (call_script_function(host, sizeof...(Args), result) != 0 || result == RESULT_UNUSED)
         return 0;
     int value = static_cast<int>(lua_tointeger(lua, -1));
     lua_pop(lua, 1);

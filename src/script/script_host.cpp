@@ -70,11 +70,34 @@ void set_part_table(lua_State *lua, const char *global, const Def *table, int co
     lua_setglobal(lua, global);
 }
 
+// xpcall(f, handler). The base library's own calls the handler while the error is being
+// raised, where no hook runs, so a handler could run for ever past the budget; this one calls
+// it once the failed call has unwound, counted like any code. A script sees the same results
+// (without the debug library it cannot look at the stack the error left), and an error in
+// the handler is what xpcall returns.
+int xpcall_after_unwinding(lua_State *lua) {
+    luaL_checkany(lua, 2);
+    lua_settop(lua, 2);
+    lua_insert(lua, 1); // the handler under the function
+    if (lua_pcall(lua, 0, LUA_MULTRET, 0) == 0) {
+        lua_pushboolean(lua, 1);
+        lua_replace(lua, 1);
+        return lua_gettop(lua);
+    }
+    lua_pushvalue(lua, 1);
+    lua_insert(lua, 2); // the handler, the handler, the error
+    lua_pcall(lua, 1, 1, 0);
+    lua_pushboolean(lua, 0);
+    lua_replace(lua, 1);
+    return 2;
+}
+
 void open_libraries(lua_State *lua) {
     for (lua_CFunction opener : library_openers) {
         lua_pushcfunction(lua, opener);
         lua_call(lua, 0, 0);
     }
+    lua_register(lua, "xpcall", xpcall_after_unwinding);
     // A script starts no programs.
     lua_getglobal(lua, "io");
     lua_pushnil(lua);
@@ -99,15 +122,81 @@ const char *error_text(lua_State *lua) {
     return text ? text : "(error object is not a string)";
 }
 
+// ---- the budget ----
+
+// The count hook runs every BUDGET_TICK instructions and takes them from the budget: one
+// hook call per tick keeps the cost of counting out of sight.
+constexpr int BUDGET_TICK = 1000;
+static_assert(SCRIPT_CALL_BUDGET % BUDGET_TICK == 0, "the budget is whole ticks");
+
+// The registry key under which the state keeps its host, for the count hook of any thread.
+const char HOST_KEY = 0;
+
+script_host *registered_host(lua_State *lua) {
+    lua_pushlightuserdata(lua, const_cast<char *>(&HOST_KEY));
+    lua_rawget(lua, LUA_REGISTRYINDEX);
+    auto *host = static_cast<script_host *>(lua_touserdata(lua, -1));
+    lua_pop(lua, 1);
+    return host;
+}
+
+void count_budget(lua_State *lua, lua_Debug *);
+
+// The count hook of a thread, run every `every` instructions.
+void count_every(lua_State *lua, int every) {
+    lua_sethook(lua, count_budget, LUA_MASKCOUNT, every);
+}
+
+// Takes count from the host's running call: false once its budget is spent. Outside a script
+// call of the host (a test's own code) nothing is counted.
+bool spend(script_host *host, long count) {
+    if (!host || host->running == 0) return true;
+    host->budget_left -= count;
+    return host->budget_left > 0;
+}
+
+// The budget's error, placed at the function of the stack level given. From here every
+// instruction of the thread raises, so a script that catches the error finds it again at its
+// next instruction, up to the call the game made.
+[[noreturn]] void raise_spent(lua_State *lua, int level) {
+    count_every(lua, 1);
+    luaL_where(lua, level);
+    lua_pushfstring(lua, "script ran past its budget of %d instructions",
+                    static_cast<int>(SCRIPT_CALL_BUDGET));
+    lua_concat(lua, 2);
+    lua_error(lua);
+    __builtin_unreachable(); // lua_error does not return
+}
+
+void count_budget(lua_State *lua, lua_Debug *) {
+    const int counted = lua_gethookcount(lua);
+    if (!spend(registered_host(lua), counted)) raise_spent(lua, 0); // the running function
+    if (counted != BUDGET_TICK) count_every(lua, BUDGET_TICK);      // a new call after a spent one
+}
+
+// lua_pcall of the function below its arguments under the budget: the outermost call starts
+// a whole budget, a call inside it spends what is left.
+int budgeted_pcall(script_host *host, int arguments, int results) {
+    if (host->running == 0) {
+        host->budget_left = SCRIPT_CALL_BUDGET;
+        count_every(host->lua, BUDGET_TICK);
+    }
+    ++host->running;
+    const int status = lua_pcall(host->lua, arguments, results, 0);
+    --host->running;
+    return status;
+}
+
 // Loads and runs the file of a script name: 0, or 1 after printing why it failed.
-int run_script_file(lua_State *lua, const char *name) {
+int run_script_file(script_host *host, const char *name) {
+    lua_State *lua = host->lua;
     // A lesson or the shop names its folder: "tutorial/tutorial1.lua".
     if (!check_plain_path(name, MK_FILE_NAME_MAX, "script name")) return 1;
     char joined[SCRIPT_PATH_SIZE];
     std::snprintf(joined, sizeof joined, "%s/%s", SCRIPT_DIR, name);
     char path[SCRIPT_PATH_SIZE];
     resolve_path_ignoring_case(joined, path, sizeof path);
-    if (luaL_loadfile(lua, data_path(path)) == 0 && lua_pcall(lua, 0, 0, 0) == 0) return 0;
+    if (luaL_loadfile(lua, data_path(path)) == 0 && budgeted_pcall(host, 0, 0) == 0) return 0;
     std::fprintf(stderr, "Lua script error in file %s: %s\n", name, error_text(lua));
     lua_pop(lua, 1);
     return 1;
@@ -146,6 +235,10 @@ int open_lua_state(script_host *host) {
         std::fputs("Lua script error: no memory for the Lua state\n", stderr);
         return host->error = 1;
     }
+    lua_pushlightuserdata(host->lua, const_cast<char *>(&HOST_KEY));
+    lua_pushlightuserdata(host->lua, host);
+    lua_rawset(host->lua, LUA_REGISTRYINDEX);
+    count_every(host->lua, BUDGET_TICK); // before any thread is made, so each one inherits it
     open_libraries(host->lua);
     register_script_functions(host);
     set_constants(host->lua);
@@ -172,14 +265,18 @@ int load_script(script_host *host, const char *text) {
     }
     lua_pushstring(host->lua, argument);
     lua_setglobal(host->lua, "ARG1");
-    host->error = run_script_file(host->lua, name);
+    host->error = run_script_file(host, name);
     return host->error;
+}
+
+void spend_script_budget(lua_State *lua, long count) {
+    if (!spend(host_of(lua), count)) raise_spent(lua, 1); // the script that called
 }
 
 void remove_script_hooks(script_host *host, const char *set_name) {
     if (!host || !host->lua || !push_script_global(host->lua, "remove_hooks")) return;
     lua_pushstring(host->lua, set_name);
-    call_script_function(host->lua, 1, 0);
+    call_script_function(host, 1, 0);
 }
 
 void announce_to_script(script_host *host, int number, const char *payload) {
@@ -187,16 +284,16 @@ void announce_to_script(script_host *host, int number, const char *payload) {
     if (!lua || !push_script_global(lua, "announce_callback")) return;
     lua_pushinteger(lua, number);
     lua_pushstring(lua, payload);
-    if (lua_pcall(lua, 2, 0, 0) == 0) return;
+    if (budgeted_pcall(host, 2, 0) == 0) return;
     std::fprintf(stderr, "error running function `announce_callback': %s\n", error_text(lua));
     lua_pop(lua, 1);
 }
 
-int call_script_function(lua_State *lua, int arguments, int results) {
-    int status = lua_pcall(lua, arguments, results, 0);
+int call_script_function(script_host *host, int arguments, int results) {
+    int status = budgeted_pcall(host, arguments, results);
     if (status == 0) return 0;
-    std::fprintf(stderr, "Lua script error: %s\n", error_text(lua));
-    lua_pop(lua, 1);
+    std::fprintf(stderr, "Lua script error: %s\n", error_text(host->lua));
+    lua_pop(host->lua, 1);
     return status;
 }
 

@@ -8,7 +8,16 @@
 // first, so the start-up script can install its hooks anew. A script name passes the
 // plain-name check before anything is opened; a script that fails to load or raises an
 // error prints its message on the standard error stream, sets the error flag and leaves the
-// state usable: nothing a script does ends the program. Main thread only.
+// state usable: nothing a script does ends the program.
+//
+// Every script call the game makes (a chunk run, a hook call, remove_hooks, an announcement)
+// runs under a budget counted in Lua instructions: the script's own instructions, and for
+// each call of a script function and what a drawing function draws, as many as take as long.
+// Past SCRIPT_CALL_BUDGET the call fails like any script error, with the budget's message,
+// and the game goes on. A call made from inside another (a hook a script function fires, a
+// script it loads) spends what the outer call has left. Once the budget is spent every
+// further instruction of the call raises again, so a script that catches the error (pcall,
+// xpcall, a coroutine) cannot keep running. Main thread only.
 #pragma once
 
 #include "script/script_hooks.h"
@@ -19,7 +28,29 @@ struct script_host {
     lua_State *lua;             // null until opened and after close_scripting
     int error;                  // 1 when the last load_script failed, else 0
     int hooks[HOOK_SLOT_COUNT]; // registry references, EMPTY_HOOK for an empty slot
+    int running;                // script calls running, the outermost one included
+    long budget_left;           // instructions the outermost running call may still spend
 };
+
+// The Lua instructions one script call may spend. The largest call of the lessons, the shop
+// and the bundled scripts, played whole by their road tests, spends 49,652 (402 instructions,
+// 37 function calls and 49 glyphs drawn): the budget is 40 times that. At about 20 ns an
+// instruction (under software OpenGL, where the costs below were measured) a call that spends
+// it all takes some 40 ms; a hook of 200,000 draw_quad calls, over 10 s a frame before, stops
+// after about 2,000 of them.
+inline constexpr long SCRIPT_CALL_BUDGET = 2000000;
+
+// What the budget counts beside the script's own instructions, each as the instructions that
+// take as long.
+enum script_cost : long {
+    FUNCTION_CALL_COST = 1000, // any script function: a small quad drawn takes 18 us
+    GLYPH_COST = 250,          // each byte of a text drawn: a glyph takes 4.8 us
+    DISK_QUAD_COST = 15,       // each slice of each loop of a disk: 0.3 us
+};
+
+// In a script function: takes count instructions from the budget of the running script call
+// (nothing outside one); past the budget raises the budget's error.
+void spend_script_budget(lua_State *lua, long count);
 
 // The script every load runs first, and the directory scripts are loaded from.
 inline constexpr const char *STARTUP_SCRIPT = "startup.lua";
@@ -52,9 +83,9 @@ void remove_script_hooks(script_host *host, const char *set_name);
 void announce_to_script(script_host *host, int number, const char *payload);
 
 // The protected call of the function below its arguments on the stack (no message
-// handler): 0, or the non-zero status after printing "Lua script error: %s" and popping the
-// message.
-int call_script_function(lua_State *lua, int arguments, int results);
+// handler), under the budget: 0, or the non-zero status after printing "Lua script error: %s"
+// and popping the message.
+int call_script_function(script_host *host, int arguments, int results);
 
 // Field name of the table on top of the stack as a number (0 when not numeric); the value
 // is popped, the table stays.

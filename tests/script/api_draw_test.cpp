@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
 #include <ode/ode.h>
 #include <string>
 #include <vector>
@@ -278,6 +279,29 @@ TEST_F(api_draw_test, EveryBoundedArgumentIsTakenAtItsBoundAndRefusedBeyondIt) {
     }
     // Below a disk's least counts the drawer takes them and draws nothing, as before.
     EXPECT_EQ(calls_of("draw_disk(1, 2, 3, 4, -5, 0, 0, 360, 0)"), "ring 1 2 3 4 -5 0 0 360 0");
+}
+
+// A call the game makes spends its budget on what it draws too: long texts and large disks
+// end it after a few draws, plain quads after some 2,000 calls.
+TEST_F(api_draw_test, DrawingSpendsTheBudgetOfTheCallByWhatItDraws) {
+    struct row {
+        const char *loop;
+        size_t least, most; // draws before the budget is spent
+    } rows[] = {
+        {"local t = string.rep('a', 2048) for i = 1, 10000 do draw_text(t, 0, 0) end", 3, 3},
+        {"for i = 1, 10000 do draw_disk(0, 0, 1, 2, 1024, 64, 0, 360, 0) end", 2, 2},
+        {"for i = 1, 10000 do draw_quad(0, 0, 10, 10) end", 1900, 2000},
+    };
+    for (const row &r : rows) {
+        calls.clear();
+        ASSERT_EQ(luaL_loadstring(host->lua, r.loop), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_NE(call_script_function(host, 0, 0), 0) << r.loop;
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("script ran past its budget"), std::string::npos) << errors;
+        EXPECT_GE(calls.size(), r.least) << r.loop;
+        EXPECT_LE(calls.size(), r.most) << r.loop;
+    }
 }
 
 TEST_F(api_draw_test, ShapesTakeTheirRotationFromEulerAnglesOrATable) {

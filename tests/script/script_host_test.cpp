@@ -3,6 +3,7 @@
 // libraries and constants a script sees, failing scripts and refused names, the shipped
 // start-up script's hook sets, and the announcements.
 #include "script/script_host.h"
+#include "script/script_import.h"
 
 #include "test_env.h"
 
@@ -412,6 +413,96 @@ TEST_F(script_test, AHostThatIsNullOrClosedDoesNothing) {
     EXPECT_EQ(host->lua, nullptr);
     EXPECT_EQ(hook_camera(host), 0);
     EXPECT_EQ(load_script(host, "startup.lua"), 1);
+}
+
+// ---- the budget ----
+
+// A test that never returns without the budget is ended here rather than by the test runner.
+constexpr unsigned FREEZE_SECONDS = 60;
+
+const std::string BUDGET_ERROR =
+    "script ran past its budget of " + std::to_string(SCRIPT_CALL_BUDGET) + " instructions\n";
+
+script_host *console_host = nullptr;
+
+// Endless scripts, each as a chunk and as a draw2d hook, and a chunk whose calls fire a hook
+// from inside it (run_cmd offers a line to the console hook): each call returns with the
+// budget's error however the script tries to catch it, and the next call of the hook runs.
+TEST_F(script_test, AnEndlessChunkOrHookEndsWithTheBudgetsErrorAndTheNextCallRuns) {
+    write_script("startup.lua", "");
+    open_host();
+    console_host = host;
+    script_import_seam import = {};
+    import.run_command = [](const char *) { hook_console(console_host, u"line", 0);
+};
+set_script_import(&import);
+struct row {
+    const char *name, *loop;
+} rows[] = {
+    {"plain", "while true do end"},
+    {"recursive", "local function f() return f() end f()"},
+    {"caught", "while true do pcall(function() while true do end end) end"},
+    {"handled", "xpcall(function() while true do end end, function() while true do end end) "
+                "while true do end"},
+    {"coroutines",
+     "while true do coroutine.resume(coroutine.create(function() while true do end end)) end"},
+    {"calls", "while true do get_errno() end"},
+    {"nested", "set_event_hook('console', function() for i = 1, 900 do end end) "
+               "while true do run_cmd('x') end"},
+    {"nested_endless", "set_event_hook('console', function() while true do end end) "
+                       "while true do run_cmd('x') end"},
+};
+alarm(FREEZE_SECONDS);
+for (const row &r : rows) {
+    const std::string file = std::string(r.name) + ".lua";
+    write_script(file, r.loop);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_script(host, file.c_str()), 1) << r.name;
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.rfind("Lua script error in file " + file + ": data/script/" + file + ":"),
+              errors.find("Lua script error in file "))
+        << errors;
+    EXPECT_NE(errors.find(BUDGET_ERROR), std::string::npos) << errors;
+
+    run(std::string("CALLS = 0 set_event_hook('draw2d', function() CALLS = CALLS + 1 if CALLS "
+                    "== 1 then ") +
+        r.loop + " end end)");
+    testing::internal::CaptureStderr();
+    hook_draw2d(host);
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(BUDGET_ERROR), std::string::npos) << r.name << ": " << errors;
+    testing::internal::CaptureStderr();
+    hook_draw2d(host);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << r.name;
+    EXPECT_EQ(value_of("CALLS"), "2") << r.name;
+    EXPECT_EQ(lua_gettop(host->lua), 0) << r.name;
+}
+alarm(0);
+} // namespace
+
+// The handler of xpcall runs once the failed call has unwound (where the budget counts it); a
+// script sees what the base library's xpcall gives.
+TEST_F(script_test, XpcallGivesTheResultsOrTheHandlersAnswer) {
+    write_script("startup.lua", "");
+    open_host();
+    struct row {
+        const char *call, *results;
+    } rows[] = {
+        {"xpcall(function() return 1, 2 end, print)", "true 1 2"},
+        {"xpcall(function() error('lost', 0) end, function(m) return 'handled ' .. m end)",
+         "false handled lost"},
+        {"xpcall(function() error({}) end, type)", "false table"},
+        {"xpcall(function() error('lost', 0) end, function() error('again', 0) end)",
+         "false again"},
+        {"xpcall(function() return nil + 1 end, function(m) return (m:gsub('^.*: ', '')) end)",
+         "false attempt to perform arithmetic on a nil value"},
+    };
+    run("function joined(...) local t = {} for i = 1, select('#', ...) do t[i] = "
+        "tostring(select(i, ...)) end return table.concat(t, ' ') end");
+    for (const row &r : rows)
+        EXPECT_EQ(value_of(std::string("joined(") + r.call + ")"), r.results) << r.call;
+    EXPECT_EQ(value_of("select(2, pcall(xpcall, print))"),
+              "bad argument #2 to '?' (value expected)");
 }
 
 // ---- the script-side contract ----
