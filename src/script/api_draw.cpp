@@ -11,6 +11,7 @@
 #include "script/script_import.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <lua.hpp>
 #include <ode/ode.h>
@@ -52,18 +53,34 @@ int unload_texture(lua_State *lua) {
 
 // ---- 2D drawing ----
 
+// The pixels of the window a rectangle of width by height may cover (a side that is no
+// number counts as the window's).
+long window_pixels(double width, double height) {
+    const auto side = [](double length, int window) {
+        const long most = std::max(window, 0);
+        return std::fabs(length) < most ? long(std::fabs(length)) : most;
+    };
+    return side(width, option_table[OPT_WIDTH].value) *
+           side(height, option_table[OPT_HEIGHT].value);
+}
+
+// The fill of a width by height rectangle, spent from the budget before it is drawn.
+void spend_fill(lua_State *lua, double width, double height) {
+    spend_script_budget(lua, window_pixels(width, height) / 100 * HUNDRED_PIXELS_COST);
+}
+
 int draw_quad(lua_State *lua) {
     const char *usage = "Usage: draw_quad(number pos_x, number pos_y, number width, number "
                         "height [, integer texture_id])\n";
-    check_arguments(lua, usage, "nnnn");
+    const bool textured = lua_gettop(lua) >= 5;
+    check_arguments(lua, usage, textured ? "nnnnn" : "nnnn");
     const float x = arg_float(lua, 1), y = arg_float(lua, 2);
     const float width = arg_float(lua, 3), height = arg_float(lua, 4);
-    if (lua_gettop(lua) >= 5) {
-        check_arguments(lua, usage, "nnnnn");
+    spend_fill(lua, width, height);
+    if (textured)
         script_import.draw_texture_rect(arg_int(lua, 5), x, y, width, height);
-    } else {
+    else
         script_import.draw_rect(x, y, x + width, y + height);
-    }
     return 0;
 }
 
@@ -88,6 +105,8 @@ int draw_disk(lua_State *lua) {
                     "integer slices, integer loops, number start, number sweep, integer blend)\n",
                     "nnnnnnnnn");
     const disk_counts disk = arg_disk(lua, 5);
+    const double outer = arg_float(lua, 4);
+    spend_fill(lua, 2 * outer, 2 * outer);
     script_import.draw_ring(arg_float(lua, 1), arg_float(lua, 2), arg_float(lua, 3),
                             arg_float(lua, 4), disk.slices, disk.loops, arg_float(lua, 7),
                             arg_float(lua, 8), arg_int(lua, 9));

@@ -6,10 +6,11 @@
 // count and kinds of the arguments it reads first (its usage text), then its indices: a
 // player in 0..players-1, a joint in 0..19, a body in 0..20, a chat line in 0..lines-1, each
 // refused with its short message. A disk's slices and loops and a text drawn are held to
-// their bounds (script_args.h), and what they draw is spent from the script call's budget
-// (script_host.h) before it is drawn. A texture slot or a font outside its table draws
-// nothing; a texture name passes the plain-path check before it is loaded. Main thread only,
-// inside a script chunk or a hook call.
+// their bounds (script_args.h); the glyphs of a text, the quads of a disk and the window
+// pixels a 2D quad or disk may cover are spent from the script call's budget (script_host.h)
+// before they are drawn. A texture slot or a font outside its table draws nothing; a texture
+// name passes the plain-path check before it is loaded. Main thread only, inside a script
+// chunk or a hook call.
 #pragma once
 
 #include "script/script_api.h"

@@ -43,9 +43,11 @@ inline constexpr long SCRIPT_CALL_BUDGET = 2000000;
 // What the budget counts beside the script's own instructions, each as the instructions that
 // take as long.
 enum script_cost : long {
-    FUNCTION_CALL_COST = 1000, // any script function: a small quad drawn takes 18 us
+    FUNCTION_CALL_COST = 1000, // any script function: a quad of one pixel takes 12 us
     GLYPH_COST = 250,          // each byte of a text drawn: a glyph takes 4.8 us
     DISK_QUAD_COST = 15,       // each slice of each loop of a disk: 0.3 us
+    HUNDRED_PIXELS_COST = 3,   // each 100 pixels of the window a 2D quad or disk may cover:
+                               // a quad over a 960 x 540 window takes 248 us
 };
 
 // In a script function: takes count instructions from the budget of the running script call

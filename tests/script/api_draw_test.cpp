@@ -281,8 +281,9 @@ TEST_F(api_draw_test, EveryBoundedArgumentIsTakenAtItsBoundAndRefusedBeyondIt) {
     EXPECT_EQ(calls_of("draw_disk(1, 2, 3, 4, -5, 0, 0, 360, 0)"), "ring 1 2 3 4 -5 0 0 360 0");
 }
 
-// A call the game makes spends its budget on what it draws too: long texts and large disks
-// end it after a few draws, plain quads after some 2,000 calls.
+// A call the game makes spends its budget on what it draws too: long texts and disks of many
+// quads end it after a few draws, quads that fill the window after some 120, small quads
+// after some 2,000 calls.
 TEST_F(api_draw_test, DrawingSpendsTheBudgetOfTheCallByWhatItDraws) {
     struct row {
         const char *loop;
@@ -291,7 +292,14 @@ TEST_F(api_draw_test, DrawingSpendsTheBudgetOfTheCallByWhatItDraws) {
         {"local t = string.rep('a', 2048) for i = 1, 10000 do draw_text(t, 0, 0) end", 3, 3},
         {"for i = 1, 10000 do draw_disk(0, 0, 1, 2, 1024, 64, 0, 360, 0) end", 2, 2},
         {"for i = 1, 10000 do draw_quad(0, 0, 10, 10) end", 1900, 2000},
+        // A quad over the 960 x 540 window fills 5184 hundreds of pixels; so does a larger
+        // one, or a disk as wide.
+        {"for i = 1, 10000 do draw_quad(0, 0, 960, 540, 1) end", 115, 125},
+        {"for i = 1, 10000 do draw_quad(-1e9, -1e9, 2e9, 0/0) end", 115, 125},
+        {"for i = 1, 10000 do draw_disk(0, 0, 1, 1e9, 16, 1, 0, 360, 0) end", 115, 125},
     };
+    option_table[OPT_WIDTH].value = 960;
+    option_table[OPT_HEIGHT].value = 540;
     for (const row &r : rows) {
         calls.clear();
         ASSERT_EQ(luaL_loadstring(host->lua, r.loop), 0);
