@@ -1,19 +1,32 @@
 // The match frame against the bare physics frame of the same world, in the same run: the
 // default world with both fighters moving and in contact. For each of a few states in which
-// the fighters touch, the world is put into that state and one match frame (game_step) is
-// timed, then put into it again and one bare frame is timed (collide with a plain near
-// callback into the same contact group, with the same surfaces; step by the same step size;
-// empty the group). The counter "vs_bare" is the match frame's time over the bare frame's
-// (goal: at most 1.10); "step_us" and "bare_us" are the two per frame.
+// the fighters touch, the world is put back into that state and one match frame (game_step)
+// is timed, then put back again and one bare frame is timed: the game's own guarded physics
+// step (step_world: its near callback with every skip and surface the match has, the step,
+// the emptied contact group), with no replay records, no damage pass, no hooks or sounds;
+// the contact records its near callback takes are dropped unread. The counter "vs_bare" is
+// the match frame's time over the bare frame's (goal: at most 1.05); "step_us" and "bare_us"
+// are the two per frame.
+//
+// Putting the world back means the whole match state the frame reads: the match reset
+// (grips, blood, counters), the fighters placed in their stance with their hinges attached
+// there as at the match's start, then every body's recorded state, the turn's motors and
+// the turn running. Both frames then solve the same constraints; the benchmark checks that
+// a frame timed from a state gives the same bodies whatever frame ran before it.
 //
 // The ghost preview the same way: from each contact state both fighters are copied into
 // their ghosts, and one preview frame (ghost_step) is timed against the bare frame of the
-// ghosts' space, copied afresh ("vs_bare", goal: at most 1.10); and one frame of the stored
-// path (ghost_playback_step) against that bare frame ("vs_bare", goal: at most 0.1).
+// ghosts' space (step_world of that space), copied afresh ("vs_bare", goal: at most 1.10);
+// and one frame of the stored path (ghost_playback_step) against that bare frame
+// ("vs_bare", goal: at most 0.1).
+//
+// Each of these three ratios is a figure (bench_figures.h), printed at the end as its min /
+// median / max over the repetitions.
 //
 // Also: the match frame with all 256 blood drops in flight against the same frame with none
 // ("vs_none"), a whole turn of 10 frames without the ghost preview, and a new_game that
 // rebuilds the world.
+#include "bench_figures.h"
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/match/game_step.h"
@@ -57,37 +70,15 @@ void restore_bodies(const headless_frame &saved) {
     }
 }
 
-// The bare frame's near callback: the contact points of a pair with the surface the match
-// gives that pair (so both frames simulate the same world), the joined bodies left out;
-// no grips, records or damage.
-void plain_near_callback(void *, dGeomID g1, dGeomID g2) {
-    dBodyID b1 = dGeomGetBody(g1), b2 = dGeomGetBody(g2);
-    if (b1 && b2 && dAreConnectedExcluding(b1, b2, dJointTypeContact)) return;
-    dContact contacts[CONTACT_POINTS_MAX];
-    int n = dCollide(g1, g2, CONTACT_POINTS_MAX, &contacts[0].geom, sizeof(dContact));
-    if (n <= 0) return;
-    dSurfaceParameters surface =
-        contact_surface(static_cast<const geom_info *>(dGeomGetData(g1)), b1 != nullptr,
-                        static_cast<const geom_info *>(dGeomGetData(g2)), b2 != nullptr);
-    for (int i = 0; i < n; ++i) {
-        contacts[i].surface = surface;
-        dJointID joint = dJointCreateContact(get_world(), get_contact_group(), &contacts[i]);
-        dJointAttach(joint, b1, b2);
-    }
-}
-
-void bare_frame_of(dSpaceID space) {
-    dSpaceCollide(space, nullptr, plain_near_callback);
-    dWorldStep(get_world(), STEP_SIZE);
-    dJointGroupEmpty(get_contact_group());
-}
-
+// The bare frames: the game's guarded physics step of a space, its contact records dropped.
 void bare_frame() {
-    bare_frame_of(get_fighter_space());
+    step_world(get_fighter_space());
+    clear_contact_records();
 }
 
 void bare_ghost_frame() {
-    bare_frame_of(get_ghost_space());
+    step_world(get_ghost_space());
+    clear_contact_records();
 }
 
 // Counts the geom pairs of two different fighters that touch.
@@ -141,14 +132,29 @@ std::vector<headless_frame> contact_states(int count) {
     return states;
 }
 
-// Back to the contact state: the same bodies, joints, motors and counters.
+// Back to the contact state: the same bodies, hinges, joints, motors and counters. The
+// hinges take their rest angles and anchors from the pose they are attached in, so they are
+// attached in the stance, as the match attached them, before the bodies take the state.
 void rewind_to(const headless_frame &state) {
-    reset_match(1);
-    reset_players();
+    reset_match(0);
     restore_bodies(state);
     queue_moves();
     apply_queued_joint_states();
     start_next_turn(1 << 30);
+}
+
+// True when a frame timed from a state gives the same bodies after another frame ran from
+// it first: the rewind leaves nothing of the frame before.
+bool rewinds_whole(const headless_frame &state) {
+    rewind_to(state);
+    bare_frame();
+    const headless_frame once = headless_snapshot();
+    rewind_to(state);
+    game_step(0);
+    rewind_to(state);
+    bare_frame();
+    const headless_frame again = headless_snapshot();
+    return std::memcmp(once.bodies, again.bodies, sizeof once.bodies) == 0;
 }
 
 template <class Work> double seconds_of(Work work) {
@@ -170,6 +176,10 @@ void report_ratio(benchmark::State &state, double frames, double timed, double r
 // Each frame pair starts from the same state, so both frames meet the same contacts.
 void bm_match_frame_vs_bare(benchmark::State &state) {
     const std::vector<headless_frame> starts = contact_states(contact_state_count);
+    if (!rewinds_whole(starts[0])) {
+        state.SkipWithError("a frame from a contact state depends on the frame before it");
+        return;
+    }
     double contacts = 0;
     for (const headless_frame &start : starts) {
         rewind_to(start);
@@ -303,9 +313,33 @@ void bm_new_game_rebuild(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(bm_match_frame_vs_bare)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_ghost_frame_vs_bare)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_ghost_playback_vs_bare)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_match_frame_vs_bare)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(repeat_as_figure);
+BENCHMARK(bm_ghost_frame_vs_bare)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(repeat_as_figure);
+BENCHMARK(bm_ghost_playback_vs_bare)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(repeat_as_figure);
 BENCHMARK(bm_match_frame_with_blood_vs_none)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_turn_of_10_frames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_new_game_rebuild)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+const bench_figure figures[] = {
+    {"bm_match_frame_vs_bare", "vs_bare", "match frame / the game's bare physics step", 1.05},
+    {"bm_ghost_frame_vs_bare", "vs_bare", "ghost preview frame / bare step of the ghosts", 1.10},
+    {"bm_ghost_playback_vs_bare", "vs_bare", "stored ghost path frame / bare step of the ghosts",
+     0.1},
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    return run_figure_benchmarks(argc, argv, figures);
+}

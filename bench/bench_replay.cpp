@@ -5,11 +5,16 @@
 // fighters: the largest file and the most playback work per frame. Gripping is off, so a
 // frame's physics depends only on the bodies' state.
 //
-// bm_load_replay: one load_replay of the file; "load_ms" per load (goal: at most 50).
+// bm_load_replay_vs_read: one load_replay of the file against a plain read of the same file
+// into memory (open, its size, one read into a buffer of that size), timed side by side in
+// each iteration; "load_ms" and "read_ms" per load, "vs_read" their ratio (goal: at most 3).
 // bm_playback_vs_bare: the whole replay played by game_step in replay mode. Before each
 // frame the state is kept, the physics step alone (step_world: collide, step, empty the
 // contact group) is timed from it, and the state is put back before the game step is timed.
 // "frame_us" and "bare_us" per frame; "vs_bare" is their ratio (goal: at most 1.10).
+// Both ratios are figures (bench_figures.h), printed at the end as their min / median / max
+// over the repetitions.
+#include "bench_figures.h"
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/match/game_step.h"
@@ -28,8 +33,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -73,13 +81,33 @@ template <class Work> double seconds_of(Work work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void bm_load_replay(benchmark::State &state) {
+// The plain read: the whole file into a buffer of its size; the bytes read.
+size_t read_plainly(const char *path) {
+    int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    if (descriptor < 0 || fstat(descriptor, &status) != 0) std::abort();
+    std::vector<unsigned char> bytes(size_t(status.st_size));
+    size_t got = 0;
+    for (ssize_t n = 1; got < bytes.size() && n > 0; got += size_t(n > 0 ? n : 0))
+        n = read(descriptor, bytes.data() + got, bytes.size() - got);
+    close(descriptor);
+    benchmark::DoNotOptimize(bytes.data());
+    return got;
+}
+
+void bm_load_replay_vs_read(benchmark::State &state) {
     const std::string &path = replay_file();
-    double total = 0;
-    for (auto _ : state) total += seconds_of([&] { load_replay(path.c_str()); });
+    double load_total = 0, read_total = 0;
+    for (auto _ : state) {
+        read_total += seconds_of([&] { benchmark::DoNotOptimize(read_plainly(path.c_str())); });
+        load_total += seconds_of([&] { load_replay(path.c_str()); });
+    }
     if (get_game_state()->recorded_frames != REPLAY_FRAME_COUNT)
         state.SkipWithError("the replay did not load whole");
-    state.counters["load_ms"] = total / double(state.iterations()) * 1e3;
+    const double loads = double(state.iterations());
+    state.counters["load_ms"] = load_total / loads * 1e3;
+    state.counters["read_ms"] = read_total / loads * 1e3;
+    state.counters["vs_read"] = load_total / read_total;
 }
 
 void put_back(const headless_frame &saved) {
@@ -122,5 +150,21 @@ void bm_playback_vs_bare(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(bm_load_replay)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_playback_vs_bare)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_load_replay_vs_read)->Unit(benchmark::kMillisecond)->Apply(repeat_as_figure);
+BENCHMARK(bm_playback_vs_bare)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(repeat_as_figure);
+
+namespace {
+
+const bench_figure figures[] = {
+    {"bm_load_replay_vs_read", "vs_read", "replay load / plain read of the file", 3},
+    {"bm_playback_vs_bare", "vs_bare", "replay playback frame / bare physics step", 1.10},
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    return run_figure_benchmarks(argc, argv, figures);
+}
