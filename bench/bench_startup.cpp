@@ -1,11 +1,16 @@
 // Start-up of the real program: the time from its start to the first swapped frame (goal:
 // at most 0.5 s with shaders off, the default; at most 1.5 s with "-shaders 1") and its peak
-// resident memory at that frame. The baseline, measured the same way in the same run, is a
-// bare window: this program opening the window through init_sdl and swapping one cleared
-// frame. The starts keep Mesa's shader cache (in the bench's own home, so the first start of
-// each kind fills it), as a player's would. The shader start's share is shown apart: compiling and
-// linking the 63 programs, and building the meshes, each timed in this process in a window of its
-// own.
+// resident memory at that frame, against two baselines measured the same way in the same run:
+// the bare window (bare_window, SDL's video and an OpenGL window, one cleared frame: the floor
+// of any start; goals: the program at most 2 x its time and 1.8 x its peak memory) and the
+// window layer's window (this program opening the window through init_sdl, which also opens
+// the audio device and asks for multisampling, and swapping one cleared frame). The kinds of
+// start take turns, and each ratio is taken between the starts of one turn: printed as min /
+// median / max over RUNS turns. One uncounted start of each kind comes first: the starts keep
+// Mesa's shader cache (in the bench's own home), and that first start fills it, so the counted
+// ones find it as a player's later starts do. The shader start's share is shown apart:
+// compiling and linking the 63 programs, and building the meshes, each timed in this process
+// in a window of its own.
 //
 // Each run starts the program in a fresh directory of its own under $TMPDIR or /tmp (the
 // binary copied there, the data tree linked beside it, no settings file) with
@@ -13,11 +18,12 @@
 // with SIGTERM, so the program itself needs no switch for this. Needs a display (the bench
 // target runs it under xvfb-run).
 //
-// The program and the probe must exist before anything starts. Each start has a time limit
-// (30 s unless given): a start that has not ended by then -- a probe that did not load, a
-// program that never swaps -- is killed with whatever it started, and the bench fails.
+// The program, the probe and the bare window must exist before anything starts. Each start
+// has a time limit (30 s unless given): a start that has not ended by then -- a probe that did
+// not load, a program that never swaps -- is killed with whatever it started, and the bench
+// fails.
 //
-//   bench_startup <mulkevan> <first_frame_probe.so> [<seconds a start may take>]
+//   bench_startup <mulkevan> <first_frame_probe.so> <bare_window> [<seconds a start may take>]
 #include "platform/options.h"
 #include "platform/window/window.h"
 #include "render/shader/meshes.h"
@@ -48,6 +54,8 @@ namespace {
 constexpr int RUNS = 5;
 constexpr double GOAL_MS = 500;
 constexpr double SHADER_GOAL_MS = 1500;
+constexpr double BARE_TIME_GOAL = 2;     // the program's time over the bare window's
+constexpr double BARE_MEMORY_GOAL = 1.8; // its peak memory over the bare window's
 constexpr int DEFAULT_START_LIMIT_S = 30;
 constexpr int POLL_MS = 10;
 
@@ -56,8 +64,8 @@ struct sample {
     long peak_kb;
 };
 
-// The bare window: the window layer's start, one cleared frame, then the quit event.
-int bare_window() {
+// The window layer's window: its start, one cleared frame, then the quit event.
+int layer_window() {
     init_sdl(960, 540);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapBuffers();
@@ -175,41 +183,110 @@ bool measure(const fs::path &dir, const std::vector<std::string> &command, const
     return static_cast<bool>(in >> out->ms >> out->peak_kb);
 }
 
-sample median(std::vector<sample> samples) {
-    auto middle = samples.begin() + samples.size() / 2;
-    std::nth_element(samples.begin(), middle, samples.end(),
-                     [](const sample &a, const sample &b) { return a.ms < b.ms; });
-    sample m = *middle;
-    std::nth_element(samples.begin(), middle, samples.end(),
-                     [](const sample &a, const sample &b) { return a.peak_kb < b.peak_kb; });
-    m.peak_kb = middle->peak_kb;
-    return m;
+// The kinds of start, in the order each turn runs them.
+enum start_kind { START_BARE, START_LAYER, START_GAME, START_SHADED, START_KINDS };
+
+// RUNS counted starts of each kind, the kinds taking turns, after one uncounted start of each.
+bool measure_turns(const fs::path &dir, const std::vector<std::string> (&commands)[START_KINDS],
+                   const std::string &probe, int limit_s, std::vector<sample> (&out)[START_KINDS]) {
+    for (int turn = -1; turn < RUNS; ++turn) {
+        for (int kind = 0; kind < START_KINDS; ++kind) {
+            sample s;
+            if (!measure(dir, commands[kind], probe, limit_s, &s)) return false;
+            if (turn >= 0) out[kind].push_back(s);
+        }
+    }
+    return true;
 }
 
-bool measure_runs(const fs::path &dir, const std::vector<std::string> &command,
-                  const std::string &probe, int limit_s, sample *out) {
-    std::vector<sample> samples;
-    for (int run = 0; run < RUNS; ++run) {
-        sample s;
-        if (!measure(dir, command, probe, limit_s, &s)) return false;
-        samples.push_back(s);
+struct spread {
+    double min, median, max;
+};
+
+spread spread_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {values.front(), median, values.back()};
+}
+
+// The spread of a value of each start, or of its ratio to the same turn's start of another
+// kind.
+spread spread_of(const std::vector<sample> &starts, double (*value)(const sample &),
+                 const std::vector<sample> *over = nullptr) {
+    std::vector<double> values;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const double v = value(starts[i]);
+        values.push_back(!over ? v : value((*over)[i]) > 0 ? v / value((*over)[i]) : 0.0);
     }
-    *out = median(samples);
-    return true;
+    return spread_of(values);
+}
+
+double ms_of(const sample &s) {
+    return s.ms;
+}
+
+double mb_of(const sample &s) {
+    return s.peak_kb / 1024.0;
+}
+
+void print_spread(const char *what, spread s, const char *unit) {
+    std::printf("%-48s %7.1f / %7.1f / %7.1f%s", what, s.min, s.median, s.max, unit);
+}
+
+void print_goal(double goal, double median, const char *unit) {
+    std::printf("  (goal: median <= %g%s, %s)\n", goal, unit, median <= goal ? "met" : "NOT met");
+}
+
+void print_ratio(const char *what, spread s) {
+    std::printf("%-48s %7.2f / %7.2f / %7.2f", what, s.min, s.median, s.max);
+}
+
+void print_starts(const std::vector<sample> (&starts)[START_KINDS]) {
+    const std::vector<sample> &bare = starts[START_BARE], &layer = starts[START_LAYER];
+    const std::vector<sample> &game = starts[START_GAME], &shaded = starts[START_SHADED];
+    std::printf("== bench_startup (min / median / max of %d starts of each kind, shaders off "
+                "unless said)\n",
+                RUNS);
+    const spread game_ms = spread_of(game, ms_of);
+    print_spread("start to first swapped frame:", game_ms, " ms");
+    print_goal(GOAL_MS, game_ms.median, " ms");
+    print_spread("bare window to first swap:", spread_of(bare, ms_of), " ms\n");
+    const spread over_bare = spread_of(game, ms_of, &bare);
+    print_ratio("  program / bare window:", over_bare);
+    print_goal(BARE_TIME_GOAL, over_bare.median, "");
+    print_spread("window layer's window (init_sdl) to first swap:", spread_of(layer, ms_of),
+                 " ms\n");
+    print_ratio("  program / window layer's window:", spread_of(game, ms_of, &layer));
+    std::printf("\n");
+    print_spread("peak resident memory at frame 1:", spread_of(game, mb_of), " MB\n");
+    print_spread("  bare window's:", spread_of(bare, mb_of), " MB\n");
+    const spread memory_over_bare = spread_of(game, mb_of, &bare);
+    print_ratio("  program / bare window:", memory_over_bare);
+    print_goal(BARE_MEMORY_GOAL, memory_over_bare.median, "");
+    print_spread("  window layer's window's:", spread_of(layer, mb_of), " MB\n");
+    print_ratio("  program / window layer's window:", spread_of(game, mb_of, &layer));
+    std::printf("\n== with \"-shaders 1\"\n");
+    const spread shaded_ms = spread_of(shaded, ms_of);
+    print_spread("start to first swapped frame:", shaded_ms, " ms");
+    print_goal(SHADER_GOAL_MS, shaded_ms.median, " ms");
+    print_ratio("  shaders / fixed-function:", spread_of(shaded, ms_of, &game));
+    std::printf("\n");
+    print_spread("peak resident memory at frame 1:", spread_of(shaded, mb_of), " MB\n");
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 2 && !std::strcmp(argv[1], "--bare")) return bare_window();
-    int limit_s = argc == 4 ? std::atoi(argv[3]) : DEFAULT_START_LIMIT_S;
-    if ((argc != 3 && argc != 4) || limit_s < 1) {
+    if (argc == 2 && !std::strcmp(argv[1], "--layer-window")) return layer_window();
+    int limit_s = argc == 5 ? std::atoi(argv[4]) : DEFAULT_START_LIMIT_S;
+    if ((argc != 4 && argc != 5) || limit_s < 1) {
         std::fprintf(stderr, "usage: bench_startup <mulkevan> <first_frame_probe.so> "
-                             "[<seconds a start may take>]\n");
+                             "<bare_window> [<seconds a start may take>]\n");
         return 2;
     }
-    // Without its probe a start would never be stopped; without the program nothing runs.
-    for (const char *path : {argv[1], argv[2]}) {
+    // Without its probe a start would never be stopped; without the programs nothing runs.
+    for (const char *path : {argv[1], argv[2], argv[3]}) {
         std::error_code error;
         if (!fs::is_regular_file(path, error) || access(path, R_OK) != 0) {
             std::fprintf(stderr, "bench_startup: no readable file %s\n", path);
@@ -218,6 +295,7 @@ int main(int argc, char **argv) {
     }
     fs::path program = fs::absolute(argv[1]);
     std::string probe = fs::absolute(argv[2]).string();
+    std::string bare = fs::absolute(argv[3]).string();
     std::string self = fs::absolute(fs::read_symlink("/proc/self/exe")).string();
 
     const char *tmp = std::getenv("TMPDIR");
@@ -236,38 +314,20 @@ int main(int argc, char **argv) {
          fs::directory_iterator(program.parent_path() / "data", no_data))
         fs::create_symlink(entry.path(), dir / "data" / entry.path().filename());
 
-    sample bare{};
-    sample game{};
-    sample shaded{};
     std::string mulkevan = (dir / "mulkevan").string();
-    bool ok = measure_runs(dir, {self, "--bare"}, probe, limit_s, &bare) &&
-              measure_runs(dir, {mulkevan}, probe, limit_s, &game) &&
-              measure_runs(dir, {mulkevan, "-shaders", "1"}, probe, limit_s, &shaded);
-    if (!ok) return 1; // the directory is kept for a look
+    const std::vector<std::string> commands[START_KINDS] = {
+        {bare}, {self, "--layer-window"}, {mulkevan}, {mulkevan, "-shaders", "1"}};
+    std::vector<sample> starts[START_KINDS];
+    if (!measure_turns(dir, commands, probe, limit_s, starts)) return 1; // the directory stays
     fs::remove_all(dir);
     double compile_ms = 0, mesh_ms = 0;
     if (!measure_shader_parts(&compile_ms, &mesh_ms)) {
         std::fputs("bench_startup: the shader programs could not be made\n", stderr);
         return 1;
     }
-
-    std::printf("== bench_startup (median of %d starts, shaders off)\n", RUNS);
-    std::printf("start to first swapped frame:   %7.1f ms  (goal <= %.0f ms: %s)\n", game.ms,
-                GOAL_MS, game.ms <= GOAL_MS ? "met" : "NOT met");
-    std::printf("bare window to first swap:      %7.1f ms  (program / bare: %.2f)\n", bare.ms,
-                bare.ms > 0 ? game.ms / bare.ms : 0.0);
-    std::printf("peak resident memory at frame 1: %6.1f MB  (bare window: %.1f MB, "
-                "the program's own: %.1f MB)\n",
-                game.peak_kb / 1024.0, bare.peak_kb / 1024.0,
-                (game.peak_kb - bare.peak_kb) / 1024.0);
-    std::printf("== with \"-shaders 1\"\n");
-    std::printf("start to first swapped frame:   %7.1f ms  (goal <= %.0f ms: %s; "
-                "shaders / fixed-function: %.2f)\n",
-                shaded.ms, SHADER_GOAL_MS, shaded.ms <= SHADER_GOAL_MS ? "met" : "NOT met",
-                game.ms > 0 ? shaded.ms / game.ms : 0.0);
+    print_starts(starts);
     std::printf("  of which compiling the 63 programs: %.1f ms (no shader cache), "
-                "building the meshes: %.1f ms\n",
+                "building the meshes: %.1f ms (medians)\n",
                 compile_ms, mesh_ms);
-    std::printf("peak resident memory at frame 1: %6.1f MB\n", shaded.peak_kb / 1024.0);
     return 0;
 }
