@@ -13,11 +13,9 @@ namespace {
 
 // The left fighter's joints at the start: held, lit orange (8-bit pixels, matched within 8%).
 const char *const HELD_JOINT = "rgb(194,70,10)";
-// The selected joint's words, one line above the status line, the status line with its hint
-// in the text colour, and the match timer.
+// The selected joint's words, one line above the status line (game_road.sh's hint_shown
+// looks there), and the match timer.
 const char *const WORDS = "600x24+180+480";
-const char *const STATUS = "600x34+180+500";
-const char *const TEXT = "rgb(3,3,3)";
 const char *const TIMER = "160x60+400+0";
 
 // The numbers of the first line of the FRAME 0 block that starts with keyword, or an empty
@@ -44,18 +42,16 @@ std::vector<int> first_turn_line(const std::string &replay, const std::string &k
 TEST(ControlsRoad, AJointClickedAndKeyedByHandIsTheTurnTheReplayCarries) {
     ASSERT_EQ(make_game_directory_with_mod("short.mkm", SHORT_MATCH_MOD), 0);
     // joint_at IMAGE: a pixel well inside one of the held joints' spheres, "x y"; differ A B
-    // REGION: the region changed between the two shots; hint_shown IMAGE: the status line
-    // asks for the next move.
+    // REGION: the region changed between the two shots; hint_shown IMAGE (game_road.sh): the
+    // status line asks for the next move.
     write_file("road.sh", game_road_helpers() + "held='" + HELD_JOINT + "' words=" + WORDS +
-                              " timer=" + TIMER + " status_region=" + STATUS + " text='" + TEXT +
-                              "'\n" + R"SH(
+                              " timer=" + TIMER + "\n" + R"SH(
 joint_at() {
     convert "$1" -fuzz 8% -fill black +opaque "$held" -fill white -opaque "$held" \
         -morphology Erode Disk:3 -depth 8 txt:- |
         awk -F'[,: ]+' '/#FFFFFF/ { print $1, $2; exit }'
 }
 differ() { [ "$(changed "$1" "$2" "$3")" -gt 30 ]; }
-hint_shown() { [ "$(count "$1" "$status_region" "$text")" -gt 200 ]; }
 key() { xdotool windowfocus --sync "$id" key --window "$id" "$1"; }
 start_game -antialiasing 0 short.mkm
 if wait_for_window && leave_login; then

@@ -31,10 +31,9 @@ const char *const CENTRE = "240x60+360+290";
 TEST(HudRoad, AMatchInProgressAndItsEndShowTheirTexts) {
     int status = -1;
     ASSERT_EQ(make_game_directory_with_mod("short.mkm", SHORT_MATCH_MOD), 0);
-    write_file("road.sh", game_road_helpers() + "status_region=" + STATUS + " timer=" + TIMER +
-                              " centre=" + CENTRE + " text='" + TEXT + "' orange='" + ORANGE +
-                              "'\n" + R"SH(
-hint_shown() { [ "$(count "$1" "$status_region" "$text")" -gt 200 ]; }
+    // hint_shown (game_road.sh) looks for the status line's text in STATUS.
+    write_file("road.sh", game_road_helpers() + "timer=" + TIMER + " centre=" + CENTRE +
+                              " orange='" + ORANGE + "'\n" + R"SH(
 start_game -antialiasing 0 short.mkm
 if wait_for_window && leave_login; then
     wait_until 'shot start.png && hint_shown start.png'

@@ -26,19 +26,10 @@ long dark_pixels(const std::string &image, const std::string &region) {
 TEST(MenuRoad, FromTheLoginThroughTheMainMenuToAMatchAndOut) {
     ASSERT_EQ(make_game_directory(), 0);
     int status = -1;
-    // The main menu at 960 x 540: a 350 x 450 container centred at (305, 45), its rows from
-    // (375, 245) 40 pixels apart ("Free Play" the first, "Quit" the sixth), their labels in
-    // white from x 420. The login screen's container is centred on the window.
+    // The main menu at 960 x 540 as game_road.sh places it: its rows from (375, 245) 40 pixels
+    // apart ("Free Play" the first, "Quit" the sixth), their labels in white from x 420. The
+    // login screen's container is centred on the window.
     write_file("road.sh", game_road_helpers() + R"road(
-# The pure white pixels among the menu's labels in a picture taken now: thousands while the
-# main menu shows, a few where the fight scene has a highlight.
-white_labels() {
-    import -window "$id" now.png &&
-        convert now.png -crop 220x240+410+245 +repage -fill black +opaque white \
-            -format '%[fx:round(mean*w*h)]' info:
-}
-menu_shown() { [ "$(white_labels)" -gt 2000 ]; }
-menu_gone() { [ "$(white_labels)" -lt 500 ]; }
 start_game -antialiasing 0
 if wait_for_window; then
     import -window "$id" login.png

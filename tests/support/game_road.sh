@@ -14,12 +14,27 @@
 # leave_login       a first start (no stored login) shows the login screen over an empty
 #                   backdrop: presses Escape there and waits until the fight scene is drawn
 #                   (the window's bottom-left corner shows the floor, not the white backdrop).
+# menu_labels       prints the pure white pixels among the main menu's labels in a screenshot
+#                   of the window taken now (now.png): thousands while the main menu shows, a
+#                   few where the fight scene has a highlight.
+# menu_shown        whether the main menu shows now (a screenshot taken, see menu_labels).
+# menu_gone         whether it is gone now.
+# hint_shown I      whether image I shows the HUD's status line asking for the next move
+#                   ("Hit SPACE when ready with move": over 200 pixels of the HUD's text
+#                   colour in the line 30 pixels above the bottom).
+# start_free_play   from the fight scene, as a player starts a match: Escape opens the main
+#                   menu, a click on its "Free Play" row starts a match; waits until the menu
+#                   is gone and the match asks for the first move. Status 0 then.
 # stop_game         ends the game with SIGTERM, waits for it and writes its exit status to
 #                   status.txt.
 # shot NAME         takes a screenshot of the window ($id) into NAME.
 # count I R C [F]   prints how many pixels of region R (WxH+X+Y) of image I have colour C
 #                   (within F percent, 12 when not given).
 # changed A B R     prints how many pixels of region R differ between images A and B.
+#
+# The regions are those of the window at 960 x 540: the main menu is a 350 x 450 container
+# centred at (305, 45), its rows from (375, 245) 40 pixels apart ("Free Play" the first,
+# "Quit" the sixth), their labels in white from x 420.
 
 start_game() {
     XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy ./mulkevan "$@" \
@@ -55,6 +70,25 @@ scene_drawn() {
 leave_login() {
     xdotool windowfocus --sync "$id" key --window "$id" Escape
     wait_until scene_drawn
+}
+
+menu_labels() {
+    import -window "$id" now.png &&
+        convert now.png -crop 220x240+410+245 +repage -fill black +opaque white \
+            -format '%[fx:round(mean*w*h)]' info:
+}
+menu_shown() { [ "$(menu_labels)" -gt 2000 ]; }
+menu_gone() { [ "$(menu_labels)" -lt 500 ]; }
+
+hint_shown() { [ "$(count "$1" 600x34+180+500 'rgb(3,3,3)')" -gt 200 ]; }
+
+start_free_play() {
+    # The pointer away from the rows, so that none of them shows hovered.
+    xdotool mousemove --window "$id" 900 20
+    xdotool key --window "$id" Escape
+    wait_until menu_shown || return 1
+    xdotool mousemove --window "$id" 450 264 sleep 0.3 click 1
+    wait_until menu_gone && wait_until 'shot hint.png && hint_shown hint.png'
 }
 
 stop_game() {
