@@ -1,6 +1,8 @@
 // Readers of blank-separated number lists (match-line payloads, customisation files) and the
-// writer of integer lists. Numbers are read in the "C" numeric locale with strtol (base 10)
-// or strtod/strtof, which skip leading white space.
+// writer of integer lists. Numbers are read in the "C" numeric locale with strtol (base 10),
+// and reals as strtod/strtof read them, to the bit and to the character where they stop: a
+// plain decimal (the replays' "%f" and "%.8f") through a reader several times as fast, any
+// other form (a plus sign, "0x", "inf", "nan", a value beyond the range) by the C reader.
 //
 // The list readers stop at the end of the text, at a CR or LF met between numbers, or when
 // count elements or groups are filled; a null or empty text reads nothing. A character that

@@ -4,7 +4,10 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,81 @@ TEST(ParseReals, ListsAndGroups) {
     EXPECT_EQ(tail[0], 1.0);
     EXPECT_EQ(tail[1], 0.0);
     EXPECT_EQ(tail[2], 0.0);
+}
+
+namespace {
+
+// A real read from text by parse_doubles_n and by next_float_token matches what strtod and
+// strtof make of it: the same bits (the same NaN too) and the same end.
+void expect_read_as_c_reads(const std::string &text) {
+    const char *t = text.c_str();
+    const char *p = t;
+    while (*p && std::strchr(" \t\n\v\f\r", *p)) ++p;
+    double want = -1, got = -1;
+    const char *want_rest = t;
+    if (*p) {
+        char *end;
+        want = std::strtod(p, &end);
+        if (end != p) want_rest = end;
+    }
+    const char *rest = parse_doubles_n(t, 1, &got);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "[" << text << "] " << got << " " << want;
+    EXPECT_EQ(rest, want_rest) << "[" << text << "]";
+
+    // The token reader reads a word: after blanks and tabs, up to the next white space.
+    const char *word = t;
+    while (*word == ' ' || *word == '\t') ++word;
+    char *end = const_cast<char *>(word);
+    float want_float = -1, got_float = -1;
+    if (*word && !std::strchr(" \t\n\v\f\r", *word)) want_float = std::strtof(word, &end);
+    if (end == word) want_float = -1; // nothing read: the value is left as it was
+    int error = 0;
+    next_float_token(t, &got_float, &error);
+    EXPECT_EQ(error, end == word ? 1 : 0) << "[" << text << "]";
+    EXPECT_EQ(std::memcmp(&got_float, &want_float, sizeof got_float), 0) << "[" << text << "]";
+}
+
+} // namespace
+
+TEST(ParseReals, ReadAsTheCReadersReadThem) {
+    const std::string forms[] = {
+        // The replay writer's own forms, and short decimals around them.
+        "1.00000000", "0.40000004", "-0.34999999", "0.000000", "-0.000000", "123456.789012", "-.5",
+        ".5", "1.", "-1.", "00001.5", "9007199254740992", "9007199254740993", "0.9007199254740993",
+        "1234567890123456789", "12345678901234567890", "1.000000000000000000001",
+        "0.0000000000000000000001", "0.00000000000000000000001", "7 8", "\t-2.5x",
+        // Exponents, many digits, the edges of the range.
+        "1e5", "1E+5", "1e-5", "1e", "1e+", "1.5e3e2", "1e23", "8.589973e9", "4.9e-324",
+        "2.4703282292062327e-324", "2.4703282292062328e-324", "2.2250738585072011e-308",
+        "1.7976931348623157e308", "1.7976931348623159e308", "1e400", "-1e400", "1e-400", "-1e-400",
+        "3.4028235e38", "3.4028236e38", "1.4e-45", "1e-46",
+        "0.1000000000000000055511151231257827021181583404541015625", "1" + std::string(400, '0'),
+        "0." + std::string(400, '0') + "1", "1." + std::string(800, '9'),
+        // What only the C readers take: a plus sign, hexadecimal, infinities and NaNs.
+        "+1.5", "0x1p-3", "0X10", "-0x1.8p1", "0x", "inf", "-inf", "infinity", "INF", "nan",
+        "NaN(123)", "-nan",
+        // Not numbers, or numbers cut short.
+        ".", "-", "+", "--1", "+-1", ".e5", "e5", "x", "1,5", "", " ", "\n5", "\v3.5"};
+    for (const std::string &form : forms) expect_read_as_c_reads(form);
+
+    // Texts of number characters at random, and printed reals in several forms.
+    std::mt19937 random(37);
+    const char *pieces[] = {"0",  "1",   "5",    "9",    ".",   "-",        "+", "e",
+                            "E",  "x",   "p",    "n",    "a",   "i",        "f", " ",
+                            "\t", "e-3", "e+30", "e400", "inf", "000000000"};
+    const char *printed[] = {"%f", "%.8f", "%.17g", "%.3g", "%.25e"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        if (i % 2) {
+            for (int n = 1 + int(random() % 12); n > 0; --n) text += pieces[random() % 22];
+        } else {
+            char buffer[64];
+            const double value = std::ldexp(double(random()), int(random() % 400) - 200);
+            std::snprintf(buffer, sizeof buffer, printed[random() % 5], i % 4 ? value : -value);
+            text = buffer;
+        }
+        expect_read_as_c_reads(text);
+    }
 }
 
 TEST(ParseDoublesN, ReadsAcrossLineEnds) {
