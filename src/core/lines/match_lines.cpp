@@ -135,8 +135,10 @@ int accept_line(match_line_state *, int, char *) {
 
 int find_cmd_keyword(const char *keyword) {
     if (!keyword) return -1;
-    for (int row = 0; cmd_keyword_table[row].keyword; ++row)
-        if (std::strcmp(cmd_keyword_table[row].keyword, keyword) == 0) return row;
+    for (int row = 0; cmd_keyword_table[row].keyword; ++row) {
+        const char *candidate = cmd_keyword_table[row].keyword;
+        if (candidate[0] == keyword[0] && std::strcmp(candidate, keyword) == 0) return row;
+    }
     return -1;
 }
 

@@ -7,7 +7,9 @@
 #include "platform/paths.h"
 #include "platform/string_util.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -20,7 +22,26 @@ namespace {
 // replay, and is refused before it is read into memory.
 constexpr long REPLAY_MAX_BYTES = 64L << 20;
 
+// Room is added in chunks of this while a file grows as it is read.
+constexpr size_t READ_CHUNK = 65536;
+
 enum read_result { READ_OK = 0, READ_FAILED = 1, READ_TOO_LARGE = 2 };
+
+// The file's bytes, read into room for the size it had when opened (one byte more shows a
+// file that grew meanwhile, which is then read on in chunks), up to REPLAY_MAX_BYTES.
+read_result read_all(FILE *file, off_t size, std::vector<unsigned char> &bytes) {
+    if (size > REPLAY_MAX_BYTES) return READ_TOO_LARGE;
+    bytes.resize(size_t(size) + 1);
+    size_t got = 0;
+    for (size_t n; (n = std::fread(bytes.data() + got, 1, bytes.size() - got, file)) > 0;) {
+        got += n;
+        if (got < bytes.size()) continue;
+        if (got > size_t(REPLAY_MAX_BYTES)) return READ_TOO_LARGE;
+        bytes.resize(std::min(bytes.size() + READ_CHUNK, size_t(REPLAY_MAX_BYTES) + 1));
+    }
+    bytes.resize(got);
+    return std::ferror(file) ? READ_FAILED : READ_OK;
+}
 
 // The whole file into bytes. Only a regular file is read: the open does not wait (a FIFO
 // would wait for a writer) and the check looks at what was opened, so a file swapped for
@@ -38,19 +59,15 @@ read_result read_whole_file(const char *path, std::vector<unsigned char> &bytes)
         close(descriptor);
         return READ_FAILED;
     }
-    unsigned char chunk[65536];
-    size_t got;
-    read_result result = READ_OK;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (bytes.size() + got > size_t(REPLAY_MAX_BYTES)) {
-            result = READ_TOO_LARGE;
-            break;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (result == READ_OK && std::ferror(file)) result = READ_FAILED;
+    read_result result = read_all(file, status.st_size, bytes);
     std::fclose(file);
     return result;
+}
+
+// The bytes before the first c among the size at bytes (all of them when none is c).
+size_t span_before(const unsigned char *bytes, unsigned char c, size_t size) {
+    const void *found = std::memchr(bytes, c, size);
+    return found ? size_t(static_cast<const unsigned char *>(found) - bytes) : size;
 }
 
 // Feeds the bytes to the interpreter; stops at the first damage, which it reports.
@@ -79,8 +96,8 @@ void read_replay_bytes(const char *path, const unsigned char *bytes, size_t size
             pos += block;
             continue;
         }
-        size_t end = 0;
-        while (end < left && at[end] != '\n' && at[end] != '\0') ++end;
+        size_t end = span_before(at, '\n', left);
+        end = span_before(at, '\0', end);
         if (end == left) {
             std::fprintf(stderr, "Replay %s: line %d has no line end, not read\n", shown(path).text,
                          line_number + 1);
