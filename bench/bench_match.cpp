@@ -11,8 +11,8 @@
 // Putting the world back means the whole match state the frame reads: the match reset
 // (grips, blood, counters), the fighters placed in their stance with their hinges attached
 // there as at the match's start, then every body's recorded state, the turn's motors and
-// the turn running. Both frames then solve the same constraints; the benchmark checks that
-// a frame timed from a state gives the same bodies whatever frame ran before it.
+// the turn running. Both frames then solve the same constraints; the benchmark checks, from
+// the first contact state, that a frame gives the same bodies whatever frame ran before it.
 //
 // The ghost preview the same way: from each contact state both fighters are copied into
 // their ghosts, and one preview frame (ghost_step) is timed against the bare frame of the
