@@ -3,8 +3,12 @@
 // table fires on the key's release; a key's press only steers the camera (the held W, S, A,
 // D, Q, E keys and their Shift forms, the Alt or Meta mouse-look) and gives the scripts'
 // key_down hook its first look. The scripts see every key and mouse event first and may
-// consume it. Messages go to the console as in-game lines. Main thread only.
+// consume it. Messages go to the console as in-game lines. What the keys, the wheel and the
+// clicks change in the selection is edit_actions.h's, part of this surface; where the ray
+// meets a fighter is the core's pick ray (pick_ray.h). Main thread only.
 #pragma once
+
+#include "program/edit_actions.h"
 
 // SDL 1.2's modifier bits as the handlers read them.
 enum control_modifier {
@@ -38,17 +42,6 @@ void on_pick(int kind, int click, const double origin[3], const double point[3],
 // The picking itself: a hover over the selected fighter's joints and hands, a click on any
 // fighter that may be picked; the selection, the grips and the joint states follow.
 void pick_body_part(int kind, int click, const double origin[3], const double point[3]);
-
-// A click on joint (0..19; anything else does nothing) of fighter: cycles its state (backwards
-// with kind non-zero), toggles HOLD/RELAX or FWD/BACK by the "mousebuttons" option; the preview
-// restarts when the state changed.
-void joint_mouse_action(int kind, int fighter, int joint, int click);
-
-// 1 when the selected fighter's selection may be edited now: outside replay mode, with a
-// fighter (and, unless joint_optional is 1, a joint) selected, online with an own slot and
-// the whole queue in, while the game waits for input and is not over, the joint intact
-// unless broken_ok is 1, the moves not sent and the fighter not disqualified.
-int can_edit_selection(int joint_optional, int broken_ok);
 
 // The held camera keys as camera_key_bit bits; the mouse-look flag (Alt or Meta held); what
 // the last pick picked.

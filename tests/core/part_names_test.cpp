@@ -1,4 +1,5 @@
 #include "core/content/part_names.h"
+#include "core/state/player_slot.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,16 @@ struct name_case {
 
 const name_case name_cases[] = {
     {joint_name, "joint", 0, "NECK"},
+    {joint_name, "joint", R_WRIST, "R_WRIST"},
+    {joint_name, "joint", L_WRIST, "L_WRIST"},
     {joint_name, "joint", 19, "L_ANCHOR"},
     {joint_name, "joint", 20, "JOINTS"},
     {joint_name, "joint", 21, "NONE"},
     {joint_name, "joint", -1, "NONE"},
     {joint_name, "joint", INT_MIN, "NONE"},
     {body_name, "body", 0, "HEAD"},
+    {body_name, "body", R_HAND, "R_HAND"},
+    {body_name, "body", L_HAND, "L_HAND"},
     {body_name, "body", 17, "L_LEG"},
     {body_name, "body", 18, "R_LEG"},
     {body_name, "body", 21, "BODYPARTS"},

@@ -19,7 +19,6 @@ namespace {
 const double world_cfm = 0.2;
 const double world_erp = 0.1;
 const double ground_bounce = 0.1;
-const double pick_ray_length = 100;
 
 // Where create_world builds each fighter and, the same, its ghost.
 const double start_offsets[2][3] = {{0, 0, -0.05}, {0, -1, 0}};
@@ -172,7 +171,7 @@ int create_world(const mod_definition *mod) {
 
     create_env_objects();
     create_blood_drop_bodies();
-    pick_ray = dCreateRay(fighter_space, pick_ray_length);
+    pick_ray = dCreateRay(fighter_space, PICK_RAY_LENGTH);
     dGeomRaySet(pick_ray, 3, 0.2, 2, 1, 1, 1);
     dGeomSetCategoryBits(pick_ray, 0);
     dGeomSetCollideBits(pick_ray, 0);

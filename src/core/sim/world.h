@@ -125,6 +125,8 @@ dSpaceID get_fighter_space();
 dSpaceID get_ghost_space();
 dJointGroupID get_contact_group();
 dGeomID get_ground(int ghost); // the ground plane of the fighters' (0) or ghosts' (1) space
+// The pick ray: PICK_RAY_LENGTH long at start, aimed and parked by pick_ray.h.
+constexpr double PICK_RAY_LENGTH = 100;
 dGeomID get_pick_ray();
 
 // Player slots built so far (0 to 4); build_player counts each slot it builds.

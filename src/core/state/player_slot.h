@@ -30,6 +30,7 @@ inline bool grip_state_ok(int grip) {
     return grip >= GRIP_NONE && grip <= GRIP_OPEN;
 }
 enum { R_HAND = 11, L_HAND = 12, R_FOOT = 19, L_FOOT = 20 };
+enum { R_WRIST = 10, L_WRIST = 11 }; // the joints that turn the hands
 
 // A received-state bit, also kept in the game state's flags: the server disqualified the fighter.
 enum { RECEIVED_LOST = 0x800 };
