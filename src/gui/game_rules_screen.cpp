@@ -38,14 +38,11 @@ bool is_on_off(int row) {
     return rule_key_table[row].type == RULE_TYPE_ON_OFF;
 }
 
-// The rules the screen shows and changes, and the mode their texts are read in.
-int multiplayer() {
-    return get_play_context()->multiplayer;
-}
-
+// A row's text from the rules the screen shows and changes, read in the match's mode.
 std::string current_text(int row) {
-    const game_rules *rules = multiplayer() ? get_multiplayer_rules() : get_freeplay_rules();
-    return rule_text_by_name(rule_key_table[row].key, multiplayer(), rules);
+    const bool online = is_online();
+    const game_rules *rules = online ? get_multiplayer_rules() : get_freeplay_rules();
+    return rule_text_by_name(rule_key_table[row].key, online, rules);
 }
 
 } // namespace

@@ -73,10 +73,6 @@ int fighter_color(const player_slot *p) {
     return p->display_color_index;
 }
 
-bool online_running() {
-    return get_play_context()->multiplayer == 1;
-}
-
 bool result_arrived(const match_result *result) {
     return result && result->win_flag;
 }
@@ -227,7 +223,7 @@ void draw_match_timer(const game_state *game, const game_rules *rules) {
         std::snprintf(text, sizeof text, "%i", rules->turnframes[turn < 0 ? 0 : turn]);
         draw_text_centered(text, TURN_LENGTH_Y, FONT_SMALL);
     }
-    if (!online_running() || play->replay_mode != REPLAY_OFF || game->frames_left != 0 ||
+    if (!is_online() || play->replay_mode != REPLAY_OFF || game->frames_left != 0 ||
         !have_all_fighters())
         return;
     double f = turn_clock_fraction(play->turn_deadline, play->current_time, rules->reactiontime);
@@ -243,7 +239,7 @@ void draw_match_timer(const game_state *game, const game_rules *rules) {
 }
 
 void draw_not_connected() {
-    if (!online_running() || game_server_connected() || get_game_state()->game_over) return;
+    if (!is_online() || game_server_connected() || get_game_state()->game_over) return;
     set_color_alpha(text_color(), 0.7f);
     draw_text_centered("Not Connected", NOT_CONNECTED_Y, FONT_MEDIUM);
 }
@@ -265,7 +261,7 @@ const char *selected_joint_line(const game_state *game) {
         return "";
     if (play->replay_mode != REPLAY_OFF) return "";
     if (!game->waiting_for_input && game->ghost_mode == GHOST_OFF) return "";
-    if (online_running()) {
+    if (is_online()) {
         const player_slot *own = play->own_slot >= 0 ? get_player(play->own_slot) : nullptr;
         if (!have_all_fighters() || (own && own->ready) || game->game_over) return "";
     }
@@ -300,7 +296,7 @@ const char *belt_line(int qi, int rank, const char *own_belt) {
 void draw_fighter_names(const match_result *result) {
     if (!option_on(OPT_NAME)) return;
     const player_slot *first = get_player(0), *second = get_player(1);
-    if (!online_running() || result_arrived(result)) {
+    if (!is_online() || result_arrived(result)) {
         const char *second_name = match_fighter_count() > 1 ? second->name : "";
         draw_name_pair(first->name, second_name, fighter_color(first), fighter_color(second),
                        NAME_Y, FONT_MEDIUM, NAME_EDGE_X);
@@ -336,7 +332,7 @@ void draw_bottom_caption(const game_state *game) {
 
 void draw_money() {
     int32_t amount = 0;
-    if (!option_on(OPT_MONEY) || !online_running() || !gui_import.money_shown(&amount)) return;
+    if (!option_on(OPT_MONEY) || !is_online() || !gui_import.money_shown(&amount)) return;
     set_color_alpha(text_color(), 0.6f);
     draw_text_left(FONT_SMALL, EDGE_X, window_height() - BOTTOM_LINE_UP,
                    format_message("MC %i", amount));
@@ -395,8 +391,8 @@ void update_cursor_state(const game_rules *rules) {
 void draw_hud_overlays(game_state *game, const game_rules *rules, const match_result *result) {
     begin_2d();
     int state = get_current_menu_state();
-    if (option_on(OPT_AVATAR) && (state == STATE_GAME || state == STATE_CHAT_LINE) &&
-        online_running()) {
+    if (option_on(OPT_AVATAR) && (state == MENU_STATE_GAME || state == MENU_STATE_CHAT_LINE) &&
+        is_online()) {
         draw_avatar_names(result);
         draw_hud_icon_row();
     }

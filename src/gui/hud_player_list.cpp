@@ -123,7 +123,7 @@ void run_popup_command(int row, const char *name) {
     const popup_command *command = popup_command_row(row);
     if (!command) return;
     console_print(format_message(command->echo, name), MSG_USER);
-    if (command->any_mode || online()) command->run(name);
+    if (command->any_mode || is_online()) command->run(name);
 }
 
 std::string PopUpMenuModel::getElementAt(int i) {

@@ -313,7 +313,6 @@ void draw_hud_timed_icons() {
 
 void draw_hud(const game_rules *rules, const match_result *result) {
     game_state *game = get_game_state();
-    const play_context *play = get_play_context();
     bool running = !game->waiting_for_input && game->ghost_mode == GHOST_OFF;
     if (option_on(OPT_PARTICLES) &&
         (running || game->flame_editor_flag == 1 || game->frame_counter == 0))
@@ -363,7 +362,7 @@ void draw_hud(const game_rules *rules, const match_result *result) {
     }
     if (option_on(OPT_AVATAR)) {
         set_shaders_active(0);
-        if (play->multiplayer == 1) {
+        if (is_online()) {
             push_preview_projection();
             draw_hud_icons(result);
             draw_hud_timed_icons();

@@ -235,7 +235,7 @@ void Login::login() {
     }
     std::memset(stored, 0, sizeof stored);
 
-    const bool online = get_play_context()->multiplayer == 1;
+    const bool online = is_online();
     if (online) {
         command_login(format_message("%s %s", user, credential));
     } else if (gui_import.http_login(user, credential, LOGIN_TIMEOUT_SECONDS) != 0) {

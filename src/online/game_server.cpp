@@ -222,7 +222,7 @@ int connect_lobby(const char *address, const char *room) {
 }
 
 int is_multiplayer_connected() {
-    return get_play_context()->multiplayer == 1 && socket_connected() ? 1 : 0;
+    return is_online() && socket_connected() ? 1 : 0;
 }
 
 void get_server_address(char *buffer, int size) {

@@ -21,10 +21,6 @@ bool replaying() {
     return get_play_context()->replay_mode != REPLAY_OFF;
 }
 
-bool online() {
-    return get_play_context()->multiplayer != 0;
-}
-
 void joint_sound() {
     if (option_table[OPT_JOINTSOUND].value)
         core_sound.play_sound(EDIT_CHANNEL, JOINT_EDIT_SOUND, 1, 0);
@@ -67,12 +63,12 @@ int can_edit_selection(int joint_optional, int broken_ok) {
     if (context->selected_joint < 0 && !joint_optional) return 0;
     player_slot *p = selected_fighter_slot();
     if (!p) return 0;
-    if (online() && context->own_slot < 0) return 0;
+    if (is_online() && context->own_slot < 0) return 0;
     if (is_simulating() || game->game_over) return 0;
     int joint = context->selected_joint;
     if (!broken_ok && joint >= 0 && joint < JOINT_COUNT && p->joints[joint].broken) return 0;
     if (p->moves_sent) return 0;
-    if (online() && !have_all_fighters()) return 0;
+    if (is_online() && !have_all_fighters()) return 0;
     if (p->disqualified) return 0;
     return 1;
 }
@@ -104,7 +100,7 @@ void queue_selected_joint(int state) {
 bool editing_keys_allowed() {
     if (replaying()) return false;
     play_context *context = get_play_context();
-    if (!online() || context->own_slot < 0) return true;
+    if (!is_online() || context->own_slot < 0) return true;
     if (context->selected_fighter >= 0 && context->selected_fighter != context->own_slot)
         return false;
     player_slot *own = get_player(context->own_slot);

@@ -108,12 +108,8 @@ bool replaying() {
     return get_play_context()->replay_mode != REPLAY_OFF;
 }
 
-bool online() {
-    return get_play_context()->multiplayer != 0;
-}
-
 bool spectating() {
-    return online() && get_play_context()->own_slot < 0;
+    return is_online() && get_play_context()->own_slot < 0;
 }
 
 // The key actions.
@@ -162,7 +158,7 @@ void press_space(int mods) {
         set_restart_wait(context->current_time + RESTART_WAIT_MS);
     } else if (!is_simulating()) {
         commit_turn(shift_held(mods) ? 1 : 0);
-    } else if (online()) {
+    } else if (is_online()) {
         player_slot *own = get_player(context->own_slot);
         if (!own || !own->moves_sent) send_ready();
     }
@@ -327,7 +323,7 @@ bool needs_met(key_need need, int mods) {
 bool when_met(key_when when) {
     switch (when) {
     case WHEN_OFFLINE:
-        return !online();
+        return !is_online();
     case WHEN_NOT_CONNECTED:
         return !game_server_connected();
     case WHEN_EDITING:
@@ -469,8 +465,8 @@ void hover_pick() {
     play_context *context = get_play_context();
     player_slot *p = selected_fighter_slot();
     if (!p) return;
-    if (!online() && get_game_state()->game_over) return;
-    if (online()) {
+    if (!is_online() && get_game_state()->game_over) return;
+    if (is_online()) {
         player_slot *own = get_player(context->own_slot);
         if (!own || own->ready == 1) return;
     }
@@ -495,7 +491,7 @@ bool may_pick(int fighter) {
     if (fighter == pick_disabled_fighter) return false;
     if (fighter == 0 && !option_table[OPT_VAMU].value) return false;
     if (fighter == 1 && !option_table[OPT_UKE].value) return false;
-    if (online() && !spectating() && fighter != context->own_slot) return false;
+    if (is_online() && !spectating() && fighter != context->own_slot) return false;
     if (get_player(fighter)->disqualified && !spectating()) return false;
     return true;
 }
@@ -509,7 +505,7 @@ void click_fighter(int kind, int click, int fighter, int joint, int body) {
         ghost_select(fighter);
         return;
     }
-    if (!online() && replaying()) {
+    if (!is_online() && replaying()) {
         if (fighter != context->selected_fighter) {
             set_selected_player(fighter);
             set_selected_parts(fighter, 0);
@@ -546,7 +542,7 @@ void click_fighter(int kind, int click, int fighter, int joint, int body) {
 
 void click_pick(int kind, int click) {
     play_context *context = get_play_context();
-    if (online() && !spectating()) {
+    if (is_online() && !spectating()) {
         player_slot *own = get_player(context->own_slot);
         if (!own || own->moves_sent) return;
     }
@@ -563,7 +559,7 @@ void click_pick(int kind, int click) {
     }
     if (fighter >= 0) {
         click_fighter(kind, click, fighter, joint, body);
-    } else if (!online() && option_table[OPT_BACKGROUNDCLICK].value == 1) {
+    } else if (!is_online() && option_table[OPT_BACKGROUNDCLICK].value == 1) {
         context->selected_fighter = -1;
         context->selected_joint = -1;
     }
@@ -614,7 +610,7 @@ void on_pick(int kind, int click, const double origin[3], const double point[3],
 void pick_body_part(int kind, int click, const double origin[3], const double point[3]) {
     game_state *game = get_game_state();
     play_context *context = get_play_context();
-    if (online() && (replaying() || !have_all_fighters() || game->game_over)) return;
+    if (is_online() && (replaying() || !have_all_fighters() || game->game_over)) return;
     if (aim_pick_ray(origin, point) != 0) return;
     picked = PICKED_NOTHING;
     const int body_before = context->selected_body;

@@ -285,7 +285,7 @@ void clear_best_top_records() {
 void draw_fighter_shadows(game_state *state) {
     start_pass();
     const play_context *context = get_play_context();
-    if (context->replay_mode == REPLAY_OFF && context->multiplayer) return;
+    if (context->replay_mode == REPLAY_OFF && is_online()) return;
     const int fighters = match_fighter_count();
     begin_shape_batch();
     for (int f = 0; f < fighters; ++f) draw_fighter_bodies(state, f, DRAW_SHADOW, 1);
@@ -304,7 +304,7 @@ void draw_fighters(game_state *state) {
     if (context->replay_mode != REPLAY_OFF) {
         for (int f = 0; f < fighters; ++f) draw_plain(state, f, 1);
         draw_env_objects(DRAW_PLAIN, true);
-    } else if (!context->multiplayer) {
+    } else if (!is_online()) {
         for (int f = 0; f < fighters; ++f) draw_with_states(state, f, 1);
         draw_env_objects(DRAW_PLAIN, true);
     } else {

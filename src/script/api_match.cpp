@@ -110,7 +110,7 @@ int edit_game(lua_State *) {
 }
 
 int rewind_replay(lua_State *) {
-    if (!get_play_context()->multiplayer) restart_match(0);
+    if (!is_online()) restart_match(0);
     return 0;
 }
 

@@ -186,7 +186,7 @@ void simulate_frame(game_state *game, const play_context *play) {
 void break_and_bleed(const game_state *game, const play_context *play) {
     int players = match_players();
     if (play->replay_mode == REPLAY_OFF && !game->waiting_for_input && !game->game_over) {
-        if (play->multiplayer)
+        if (is_online())
             apply_scheduled_breaks(game->frame_counter);
         else if (get_live_rules()->flags & (RULE_FLAG_DISMEMBERMENT | RULE_FLAG_FRACTURE))
             for (int i = 0; i < players; ++i) break_joints_by_force(i);
@@ -206,7 +206,7 @@ void await_restart(game_state *game, const play_context *play) {
     if (play->replay_mode == REPLAY_CYCLING) {
         game->restart_due = RESTART_NEXT_REPLAY;
     } else {
-        if (play->multiplayer && first_snapshot_used() && play->online_match_count > 1)
+        if (is_online() && first_snapshot_used() && play->online_match_count > 1)
             set_snapshot_playback(1);
         game->restart_due = RESTART_MATCH;
     }
@@ -218,7 +218,7 @@ void finish_match(game_state *game, const play_context *play) {
     announce_match_end(game);
     for (int i = 0; i < FIGHTER_COUNT; ++i)
         if (game->losers[i] >= 0) motors_off(game->losers[i]);
-    if (play->multiplayer && play->replay_mode == REPLAY_OFF &&
+    if (is_online() && play->replay_mode == REPLAY_OFF &&
         game->recorded_frames < REPLAY_FRAME_COUNT &&
         record_replay_frame(1, game->recorded_frames) > 0)
         game->recorded_frames += 1;
@@ -246,7 +246,7 @@ void game_step(int) {
     play_context *play = get_play_context();
     if (!game->waiting_for_input) simulate_frame(game, play);
 
-    if (!play->multiplayer && play->replay_mode != REPLAY_OFF && game->frames_left != 0) {
+    if (!is_online() && play->replay_mode != REPLAY_OFF && game->frames_left != 0) {
         game->frames_left -= 1;
         if (game->frames_left == 0) toggle_pause(0);
     }
@@ -256,7 +256,7 @@ void game_step(int) {
     if (game->game_over) {
         await_restart(game, play);
     } else {
-        if (play->multiplayer)
+        if (is_online())
             update_score_multi();
         else
             update_score_single();
@@ -266,7 +266,7 @@ void game_step(int) {
     // A restart already due leaves live play, so the idle deadline no longer applies.
     if (game->restart_due == RESTART_NONE && game->exhibition_idle_deadline != 0 &&
         game->exhibition_idle_deadline < play->current_time && play->replay_mode == REPLAY_OFF &&
-        !play->multiplayer) {
+        !is_online()) {
         play->replay_mode = REPLAY_CYCLING;
         game->restart_due = RESTART_NEXT_REPLAY;
     }
@@ -302,13 +302,13 @@ void check_turn_ready() {
     game_state *game = get_game_state();
     const play_context *play = get_play_context();
     first_frame_flag = 0;
-    if (play->multiplayer && core_net.server_connected() && turn_state_complete()) {
+    if (is_online() && core_net.server_connected() && turn_state_complete()) {
         for (int i = 0; i < FIGHTER_COUNT; ++i) get_player(i)->ready = get_player(i)->ready2 = 0;
         start_next_turn(0);
         first_frame_flag = 1;
     }
     if (play->replay_mode != REPLAY_OFF) return;
-    if (play->multiplayer ? get_match_result()->win_flag != 0 : game->game_over != 0) return;
+    if (is_online() ? get_match_result()->win_flag != 0 : game->game_over != 0) return;
     if (game->frames_left != 0) {
         game->frames_left -= 1;
         if (game->frames_left == 0) {

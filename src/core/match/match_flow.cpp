@@ -92,7 +92,7 @@ void ready_or_free_play() {
 game_state *restart_match(int keep_positions) {
     game_state *game = get_game_state();
     play_context *play = get_play_context();
-    if (!play->multiplayer) core_script.leave_game();
+    if (!is_online()) core_script.leave_game();
     play->selected_fighter = -1;
     core_hud.clear_speed_records();
     core_ghost.ghost_stop();
@@ -116,8 +116,7 @@ void advance_replay() {
     core_sound.sound_log_play(frame);
     core_trails.update_trails();
     game->frame_counter += 1;
-    if (get_play_context()->multiplayer && !game->game_over && update_score_multi())
-        announce_match_end(game);
+    if (is_online() && !game->game_over && update_score_multi()) announce_match_end(game);
     if (!world_snapshot_used(game->frame_counter)) {
         set_snapshot_playback(0);
         restart_match(0);

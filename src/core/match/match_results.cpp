@@ -87,8 +87,7 @@ bool show_upgrades(const fighter_list &winners) {
 }
 
 std::string reward_line(const fighter_list &winners, int note) {
-    if (!get_play_context()->multiplayer || winners.count != 1 || note == NOTE_BELOW_MINIMUM_TURNS)
-        return "";
+    if (!is_online() || winners.count != 1 || note == NOTE_BELOW_MINIMUM_TURNS) return "";
     int fighter = winners.fighters[0];
     int qi = winner_entry(fighter).record.qi;
     int games = core_online.qi_to_next_belt(qi);
@@ -110,7 +109,7 @@ std::string winners_line(const fighter_list &winners, int kind, int note) {
 // Online, with fighters waiting beyond the match: the winners' streaks when one is above 2.
 std::string streak_line(const fighter_list &winners) {
     const play_context *play = get_play_context();
-    if (!play->multiplayer || get_game_state()->players >= play->committed_fighter_count) return "";
+    if (!is_online() || get_game_state()->players >= play->committed_fighter_count) return "";
     bool shown = false;
     for (int i = 0; i < winners.count; ++i)
         if (streak_of(winners.fighters[i]) > STREAK_SHOWN_ABOVE) shown = true;

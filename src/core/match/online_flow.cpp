@@ -55,7 +55,7 @@ int room_list_fetching() {
 } // namespace
 
 int game_server_connected() {
-    return get_play_context()->multiplayer == 1 && core_net.server_connected();
+    return is_online() && core_net.server_connected();
 }
 
 void send_ready() {

@@ -135,7 +135,7 @@ void set_game_result(int kind, const int32_t *winners, const int32_t *losers) {
         int e = winners[i];
         if (e < 0 || e >= FIGHTER_COUNT) continue;
         game->winners[e] = e;
-        if (!play->multiplayer && play->replay_mode == REPLAY_OFF) game->win_tally[e] += 1;
+        if (!is_online() && play->replay_mode == REPLAY_OFF) game->win_tally[e] += 1;
     }
     for (int i = 0; losers && i < FIGHTER_COUNT; ++i) {
         int e = losers[i];

@@ -56,7 +56,7 @@ int commit_batch_turn(int k, int own) {
 
 int commit_turn(int k) {
     play_context *play = get_play_context();
-    if (!play->multiplayer) {
+    if (!is_online()) {
         core_script.exit_freeze();
         start_next_turn(k);
         return 0;
@@ -96,7 +96,7 @@ void send_turn_moves(int fighter, int batch) {
 game_state *toggle_pause(int frames) {
     game_state *game = get_game_state();
     const play_context *play = get_play_context();
-    if (play->multiplayer && play->replay_mode == REPLAY_OFF) return game;
+    if (is_online() && play->replay_mode == REPLAY_OFF) return game;
     if (game->ghost_mode != GHOST_OFF) core_ghost.ghost_stop();
     game->waiting_for_input = !game->waiting_for_input;
     game->frames_left = frames;

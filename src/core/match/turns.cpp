@@ -43,7 +43,7 @@ void start_next_turn(int frames) {
     const game_rules *rules = get_live_rules();
     if (frames > 0)
         state->frames_left = turn_countdown(frames);
-    else if (get_play_context()->multiplayer && state->frame_counter < rules->opening_frames)
+    else if (is_online() && state->frame_counter < rules->opening_frames)
         state->frames_left = turn_countdown(rules->opening_turnframes);
     else
         state->frames_left = next_turnframes();
@@ -103,7 +103,7 @@ void freeze_online() {
 void enter_freeze() {
     play_context *context = get_play_context();
     core_ghost.set_ghost_playback(0);
-    if (context->multiplayer) {
+    if (is_online()) {
         freeze_online();
     } else if (core_ghost.ghost_choice() == 2 || context->selected_fighter < 0) {
         core_ghost.ghost_start_all();
@@ -116,7 +116,7 @@ void enter_freeze() {
 
 void check_turn_timeout() {
     play_context *context = get_play_context();
-    if (!context->multiplayer || context->turn_deadline == 0 || !have_all_fighters()) return;
+    if (!is_online() || context->turn_deadline == 0 || !have_all_fighters()) return;
     if (context->selected_fighter < 0) commit_turn(0);
     if (context->current_time > context->turn_deadline) {
         commit_turn(0);

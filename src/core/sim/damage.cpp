@@ -60,7 +60,7 @@ void count_ground_touch(int f, bool out, const double position[3]) {
         p->ground_start_frame = frame;
     }
     p->ground_last_frame = frame;
-    if (get_play_context()->multiplayer) return;
+    if (is_online()) return;
     if (p->ground_length >= rules->dqtimeout || ((rules->dqflag & 1) && out)) {
         p->disqualified = 1;
         std::memcpy(game->disqualification_positions[f], position, 3 * sizeof(double));
@@ -100,7 +100,6 @@ float contact_damage_side(int fighter, int other, int part, int other_is_ground,
     if (!is_fighter_index(fighter) || !is_part(part)) return 0;
     game_state *game = get_game_state();
     const game_rules *rules = get_live_rules();
-    const play_context *play = get_play_context();
     player_slot *p = get_player(fighter);
 
     if (other_is_ground && !game->game_over && game->ghost_mode == GHOST_OFF) {
@@ -114,7 +113,7 @@ float contact_damage_side(int fighter, int other, int part, int other_is_ground,
     if (force_sq < DAMAGE_FORCE_SQ_MIN || speed < DAMAGE_SPEED_MIN) return 0;
     p->bruise[part] = 1.0f;
     float d = 0;
-    bool opening = play->multiplayer && game->frame_counter < rules->opening_frames;
+    bool opening = is_online() && game->frame_counter < rules->opening_frames;
     if (!game->game_over && !opening) {
         d = static_cast<float>(damage_factor(part) * force_sq);
         p->injury += d;

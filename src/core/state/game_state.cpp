@@ -33,3 +33,7 @@ int is_simulating() {
     return get_play_context()->replay_mode == REPLAY_OFF && game->ghost_mode == GHOST_OFF &&
            !game->waiting_for_input && !game->game_over;
 }
+
+bool is_online() {
+    return get_play_context()->multiplayer == 1;
+}

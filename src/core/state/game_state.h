@@ -130,3 +130,7 @@ void reset_game_state();
 // 1 when not in replay mode, the ghost preview is off, the game is not waiting for input
 // and the match is not over.
 int is_simulating();
+
+// Whether the match is played online (the play context's multiplayer mode is 1); else it is
+// free play. The one question every layer asks of that mode.
+bool is_online();

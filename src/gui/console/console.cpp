@@ -78,7 +78,7 @@ int run_row(const console_command *row, const wchar16 *argument, const char *red
         redirect_file = own;
     }
     int result = 0;
-    if (row->mode == MODE_ONLINE && get_play_context()->multiplayer != 1) {
+    if (row->mode == MODE_ONLINE && !is_online()) {
         console_message("command is only available during multiplayer");
         result = 1;
     } else {

@@ -189,7 +189,7 @@ void command_echo(const wchar16 *text) {
 }
 
 void command_centerprint(const char *message) {
-    if (online() && console_current_origin() != ORIGIN_SERVER) {
+    if (is_online() && console_current_origin() != ORIGIN_SERVER) {
         send_command(COMMAND_CENTERPRINT, message);
         return;
     }
@@ -214,7 +214,7 @@ void command_fullhelp(const wchar16 *) {
 // Settings and toggles.
 
 void command_set(const char *argument) {
-    const int multiplayer = online() ? 1 : 0;
+    const int multiplayer = is_online() ? 1 : 0;
     game_rules *rules = multiplayer ? get_multiplayer_rules() : get_freeplay_rules();
     if (!argument) {
         console_gui.set_view_lines(SET_LISTING_VIEW_LINES);
@@ -305,12 +305,12 @@ void command_savereplay(const char *file) {
     }
     std::string path = format_message("replay/%s.rpl", file);
     set_fight_name(file);
-    if (!online()) {
+    if (!is_online()) {
         set_author(core_account.nickname());
         // Without a login there is no nickname: the fighter keeps the name it plays under.
         if (core_account.nickname()[0] != '\0') set_player_name(0, core_account.nickname());
     }
-    if (write_replay(path.c_str(), online() ? 1 : 0) != 0)
+    if (write_replay(path.c_str(), is_online() ? 1 : 0) != 0)
         console_message("unable to save replay");
     else
         console_message(format_message("saved %s", path.c_str()));
@@ -406,7 +406,7 @@ void command_loadmod(const char *file) {
         console_message(format_message("Refusing file name %s", shown(file).text));
         return;
     }
-    if (online()) {
+    if (is_online()) {
         send_on_tab(format_message("set mod %s\n", file));
         return;
     }

@@ -65,10 +65,6 @@ int number_of(const char *text) {
     return text ? std::atoi(text) : 0;
 }
 
-bool online() {
-    return get_play_context()->multiplayer == 1;
-}
-
 bool split_first_word(const char *argument, char *word, int word_size, char *rest, int rest_size) {
     word[0] = rest[0] = 0;
     if (!argument) return false;
@@ -225,14 +221,14 @@ void command_enter(const char *) {
 }
 
 void command_reset(const char *) {
-    if (online())
+    if (is_online())
         send_command(SERVER_RESET, nullptr);
     else
         ready_or_free_play();
 }
 
 void command_rpg(const char *argument) {
-    if (online()) send_command(SERVER_RPG, argument);
+    if (is_online()) send_command(SERVER_RPG, argument);
 }
 
 void command_emote(const char *message) {
@@ -242,7 +238,7 @@ void command_emote(const char *message) {
 void command_shout(const char *message) {
     float position[3], facing[3];
     shout_place(position, facing);
-    if (online())
+    if (is_online())
         send_on_tab(console_online.shout_line(message, position, facing));
     else
         console_online.add_shout(message, position, facing, get_play_context()->current_time);

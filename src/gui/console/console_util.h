@@ -13,9 +13,6 @@ enum {
 // atoi, 0 for a null text.
 int number_of(const char *text);
 
-// 1 while the game is in multiplayer play.
-bool online();
-
 // The argument's first blank-free word into word and the rest after the blanks that follow
 // it into rest (bounded, terminated copies; both empty for a null argument): true when the
 // rest is not empty.

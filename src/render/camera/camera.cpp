@@ -129,7 +129,7 @@ int mean_body_position(const game_state *g, int body, double out[3]) {
 // The fighter the automatic camera follows, or -1.
 int focus_fighter(const game_state *g) {
     const play_context *ctx = get_play_context();
-    if (ctx->multiplayer && ctx->own_slot == -1) return -1;
+    if (is_online() && ctx->own_slot == -1) return -1;
     int f = ctx->selected_fighter;
     return f >= 0 && f < active_fighters(g) ? f : -1;
 }
@@ -140,7 +140,7 @@ int fighters_focus(const game_state *g, double f[3]) {
     int focus = focus_fighter(g);
     if (focus < 0) return mean_body_position(g, HIPS, f);
     float p[3];
-    if (get_play_context()->multiplayer) {
+    if (is_online()) {
         if (!body_position(focus, CHEST, p)) return 1;
         for (int k = 0; k < 3; ++k) f[k] = p[k];
         return 0;
