@@ -33,8 +33,6 @@
 
 namespace {
 
-// The menu states the HUD knows by number.
-enum { STATE_GAME = 0, STATE_MULTIPLAYER = 1, STATE_CHAT_LINE = 27 };
 enum cursor_shape { CURSOR_STORED = 0, CURSOR_HAND = 1 };
 
 constexpr int DEFAULT_TIMER_COLOR = COLOR_ORANGE;
@@ -192,7 +190,7 @@ void draw_debug_overlay() {
 }
 
 void draw_scores(int menu_state) {
-    if (!option_on(OPT_SCORE) || menu_state == STATE_MULTIPLAYER) return;
+    if (!option_on(OPT_SCORE) || menu_state == MENU_STATE_MULTIPLAYER) return;
     int fighters = match_fighter_count();
     for (int f = 0; f < fighters && f < FIGHTER_COUNT; ++f) {
         const player_slot *p = get_player(f);
@@ -210,7 +208,8 @@ double turn_clock_fraction(int32_t deadline, int32_t now, int reaction_seconds) 
 
 void draw_match_timer(const game_state *game, const game_rules *rules) {
     int state = get_current_menu_state();
-    if (!option_on(OPT_TIMER) || (state != STATE_GAME && state != STATE_CHAT_LINE)) return;
+    if (!option_on(OPT_TIMER) || (state != MENU_STATE_GAME && state != MENU_STATE_CHAT_LINE))
+        return;
     if (!rules) return;
     const play_context *play = get_play_context();
     int left = rules->matchframes - game->frame_counter;
@@ -378,7 +377,7 @@ void draw_emote_texts(const game_state *game) {
 // are: the pointer only looks.
 void update_cursor_state(const game_rules *rules) {
     int shape = CURSOR_STORED;
-    if (get_current_menu_state() == STATE_GAME) {
+    if (get_current_menu_state() == MENU_STATE_GAME) {
         int pick = gui_import.editable_pick();
         bool no_grips = rules && (rules->flags & RULE_FLAG_NO_GRIPPING);
         if (pick == 1 && get_play_context()->selected_joint >= 0) shape = CURSOR_HAND;

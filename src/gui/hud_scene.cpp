@@ -40,8 +40,6 @@
 
 namespace {
 
-enum { STATE_GAME = 0 };
-
 constexpr float IDENTITY[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
 constexpr float NO_MOTION[3] = {0, 0, 0};
 constexpr float MARKER_HEIGHT = 0.01f; // of the dojo, the rings and the floor texture

@@ -13,6 +13,7 @@
 #include "core/replay/replay_list.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "gui/menu_states.h"
 #include "platform/window/turn_alert.h"
 #include "platform/window/window_hooks.h"
 #include "program/account_wiring.h"
@@ -156,7 +157,7 @@ void frame_update_at(int32_t now, int arg) {
     }
     poll_room_slots();
     take_download_notices();
-    if (get_menu_state() != 0) scroll_keyboard_menu();
+    if (get_menu_state() != MENU_STATE_GAME) scroll_keyboard_menu();
     if (game_server_connected()) {
         net_poll();
     } else if (!program_gui.menu_shows_scene()) {

@@ -13,7 +13,9 @@
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "gui/chat_log.h"
+#include "gui/display_table.h"
 #include "gui/menu_list.h"
+#include "gui/menu_states.h"
 #include "platform/options.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/window.h"
@@ -31,18 +33,6 @@
 #include <span>
 
 namespace {
-
-// Menu states the keys know: the game screen, and the chat line over it.
-enum {
-    MENU_GAME = 0,
-    MENU_MODS = 3,
-    MENU_SHADERS = 4,
-    MENU_FLAME_BROWSER = 5,
-    MENU_SAVE_REPLAY = 6,
-    MENU_GAME_RULES = 13,
-    MENU_CHAT_LINE = 27,
-    MENU_FLAME_FORGE = 31,
-};
 
 // The chat view's two heights that Tab switches between.
 enum { CHAT_LINES_SHORT = 5, CHAT_LINES_LONG = 22 };
@@ -82,11 +72,11 @@ int menu_state() {
 }
 
 bool menu_open() {
-    return menu_state() != MENU_GAME;
+    return menu_state() != MENU_STATE_GAME;
 }
 
 bool on_game_screen() {
-    return menu_state() == MENU_GAME || menu_state() == MENU_CHAT_LINE;
+    return menu_state() == MENU_STATE_GAME || menu_state() == MENU_STATE_CHAT_LINE;
 }
 
 void open_menu(int state) {
@@ -96,12 +86,12 @@ void open_menu(int state) {
 // The game screen again, with world picking on. Only the state changes: entering the game
 // screen's state would start a new free-play match under the player's hover.
 void restore_menu_state() {
-    program_gui.set_menu_state(MENU_GAME);
+    program_gui.set_menu_state(MENU_STATE_GAME);
     enable_world_picking();
 }
 
 void hide_chat_input() {
-    core_gui.hide_display(MENU_CHAT_LINE);
+    core_gui.hide_display(DISPLAY_CHAT_INPUT);
 }
 
 bool replaying() {
@@ -198,7 +188,7 @@ void step_back() {
 }
 
 void open_command_line() {
-    open_menu(MENU_CHAT_LINE);
+    open_menu(MENU_STATE_CHAT_LINE);
     program_gui.set_chat_input_text("/");
 }
 
@@ -252,9 +242,9 @@ struct key_row {
 // The keys a release acts on with a menu open too, before the scripts see it.
 const key_row menu_key_table[] = {
     {SDLK_TAB, NEED_NO_SHIFT_OR_LEFT_ALT, WHEN_GAME_SCREEN, plain<toggle_chat_height>},
-    {SDLK_RETURN, NEED_ANY, WHEN_GAME, opens<MENU_CHAT_LINE>},
+    {SDLK_RETURN, NEED_ANY, WHEN_GAME, opens<MENU_STATE_CHAT_LINE>},
     {SDLK_RETURN, NEED_ANY, WHEN_CHAT_LINE, plain<submit_chat_line>},
-    {SDLK_KP_ENTER, NEED_ANY, WHEN_GAME, opens<MENU_CHAT_LINE>},
+    {SDLK_KP_ENTER, NEED_ANY, WHEN_GAME, opens<MENU_STATE_CHAT_LINE>},
     {SDLK_KP_ENTER, NEED_ANY, WHEN_CHAT_LINE, plain<submit_chat_line>},
     {SDLK_ESCAPE, NEED_ANY, WHEN_ALWAYS, plain<step_back>},
 };
@@ -278,25 +268,25 @@ const key_row game_key_table[] = {
     {SDLK_7, NEED_CTRL_ALT_GR, WHEN_OFFLINE, plain<play_prev_replay>},     // German "{"
     {SDLK_WORLD_92, NEED_CTRL, WHEN_OFFLINE, plain<play_prev_replay>},     // German "ü"
     {SDLK_e, NEED_ANY, WHEN_NOT_CONNECTED, plain<edit_replay>},
-    {SDLK_f, NEED_CTRL, WHEN_ALWAYS, opens<MENU_SAVE_REPLAY>},
-    {SDLK_g, NEED_CTRL, WHEN_ALWAYS, opens<MENU_GAME_RULES>},
+    {SDLK_f, NEED_CTRL, WHEN_ALWAYS, opens<MENU_STATE_SAVE_REPLAY>},
+    {SDLK_g, NEED_CTRL, WHEN_ALWAYS, opens<MENU_STATE_GAME_RULES>},
     {SDLK_g, NEED_ANY, WHEN_ALWAYS, plain<ghost_key>},
-    {SDLK_h, NEED_CTRL, WHEN_ALWAYS, opens<MENU_SHADERS>},
+    {SDLK_h, NEED_CTRL, WHEN_ALWAYS, opens<MENU_STATE_SHADERS>},
     {SDLK_i, NEED_ANY, WHEN_ALWAYS, plain<arm_camera_recording>},
     {SDLK_k, NEED_SHIFT, WHEN_ALWAYS, plain<cancel_camera_recording>},
     {SDLK_k, NEED_ANY, WHEN_ALWAYS, plain<save_keyframe>},
-    {SDLK_m, NEED_CTRL, WHEN_ALWAYS, opens<MENU_MODS>},
+    {SDLK_m, NEED_CTRL, WHEN_ALWAYS, opens<MENU_STATE_MODS>},
     {SDLK_n, NEED_CTRL, WHEN_NOT_CONNECTED, plain<free_play>},
     {SDLK_p, NEED_ANY, WHEN_ALWAYS, press_pause},
     {SDLK_r, NEED_ANY, WHEN_OFFLINE, plain<restart_and_clear_blood>},
-    {SDLK_t, NEED_ANY, WHEN_ALWAYS, opens<MENU_CHAT_LINE>},
+    {SDLK_t, NEED_ANY, WHEN_ALWAYS, opens<MENU_STATE_CHAT_LINE>},
     {SDLK_1, NEED_ANY, WHEN_ALWAYS, plain<camera_default>},
     {SDLK_2, NEED_ANY, WHEN_ALWAYS, camera_free},
     {SDLK_3, NEED_ANY, WHEN_ALWAYS, fighter_camera<CAMERA_MODE_FIGHTER_0>},
     {SDLK_4, NEED_ANY, WHEN_ALWAYS, fighter_camera<CAMERA_MODE_FIGHTER_1>},
     {SDLK_5, NEED_ANY, WHEN_ALWAYS, plain<toggle_camera_playback>},
-    {SDLK_j, NEED_CTRL, WHEN_ALWAYS, opens<MENU_FLAME_BROWSER>},
-    {SDLK_l, NEED_CTRL, WHEN_ALWAYS, opens<MENU_FLAME_FORGE>},
+    {SDLK_j, NEED_CTRL, WHEN_ALWAYS, opens<MENU_STATE_FLAME_BROWSER>},
+    {SDLK_l, NEED_CTRL, WHEN_ALWAYS, opens<MENU_STATE_FLAME_FORGE>},
     {SDLK_b, NEED_ANY, WHEN_EDITING, plain<ghost_toggle_all>},
     {SDLK_c, NEED_ANY, WHEN_EDITING, plain<toggle_all_holds>},
     {SDLK_v, NEED_ANY, WHEN_EDITING, plain<switch_grip>},
@@ -331,9 +321,9 @@ bool when_met(key_when when) {
     case WHEN_GAME_SCREEN:
         return on_game_screen();
     case WHEN_GAME:
-        return menu_state() == MENU_GAME;
+        return menu_state() == MENU_STATE_GAME;
     case WHEN_CHAT_LINE:
-        return menu_state() == MENU_CHAT_LINE;
+        return menu_state() == MENU_STATE_CHAT_LINE;
     case WHEN_ALWAYS:
         break;
     }

@@ -3,6 +3,7 @@
 #include "core/content/game_rules.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "gui/menu_states.h"
 #include "platform/window/window.h"
 #include "platform/window/window_hooks.h"
 #include "program/command_line.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-enum { MENU_GAME = 0, MENU_MAIN = 15, MENU_LOGIN = 28 };
 enum { LOGIN_TEXT_SIZE = 256, USER_NAME_SIZE = 32 };
 
 const char *const PROFILE_FILE = "profile.mks";
@@ -53,10 +53,10 @@ void start_profile() {
     core_chat.chat_clear_all();
 
     if (command_line_replay())
-        window_import.open_menu_state(MENU_GAME);
+        window_import.open_menu_state(MENU_STATE_GAME);
     else if (logged_in)
-        window_import.open_menu_state(MENU_MAIN);
+        window_import.open_menu_state(MENU_STATE_MAIN);
     else
-        program_gui.open_menu_state_return(MENU_LOGIN, MENU_MAIN);
+        program_gui.open_menu_state_return(MENU_STATE_LOGIN, MENU_STATE_MAIN);
     set_version_text(PROFILE_VERSION);
 }

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/setup_settings.h"
 #include "platform/shell_open.h"
+#include "platform/window/screenshot.h"
 #include "render/camera/camera.h"
 #include "script/script_args.h"
 #include "script/script_host.h"
@@ -455,7 +456,7 @@ int screenshot(lua_State *lua) {
     if (check_plain_name(name, MK_FILE_NAME_MAX, "screenshot name")) {
         char path[SCREENSHOT_PATH_SIZE];
         std::snprintf(path, sizeof path, "%s/%s", SCREENSHOT_DIR, name);
-        result = script_import.save_frame(path, typed ? arg_int(lua, 2) : 0);
+        result = script_import.save_frame(path, typed ? arg_int(lua, 2) : FRAME_BMP);
     }
     lua_pushinteger(lua, result);
     return 1;

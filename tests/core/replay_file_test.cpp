@@ -329,7 +329,7 @@ TEST_F(ReplayFiles, TheWriterWritesExactlyWhatARecordHolds) {
     r->points[1] = 3.99f;
     // Record 1: nothing changed: no lines at all, objects included.
     get_replay_frame(1)->frame = 10;
-    get_replay_frame(1)->object_state = 1;
+    get_replay_frame(1)->object_state = OBJECTS_RECORDED;
     // Record 2: everything but the bodies.
     r = get_replay_frame(2);
     r->frame = 11;
@@ -343,7 +343,7 @@ TEST_F(ReplayFiles, TheWriterWritesExactlyWhatARecordHolds) {
     r->breaks[1][7] = 1;
     r->kind_bits[1] = REPLAY_DISMEMBERMENTS | REPLAY_FRACTURES | REPLAY_EMOTE;
     std::strcpy(r->emotes[1], "two\r\nlines");
-    r->object_state = 1;
+    r->object_state = OBJECTS_RECORDED;
     r->object_positions[0][0] = 1e300; // far beyond any fixed line buffer
     // Camera keys in the order a replay listed them: the frame-0 key second.
     const double target[3] = {0, 0, 1}, eye[3] = {1, 2, 3};

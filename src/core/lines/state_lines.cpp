@@ -152,7 +152,7 @@ int object_line(const match_line_state *state, const char *payload, object_field
         parse_doubles_n(payload, 3 * count, &frame->object_linear_velocities[0][0]);
         break;
     }
-    frame->object_state = 1;
+    frame->object_state = OBJECTS_RECORDED;
     return 0;
 }
 
@@ -287,6 +287,6 @@ int p_env_replay_block(match_line_state *state, int, const int32_t *list, int li
                                copy_values(frame->object_linear_velocities[k], linear);
                            });
     if (done == 0) return 1;
-    frame->object_state = 1;
+    frame->object_state = OBJECTS_RECORDED;
     return 0;
 }

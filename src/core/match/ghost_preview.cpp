@@ -40,7 +40,7 @@ struct path_frame {
 
 path_frame path[GHOST_PATH_FRAMES];
 int path_valid = 0;
-int choice = 1;
+int choice = GHOST_ONE;
 int playback = 0;
 
 int fighters() {
@@ -168,13 +168,13 @@ void ghost_toggle_one() {
         if (context->selected_fighter < 0) {
             context->selected_fighter = 0;
             ghost_start(0);
-            choice = 1;
+            choice = GHOST_ONE;
         } else if (game->ghost_mode == GHOST_ONE) {
             ghost_stop();
-            choice = 0;
+            choice = GHOST_OFF;
         } else {
             ghost_start(context->selected_fighter);
-            choice = 1;
+            choice = GHOST_ONE;
         }
     }
     path_valid = 0;
@@ -186,10 +186,10 @@ void ghost_toggle_all() {
     if (!replaying()) {
         if (game->ghost_mode == GHOST_ALL) {
             ghost_stop();
-            choice = 0;
+            choice = GHOST_OFF;
         } else {
             ghost_start_all();
-            choice = 2;
+            choice = GHOST_ALL;
         }
     }
     path_valid = 0;
@@ -202,21 +202,21 @@ void ghost_select(int fighter) {
     if (game->ghost_mode == GHOST_OFF) {
         context->selected_fighter = fighter;
         ghost_start(fighter);
-        choice = 1;
+        choice = GHOST_ONE;
     } else if (game->ghost_mode == GHOST_ONE) {
         if (fighter == context->selected_fighter) {
             ghost_stop();
-            choice = 0;
+            choice = GHOST_OFF;
         } else {
             ghost_start_all();
-            choice = 2;
+            choice = GHOST_ALL;
         }
         context->selected_fighter = -1;
     } else if (fighters() == 2) {
         ghost_stop();
         context->selected_fighter = 1 - fighter;
         ghost_start(1 - fighter);
-        choice = 1;
+        choice = GHOST_ONE;
     }
     path_valid = 0;
 }

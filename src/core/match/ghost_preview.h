@@ -53,7 +53,8 @@ void ghost_toggle_all();
 // → off; the other → all; from all with two fighters: the other fighter alone).
 void ghost_select(int fighter);
 
-// The preview the player chose (0 off, 1 one fighter, 2 all); 1 at start.
+// The preview the player chose, a ghost_mode_id (GHOST_OFF, GHOST_ONE, GHOST_ALL); GHOST_ONE at
+// start.
 int get_ghost_choice();
 void set_ghost_choice(int choice);
 

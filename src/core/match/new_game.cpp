@@ -271,7 +271,7 @@ void new_game(game_rules *rules, new_game_options options) {
     }
 
     if (state->ghost_mode != GHOST_OFF) core_ghost.ghost_stop();
-    if (!online) core_ghost.set_ghost_choice(1);
+    if (!online) core_ghost.set_ghost_choice(GHOST_ONE);
     context->turn_deadline = turn_deadline_from_now();
 
     if (!options.keep_replay) {

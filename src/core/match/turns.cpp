@@ -79,13 +79,13 @@ void freeze_online() {
     int choice = core_ghost.ghost_choice();
     if (context->own_slot < 0) {
         set_waiting_for_input();
-        if (choice == 2)
+        if (choice == GHOST_ALL)
             core_ghost.ghost_toggle_all();
-        else if (choice == 1)
+        else if (choice == GHOST_ONE)
             core_ghost.ghost_toggle_one();
     } else {
         core_ghost.ghost_start(context->selected_fighter);
-        if (choice == 2) core_ghost.ghost_toggle_all();
+        if (choice == GHOST_ALL) core_ghost.ghost_toggle_all();
     }
 
     if (context->own_slot >= 0 && context->batch_state == BATCH_PENDING) {
@@ -105,7 +105,7 @@ void enter_freeze() {
     core_ghost.set_ghost_playback(0);
     if (is_online()) {
         freeze_online();
-    } else if (core_ghost.ghost_choice() == 2 || context->selected_fighter < 0) {
+    } else if (core_ghost.ghost_choice() == GHOST_ALL || context->selected_fighter < 0) {
         core_ghost.ghost_start_all();
     } else {
         core_ghost.ghost_start(context->selected_fighter);

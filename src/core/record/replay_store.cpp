@@ -106,7 +106,7 @@ void record_objects(replay_frame *r) {
             take_body_state(body, r->object_positions[k], r->object_quaternions[k],
                             r->object_angular_velocities[k], r->object_linear_velocities[k]);
     }
-    r->object_state = count > 0;
+    r->object_state = count > 0 ? OBJECTS_RECORDED : OBJECTS_NONE;
 }
 
 void play_fighter(const replay_frame *r, int i) {
@@ -208,7 +208,7 @@ int record_replay_frame(int first, int record) {
         r->kind_bits[i] = 0;
         std::memset(r->breaks[i], 0, sizeof r->breaks[i]);
     }
-    r->object_state = 0;
+    r->object_state = OBJECTS_NONE;
     for (int i = 0, n = fighters_in_play(); i < n; ++i) result += record_fighter(r, i);
     if (result == 0) return 0;
     record_objects(r);
@@ -235,7 +235,7 @@ int replay_play_frame(int frame) {
     const replay_frame *r = get_replay_frame(game->replay_cursor);
     if (!r || r->frame != frame) return 1;
     for (int i = 0, n = fighters_in_play(); i < n; ++i) play_fighter(r, i);
-    if (r->object_state == 1) play_objects(r);
+    if (r->object_state == OBJECTS_RECORDED) play_objects(r);
     game->replay_cursor += 1;
     return 0;
 }

@@ -30,6 +30,9 @@ enum replay_kind_bit {
     REPLAY_EMOTE = 0x200,
 };
 
+// Whether a record's object arrays hold a state.
+enum object_record_state : uint8_t { OBJECTS_NONE = 0, OBJECTS_RECORDED = 1 };
+
 struct replay_frame {
     int32_t frame; // the match frame at which the record was taken
     double quaternions[FIGHTER_COUNT][BODY_COUNT][4]; // w, x, y, z
@@ -52,7 +55,7 @@ struct replay_frame {
     double object_quaternions[ENV_OBJECT_COUNT][4];
     double object_angular_velocities[ENV_OBJECT_COUNT][3];
     double object_linear_velocities[ENV_OBJECT_COUNT][3];
-    uint8_t object_state; // 1 when the object arrays hold a state
+    object_record_state object_state;
 };
 
 // Once at start-up: the 256 records and the batch record, zeroed. 0, or 1 when the memory

@@ -193,7 +193,7 @@ void write_fighter(replay_writer &w, const replay_frame &r, int i) {
 void write_objects(replay_writer &w, const replay_frame &r) {
     int objects[ENV_OBJECT_COUNT];
     int count = list_moving_objects(objects);
-    if (r.object_state != 1 || count == 0) return;
+    if (r.object_state != OBJECTS_RECORDED || count == 0) return;
     w.add("EPOS 0;");
     write_vectors(w, " %.8f %.8f %.8f", &r.object_positions[0][0], count, 3);
     w.add("EQAT 0;");

@@ -119,8 +119,8 @@ int write_ppm(const char *path) {
 }
 
 int save_frame(const char *path, int kind) {
-    if (kind == 0) return write_bmp(path, SDL_GetVideoSurface());
-    if (kind == 1) return write_ppm(path);
+    if (kind == FRAME_BMP) return write_bmp(path, SDL_GetVideoSurface());
+    if (kind == FRAME_PPM) return write_ppm(path);
     return -1;
 }
 

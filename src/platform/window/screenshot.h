@@ -17,8 +17,11 @@ int write_bmp(const char *path, SDL_Surface *surface);
 // writing" (or "cannot write %s") on the standard error stream.
 int write_ppm(const char *path);
 
-// Kind 0: write_bmp of the window; kind 1: write_ppm; the result of that writer. Any other
-// kind: -1.
+// The formats a frame file is written in (the script API's file types).
+enum frame_format { FRAME_BMP = 0, FRAME_PPM = 1 };
+
+// Kind FRAME_BMP: write_bmp of the window; FRAME_PPM: write_ppm; the result of that writer.
+// Any other kind: -1.
 int save_frame(const char *path, int kind);
 
 // Names the shot by the local time as "%02i-%02i-%02i-%02i" (day of the month, hour,
