@@ -19,7 +19,7 @@ constexpr int32_t row_id(int index) {
 #define MK_OPTION_ROW(index, name, value, argument) {name, value, argument, row_id(index)},
 option_row option_table[OPTION_COUNT + 1] = {
     MK_OPTION_ROWS(MK_OPTION_ROW) // every option in row order
-    {nullptr, 0, 0, 0},           // the end row
+    {nullptr, 0, OPTION_FLAG, 0}, // the end row
 };
 #undef MK_OPTION_ROW
 

@@ -11,17 +11,17 @@
 
 #include <cstdint>
 
-struct option_row {
-    const char *name; // matched exactly and case-sensitively; null in the end row
-    int32_t value;    // the live value
-    int32_t has_arg;  // option_argument: OPTION_NUMBER when it takes a number
-    int32_t id;       // sequence number 1 to 65 (the last row carries -1); nothing reads it
-};
-
 // How an option reads on the command line.
-enum option_argument {
+enum option_argument : int32_t {
     OPTION_FLAG = 0,   // named alone: each mention counts the value up by one
     OPTION_NUMBER = 1, // the next argument's number becomes the value
+};
+
+struct option_row {
+    const char *name;        // matched exactly and case-sensitively; null in the end row
+    int32_t value;           // the live value
+    option_argument has_arg; // OPTION_NUMBER when it takes a number
+    int32_t id;              // sequence number 1 to 65 (the last row carries -1); nothing reads it
 };
 
 // Every option once, in row order: its index in option_table, its name, its default and its

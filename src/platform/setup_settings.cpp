@@ -24,7 +24,7 @@ const setup_setting setup_settings[SETUP_SETTING_COUNT + 1] = {
     {15, "width", "Window Width ", SETTING_NUMBER},
     {16, "height", "Window Height", SETTING_NUMBER},
     {17, "beginner", "Beginner", SETTING_NUMBER},
-    {0, nullptr, nullptr, 0},
+    {},
 };
 
 namespace {

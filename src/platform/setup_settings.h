@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-enum setup_setting_kind {
+enum setup_setting_kind : int32_t {
     SETTING_ON_OFF = 1,
     SETTING_NUMBER = 2,
 };
@@ -14,7 +14,7 @@ struct setup_setting {
     int32_t index;       // 0 to 17, the row's position
     const char *key;     // its config_keys key
     const char *caption; // shown by the Setup screen
-    int32_t kind;        // setup_setting_kind
+    setup_setting_kind kind;
 };
 
 // The 18 rows, then an end row of zeros.

@@ -135,7 +135,7 @@ int start_replay_list() {
         return 0;
     }
     play_context *context = get_play_context();
-    int earlier_mode = context->replay_mode;
+    replay_mode_id earlier_mode = context->replay_mode;
     context->replay_mode = REPLAY_CYCLING;
     if (load_next_replay(0) == 0) return 1;
     context->replay_mode = earlier_mode;

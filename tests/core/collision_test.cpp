@@ -37,7 +37,7 @@ class Collision : public testing::Test {
         for (const object_place &place : places) {
             env_object_def &o = def.env_objects[place.index];
             o.defined = 1;
-            o.shape = uint8_t(place.shape);
+            o.shape = body_shape(place.shape);
             o.flag = place.flag;
             o.pos[0] = place.x, o.pos[1] = place.y, o.pos[2] = place.z;
             o.sides[0] = o.sides[1] = o.sides[2] = 0.5;

@@ -197,7 +197,8 @@ struct count_case {
     int flags, dojosize, part;
     int body_flag; // the part's body row flag (bodies) or joint row flag (joint spheres)
     double x;      // the touch at (x, -0.1)
-    int game_over, ghost_mode;
+    int game_over;
+    ghost_mode_id ghost_mode;
     bool counts;
 };
 

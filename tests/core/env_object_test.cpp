@@ -36,7 +36,7 @@ class EnvObject : public testing::Test {
         r.pos[0] = 1;
         r.pos[1] = -2;
         r.pos[2] = 0.75;
-        r.shape = static_cast<uint8_t>(shape);
+        r.shape = static_cast<body_shape>(shape);
         r.dims[0] = d0;
         r.dims[1] = d1;
         r.dims[2] = d2;

@@ -118,7 +118,7 @@ TEST_F(GameRuleSettings, TheSettingsFileIsNotGuardedByTheMarks) {
     play_context *context = get_play_context();
     for (int32_t &mark : context->rule_set_marks) mark = 1;
     for (int i = 0; i < RULE_COUNT; ++i) get_newgame_given()[i] = 1;
-    for (int replay : {REPLAY_OFF, REPLAY_CYCLING}) {
+    for (replay_mode_id replay : {REPLAY_OFF, REPLAY_CYCLING}) {
         context->replay_mode = replay;
         set("matchframes", replay != REPLAY_OFF ? "600" : "700");
         EXPECT_EQ(rules->matchframes, replay != REPLAY_OFF ? 600 : 700);

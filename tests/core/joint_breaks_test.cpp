@@ -341,11 +341,11 @@ TEST_F(Breaks, AnImpactMarkBreaksAndABrokenJointStaysBroken) {
 
 TEST_F(Breaks, ScheduledBreaksFallDueAtTheirFrame) {
     player_slot *p = get_player(1);
-    p->scheduled_breaks[5].broken = BREAK_FRACTURE;
+    p->scheduled_breaks[5].broken = broken_state_of(BREAK_FRACTURE);
     p->scheduled_breaks[5].break_kind = 10; // the frame
-    p->scheduled_breaks[8].broken = BREAK_DISMEMBER;
+    p->scheduled_breaks[8].broken = broken_state_of(BREAK_DISMEMBER);
     p->scheduled_breaks[8].break_kind = 12;
-    get_player(2)->scheduled_breaks[0].broken = BREAK_DISMEMBER; // a ghost: never
+    get_player(2)->scheduled_breaks[0].broken = broken_state_of(BREAK_DISMEMBER); // a ghost: never
     apply_scheduled_breaks(9);
     EXPECT_EQ(p->joints[5].broken, 0);
     apply_scheduled_breaks(10);

@@ -87,7 +87,7 @@ TEST_F(FlowTest, NoEditWhileAGhostRunsOrTheMatchIsOver) {
     play_committed_turns(2);
     game_state *game = get_game_state();
     int recorded = game->recorded_frames;
-    for (int ghost : {GHOST_OFF, GHOST_ONE}) {
+    for (ghost_mode_id ghost : {GHOST_OFF, GHOST_ONE}) {
         replay_up_to(5);
         game->ghost_mode = ghost;
         game->game_over = ghost == GHOST_OFF;

@@ -19,7 +19,8 @@ enum { TEXT_COLOR = 77 };
 
 struct result_case {
     const char *what;
-    int kind, note;
+    result_kind_id kind;
+    int note; // as the server gives it
     int winners[2], losers[2];
     int color;
     const char *line1, *line2, *line3;
@@ -115,7 +116,7 @@ TEST_F(FlowTest, TheResultsSayWhoWonOrThatNobodyDid) {
     for (const result_case &c : cases) {
         SCOPED_TRACE(c.what);
         game->result_kind = c.kind;
-        game->result_note = c.note;
+        game->result_note = static_cast<result_note_id>(c.note);
         for (int i = 0; i < 2; ++i) {
             game->winners[i] = c.winners[i];
             game->losers[i] = c.losers[i];
@@ -160,7 +161,7 @@ class OnlineResults : public FlowTest {
         std::memset(get_match_result(), 0, sizeof(match_result));
         game_state *game = get_game_state();
         game->result_kind = RESULT_POINTS;
-        game->result_note = 0;
+        game->result_note = NOTE_NONE;
         game->winners[0] = 0;
         game->winners[1] = -1;
         game->losers[0] = -1;
@@ -222,7 +223,7 @@ TEST_F(OnlineResults, StreaksShowWhenMoreFightersQueueThanTheMatchHolds) {
 }
 
 TEST_F(OnlineResults, ABeltUpgradeReplacesTheResults) {
-    get_game_state()->result_note = 1;
+    get_game_state()->result_note = NOTE_UPGRADE;
     entry(0, 5, 99, 0);
     const centerprint_call &p = shown();
     EXPECT_EQ(p.seconds, 100);

@@ -96,7 +96,7 @@ class WorldBounds : public testing::Test {
     static void define_object(mod_definition &def, int shape, double side, double mass) {
         env_object_def &object = def.env_objects[0];
         object.defined = 1;
-        object.shape = static_cast<uint8_t>(shape);
+        object.shape = static_cast<body_shape>(shape);
         object.sides[0] = object.sides[1] = object.sides[2] = side;
         object.mass = mass;
         object.pos[2] = 0.5;

@@ -307,7 +307,8 @@ TEST_F(NewGame, ThrustPushesOnMultiplesOfItsPeriodTheFightersOrTheirGhosts) {
     std::strcpy(rules.mod, "thrust.mkm");
     new_game(&rules, {.keep_freeplay_rules = true});
     const struct {
-        int ghost_mode, frame, pushed_slot; // -1 none
+        ghost_mode_id ghost_mode;
+        int frame, pushed_slot; // -1 none
     } cases[] = {{GHOST_OFF, 3, 0}, {GHOST_OFF, 6, 0}, {GHOST_OFF, 4, -1},
                  {GHOST_OFF, 0, 0}, {GHOST_ONE, 9, 2}, {GHOST_ALL, 5, -1}};
     for (const auto &c : cases) {

@@ -360,7 +360,7 @@ TEST_F(NewgameLine, ShortPayloadsKeepDefaultsAndMarkGravityAndDqflag) {
     play_context *context = get_play_context();
     for (int count : {0, 1, 2, 9, 10, 25, 26, 27, 28, 29, 30}) {
         SCOPED_TRACE(count);
-        for (int replay : {REPLAY_OFF, REPLAY_PLAYING}) {
+        for (replay_mode_id replay : {REPLAY_OFF, REPLAY_PLAYING}) {
             std::memset(context->rule_set_marks, 0, sizeof context->rule_set_marks);
             int32_t *given = get_newgame_given();
             for (int id = 0; id < RULE_COUNT; ++id) given[id] = 1; // cleared by a replay's line

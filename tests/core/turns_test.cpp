@@ -237,7 +237,8 @@ TEST_F(Turns, OnlineTheFreezeAppliesTheReceivedTurnAndSetsTheDeadline) {
     result->game_frame = 40; // the frame the received state is at
     result->win_flag = 0;
     const struct {
-        int masks[2], own, selected, choice, batch;
+        int masks[2], own, selected, choice;
+        batch_state_id batch;
         std::vector<std::string> calls;
         int deadline, batch_after, waiting;
     } cases[] = {

@@ -64,7 +64,7 @@ std::string md5sum_of(const std::string &text) {
     return out.substr(0, 32);
 }
 
-void preview(int mode) {
+void preview(ghost_mode_id mode) {
     get_game_state()->ghost_mode = mode;
     get_game_state()->waiting_for_input = 0;
 }

@@ -335,7 +335,7 @@ TEST_F(Controls, EditingKeysChangeTheSelectedJoint) {
 
 struct edit_row {
     const char *name;
-    int replay_mode;
+    replay_mode_id replay_mode;
     int fighter;
     int joint;
     int joint_optional;
@@ -364,11 +364,11 @@ TEST_F(Controls, CanEditSelectionRefusesEachCase) {
         context->selected_joint = r.joint;
         get_game_state()->waiting_for_input = r.waiting;
         get_player(0)->moves_sent = r.moves_sent;
-        get_player(0)->joints[3].broken = r.broken;
+        get_player(0)->joints[3].broken = static_cast<broken_state>(r.broken);
         EXPECT_EQ(can_edit_selection(r.joint_optional, 0), r.expected);
     }
     get_player(0)->moves_sent = 0;
-    get_player(0)->joints[3].broken = 0;
+    get_player(0)->joints[3].broken = JOINT_INTACT;
 }
 
 TEST_F(Controls, TheWheelSetsTheSelectedJointForwardOrBack) {

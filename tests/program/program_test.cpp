@@ -797,10 +797,10 @@ TEST_F(program_test, DownloadNoticesAreTakenOnce) {
 // after the one frame update that steps it.
 struct due_row {
     const char *name;
-    int replay_mode;    // while the finished match waits (the shop: none finished)
-    bool shop;          // the shop starts instead
-    const char *author; // whose replay shows afterwards
-    int list_index;     // the replay list's entry afterwards
+    replay_mode_id replay_mode; // while the finished match waits (the shop: none finished)
+    bool shop;                  // the shop starts instead
+    const char *author;         // whose replay shows afterwards
+    int list_index;             // the replay list's entry afterwards
     int replay_mode_after;
     const char *calls; // the hooks' and the camera's, joined by ";"
 };

@@ -327,7 +327,8 @@ TEST_F(fighter_passes, BrokenJointsBleedInTheirBloodColourOrRed) {
     player_slot *p = get_player(0);
     struct broken_case {
         const char *what;
-        int broken, blood;
+        broken_state broken;
+        int blood;
         int color;
     } cases[] = {
         {"dismembered", JOINT_DISMEMBERED, 0, COLOR_RED},

@@ -127,7 +127,7 @@ std::vector<double> numbers_of(const std::string &line) {
     return out;
 }
 
-void add_env_object(int i, int shape, double x, float alpha, int visible) {
+void add_env_object(int i, body_shape shape, double x, float alpha, int visible) {
     env_object_def &o = get_mod_tables()->env_objects[i];
     o = {};
     o.defined = 1;
@@ -265,7 +265,7 @@ TEST_F(pov_export, JointsTakeTheColourOfTheirModeAndState) {
     fighter->queued_states[3] = MOTOR_RELAX;
     fighter->queued_states[4] = MOTOR_NONE;
     struct row {
-        int replay_mode;
+        replay_mode_id replay_mode;
         std::vector<double> held, forward, back, relaxed, none;
     };
     const std::vector<double> blue{0, 0, 1}, red{1, 0, 0}, green{0, 1, 0};

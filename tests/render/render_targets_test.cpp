@@ -198,7 +198,7 @@ TEST_F(targets_gl, TheProgramChoiceFollowsTheEntrysTexturesModeAndOptions) {
         entry.rotation[0] = entry.rotation[4] = entry.rotation[8] = 1;
         entry.base_rotation[0] = entry.base_rotation[4] = entry.base_rotation[8] = 1;
         entry.mode = c.mode;
-        entry.pass = c.pass;
+        entry.pass = static_cast<draw_list_pass>(c.pass);
         entry.image = c.image ? image : nullptr;
         entry.bump = c.bump ? bump : nullptr;
         option(OPT_BUMPMAPPING) = c.bumpmapping;

@@ -49,7 +49,7 @@ class api_objects_test : public script_world_test {
 
     static void add(env_object_def &o, int shape, int flag, double a, double b, double c) {
         o.defined = 1;
-        o.shape = static_cast<uint8_t>(shape);
+        o.shape = static_cast<body_shape>(shape);
         o.flag = flag;
         o.pos[0] = 2;
         o.pos[1] = 1 + shape;

@@ -433,7 +433,7 @@ void handle_shape(const mod_keyword *row, const char *argument) {
     while (shape < 3 && std::strcmp(names[shape], argument) != 0) ++shape;
     if (shape == 3) return log_message("No such shape (%s)\n", shown(argument).text);
     if (state.context == CONTEXT_BODY) current_body().shape = shape;
-    if (state.context == CONTEXT_ENV_OBJ) current_object().shape = static_cast<uint8_t>(shape);
+    if (state.context == CONTEXT_ENV_OBJ) current_object().shape = static_cast<body_shape>(shape);
 }
 
 void handle_material(const mod_keyword *row, const char *argument) {

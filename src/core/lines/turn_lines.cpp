@@ -51,7 +51,8 @@ int schedule_listed_breaks(int fighter, const char *payload, int kind, int mask_
     int32_t joints[JOINT_COUNT];
     int count = parse_int_list(payload, JOINT_COUNT, joints);
     for (int i = 0; i < count; ++i)
-        if (line_joint_ok(joints[i])) player->scheduled_breaks[joints[i]].broken = kind;
+        if (line_joint_ok(joints[i]))
+            player->scheduled_breaks[joints[i]].broken = broken_state_of(kind);
     player->received_mask |= mask_bit;
     return 0;
 }
@@ -76,7 +77,7 @@ int schedule_break(int fighter, const char *payload, int kind) {
         !line_joint_ok(values[1]))
         return 1;
     joint_record &scheduled = get_player(fighter)->scheduled_breaks[values[1]];
-    scheduled.broken = kind;
+    scheduled.broken = broken_state_of(kind);
     scheduled.break_kind = values[0];
     return 0;
 }

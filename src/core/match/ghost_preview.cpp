@@ -75,7 +75,7 @@ void write_pose(dGeomID geom, const geom_pose &pose) {
 // The preview of fighter (all 0) or of every fighter (all 1): everything is parked, each
 // previewed fighter is copied with its grips into its enabled ghost slot, and the fighters'
 // objects into the ghosts' set.
-void start_preview(int all, int fighter, int mode) {
+void start_preview(int all, int fighter, ghost_mode_id mode) {
     for (int s = 0; s < 2 * fighters(); ++s) disable_player(s);
     disable_blood_bodies();
     disable_fighter_objects();

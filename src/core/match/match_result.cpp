@@ -50,7 +50,7 @@ void apply_win_message(int frame, int kind, const int32_t winners[FIGHTER_COUNT]
                        const int32_t losers[FIGHTER_COUNT], const int32_t injuries[FIGHTER_COUNT],
                        const int32_t *points, const float reals[FIGHTER_COUNT][3], int last_value) {
     result.win_frame = frame;
-    result.result_kind = kind;
+    result.result_kind = static_cast<result_kind_id>(kind); // as the server gave it
     for (int i = 0; i < FIGHTER_COUNT; ++i) {
         result.winners[i] = get_bout(winners[i]) ? winners[i] : -1;
         result.losers[i] = losers[i] >= 0 && losers[i] < FIGHTER_COUNT ? losers[i] : -1;

@@ -6,6 +6,7 @@
 
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/state/game_state.h"
 
 #include <cstdint>
 
@@ -21,7 +22,7 @@ struct match_result {
     float lost_positions[FIGHTER_COUNT][3];
     int32_t losers[FIGHTER_COUNT];            // the fighter's index or -1
     int32_t winners[FIGHTER_COUNT];           // a bout-list index or -1
-    int32_t result_kind;                      // result_kind_id, as in the game state
+    result_kind_id result_kind;               // as in the game state
     bout_entry winner_entries[FIGHTER_COUNT]; // client id -1 for a fighter that did not win
 };
 

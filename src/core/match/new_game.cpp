@@ -236,7 +236,7 @@ void new_game(game_rules *rules, new_game_options options) {
 
     reset_env_objects();
     state->frames_left = 0;
-    state->result_note = 0;
+    state->result_note = NOTE_NONE;
     clear_restart_wait();
     if (online) select_own_fighter();
 

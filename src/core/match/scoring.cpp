@@ -118,7 +118,7 @@ int update_score_multi() {
         get_player(i)->injury = static_cast<float>(result->injuries[i]);
         get_player(i)->points = static_cast<float>(result->points[i]);
     }
-    game->result_note = result->win_value;
+    game->result_note = static_cast<result_note_id>(result->win_value); // as the server gave it
     return 1;
 }
 
@@ -141,7 +141,7 @@ void set_game_result(int kind, const int32_t *winners, const int32_t *losers) {
         int e = losers[i];
         if (e >= 0 && e < FIGHTER_COUNT) game->losers[e] = e;
     }
-    game->result_kind = kind;
+    game->result_kind = static_cast<result_kind_id>(kind); // online, as the server gave it
     game->game_over = 1;
 }
 

@@ -29,7 +29,7 @@ struct fighter_snapshot {
     int32_t ground_window[3]; // the disqualification rule's ground time: start, last, length
     snapshot_pose joint_geoms[JOINT_COUNT];
     snapshot_pose body_geoms[BODY_COUNT];
-    int32_t broken[JOINT_COUNT];   // broken_state
+    broken_state broken[JOINT_COUNT];
     float joint_hits[JOINT_COUNT]; // the joints' bruise values
     float body_damage[BODY_COUNT]; // the bodies' bruise values
     double hand_lengths[2][3];     // right hand, left hand, when its geom is a box

@@ -3,6 +3,8 @@
 // each (one in the fighters' space, one in the ghosts' space) and owns their records.
 #pragma once
 
+#include "core/state/mod_definition.h"
+
 #include <ode/ode.h>
 
 #include <cstdint>
@@ -13,7 +15,7 @@ struct env_object_record {
     dSpaceID space;
     dWorldID world;
     double pos[3];
-    uint8_t shape; // body_shape
+    body_shape shape;
     double dims[3];
     uint32_t category_bits, collide_bits;
     void *user_data; // the object's geom_info row

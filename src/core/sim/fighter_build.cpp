@@ -184,7 +184,7 @@ void set_hinge_params(dJointID hinge) {
     dJointSetHingeParam(hinge, dParamStopCFM, hinge_stop_cfm);
 }
 
-void fill_part_info(geom_info *info, player_slot *owner, int slot, int kind, int index,
+void fill_part_info(geom_info *info, player_slot *owner, int slot, geom_kind kind, int index,
                     int relation, int part) {
     info->owner = owner;
     info->player = slot;

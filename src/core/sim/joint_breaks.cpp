@@ -113,7 +113,7 @@ int break_joint(int slot, int joint, int kind) {
     if (!p || !valid_joint(joint) || (kind != BREAK_DISMEMBER && kind != BREAK_FRACTURE)) return 1;
     joint_record &record = p->joints[joint];
     record.bleed_timer = bleed_frames;
-    record.broken = kind;
+    record.broken = broken_state_of(kind);
     record.break_kind = kind;
     record.pending_break = 0;
     ++p->sound_requests;

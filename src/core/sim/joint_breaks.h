@@ -7,10 +7,17 @@
 #pragma once
 
 #include "core/state/mod_definition.h"
+#include "core/state/player_slot.h"
 
 #include <cstdint>
 
 enum break_kind { BREAK_DISMEMBER = 1, BREAK_FRACTURE = 2 };
+
+// The broken state a break of kind leaves: the two share their numbers.
+static_assert(int{JOINT_DISMEMBERED} == BREAK_DISMEMBER && int{JOINT_FRACTURED} == BREAK_FRACTURE);
+inline broken_state broken_state_of(int kind) {
+    return static_cast<broken_state>(kind);
+}
 
 // Sound numbers a break requests.
 enum { SOUND_BREAK = 22, SOUND_NECK_FRACTURE = 47 };

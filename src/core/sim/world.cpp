@@ -231,7 +231,7 @@ env_object_record object_record(const env_object_def &def, geom_info *info, dSpa
     return r;
 }
 
-geom_info *env_row(int k, int kind, int index) {
+geom_info *env_row(int k, geom_kind kind, int index) {
     geom_info *info = &env_rows[k];
     clear_geom_info_row(info, info->row);
     info->kind = kind;

@@ -50,7 +50,7 @@ enum : uint32_t {
 };
 
 // What every geom (and every fighter body) carries as its user data.
-enum geom_kind {
+enum geom_kind : int32_t {
     GEOM_BODY = 0,
     GEOM_JOINT_SPHERE = 1,
     GEOM_ENV_OBJECT = 2,
@@ -62,14 +62,14 @@ enum geom_kind {
 struct geom_info {
     player_slot *owner; // a fighter part's slot; null for objects, drops and ground
     int32_t player;     // slot 0..3, -1 for objects, drops and ground
-    int32_t kind;       // geom_kind
-    int32_t index;      // body index (a joint sphere's: its body); object or joint index
-    int32_t relation;   // a body's moving joint; a joint sphere's joint
-    int32_t part;       // body 0..20, joint sphere 21 + joint; -1 for everything else
-    int32_t row;        // the row's own number
-    int32_t drop;       // a blood drop's index 0..255
-    double mu;          // contact friction of this geom
-    double bounce;      // contact bounce of this geom
+    geom_kind kind;
+    int32_t index;    // body index (a joint sphere's: its body); object or joint index
+    int32_t relation; // a body's moving joint; a joint sphere's joint
+    int32_t part;     // body 0..20, joint sphere 21 + joint; -1 for everything else
+    int32_t row;      // the row's own number
+    int32_t drop;     // a blood drop's index 0..255
+    double mu;        // contact friction of this geom
+    double bounce;    // contact bounce of this geom
 };
 
 // Rows for two full fighters and their ghosts (41 each), the ground, 16 objects, 16

@@ -9,7 +9,7 @@
 enum { RULE_MARK_COUNT = 32 };
 
 // The ghost preview: what the game state's ghost_mode holds.
-enum ghost_mode_id {
+enum ghost_mode_id : int32_t {
     GHOST_OFF = 0, // no preview: the match itself steps
     GHOST_ONE = 1, // the selected fighter's ghost previews its moves
     GHOST_ALL = 2, // every fighter's ghost previews the turn
@@ -17,21 +17,21 @@ enum ghost_mode_id {
 
 // How a match ended: what the game state's result_kind holds. Online it is the number the
 // server's WIN line gave, so other values can arrive; they show no result.
-enum result_kind_id {
+enum result_kind_id : int32_t {
     RESULT_POINTS = 0,          // the time ran out and the points decided
     RESULT_DRAW = 1,            // the time ran out with the points level
     RESULT_DISQUALIFICATION = 2 // disqualification: the disqualified fighters lost
 };
 
 // Where the frames come from: what the play context's replay_mode holds.
-enum replay_mode_id {
+enum replay_mode_id : int32_t {
     REPLAY_OFF = 0,     // live play: the frames are simulated and recorded
     REPLAY_PLAYING = 1, // a replay plays, and starts again when it ends
     REPLAY_CYCLING = 2, // the replay list plays: each replay gives way to the next
 };
 
 // An online batch turn: what the play context's batch_state holds.
-enum batch_state_id {
+enum batch_state_id : int32_t {
     BATCH_OFF = 0,     // no batch: every frame is recorded as it comes
     BATCH_EDITING = 1, // the own fighter edits a batch from its start frame
     BATCH_PENDING = 2, // the batch was sent, or the next turn starts one
@@ -51,7 +51,7 @@ enum restart_kind : int32_t {
 enum { GAMEOVER_NO_RESTART = -1 };
 
 // What the server's WIN line notes about the result.
-enum result_note_id {
+enum result_note_id : int32_t {
     NOTE_NONE = 0,
     NOTE_UPGRADE = 1,             // a winner's qi reached a new belt: the winner was graded
     NOTE_BELOW_MINIMUM_TURNS = 2, // the match was won below the minimum number of turns
@@ -62,13 +62,13 @@ struct game_state {
     int32_t players; // fighters, 1 or 2; the ghost slots follow them
     int32_t team_count;
     int32_t waiting_for_input; // 1 while the match is frozen between turns
-    int32_t ghost_mode;        // ghost_mode_id
+    ghost_mode_id ghost_mode;
     int32_t game_over;
     int32_t ghost_mode_row;
-    int32_t winners[2];  // a fighter's own index when it won, else -1
-    int32_t losers[2];   // a fighter's own index when it lost, else -1
-    int32_t result_kind; // result_kind_id
-    int32_t result_note; // online: the last value of the server's WIN line (result_note_id)
+    int32_t winners[2]; // a fighter's own index when it won, else -1
+    int32_t losers[2];  // a fighter's own index when it lost, else -1
+    result_kind_id result_kind;
+    result_note_id result_note; // online: the last value of the server's WIN line
     double disqualification_positions[2][3];
     int32_t frame_counter;
     int32_t frames_left; // a turn of n frames counts down from n + 1
@@ -100,8 +100,8 @@ struct play_context {
     int32_t selected_fighter; // -1 none
     int32_t selected_joint;   // -1 none
     int32_t selected_body;    // -1 none
-    int32_t replay_mode;      // replay_mode_id
-    int32_t batch_state;      // batch_state_id
+    replay_mode_id replay_mode;
+    batch_state_id batch_state;
     int32_t committed_fighter_count;
     int32_t staged_fighter_count;
     int32_t spectator_count; // the names in chat tab 0's spectator list ("SPECS")

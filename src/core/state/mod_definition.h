@@ -16,7 +16,8 @@ enum {
 };
 enum { DEF_NAME_SIZE = 32, MOD_MESSAGE_SIZE = 256 };
 
-enum body_shape { SHAPE_SPHERE = 0, SHAPE_BOX = 1, SHAPE_CYLINDER = 2 }; // cylinder = capsule
+// A part's shape (the cylinder is a capsule); a byte in the object records.
+enum body_shape : uint8_t { SHAPE_SPHERE = 0, SHAPE_BOX = 1, SHAPE_CYLINDER = 2 };
 enum part_material { MATERIAL_FLESH = 0, MATERIAL_STEEL = 1 };
 enum { ENV_FLAG_STATIC = 8 }; // an object without a body: it never moves
 
@@ -83,7 +84,7 @@ struct env_object_def {
     double received_quat[4];
     double received_angvel[3];
     double received_linvel[3];
-    uint8_t shape;
+    body_shape shape;
     double sides[3];
     double mass; // total mass
     float color[4];

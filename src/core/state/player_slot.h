@@ -19,7 +19,7 @@ enum joint_state {
     MOTOR_HOLD = 3,
     MOTOR_RELAX = 4,
 };
-enum broken_state { JOINT_INTACT = 0, JOINT_DISMEMBERED = 1, JOINT_FRACTURED = 2 };
+enum broken_state : int32_t { JOINT_INTACT = 0, JOINT_DISMEMBERED = 1, JOINT_FRACTURED = 2 };
 enum grip_state { GRIP_NONE = 0, GRIP_CLOSED = 1, GRIP_OPEN = 2 };
 
 // Whether a number from outside names a joint state or a grip state.
@@ -40,7 +40,7 @@ struct joint_record {
     double range_high, range_low;
     double fractured_low, fractured_high;
     float bleed_timer;
-    int32_t broken; // broken_state
+    broken_state broken;
     int32_t break_kind;
     int32_t pending_break; // 1 when an impact marked the joint this frame
 };

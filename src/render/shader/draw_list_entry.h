@@ -8,13 +8,13 @@
 struct mesh_pair;
 struct texture;
 
-enum draw_list_shape {
+enum draw_list_shape : int32_t {
     ENTRY_SPHERE = 0, // also the half spheres
     ENTRY_CAPSULE = 1,
     ENTRY_BOX = 2,
 };
 
-enum draw_list_pass {
+enum draw_list_pass : int32_t {
     ENTRY_TRANSLUCENT_PASS = 0,
     ENTRY_OPAQUE_PASS = 1,
 };
@@ -29,10 +29,10 @@ struct draw_list_entry {
     int32_t mode;           // the drawer's draw mode (half spheres: their flag word)
     uint8_t translucent;    // 1 when the colour's alpha was not exactly 1
     float konstant;         // capsules: length / (2 radius) - 1; else 0
-    int32_t shape;          // draw_list_shape
+    draw_list_shape shape;
     float outer_size;
     float inner_size;
-    int32_t pass; // draw_list_pass
+    draw_list_pass pass;
     const mesh_pair *mesh;
     const mesh_pair *low_mesh; // drawn for the mirror image; its shadow member too
     texture *image;            // or null
