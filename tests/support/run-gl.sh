@@ -10,9 +10,26 @@ export LIBGL_ALWAYS_SOFTWARE=1
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/mkx-XXXXXX") || exit 1
 server=
+# 0 while the server runs: one that has ended stays a zombie until it is waited for, and
+# still answers kill -0. Read by the shell itself: no process is started for a look.
+server_running() {
+    read -r stat 2>/dev/null <"/proc/$server/stat" || return 1
+    case "${stat##*) }" in
+    Z* | X*) return 1 ;;
+    esac
+}
+# The server gets SIGTERM and about five seconds (500 looks 0.01 s apart) to end, then
+# SIGKILL: a server that hangs on its way out must not hold up a test that has passed.
+STOP_WAIT_TRIES=500
 stop() {
     if [ -n "$server" ]; then
         kill "$server" 2>/dev/null
+        tries=0
+        while server_running && [ $tries -lt $STOP_WAIT_TRIES ]; do
+            tries=$((tries + 1))
+            sleep 0.01
+        done
+        kill -KILL "$server" 2>/dev/null
         wait "$server" 2>/dev/null
     fi
     rm -rf "$dir"
