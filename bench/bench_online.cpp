@@ -3,7 +3,9 @@
 // at once, read through the game server's poll until the next turn starts. Reported: the
 // frame updates and microseconds from the burst to the turn start, the same lines framed and
 // parsed from memory in the same run as the baseline (and the ratio), and the receive calls
-// per line (the socket reads what waits in one call, never a byte at a time).
+// per line (the socket reads what waits in one call, never a byte at a time). Also the start's
+// load of a long buddy list ("data/buddies.txt" of 10,000 to 500,000 names), in milliseconds
+// and seconds per name.
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/lines/match_lines.h"
@@ -13,6 +15,7 @@
 #include "core/record/replay_store.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "online/buddy_list.h"
 #include "online/game_server.h"
 #include "online/line_framing.h"
 #include "online/net_socket.h"
@@ -26,8 +29,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -193,5 +198,50 @@ void BM_OnlineTurnBurst(benchmark::State &state) {
 }
 
 BENCHMARK(BM_OnlineTurnBurst)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// A working directory of the bench's own, left and removed at the end.
+struct scratch_directory {
+    std::string previous;
+    std::string path;
+
+    scratch_directory() {
+        char here[4096];
+        previous = getcwd(here, sizeof here) ? here : ".";
+        char pattern[] = "/tmp/mkbench-XXXXXX";
+        if (mkdtemp(pattern)) path = pattern;
+        if (path.empty() || chdir(path.c_str()) != 0) path.clear();
+    }
+
+    ~scratch_directory() {
+        if (chdir(previous.c_str()) != 0) return;
+        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+    }
+};
+
+void BM_LoadBuddies(benchmark::State &state) {
+    scratch_directory scratch;
+    const int names = static_cast<int>(state.range(0));
+    FILE *file = nullptr;
+    if (scratch.path.empty() || mkdir("data", 0755) != 0 ||
+        !(file = std::fopen("data/buddies.txt", "wb"))) {
+        state.SkipWithError("no scratch directory for the buddy file");
+        return;
+    }
+    for (int i = 0; i < names; ++i) std::fprintf(file, "buddy%d\r\n", i);
+    std::fclose(file);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear_buddies();
+        state.ResumeTiming();
+        load_buddies();
+    }
+    if (buddy_count() != names) state.SkipWithError("the list does not hold every name");
+    clear_buddies();
+    state.counters["seconds_per_name"] =
+        benchmark::Counter(static_cast<double>(names) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_LoadBuddies)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(500000);
 
 } // namespace

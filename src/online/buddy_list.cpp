@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -22,6 +23,10 @@ struct buddy_name {
 
 std::recursive_mutex buddy_lock;
 std::vector<buddy_name> buddies;
+// Beside the list, how often each name is in it (duplicates may be allowed): a lookup takes
+// the same time however long the list, so a file of many names loads in time linear in its
+// length. An entry at 0 lists nothing.
+std::unordered_map<std::string, int> listed_counts;
 size_t iteration = 0;
 
 buddy_name normalised(const char *name, int raw) {
@@ -35,8 +40,15 @@ buddy_name normalised(const char *name, int raw) {
     return out;
 }
 
-// The index of name (already in stored form), or -1. The lock is held by the caller.
+// Whether name (in stored form) is listed. The lock is held by the caller.
+bool listed(const buddy_name &name) {
+    auto entry = listed_counts.find(name.text);
+    return entry != listed_counts.end() && entry->second > 0;
+}
+
+// The index of name (in stored form), or -1. The lock is held by the caller.
 long find(const buddy_name &name) {
+    if (!listed(name)) return -1;
     for (size_t i = 0; i < buddies.size(); ++i)
         if (std::strncmp(buddies[i].text, name.text, BUDDY_NAME_SIZE) == 0)
             return static_cast<long>(i);
@@ -54,9 +66,11 @@ bool write_names(FILE *file, const std::vector<buddy_name> &names) {
 int add_buddy(const char *name, int raw, int allow_duplicate) {
     buddy_name stored = normalised(name, raw);
     std::lock_guard<std::recursive_mutex> hold(buddy_lock);
-    if (!allow_duplicate && find(stored) >= 0) return BUDDY_ALREADY_LISTED;
+    if (!allow_duplicate && listed(stored)) return BUDDY_ALREADY_LISTED;
     try {
+        int &count = listed_counts[stored.text]; // counted only once the list holds it
         buddies.push_back(stored);
+        ++count;
     } catch (const std::bad_alloc &) {
         // No room for the name: it is dropped, the list stays as it was.
     }
@@ -69,13 +83,14 @@ int remove_buddy(const char *name, int raw) {
     long at = find(stored);
     if (at < 0) return BUDDY_NOT_FOUND;
     buddies.erase(buddies.begin() + at);
+    if (--listed_counts[stored.text] == 0) listed_counts.erase(stored.text);
     return BUDDY_ADDED;
 }
 
 int is_buddy(const char *name, int raw) {
     buddy_name stored = normalised(name, raw);
     std::lock_guard<std::recursive_mutex> hold(buddy_lock);
-    return find(stored) >= 0 ? 1 : 0;
+    return listed(stored) ? 1 : 0;
 }
 
 int buddy_count() {
@@ -121,5 +136,6 @@ void clear_buddies() {
     std::lock_guard<std::recursive_mutex> hold(buddy_lock);
     buddies.clear();
     buddies.shrink_to_fit();
+    listed_counts.clear();
     iteration = 0;
 }

@@ -6,7 +6,8 @@
 // Saving replaces the file whole or not at all; saving an empty list writes an empty file,
 // so a removed last buddy stays removed. Loading takes each line's first blank-free word
 // (at most 63 characters), normalised, skipping names already listed; a missing file leaves
-// the list as it is.
+// the list as it is. Adding and asking about a name take the same time however long the
+// list, so a load's time grows with the file's length.
 #pragma once
 
 enum {

@@ -1,13 +1,16 @@
 // The buddy list: names in their stored form, removal, the file written whole (also when
-// empty) and read back, and the list shared with another thread that asks about names while
-// the main thread changes it.
+// empty) and read back, a load whose time grows with the names in the file (not with their
+// square), and the list shared with another thread that asks about names while the main
+// thread changes it.
 #include "online/buddy_list.h"
 
 #include "test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -47,6 +50,14 @@ TEST_F(Buddies, RemovingMovesTheLaterNamesUp) {
     EXPECT_EQ(remove_buddy("BOB", 0), 0);
     EXPECT_EQ(remove_buddy("bob", 0), BUDDY_NOT_FOUND);
     EXPECT_EQ(listed(), (std::vector<std::string>{"ann", "cid"}));
+    // A name listed twice stays listed until both are gone.
+    add_buddy("ann", 0, 1);
+    EXPECT_EQ(remove_buddy("ann", 0), 0);
+    EXPECT_EQ(is_buddy("ann", 0), 1);
+    EXPECT_EQ(add_buddy("ann", 0, 0), BUDDY_ALREADY_LISTED);
+    EXPECT_EQ(remove_buddy("ann", 0), 0);
+    EXPECT_EQ(is_buddy("ann", 0), 0);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"cid"}));
 }
 
 TEST_F(Buddies, TheFileHoldsOneLinePerNameAndAnEmptyListStaysEmpty) {
@@ -71,6 +82,40 @@ TEST_F(Buddies, LoadingTakesEachLinesFirstWordOnce) {
     std::remove("data/buddies.txt");
     EXPECT_EQ(load_buddies(), 1) << "no file: the list stays";
     EXPECT_EQ(buddy_count(), 4);
+}
+
+// A file of count distinct names.
+std::string buddy_file(int count) {
+    std::string names;
+    for (int i = 0; i < count; ++i) names += "buddy" + std::to_string(i) + "\r\n";
+    return names;
+}
+
+// Seconds to load the file into an empty list.
+double load_seconds(const std::string &file) {
+    write_file("data/buddies.txt", file);
+    clear_buddies();
+    auto start = std::chrono::steady_clock::now();
+    load_buddies();
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count();
+}
+
+TEST_F(Buddies, LoadingTwiceTheNamesTakesAboutTwiceAsLong) {
+    // A load that compared each name with every one before it took four times as long. The
+    // best of several loads of each, taken in turns so that both meet the same machine.
+    const std::string ten_thousand = buddy_file(10000), twenty_thousand = buddy_file(20000);
+    double best_ten = 1e9, best_twenty = 1e9;
+    for (int round = 0; round < 15; ++round) {
+        best_ten = std::min(best_ten, load_seconds(ten_thousand));
+        best_twenty = std::min(best_twenty, load_seconds(twenty_thousand));
+    }
+    EXPECT_EQ(buddy_count(), 20000);
+    EXPECT_LT(best_twenty, 3 * best_ten) << best_ten << " s, then " << best_twenty;
+    // The last of the names, and the first, are found as ever.
+    EXPECT_EQ(is_buddy("Buddy19999", 0), 1);
+    EXPECT_EQ(is_buddy("buddy0", 1), 1);
+    EXPECT_EQ(add_buddy("buddy42", 0, 0), BUDDY_ALREADY_LISTED);
 }
 
 TEST_F(Buddies, AnotherThreadAsksWhileTheListChanges) {
