@@ -2,6 +2,7 @@
 
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/match/game_step.h"
 #include "core/match/match_flow.h"
 #include "core/match/new_game.h"
 #include "core/match/online_flow.h"
@@ -24,7 +25,6 @@ namespace {
 
 const char *const STATS_FILE = "data/stats.dat";
 const char *const UNNAMED = "Unnamed";
-const char *const NEWGAME_WORD = "NEWGAME ";
 
 enum {
     CHAT_TAB_GAME = 0,        // the game-server tab
@@ -86,11 +86,14 @@ const char *bounded_line(const char *format, const char *first, const char *seco
     return line;
 }
 
-// The row of forwards: how many were followed since the player connected or a match
-// started, and whether the last connect was a forward that failed (the core then goes back
-// to the server it had, which does not end the row).
+// The row of forwards: how many were followed since the player connected or a turn was
+// played on a connection, whether the last connect was a forward that failed (the core then
+// goes back to the server it had, which does not end the row), and the count of online turns
+// when the current connection was made. A match started (a "NEWGAME") does not end the row:
+// a server could send one before each forward to itself.
 int forward_chain = 0;
 bool after_failed_forward = false;
+unsigned turns_at_connect = 0;
 
 bool socket_connected() {
     return server_socket && net_get_connected(server_socket);
@@ -164,7 +167,6 @@ int server_recv_line(char *buffer, int size, int *length, int *block_start) {
     int result = net_recv_line(server_socket, buffer, size, length, block_start);
     // The server closed or broke the connection: the player hears of it once.
     if (result == NET_READ_LOST && was_connected) net_lost_contact();
-    if (result == NET_READ_LINE && std::strncmp(buffer, NEWGAME_WORD, 8) == 0) forward_chain = 0;
     return result;
 }
 
@@ -179,12 +181,14 @@ void server_socket_disconnect() {
 int connect_server(const char *address, int forwarded) {
     if (!address) address = "";
     if (forwarded) {
+        if (online_turns_started() != turns_at_connect) forward_chain = 0;
         if (!forward_allowed(address)) return 0;
         ++forward_chain;
     } else if (!after_failed_forward) {
         forward_chain = 0;
     }
     after_failed_forward = false;
+    turns_at_connect = online_turns_started();
 
     leave_for_new_connection();
     clear_whisper_partner();
@@ -207,6 +211,7 @@ int connect_lobby(const char *address, const char *room) {
     if (!address) address = "";
     forward_chain = 0;
     after_failed_forward = false;
+    turns_at_connect = online_turns_started();
     core_net.room_close(ROOM_SLOT_OF_GAME_TAB);
     leave_for_new_connection();
     if (!server_socket || net_connect(server_socket, address) != 0) {

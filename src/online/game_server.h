@@ -9,11 +9,11 @@
 // own servers (service_addresses.h); to any other host nothing of the login is sent.
 //
 // A "FORWARD" from a server is followed only to one of the game's servers and at most
-// FORWARD_CHAIN_LIMIT times in a row (a match started on a server ends the row, and so does
-// a connect the player makes); a refused forward prints why and leaves the client where it
-// is. Every send that fails runs the common path once ("Disconnected. Lost contact with
-// server", the server left, the queue emptied); while no connection is open the senders send
-// nothing. Main thread only.
+// FORWARD_CHAIN_LIMIT times in a row (a turn played on the connection the forward comes from
+// ends the row, and so does a connect the player makes; a match merely started does not); a
+// refused forward prints why and leaves the client where it is. Every send that fails runs the
+// common path once ("Disconnected. Lost contact with server", the server left, the queue emptied);
+// while no connection is open the senders send nothing. Main thread only.
 #pragma once
 
 struct net_socket;

@@ -1,5 +1,6 @@
 // The game-server road against peers of our own: the announcement byte for byte, a lost
-// server, the lobby's forward (and one refused), a whole online match of two turns played
+// server, the lobby's forward (and one refused), forwards in a row held to their limit unless
+// a match was played between them, a whole online match of two turns played
 // through the program's frame update, and a room watched in its tab and the room list
 // fetched through the game's own objects.
 #include "core/content/players.h"
@@ -202,6 +203,50 @@ TEST_F(OnlineRoad, AForwardToAHostTheSettingsDoNotListIsRefused) {
     EXPECT_TRUE(play_frames(5.0, [&] { return count_of(road.messages, refusal) == 1; }));
     EXPECT_EQ(server_socket_connected(), 1) << "the client stays with the lobby";
     EXPECT_FALSE(exists("server-got")) << "nothing went to the unlisted host";
+}
+
+// How many times the client announced itself in what a peer recorded: one per connection.
+int connections_in(const char *record) {
+    std::istringstream lines(read_file(record));
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) n += line.rfind("NICK ", 0) == 0;
+    return n;
+}
+
+TEST_F(OnlineRoad, AServerThatStartsAMatchBeforeEachForwardToItselfIsFollowedOnlyTheLimit) {
+    write_file("script.json",
+               R"([{"text": "NEWGAME 0;40 20 30 0 0 0 100 0 0 classic 0 0 0 0 0 0 1 0 2 0 0 0 0\n"},
+                   {"text": "FORWARD 0;{self}\n"}])");
+    test_peer peer("stream_peer.py", {"--script", "script.json", "--record", "got"});
+    set_server_hosts_setting("127.0.0.1");
+    ASSERT_EQ(connect_server(peer.address().c_str(), 0), 0);
+    std::string refusal = "4 Refused to forward to " + peer.address() + ": forwarded too often";
+    EXPECT_TRUE(play_frames(10.0, [&] { return count_of(road.messages, refusal) == 1; }));
+    play_frames(0.5, [] { return false; }); // the peer's last lines, and nothing after them
+    EXPECT_EQ(connections_in("got"), 1 + FORWARD_CHAIN_LIMIT)
+        << "the player's connect, then the forwards in a row";
+    EXPECT_EQ(server_socket_connected(), 1) << "the client stays where it is";
+}
+
+TEST_F(OnlineRoad, AForwardAfterAMatchPlayedOnTheConnectionStartsANewRow) {
+    test_peer server("game_server_peer.py",
+                     {"--turns", "1", "--forward-self", "--record", "server-got"});
+    set_server_hosts_setting("127.0.0.1");
+    road.nickname = "mia";
+    play_context *play = get_play_context();
+    ASSERT_EQ(connect_server(server.address().c_str(), 0), 0);
+    const std::string forwarded = "4 forwarding to " + server.address();
+    for (int match = 1; match <= FORWARD_CHAIN_LIMIT + 2; ++match) {
+        SCOPED_TRACE(match);
+        // The server starts the match; the player's turn goes, the match ends, the server
+        // forwards the client to itself.
+        ASSERT_TRUE(play_frames(
+            10.0, [&] { return play->online_match_count >= 1 && commit_turn(0) == 0; }));
+        ASSERT_TRUE(play_frames(10.0, [&] { return count_of(road.messages, forwarded) == match; }));
+    }
+    for (const std::string &message : road.messages)
+        EXPECT_EQ(message.find("Refused to forward"), std::string::npos) << message;
+    EXPECT_EQ(connections_in("server-got"), FORWARD_CHAIN_LIMIT + 3);
 }
 
 struct command_case {

@@ -4,7 +4,8 @@ fighters and (with --spectators) its spectators, starts a match and plays fighte
 given number of turns. Each time the client commits its turn (its "JOINT 0;" line) the peer
 echoes the client's GRIP and JOINT lines, sends its own fighter's moves and both fighters'
 body states (text and binary forms mixed) and the turn's result line; the last turn ends with
-a WIN line for fighter 0.
+a WIN line for fighter 0. With --forward-self the match's end is followed by a "FORWARD" to
+the peer itself, where the next match begins.
 
 The body states come from --states (lines "fighter body x y z w qx qy qz", read when a turn
 needs them), each body lifted by LIFT metres so that the client's copy shows it took them;
@@ -105,6 +106,8 @@ def main():
     parser.add_argument("--spectators", help="the room's spectators, separated by commas")
     parser.add_argument("--close-after-announce", action="store_true",
                         help="close the connection once the client has announced itself")
+    parser.add_argument("--forward-self", action="store_true",
+                        help="forward the client to this peer again once its match has ended")
     options = parser.parse_args()
     record = peer_common.recorder(options.record)
 
@@ -132,6 +135,9 @@ def main():
             elif line.startswith(b"JOINT 0;") and turn < options.turns:
                 turn += 1
                 writer.write(b"".join(turn_lines(options, turn, grip, line[8:])))
+                if turn == options.turns and options.forward_self:
+                    host, port = writer.get_extra_info("sockname")[:2]
+                    writer.write(b"FORWARD 0;%s:%d\n" % (host.encode(), port))
                 await writer.drain()
 
     peer_common.run(options, handle)

@@ -1,6 +1,7 @@
-"""A peer that sends a scripted byte stream: the steps of a JSON script, each
-{"hex": "..."} (bytes sent at once), {"drip": "...", "gap": s} (sent one byte at a time,
-s seconds apart), {"sleep": s} or {"close": true}. What the client sends is recorded."""
+"""A peer that sends a scripted byte stream to each client: the steps of a JSON script, each
+{"hex": "..."} (bytes sent at once), {"text": "..."} (text sent at once, "{self}" in it
+standing for the peer's own host:port), {"drip": "...", "gap": s} (sent one byte at a time,
+s seconds apart), {"sleep": s} or {"close": true}. What the clients send is recorded."""
 
 import asyncio
 import json
@@ -12,6 +13,10 @@ async def play(steps, writer):
     for step in steps:
         if "hex" in step:
             writer.write(bytes.fromhex(step["hex"]))
+            await writer.drain()
+        elif "text" in step:
+            host, port = writer.get_extra_info("sockname")[:2]
+            writer.write(step["text"].replace("{self}", "%s:%d" % (host, port)).encode())
             await writer.drain()
         elif "drip" in step:
             for byte in bytes.fromhex(step["drip"]):

@@ -32,6 +32,7 @@ namespace {
 // Set by check_turn_ready when an online turn starts in this pass: the replay recorder
 // records that frame as a turn's first.
 int first_frame_flag;
+unsigned online_turns = 0;
 
 // A quaternion component beyond this is not a rotation (the engine keeps them unit length).
 constexpr double QUATERNION_LIMIT = 2;
@@ -306,6 +307,7 @@ void check_turn_ready() {
         for (int i = 0; i < FIGHTER_COUNT; ++i) get_player(i)->ready = get_player(i)->ready2 = 0;
         start_next_turn(0);
         first_frame_flag = 1;
+        ++online_turns;
     }
     if (play->replay_mode != REPLAY_OFF) return;
     if (is_online() ? get_match_result()->win_flag != 0 : game->game_over != 0) return;
@@ -318,6 +320,10 @@ void check_turn_ready() {
         return;
     }
     check_turn_timeout();
+}
+
+unsigned online_turns_started() {
+    return online_turns;
 }
 
 int set_selected_parts(int fighter, int part) {

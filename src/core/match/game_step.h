@@ -53,6 +53,10 @@ void clamp_velocities();
 // The turn countdown and the online turn start; called before each frame.
 void check_turn_ready();
 
+// How many online turns have started in the run (each with every fighter's moves in from the
+// game server): the game server's forward limit counts the forwards between them.
+unsigned online_turns_started();
+
 // The editing cursor: stores part (and its copy) in the fighter's slot. 0; 1 for a fighter
 // that is not a built slot or a part above 21, and nothing changes.
 int set_selected_parts(int fighter, int part);
