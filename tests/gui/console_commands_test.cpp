@@ -51,6 +51,8 @@ void run_cases(const command_case *cases, size_t count) {
     }
 }
 
+const char RESOLUTION_USAGE[] = "Usage: /resolution w h (w 321 to 2047, h 241 to 2047)\n";
+
 // Lines sent end with their own line feed; the table's sent column shows them joined.
 TEST(ConsoleCommands, ChatViewAndToggles) {
     option_table[OPT_ALTIMETER].value = 0;
@@ -70,8 +72,18 @@ TEST(ConsoleCommands, ChatViewAndToggles) {
         {"option fluid 1", 0, "This option must be set from the option menu\n", "", ""},
         {"option nosuch 1", 0, "Invalid option\n", "", ""},
         {"option hud 0", 0, "", "", ""},
-        {"resolution 0 600", 0, "", "", ""},
+        {"resolution 0 600", 0, RESOLUTION_USAGE, "", ""},
         {"resolution 800 600", 0, "", "", "resize 800 600\n"},
+        // The window sizes the command line and the Setup settings take, and no others.
+        {"resolution 321 241", 0, "", "", "resize 321 241\n"},
+        {"resolution 2047 2047", 0, "", "", "resize 2047 2047\n"},
+        {"resolution 320 600", 0, RESOLUTION_USAGE, "", ""},
+        {"resolution 800 240", 0, RESOLUTION_USAGE, "", ""},
+        {"resolution 2048 600", 0, RESOLUTION_USAGE, "", ""},
+        {"resolution 800 2048", 0, RESOLUTION_USAGE, "", ""},
+        {"resolution 99999 99999", 0, RESOLUTION_USAGE, "", ""},
+        {"resolution 800", 0, RESOLUTION_USAGE, "", ""},
+        {"resolution wide", 0, RESOLUTION_USAGE, "", ""},
         {"frameskip 1", 0, "", "", ""},
         {"closetab", 0, "main tab can't be closed\n", "", ""},
         {"addtab friends", 0, "", "",

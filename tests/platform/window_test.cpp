@@ -295,6 +295,66 @@ TEST_F(window_test, AFailedVideoResetStopsAtTheFailingStep) {
     option_table[OPT_WIDTH].value = 320;
 }
 
+// The graphics start in every mode but the one a case refuses.
+bool (*graphics_refused)() = nullptr;
+int graphics_unless_refused() {
+    calls.push_back("init_graphics");
+    return graphics_refused() ? 1 : 0;
+}
+
+TEST_F(window_test, AResizeThatFailsKeepsThePreviousMode) {
+    struct case_row {
+        const char *name;
+        video_size wanted;
+        int fullscreen; // the "fullscreen" option at the request
+        bool (*refused)();
+        int result;
+    };
+    const case_row cases[] = {
+        {"no graphics in the new size",
+         {700, 500},
+         0,
+         [] { return option_table[OPT_WIDTH].value == 700; },
+         RESIZE_KEPT},
+        {"no window of the size", {-5, 500}, 0, [] { return false; }, RESIZE_KEPT},
+        {"no graphics in full screen",
+         {640, 480},
+         1,
+         [] { return option_table[OPT_FULLSCREEN].value != 0; },
+         RESIZE_KEPT},
+        {"no graphics in any mode", {700, 500}, 0, [] { return true; }, RESIZE_FAILED},
+    };
+    for (const case_row &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(init_sdl(640, 480), 0);
+        record_video_reset(graphics_unless_refused);
+        graphics_refused = c.refused;
+        shown_menu = 0;
+        option_table[OPT_FULLSCREEN].value = c.fullscreen;
+        request_resize(c.wanted.width, c.wanted.height);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(apply_pending_resize(), c.result);
+        std::string errors = testing::internal::GetCapturedStderr();
+        if (c.result == RESIZE_KEPT) {
+            EXPECT_NE(errors.find("Keeping the video mode 640x480\n"), std::string::npos) << errors;
+            // The window as it was, with the whole of a reset run for it.
+            SDL_Surface *screen = SDL_GetVideoSurface();
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(screen->w, 640);
+            EXPECT_EQ(screen->h, 480);
+            EXPECT_FALSE(screen->flags & SDL_FULLSCREEN);
+            EXPECT_EQ(option_table[OPT_WIDTH].value, 640);
+            EXPECT_EQ(option_table[OPT_HEIGHT].value, 480);
+            EXPECT_EQ(option_table[OPT_FULLSCREEN].value, 0);
+            EXPECT_EQ(calls.back(), "chat_relayout");
+        }
+        EXPECT_EQ(apply_pending_resize(), RESIZE_NONE);
+        calls.clear();
+        shutdown_sdl();
+    }
+    option_table[OPT_FULLSCREEN].value = 0;
+}
+
 TEST_F(window_test, FullScreenUsesAModeAndLeavingItRestoresTheWindowSize) {
     init_sdl(640, 480);
     option_table[OPT_FULLSCREEN].value = 1;

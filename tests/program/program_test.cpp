@@ -31,6 +31,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -528,6 +529,63 @@ TEST_F(program_test, SettingsWrittenByOneRunAreReadByTheNext) {
     settings = read_file("default.cfg");
     EXPECT_NE(settings.find("width \"640\"\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("height \"400\"\r\n"), std::string::npos) << settings;
+}
+
+// The program started with line in its "profile.mks", on a virtual display of its own with
+// that screen (WxHxD); once its window shows the frame rate, the window's xwininfo goes to
+// window.txt and SIGTERM ends the run, its exit status in status.txt.
+void run_with_profile_line(const std::string &line, const std::string &screen) {
+    write_file("profile.mks", line + "\n");
+    write_file("run.sh", game_road_helpers() + R"(start_game
+if wait_for_window; then xwininfo -id "$id" >window.txt; fi
+stop_game
+)");
+    int status = -1;
+    run_command("MK_TEST_SCREEN=" + screen + " '" + test_source_dir() +
+                    "/tests/support/run-gl.sh' sh run.sh",
+                &status);
+    ASSERT_EQ(status, 0);
+}
+
+// The number after label in xwininfo's text ("" when it is not there).
+std::string xwininfo_value(const std::string &info, const std::string &label) {
+    size_t at = info.find(label);
+    if (at == std::string::npos) return "";
+    at += label.size();
+    return info.substr(at, info.find('\n', at) - at);
+}
+
+TEST_F(program_test, AResolutionLineInTheProfileNeverEndsTheRun) {
+    struct case_row {
+        const char *line;
+        const char *screen;
+        std::vector<std::string> sizes; // the window's size after it, any one of them
+    };
+    const case_row cases[] = {
+        // Refused with the usage: an X error ended the program at once, without its saves.
+        {"resolution 99999 99999", "1024x768x24", {"960x540"}},
+        // The largest size taken, on a smaller screen: the window has it or, when its reset
+        // fails, keeps the mode it had.
+        {"resolution 2047 2047", "1280x1024x24", {"2047x2047", "960x540"}},
+    };
+    install_program();
+    for (const case_row &c : cases) {
+        SCOPED_TRACE(c.line);
+        run_command("rm -f default.cfg history.log window.txt status.txt");
+        run_with_profile_line(c.line, c.screen);
+        const std::string errors = read_file("stderr.txt");
+        EXPECT_EQ(read_file("status.txt"), "0\n") << errors;
+        const std::string window = read_file("window.txt");
+        const std::string width = xwininfo_value(window, "Width: ");
+        const std::string height = xwininfo_value(window, "Height: ");
+        EXPECT_NE(std::find(c.sizes.begin(), c.sizes.end(), width + "x" + height), c.sizes.end())
+            << window << errors;
+        // The run's saves: the settings with the window's size, and the history.
+        const std::string settings = read_file("default.cfg");
+        EXPECT_NE(settings.find("width \"" + width + "\"\r\n"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("height \"" + height + "\"\r\n"), std::string::npos) << settings;
+        EXPECT_TRUE(file_exists("history.log"));
+    }
 }
 
 // How many pixels of an 8-bit RGB image have the hue of a colour: the pixel, taken as a
@@ -1457,7 +1515,7 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
 
 // ---- a run that has no window ----
 
-enum init_action { INIT_ASKS_RESIZE, INIT_QUITS };
+enum init_action { INIT_ASKS_RESIZE, INIT_ASKS_RESIZE_AND_QUITS };
 int graphics_answers[2]; // init_graphics at the run's start, then at its video reset
 int graphics_starts = 0;
 int sounds_loaded = 0;
@@ -1479,13 +1537,15 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
         {"no SDL", "nosuchdriver", 0, 0, INIT_ASKS_RESIZE, 320, 1, ""},
         {"no graphics at the start", nullptr, 1, 0, INIT_ASKS_RESIZE, 320, 1,
          "init_graphics;free_graphics"},
+        // The reset fails, and so does the one back to the mode the window had.
         {"no graphics at the first pass's video reset", nullptr, 0, 1, INIT_ASKS_RESIZE, 320, 1,
+         "init_graphics;create_gui;init;free_graphics;init_graphics;free_graphics;init_graphics;"
+         "free_graphics;delete_gui"},
+        // Last: the stopped loop stays stopped in this process. The quit's pass asks for a
+        // size no window can have: the reset back to the window's mode follows the failed one,
+        // and the run goes on to its quit.
+        {"a quit", nullptr, 0, 0, INIT_ASKS_RESIZE_AND_QUITS, -5, 0,
          "init_graphics;create_gui;init;free_graphics;init_graphics;free_graphics;delete_gui"},
-        {"no window at the first pass's video reset", nullptr, 0, 0, INIT_ASKS_RESIZE, -5, 1,
-         "init_graphics;create_gui;init;free_graphics;delete_gui"},
-        // Last: the stopped loop stays stopped in this process.
-        {"a quit", nullptr, 0, 0, INIT_QUITS, 320, 0,
-         "init_graphics;create_gui;init;free_graphics;delete_gui"},
     };
     window_import_seam hooks = {};
     hooks.init_graphics = [] {
@@ -1504,10 +1564,8 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
     main_callbacks callbacks = {};
     callbacks.init = [] {
         note("init");
-        if (on_init == INIT_ASKS_RESIZE) {
-            request_resize(resize_width, 240);
-            return;
-        }
+        request_resize(resize_width, 240);
+        if (on_init == INIT_ASKS_RESIZE) return;
         SDL_Event quit = {};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);

@@ -3,7 +3,8 @@
 # software OpenGL and SDL's dummy audio driver. The X server picks a free display itself
 # (-displayfd), so programs started side by side never race for one (xvfb-run -a looks for
 # a free number before its server takes it, and under load two runs can meet on one
-# display, where one of them is refused).
+# display, where one of them is refused). Its screen is 1024x768 at 24 bits, or what
+# MK_TEST_SCREEN says (WxHxD).
 set -u
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export LIBGL_ALWAYS_SOFTWARE=1
@@ -44,7 +45,7 @@ export XAUTHORITY="$dir/Xauthority"
 cookie=$(mcookie)
 xauth -q -f "$XAUTHORITY" add :0 . "$cookie" 2>/dev/null
 : >"$dir/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp -auth "$XAUTHORITY" \
+Xvfb -displayfd 3 -screen 0 "${MK_TEST_SCREEN:-1024x768x24}" -noreset -nolisten tcp -auth "$XAUTHORITY" \
     3>"$dir/display" 2>"$dir/server.log" &
 server=$!
 

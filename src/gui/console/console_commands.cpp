@@ -19,8 +19,10 @@
 #include "gui/console/console_util.h"
 #include "online/customs/customs_files.h"
 #include "platform/history.h"
+#include "platform/number_lists.h"
 #include "platform/options.h"
 #include "platform/paths.h"
+#include "platform/setup_settings.h"
 #include "platform/shell_open.h"
 #include "platform/string_util.h"
 #include "render/assets/world_shader_settings.h"
@@ -279,10 +281,18 @@ void command_anaglyphic(const char *value) {
                   "Anaglyphic rendering toggled off", "Failed to enable anaglyphic rendering");
 }
 
+// Only a size the command line and the Setup settings take: a larger one ended the program
+// on an X error, without its saves.
 void command_resolution(const char *argument) {
-    int width = 0, height = 0;
-    std::sscanf(argument, "%d %d", &width, &height);
-    if (width > 0 && height > 0) console_gui.request_resize(width, height);
+    int32_t size[2] = {};
+    if (parse_int_pairs(argument, 1, size) != 1 || !window_size_allowed(OPT_WIDTH, size[0]) ||
+        !window_size_allowed(OPT_HEIGHT, size[1])) {
+        console_message(format_message("Usage: /resolution w h (w %d to %d, h %d to %d)",
+                                       WINDOW_WIDTH_MIN, WINDOW_SIZE_MAX, WINDOW_HEIGHT_MIN,
+                                       WINDOW_SIZE_MAX));
+        return;
+    }
+    console_gui.request_resize(size[0], size[1]);
 }
 
 void command_zoomplayer(const char *number) {

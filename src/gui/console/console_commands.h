@@ -41,6 +41,9 @@ void command_speedometer(const char *value);
 void command_benchmark(const char *value);
 void command_depthoffield(const char *value);
 void command_anaglyphic(const char *value);
+// "w h": a new window size for the end of the frame, when w is 321 to 2047 and h 241 to 2047
+// (the sizes the command line and the Setup settings take); else the usage, and the window
+// keeps its size.
 void command_resolution(const char *argument);
 void command_zoomplayer(const char *number);
 void command_frameskip(const char *);

@@ -114,6 +114,15 @@ bool window_size_saved = false;
 video_size pending_size = {0, 0};
 bool resize_pending = false;
 
+// The mode the window is in: its size, full screen or not, and the windowed size kept while
+// in full screen. A resize that fails goes back to it.
+struct window_mode {
+    video_size size;
+    bool fullscreen;
+    video_size saved_size;
+    bool size_saved;
+};
+
 SDL_Cursor *cursors[2] = {nullptr, nullptr};
 int shown_cursor = -1;
 
@@ -191,6 +200,26 @@ constexpr int KEPT_FREE_HEAP = 64 << 20;
 
 void keep_freed_heap() {
     mallopt(M_TRIM_THRESHOLD, KEPT_FREE_HEAP);
+}
+
+// The mode of the open window; false when none is open.
+bool current_mode(window_mode *out) {
+    const SDL_Surface *screen = SDL_GetVideoSurface();
+    if (!screen) return false;
+    *out = {{screen->w, screen->h},
+            (screen->flags & SDL_FULLSCREEN) != 0,
+            saved_window_size,
+            window_size_saved};
+    return true;
+}
+
+// The options and the kept windowed size as they were in mode.
+void put_back(const window_mode &mode) {
+    option_table[OPT_WIDTH].value = mode.size.width;
+    option_table[OPT_HEIGHT].value = mode.size.height;
+    option_table[OPT_FULLSCREEN].value = mode.fullscreen ? 1 : 0;
+    saved_window_size = mode.saved_size;
+    window_size_saved = mode.size_saved;
 }
 
 } // namespace
@@ -320,11 +349,16 @@ void request_resize(int width, int height) {
 
 int apply_pending_resize() {
     if (!resize_pending) return RESIZE_NONE;
+    resize_pending = false;
+    window_mode before = {};
+    bool known = current_mode(&before);
     option_table[OPT_WIDTH].value = pending_size.width;
     option_table[OPT_HEIGHT].value = pending_size.height;
-    int failed = reinit_video();
-    resize_pending = false;
-    return failed ? RESIZE_FAILED : RESIZE_APPLIED;
+    if (reinit_video() == 0) return RESIZE_APPLIED;
+    if (!known) return RESIZE_FAILED;
+    put_back(before);
+    std::fprintf(stderr, "Keeping the video mode %ix%i\n", before.size.width, before.size.height);
+    return reinit_video() == 0 ? RESIZE_KEPT : RESIZE_FAILED;
 }
 
 void update_fps_caption() {

@@ -61,11 +61,14 @@ video_size get_render_size();
 void request_resize(int width, int height);
 
 // At the end of a frame: when a resize is pending, copies its size into "width" and
-// "height", runs reinit_video and clears it. What happened, a resize_result.
+// "height", runs reinit_video and clears it. When that reset fails, the mode the window was
+// in (its size, full screen or not) is put back with a second reset, after "Keeping the video
+// mode %ix%i" on the standard error stream. What happened, a resize_result.
 enum resize_result {
     RESIZE_NONE = 0,    // none was pending
     RESIZE_APPLIED = 1, // the video reset was done
-    RESIZE_FAILED = 2,  // the video reset failed (reinit_video): the run cannot go on
+    RESIZE_FAILED = 2,  // no mode could be had, the previous one neither: the run cannot go on
+    RESIZE_KEPT = 3,    // the new mode failed; the window is back in its previous mode
 };
 int apply_pending_resize();
 
