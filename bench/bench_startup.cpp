@@ -25,6 +25,7 @@
 //
 //   bench_startup <mulkevan> <first_frame_probe.so> <bare_window> [<seconds a start may take>]
 #include "platform/options.h"
+#include "platform/window/quit_signals.h"
 #include "platform/window/window.h"
 #include "render/shader/meshes.h"
 #include "render/shader/shader_programs.h"
@@ -69,8 +70,9 @@ int layer_window() {
     init_sdl(960, 540);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapBuffers();
-    SDL_Event event;
-    while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
+    for (bool quit = false; !quit; SDL_Delay(POLL_MS)) {
+        SDL_Event event;
+        while (poll_event(&event)) quit = quit || event.type == SDL_QUIT;
     }
     shutdown_sdl();
     return 0;

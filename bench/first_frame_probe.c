@@ -3,7 +3,8 @@
  * swap it writes one line to the file named by MK_PROBE_OUT, "<ms> <VmHWM kB>", the
  * milliseconds since MK_PROBE_T0 (CLOCK_MONOTONIC nanoseconds, taken by the launcher just
  * before it started the program) and the peak resident memory so far, then sends the
- * program SIGTERM, which SDL turns into its quit event: the run then ends as usual. */
+ * program SIGTERM, which the window layer turns into SDL's quit event: the run then ends as
+ * usual. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>

@@ -5,6 +5,7 @@
 #include "core/state/seams.h"
 #include "platform/options.h"
 #include "platform/window/projection.h"
+#include "platform/window/quit_signals.h"
 #include "platform/window/window.h"
 #include "platform/window/window_hooks.h"
 #include "program/command_line.h"
@@ -207,7 +208,7 @@ int run_main_loop(const main_callbacks *callbacks) {
 int process_events(const main_callbacks *callbacks) {
     if (option_table[OPT_FIXEDFRAMERATE].value) limit_frame_rate();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (poll_event(&event)) {
         if (dispatch_event(&event, callbacks) != 0) return 1;
         if (gui_manager) program_gui.push_input(gui_manager, &event);
     }

@@ -1,5 +1,7 @@
 #include "window_test_support.h"
 
+#include "platform/window/quit_signals.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -136,7 +138,11 @@ TEST_F(window_test, SigtermAndSigintArriveAsTheQuitEvent) {
         std::raise(sig);
         int quits = 0;
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (poll_event(&event))
+            if (event.type == SDL_QUIT) ++quits;
+        EXPECT_EQ(quits, 1);
+        // Once only: the quit asked for is in the queue, or the run has taken it.
+        while (poll_event(&event))
             if (event.type == SDL_QUIT) ++quits;
         EXPECT_EQ(quits, 1);
         shutdown_sdl();

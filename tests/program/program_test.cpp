@@ -430,6 +430,70 @@ TEST_F(program_test, RunShowsTheCaptionAndEndsCleanlyOnSigterm) {
     EXPECT_NE(read_file("stderr.txt").find("No replays found in replay/\n"), std::string::npos);
 }
 
+struct signal_case {
+    const char *name;
+    bool held;           // the main thread held inside a frame before the signals
+    const char *signals; // sent in order, a second apart
+    const char *status;  // the run's exit status
+};
+
+TEST_F(program_test, ASecondQuitSignalEndsAStuckFrameAtOnceAndOneQuitsCleanly) {
+    const signal_case cases[] = {
+        {"two SIGTERMs in a stuck frame", true, "TERM TERM", "143\n"},
+        {"SIGTERM, then SIGINT in a stuck frame", true, "TERM INT", "130\n"},
+        {"one SIGTERM, idle", false, "TERM", "0\n"},
+        {"one SIGINT, idle", false, "INT", "0\n"},
+    };
+    install_program();
+    // The hold comes from the test's own module; the shipped program knows nothing of it.
+    EXPECT_EQ(run_command("grep -c MK_FRAME_HOLD mulkevan"), "0\n");
+    for (const signal_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run_command("rm -f default.cfg history.log hold hold.held hold.released status.txt "
+                    "running.txt");
+        write_file("run.sh", game_road_helpers() + "held=" + (c.held ? "1" : "0") + " signals='" +
+                                 c.signals + "' hook='" + MK_FRAME_HOLD_LIB + "'\n" + R"(
+# The game has SIGINT as a terminal gives it, not ignored as a shell's background command has
+# it, and the hold preloaded.
+launch="env --default-signal=INT LD_PRELOAD=$hook MK_FRAME_HOLD=$PWD/hold"
+start_game
+running() { ps -o stat= -p "$pid" | grep -qv Z; }
+if wait_for_window; then
+    if [ "$held" = 1 ]; then
+        touch hold
+        wait_until '[ -e hold.held ]'
+    fi
+    for signal in $signals; do
+        kill -"$signal" "$pid"
+        sleep 1
+        running && echo "$signal" >>running.txt
+    done
+fi
+wait "$pid"
+echo $? >status.txt
+)");
+        int status = -1;
+        run_command("sh run.sh", &status);
+        ASSERT_EQ(status, 0);
+        const std::string errors = read_file("stderr.txt");
+        EXPECT_EQ(read_file("status.txt"), c.status) << errors;
+        if (c.held) {
+            // The first signal left the stuck frame as it was; the second ended the program
+            // before the frame did.
+            EXPECT_TRUE(file_exists("hold.held"));
+            EXPECT_FALSE(file_exists("hold.released"));
+            EXPECT_EQ(read_file("running.txt"), "TERM\n");
+            EXPECT_NE(errors.find("A second quit signal: ending at once\n"), std::string::npos)
+                << errors;
+        } else {
+            // The clean quit, with the run's saves.
+            EXPECT_EQ(read_file("running.txt"), "");
+            EXPECT_TRUE(file_exists("default.cfg"));
+            EXPECT_TRUE(file_exists("history.log"));
+        }
+    }
+}
+
 TEST_F(program_test, TheUsageOrARefusedNumberTouchesNothing) {
     install_program();
     for (const char *arguments : {" -h", " -help", " -width 12x", " fight.rpl -hud 2147483648"}) {

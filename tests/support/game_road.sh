@@ -3,7 +3,8 @@
 #
 # start_game A...   starts ./mulkevan with the arguments in the background as a test runs it
 #                   (per-user files in ./xdg, SDL's dummy audio, output in stdout.txt and
-#                   stderr.txt), its pid in $pid.
+#                   stderr.txt), its pid in $pid; the words of $launch, when set, come
+#                   before the program (env with its settings, say).
 # game_window       prints the id of the game's window once its caption shows the frame rate
 #                   (the game has drawn 100 frames then, and handles input and signals), or
 #                   nothing.
@@ -37,7 +38,7 @@
 # "Quit" the sixth), their labels in white from x 420.
 
 start_game() {
-    XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy ./mulkevan "$@" \
+    XDG_DATA_HOME="$PWD/xdg" HOME="$PWD" SDL_AUDIODRIVER=dummy ${launch:-} ./mulkevan "$@" \
         >stdout.txt 2>stderr.txt &
     pid=$!
 }

@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include "platform/options.h"
+#include "platform/window/quit_signals.h"
 #include "platform/window/turn_alert.h"
 #include "platform/window/window_hooks.h"
 
@@ -228,6 +229,7 @@ int init_sdl(int width, int height) {
     keep_freed_heap();
     // The probe stays connected while SDL connects: an X server resets when its last client
     // leaves and refuses connections meanwhile, and SDL opens, closes and opens again.
+    watch_quit_signals();
     Display *probe = nullptr;
     if (!other_video_driver()) {
         probe = open_display();

@@ -20,10 +20,11 @@ struct SDL_Cursor;
 // (DISPLAY unset, empty or unreachable, and no other SDL video driver chosen), "Unable to
 // initialize SDL: %s" when SDL's video part does not start, set_video_mode's lines when the
 // window does not open. Without an audio device: "Unable to open audio: %s" and the game runs
-// silent. SIGINT and SIGTERM then arrive as SDL's quit event (SDL installs the handlers when
-// its video part starts, unless the signal was ignored when the program started). First of
-// all it has the process's heap keep up to 64 MB of freed memory rather than give it back to
-// the system (a software OpenGL driver frees and takes again megabytes every frame).
+// silent. SIGINT and SIGTERM are taken before SDL starts (watch_quit_signals, quit_signals.h):
+// the first arrives as SDL's quit event through poll_event, a second ends the program at
+// once. First of all it has the process's heap keep up to 64 MB of freed memory rather than
+// give it back to the system (a software OpenGL driver frees and takes again megabytes every
+// frame).
 int init_sdl(int width, int height);
 
 // Opens the OpenGL window of the size: 16-bit depth (plus 8-bit stencil with "shaders"),
