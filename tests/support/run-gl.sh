@@ -45,8 +45,8 @@ export XAUTHORITY="$dir/Xauthority"
 cookie=$(mcookie)
 xauth -q -f "$XAUTHORITY" add :0 . "$cookie" 2>/dev/null
 : >"$dir/display"
-Xvfb -displayfd 3 -screen 0 "${MK_TEST_SCREEN:-1024x768x24}" -noreset -nolisten tcp -auth "$XAUTHORITY" \
-    3>"$dir/display" 2>"$dir/server.log" &
+Xvfb -displayfd 3 -screen 0 "${MK_TEST_SCREEN:-1024x768x24}" -noreset -nolisten tcp \
+    -auth "$XAUTHORITY" 3>"$dir/display" 2>"$dir/server.log" &
 server=$!
 
 # The display number and a line feed arrive once the server accepts connections.

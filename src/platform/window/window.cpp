@@ -227,9 +227,9 @@ void put_back(const window_mode &mode) {
 
 int init_sdl(int width, int height) {
     keep_freed_heap();
+    watch_quit_signals();
     // The probe stays connected while SDL connects: an X server resets when its last client
     // leaves and refuses connections meanwhile, and SDL opens, closes and opens again.
-    watch_quit_signals();
     Display *probe = nullptr;
     if (!other_video_driver()) {
         probe = open_display();
