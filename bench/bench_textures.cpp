@@ -99,7 +99,8 @@ void write(const char *path, const std::vector<uint8_t> &bytes) {
 void BM_LoadPngTexture(benchmark::State &state) {
     texture *image = texture_init();
     for (auto _ : state) {
-        if (!load_png_texture(image->gl_name, "sample.png")) state.SkipWithError("not loaded");
+        if (!load_png_texture(image->gl_name, "sample.png", &image->width, &image->height))
+            state.SkipWithError("not loaded");
         glFinish();
     }
     texture_destroy(image);

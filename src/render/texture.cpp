@@ -155,7 +155,7 @@ bool texture_load(texture *image, const char *directory, const char *name, int f
     image->loaded = 0;
     char file[TEXTURE_PATH_SIZE + 4];
     std::snprintf(file, sizeof file, "%s.png", path);
-    bool done = load_png_texture(image->gl_name, file);
+    bool done = load_png_texture(image->gl_name, file, &image->width, &image->height);
     if (!done) {
         std::snprintf(file, sizeof file, "%s.tga", path);
         done = load_tga_texture(image->gl_name, file, &image->width, &image->height, &image->bits,
@@ -222,9 +222,11 @@ int load_tga_texture(unsigned gl_name, const char *path, uint32_t *width, uint32
     return 0;
 }
 
-bool load_png_texture(unsigned gl_name, const char *path) {
+bool load_png_texture(unsigned gl_name, const char *path, uint32_t *width, uint32_t *height) {
     rgba_image png;
     if (read_png_file(path, largest_texture_side(), &png) != 0) return false;
+    *width = png.width;
+    *height = png.height;
     // The first row of the file becomes the last, as TGA rows are stored.
     const size_t row = 4 * static_cast<size_t>(png.width);
     for (size_t top = 0, bottom = png.height; top + 1 < bottom; ++top, --bottom)

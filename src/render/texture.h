@@ -1,11 +1,11 @@
 // Textures: a GL texture name with the path of its last load, its size, a tint for the 2D
 // drawers and a loaded flag. texture_load reads "<directory>/<name>.png" (LodePNG, any colour
 // type and size up to the GL's largest texture) and else "<directory>/<name>.tga" (square,
-// power-of-two side; see tga_image.h), and answers a repeated load of the same path from what
-// is loaded. The generators make the fighters' 128 x 128 body-part colour textures; the
-// drawers put a texture on a quad in the scene or on the screen. A file that fails to load
-// leaves the texture unloaded with an empty path (an earlier image may stay uploaded). Main
-// thread only; every function needs the GL context.
+// power-of-two side; see tga_image.h), either with the image's own size, and answers a
+// repeated load of the same path from what is loaded. The generators make the fighters'
+// 128 x 128 body-part colour textures; the drawers put a texture on a quad in the scene or on
+// the screen. A file that fails to load leaves the texture unloaded with an empty path (an
+// earlier image may stay uploaded). Main thread only; every function needs the GL context.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@ struct texture {
     char path[TEXTURE_PATH_SIZE]; // "<directory>/<name>" of the last load; empty when none
     unsigned gl_name;
     int32_t bits;           // bits per pixel of a TGA image; 32 for generated textures
-    uint32_t width, height; // set by TGA loading and the generators; 128 x 128 at first
+    uint32_t width, height; // set by every image load and the generators; 128 x 128 at first
     float tint[3];          // what the 2D drawers multiply with; white at first
     int32_t loaded;         // 1 once an image was uploaded
 };
@@ -46,12 +46,14 @@ enum gradient_form { GRADIENT_SPHERE = 0, GRADIENT_BOX = 1, GRADIENT_CAPSULE = 2
 void texture_make_gradient(texture *image, const float a[3], const float b[3], int form, int feet);
 void texture_make_split(texture *image, const float a[3], const float b[3]);
 
-// The two loaders into a GL name. load_tga_texture opens the path lower-cased and without its
-// "[tag]", reports the size and bits, and returns 0, or 1 on failure; load_png_texture
-// returns true on success. A TGA image without pixels (type 0) loads and uploads nothing.
+// The two loaders into a GL name; each reports the image's size, so that the drawers show it
+// at that size. load_tga_texture opens the path lower-cased and without its "[tag]", also
+// reports the bits, and returns 0, or 1 on failure; load_png_texture returns true on success
+// (the size is left as it was on a failure). A TGA image without pixels (type 0) loads and
+// uploads nothing.
 int load_tga_texture(unsigned gl_name, const char *path, uint32_t *width, uint32_t *height,
                      int32_t *bits, int flatten);
-bool load_png_texture(unsigned gl_name, const char *path);
+bool load_png_texture(unsigned gl_name, const char *path, uint32_t *width, uint32_t *height);
 
 // The drawers.
 // In the current 3D transform, moved by (x, y, z) and scaled in x and y: the quad from

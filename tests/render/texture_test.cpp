@@ -1,7 +1,7 @@
 // Textures on a real GL context, read back from the driver: the load cache, PNG before TGA,
-// the refusals, flattening, the upright PNG rows, the script slots (same name, full table,
-// reload after a reset), the generated colour textures with their clamping and layout, the
-// fighters' loaders and a 2D drawing of a texture.
+// the refusals, flattening, the upright PNG rows, each image drawn at its own size, the script
+// slots (same name, full table, reload after a reset), the generated colour textures with their
+// clamping and layout, the fighters' loaders and a 2D drawing of a texture.
 #include "render_test_support.h"
 #include "tga_fixture.h"
 
@@ -103,7 +103,7 @@ TEST_F(texture_test, PngComesBeforeTgaAndNeitherLeavesNoPath) {
     run_command("convert -size 3x3 xc:'#00ff00' PNG24:img/c.png");
     ASSERT_TRUE(texture_load(image, "img", "c", 0));
     EXPECT_EQ(read_back(image).at(1, 1), (texel{0, 255, 0, 255}));
-    EXPECT_EQ(image->width, 128u) << "a PNG leaves the size fields";
+    EXPECT_EQ(image->width, 3u) << "a PNG takes its own size";
 
     write_plain_tga("img/d.tga", 10, 20, 30);
     ASSERT_TRUE(texture_load(image, "img", "d", 0));
@@ -276,7 +276,6 @@ TEST_F(texture_test, AGeneratedImageIsNotMistakenForTheFileLoadedBefore) {
 TEST_F(texture_test, APngDrawsUprightInItsTint) {
     run_command("convert -size 4x2 xc:red -fill blue -draw 'line 0,1 3,1' PNG24:img/two.png");
     ASSERT_TRUE(texture_load(image, "img", "two", 0));
-    image->width = 4, image->height = 2;
     image->tint[2] = 0.5f; // blue halved
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -296,6 +295,50 @@ TEST_F(texture_test, APngDrawsUprightInItsTint) {
     EXPECT_EQ(read_pixel(90, 55).r, 0) << "nothing left of the quad";
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE) && glIsEnabled(GL_LIGHTING));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+// The extent of the quads a drawing makes, in window pixels.
+struct extent {
+    float width, height;
+};
+extent drawn_extent(texture *drawn) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, TEST_WIDTH, TEST_HEIGHT, 0, -1, 1);
+    const auto quads = capture_feedback([&] { texture_draw_2d(drawn, 100, 50, 1, 1); });
+    float low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f};
+    for (const feedback_primitive &quad : quads)
+        for (const feedback_vertex &v : quad.vertices) {
+            low[0] = std::min(low[0], v.x), high[0] = std::max(high[0], v.x);
+            low[1] = std::min(low[1], v.y), high[1] = std::max(high[1], v.y);
+        }
+    return quads.empty() ? extent{0, 0} : extent{high[0] - low[0], high[1] - low[1]};
+}
+
+TEST_F(texture_test, EveryImageIsDrawnAtItsOwnSize) {
+    write_file("img/square.tga", as_text(tga({2, 16, 16, 24}, bytes(16 * 16 * 3, 200))));
+    run_command("convert -size 256x32 xc:'#3070c0' PNG32:img/band.png");
+    run_command("convert -size 64x64 xc:'#c03030' PNG32:img/tile.png");
+    const struct {
+        const char *name; // none: a generated texture
+        uint32_t width, height;
+    } cases[] = {{"band", 256, 32}, {"tile", 64, 64}, {"square", 16, 16}, {nullptr, 128, 128}};
+    for (const auto &c : cases) {
+        texture *loaded = texture_init();
+        ASSERT_NE(loaded, nullptr);
+        const float white[3] = {1, 1, 1};
+        if (c.name)
+            EXPECT_TRUE(texture_load(loaded, "img", c.name, 0)) << c.name;
+        else
+            texture_make_gradient(loaded, white, white, GRADIENT_SPHERE, 0);
+        const char *what = c.name ? c.name : "generated";
+        EXPECT_EQ(loaded->width, c.width) << what;
+        EXPECT_EQ(loaded->height, c.height) << what;
+        const extent drawn = drawn_extent(loaded);
+        EXPECT_NEAR(drawn.width, c.width, 0.01) << what;
+        EXPECT_NEAR(drawn.height, c.height, 0.01) << what;
+        texture_destroy(loaded);
+    }
 }
 
 TEST_F(texture_test, AQuadInTheSceneMultipliesWhatIsDrawnAndPutsTheStateBack) {
