@@ -25,8 +25,8 @@ enum {
     SLIDER_X = 5,
     SLIDER_DY = 5,
     MINUS_DX = 10, // right of the slider
-    PLUS_DX = 20,
-    LABEL_DX = 33,
+    PLUS_DX = 23,  // a pixel between the two buttons' frames
+    LABEL_DX = 35, // and between "+"'s frame and the label
     PAGE_WIDTH = 310,
     PAGE_EXTRA = 40, // below the tallest page
     NAME_WIDTH = 180,

@@ -14,7 +14,7 @@ namespace {
 enum {
     NEW_GAME_X = 10,
     NEW_GAME_Y = 445,
-    BUTTON_Y = 440,
+    BUTTON_Y = 442,     // the last row's check box reaches 440 with its frame
     CANCEL_RIGHT = 140, // "Cancel" stands at twice (this less its width)
     OK_RIGHT = 290,
     WINDOW_X = 5,

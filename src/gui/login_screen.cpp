@@ -37,6 +37,9 @@ const gcn::Color CONTAINER_BASE(255, 255, 255, 0);
 constexpr int USER_FIELD_WIDTH = 280;
 constexpr int PASSWORD_FIELD_WIDTH = 210;
 constexpr int CENTRE_X = ACCOUNT_SCREEN_WIDTH / 2;
+// The status line ends above "cancel" and "login" at y 370: the small font's line is 18
+// pixels high.
+constexpr int STATUS_Y = 351;
 
 void place_label(gcn::Container &container, gcn::Label &label, gcn::Font *font, int x, int y) {
     label.setFont(font);
@@ -163,7 +166,7 @@ Login::Login(gcn::Container *top)
     style_account_button(remind_, &small_, "remindme", this);
     container_.add(&remind_, 238, 308);
     place_check_box(container_, remember_, &small_, 40, 333);
-    place_label(container_, status_, &small_, 40, 355);
+    place_label(container_, status_, &small_, 40, STATUS_Y);
     style_account_button(cancel_, &large_, "cancel", this);
     container_.add(&cancel_, 80, 370);
     style_account_button(login_, &large_, "login", this);

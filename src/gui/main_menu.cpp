@@ -18,6 +18,10 @@ constexpr int ROW_X = 70;
 constexpr int FIRST_ROW_Y = 200;
 constexpr int ROW_GAP = 3;
 constexpr int ROW_WIDTH = 260;
+// Between a row's edge and its caption: one pixel more than the toolkit's 4, since the
+// marker in the symbols font reaches 33 pixels below the row's top, 2 below a row of the
+// medium font's height and twice 4.
+constexpr unsigned ROW_SPACING = 5;
 constexpr int CAPTION_SIZE = 128;
 
 // Marker font and colour, label font and colour: "> " in the symbols font, the label in
@@ -94,6 +98,7 @@ MainMenu::MainMenu(gcn::Container *top, const main_menu_item *table, int rows)
         button->setCaptionFont(&font_);
         button->setCaption(main_menu_caption(table[i].label));
         button->setHoverCaption(main_menu_hover_caption(table[i].label));
+        button->setSpacing(ROW_SPACING);
         button->adjustSize();
         button->setWidth(ROW_WIDTH);
         container_.add(button.get(), ROW_X, y);

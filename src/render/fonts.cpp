@@ -13,10 +13,15 @@
 
 namespace {
 
+// The medium font is the menus' and the screens' large text; the screens' places are made for
+// a face of its size no larger than DejaVu Sans Bold at 19 points: the Setup menu's seven
+// rows in its 450-pixel container, "> Mulkevan Tutorial" in a 260-pixel row, "Room Name:"
+// before its field at x 150 and the file screens' "Close" and the rules' "Cancel" clear of
+// the check box beside them.
 font_entry fonts[FONT_COUNT] = {
     {.file = "data/fonts/mulkevan.ttf", .point_size = 58, .scale = 1, .fade = 1},
     {.file = "data/fonts/ascii.ttf", .point_size = 15, .scale = 1, .fade = 0},
-    {.file = "data/fonts/mulkevan.ttf", .point_size = 24, .scale = 1, .fade = 0},
+    {.file = "data/fonts/mulkevan.ttf", .point_size = 19, .scale = 1, .fade = 0},
     {.file = "data/fonts/misc.ttf", .point_size = 36, .scale = 1, .fade = 1},
 };
 

@@ -2,7 +2,10 @@
 // 960 x 540 window on Mesa's software OpenGL with the renderer's resources, the default world
 // in free play, a data directory of links to the build's data (so a test may add files of its
 // own beside them) and the manager made by a video reset's step, over the wiring the test
-// installs first (install_wiring). The manager's input and frame, and clicks fed to it.
+// installs first. The manager's input and frame, and clicks fed to it. gui_window opens and
+// closes all of it (the media library shut down again, so that another program may have the
+// display to itself afterwards); gui_window_test is the fixture that does so around a case,
+// with the wiring of install_wiring.
 #pragma once
 
 #include "../platform/window_test_support.h"
@@ -25,38 +28,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class gui_window_test : public window_test {
-  protected:
+class gui_window {
+  public:
     static constexpr int WIDTH = 960, HEIGHT = 540;
 
-    void SetUp() override {
-        window_test::SetUp();
+    // The window and the manager over the wiring install puts in first; 0 when both are there.
+    template <typename Install> int open(Install install) {
         link_data_dir();
         window_import_seam window = {};
         window.init_gl_state = init_gl_state;
         window.init_graphics = init_graphics;
         window.free_graphics = free_graphics;
         set_window_import(&window);
-        install_wiring();
-        ASSERT_EQ(init_sdl(WIDTH, HEIGHT), 0);
+        install();
+        if (init_sdl(WIDTH, HEIGHT) != 0) return 1;
         init_gl_state();
-        ASSERT_EQ(init_graphics(), 0);
-        ASSERT_EQ(init_world(), 0);
+        if (init_graphics() != 0 || init_world() != 0) return 1;
         rules_set_defaults(0, get_freeplay_rules());
         new_game(get_freeplay_rules());
         recreate_gui_manager();
         manager = static_cast<GuiManager *>(get_menu_displays());
-        ASSERT_NE(manager, nullptr);
+        return manager ? 0 : 1;
     }
-    void TearDown() override {
+    // What the run would do at its end, and the window closed.
+    void close() {
         set_current_menu_state(0);
         bind_menu_displays(nullptr);
-        delete manager; // what the run would do at its end
+        delete manager;
+        manager = nullptr;
         free_graphics();
-        window_test::TearDown();
+        if (SDL_WasInit(SDL_INIT_VIDEO)) shutdown_sdl();
     }
-    // The seams the manager and its screens reach, installed before the window opens.
-    virtual void install_wiring() = 0;
 
     // One GUI frame: its logic and drawing over a cleared window, swapped.
     void frame() {
@@ -92,4 +94,18 @@ class gui_window_test : public window_test {
         }
         closedir(dir);
     }
+};
+
+class gui_window_test : public window_test, protected gui_window {
+  protected:
+    void SetUp() override {
+        window_test::SetUp();
+        ASSERT_EQ(open([this] { install_wiring(); }), 0);
+    }
+    void TearDown() override {
+        close();
+        window_test::TearDown();
+    }
+    // The seams the manager and its screens reach, installed before the window opens.
+    virtual void install_wiring() = 0;
 };

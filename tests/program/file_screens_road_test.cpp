@@ -19,7 +19,7 @@ TEST(FileScreensRoad, AReplayChosenFromTheListPlaysAndSavesAgain) {
     ASSERT_EQ(make_game_directory(), 0);
     ASSERT_EQ(mkdir("replay", 0755), 0);
     ASSERT_EQ(write_swinging_replay("replay/road.rpl", "road", 200), 0);
-    // At 960 x 540: the main menu's rows from (450, 264) 40 pixels apart ("Setup" the fifth;
+    // At 960 x 540: the main menu's rows from (450, 261) 36 pixels apart ("Setup" the fifth;
     // in the options menu "Replays" the fourth and "Back" the seventh, whose label only that
     // menu has). The replay list's container stands at (50, 10), its list from (51, 71) with
     // the selected first row's band in light blue. The Save Replay dialog is centred 200
@@ -30,7 +30,7 @@ shot() { import -window "$id" now.png; }
 count_near() { count now.png "$1" "$2" 10; } # region colour
 white_labels() { count_near 220x240+410+245 white; }
 menu_shown() { shot && [ "$(white_labels)" -gt 2000 ]; }
-options_shown() { shot && [ "$(count_near 140x25+420+494 white)" -gt 100 ]; }
+options_shown() { shot && [ "$(count_near 140x25+420+465 white)" -gt 100 ]; }
 list_shown() { shot && [ "$(count_near 400x8+60+73 'rgb(195,217,255)')" -gt 2000 ]; }
 # The fight scene again, the list gone from it.
 playing() { scene_drawn && shot && [ "$(count_near 400x8+60+73 'rgb(195,217,255)')" -lt 100 ]; }
@@ -40,9 +40,9 @@ start_game -antialiasing 0
 if wait_for_window && leave_login; then
     xdotool key --window "$id" Escape
     wait_until menu_shown && echo menu >>seen.txt
-    xdotool mousemove --window "$id" 450 424 sleep 0.3 click 1
+    xdotool mousemove --window "$id" 450 405 sleep 0.3 click 1
     wait_until options_shown && echo options >>seen.txt
-    xdotool mousemove --window "$id" 450 384 sleep 0.3 click 1
+    xdotool mousemove --window "$id" 450 369 sleep 0.3 click 1
     wait_until list_shown && echo list >>seen.txt && cp now.png list.png
     xdotool mousemove --window "$id" 100 77 sleep 0.3 click --repeat 2 --delay 80 1
     wait_until playing && echo playing >>seen.txt && cp now.png play1.png

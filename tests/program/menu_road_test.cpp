@@ -26,9 +26,10 @@ long dark_pixels(const std::string &image, const std::string &region) {
 TEST(MenuRoad, FromTheLoginThroughTheMainMenuToAMatchAndOut) {
     ASSERT_EQ(make_game_directory(), 0);
     int status = -1;
-    // The main menu at 960 x 540 as game_road.sh places it: its rows from (375, 245) 40 pixels
-    // apart ("Free Play" the first, "Quit" the sixth), their labels in white from x 420. The
-    // login screen's container is centred on the window.
+    // The main menu at 960 x 540 as game_road.sh places it: a 350 x 450 container centred at
+    // (305, 45), its rows from (375, 245) 36 pixels apart ("Free Play" the first, "Quit" the
+    // sixth), their labels in white from x 420. The login screen's container is centred on the
+    // window.
     write_file("road.sh", game_road_helpers() + R"road(
 start_game -antialiasing 0
 if wait_for_window; then
@@ -43,7 +44,7 @@ if wait_for_window; then
     wait_until menu_gone && echo match >>seen.txt && cp now.png match.png
     xdotool key --window "$id" Escape
     wait_until menu_shown && echo menu >>seen.txt
-    xdotool mousemove --window "$id" 450 464 sleep 0.3 click 1
+    xdotool mousemove --window "$id" 450 441 sleep 0.3 click 1
     wait_until '! kill -0 $pid 2>/dev/null' && echo quit >>seen.txt
 fi
 wait "$pid"
@@ -61,8 +62,8 @@ echo $? >status.txt
     // The main menu's picture: each row's label in white where its row lies, and its marker
     // drawn dark in front of it; neither is left over the match.
     for (int row = 0; row < 6; ++row) {
-        const std::string y = std::to_string(250 + 40 * row);
-        EXPECT_GT(std::stoi(white_pixels("menu.png", "140x25+420+" + y)), 200) << "row " << row;
+        const std::string y = std::to_string(250 + 36 * row);
+        EXPECT_GT(std::stoi(white_pixels("menu.png", "140x25+420+" + y)), 120) << "row " << row;
         EXPECT_GT((dark_pixels("menu.png", "26x25+374+" + y)), 30) << "row " << row;
         EXPECT_LT(std::stoi(white_pixels("match.png", "140x25+420+" + y)), 50) << "row " << row;
         EXPECT_LT((dark_pixels("match.png", "26x25+374+" + y)), 10) << "row " << row;

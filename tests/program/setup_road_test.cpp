@@ -14,11 +14,11 @@ namespace {
 TEST(SetupRoad, AChangedSettingIsKeptInTheSettingsFileAndShownAfterARestart) {
     ASSERT_EQ(make_game_directory(), 0);
     int status = -1;
-    // At 960 x 540: the main menu's rows from (375, 245) 40 pixels apart ("Setup" the fifth,
+    // At 960 x 540: the main menu's rows from (375, 245) 36 pixels apart ("Setup" the fifth,
     // "Quit" the sixth; "Options" the first of the options menu). The Setup window centred
     // 10 pixels down: its title at the top, the "Frame Rate (30,60)" field (row 6; clicked at its
     // end, its two digits taken back: Escape would close the screen) at
-    // (550, 160), "Cancel" at (463, 409) and "OK" at (581, 409).
+    // (550, 160), "Cancel" at (490, 405) and "OK" at (590, 405).
     write_file("road.sh", game_road_helpers() + R"road(
 # The dark pixels of the Setup window's title: many while it shows.
 title_dark() { shot now.png && count now.png 100x25+430+13 black 25; }
@@ -31,7 +31,7 @@ white_labels() {
 menu_shown() { [ "$(white_labels)" -gt 2000 ]; }
 # The top of the options menu's seventh row ("Back"), which the main menu does not have.
 back_row() {
-    shot now.png && convert now.png -crop 60x10+420+486 +repage -fill black +opaque white \
+    shot now.png && convert now.png -crop 60x10+420+468 +repage -fill black +opaque white \
         -format '%[fx:round(mean*w*h)]' info:
 }
 main_shown() { menu_shown && [ "$(back_row)" -lt 10 ]; }
@@ -42,19 +42,19 @@ field_changed() {
 open_setup() {
     xdotool windowfocus --sync "$id" key --window "$id" Escape
     wait_until main_shown || return 1
-    xdotool mousemove --window "$id" 450 424 sleep 0.3 click 1
+    xdotool mousemove --window "$id" 450 405 sleep 0.3 click 1
     wait_until options_shown || return 1
-    xdotool mousemove --window "$id" 450 264 sleep 0.3 click 1
+    xdotool mousemove --window "$id" 450 261 sleep 0.3 click 1
     wait_until setup_shown
 }
 quit_game() {
     xdotool key --window "$id" Escape
     wait_until main_shown || return 1
-    xdotool mousemove --window "$id" 450 464 sleep 0.3 click 1
+    xdotool mousemove --window "$id" 450 441 sleep 0.3 click 1
     wait_until '! kill -0 $pid 2>/dev/null'
 }
 cancel_setup() {
-    xdotool mousemove --window "$id" 463 409 sleep 0.3 click 1
+    xdotool mousemove --window "$id" 490 405 sleep 0.3 click 1
     wait_until setup_gone
 }
 start_game -antialiasing 0
@@ -62,7 +62,7 @@ if wait_for_window && leave_login && open_setup; then
     cp now.png before.png && echo setup >>seen.txt
     xdotool mousemove --window "$id" 590 170 click 1 key --window "$id" BackSpace BackSpace 6 0
     wait_until 'field_changed before.png' && echo typed >>seen.txt
-    xdotool mousemove --window "$id" 581 409 sleep 0.3 click 1
+    xdotool mousemove --window "$id" 590 405 sleep 0.3 click 1
     wait_until setup_gone && echo closed >>seen.txt
     # Open again in the same run: the field as the screen shows a stored 60.
     open_setup && cp now.png stored.png && echo again >>seen.txt

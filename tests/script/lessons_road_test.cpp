@@ -61,7 +61,7 @@ void install_program() {
 //   click X Y          a left click at window pixel (X, Y);
 //   open_row MENU ROW  from the game, Escape opens the main menu; MENU 1 opens the fight
 //                      school's rows first (the main menu's third row); then row ROW (0 the
-//                      first) is clicked; the main menu's rows stand 40 pixels apart from 264;
+//                      first) is clicked; the main menu's rows stand 36 pixels apart from 261;
 //   point_part KIND DONE  points the mouse at the player's parts of KIND (joint or hand),
 //                      nearest the camera first, one after another, until road.log shows DONE
 //                      (the parts' places are read once the camera has come to rest);
@@ -82,13 +82,13 @@ open_row() {
     key Escape
     wait_until menu_shown || return 1
     if [ "$1" = 1 ]; then
-        click 450 344
+        click 450 333
         point 700 100
         sleep 0.5
         wait_until menu_shown || return 1
     fi
     rm -f places.txt
-    click 450 $((264 + 40 * $2))
+    click 450 $((261 + 36 * $2))
     point 700 100
 }
 click_nearest() {

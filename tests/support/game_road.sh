@@ -34,7 +34,7 @@
 # changed A B R     prints how many pixels of region R differ between images A and B.
 #
 # The regions are those of the window at 960 x 540: the main menu is a 350 x 450 container
-# centred at (305, 45), its rows from (375, 245) 40 pixels apart ("Free Play" the first,
+# centred at (305, 45), its rows from (375, 245) 36 pixels apart ("Free Play" the first,
 # "Quit" the sixth), their labels in white from x 420.
 
 start_game() {

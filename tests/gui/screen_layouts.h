@@ -1,0 +1,59 @@
+// The screens a player walks to, built by the GUI manager in a real 960 x 540 window with the
+// bundled fonts, the program's wiring and the screens' own coordinates, and where their
+// widgets and texts lie in the window: the rectangles the layout table checks and the road
+// walk reads the game's screenshots by. Each screen is opened from the game by its menu state,
+// as the player's click opens it, and looked at after the player pressed its button (the
+// login and the create of the account screens, whose status then shows). The window is
+// closed again when the layouts are taken, so the display is free for the real program.
+#pragma once
+
+#include <guichan/rectangle.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
+
+enum laid_kind {
+    LAID_LABEL,     // a label, or a text box that only shows text
+    LAID_CHECK_BOX, // its box and caption
+    LAID_BUTTON,    // a toolkit button or a menu row
+    LAID_FIELD,     // a text field
+    LAID_SLIDER,
+    LAID_TITLE, // a window's title bar with its caption
+    LAID_OTHER, // containers, lists, scroll areas, tabs' frames
+};
+
+struct laid_widget {
+    laid_kind kind;
+    std::string caption;   // what is drawn, codes and all; empty when nothing is
+    gcn::Rectangle text;   // where its caption's ink lies (a menu row's with its hover swing);
+                           // empty for a field, whose text scrolls
+    gcn::Rectangle box;    // the widget, in window pixels
+    gcn::Rectangle framed; // with the frame the toolkit draws around it
+    gcn::Rectangle shown;  // the part of the window its containers let it draw in
+};
+
+struct walked_screen {
+    const char *name;
+    int display;       // the menu state that opens it, which shows the display of that number
+    const char *press; // the caption of the button the player presses before looking, or null
+};
+
+extern const walked_screen WALKED_SCREENS[];
+extern const int WALKED_SCREEN_COUNT;
+
+using screen_layouts = std::map<std::string, std::vector<laid_widget>>;
+
+// Every walked screen's widgets by the screen's name; empty when the window did not open.
+screen_layouts lay_out_walked_screens();
+
+// The widget of a screen whose caption reads text (colour and font codes skipped), or null.
+const laid_widget *find_caption(const std::vector<laid_widget> &widgets, const std::string &text);
+
+// a and b share a pixel.
+bool rectangles_overlap(const gcn::Rectangle &a, const gcn::Rectangle &b);
+// a and b share a pixel or lie side by side with no pixel between them.
+bool rectangles_meet(const gcn::Rectangle &a, const gcn::Rectangle &b);
+// inner lies wholly inside outer.
+bool rectangle_inside(const gcn::Rectangle &inner, const gcn::Rectangle &outer);
+std::string describe(const laid_widget &widget);
