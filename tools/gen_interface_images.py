@@ -5,11 +5,15 @@ av_shadow, each a RGBA PNG (the PNG writer of gen_custom_textures.py).
 Usage: gen_interface_images.py <output directory>   writes <name>.png for every image
        gen_interface_images.py --list                prints the file names, one a line
 
-splatt1 is a white splash whose shape is in its alpha (the game tints it), indicator a soft
-white dot (drawn in rings of growing alpha), av_shadow a soft dark ellipse under an avatar,
-logo the game's name in block letters, header a band that fades out at both ends, and
-background a calm opaque gradient. The pictures are computed, so every run writes the same
-bytes. A player's "custom/<name>/<image>.tga" takes the place of any of them.
+splatt1 is a dark red splash, indicator a soft white dot (drawn in rings of growing alpha),
+av_shadow a soft dark ellipse under an avatar, logo the game's name in block letters, header a
+band that fades out at both ends, and background a calm opaque panel. The menu backdrop draws
+the splash at (130, 270) of the panel and the panel over it: the panel (350 x 450) covers the
+menu and account screens' 350 x 450 container, a dark slate on which the screens' white text
+and the menu rows' hover colour read; the splash runs out from
+behind the panel's bottom-right corner, at (220, 180) of the splash, so it decorates the
+panel's edge and never lies under a row. The pictures are computed, so every run writes the
+same bytes. A player's "custom/<name>/<image>.tga" takes the place of any of them.
 """
 
 import math
@@ -31,10 +35,13 @@ LETTERS = {
     "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"],
 }
 
-# The splash: its main blot and the drops around it, as (x, y, radius) on a 128 square.
-SPLASH = [(64, 64, 30), (40, 50, 16), (86, 76, 18), (70, 36, 14), (52, 86, 12),
-          (100, 44, 7), (24, 78, 6), (92, 104, 5), (30, 28, 4), (110, 90, 4), (58, 114, 3)]
-
+# The splash on a 256 square: its main blot at the corner of the panel drawn over it,
+# (220, 180), and the drops thrown out from there, as (x, y, radius).
+SPLASH = [(222, 182, 30), (244, 150, 11), (198, 214, 13), (240, 222, 9), (250, 112, 6),
+          (168, 232, 7), (230, 246, 5), (132, 242, 4), (252, 196, 4), (206, 244, 3),
+          (250, 80, 3), (150, 214, 3)]
+SPLASH_RGB = (120, 8, 14)
+SPLASH_ALPHA = 235
 
 def clamp_byte(v):
     return max(0, min(255, int(round(v))))
@@ -51,8 +58,8 @@ def splash():
         # The union of the blots with a one-pixel soft edge.
         cover = max(min(1.0, max(0.0, r - math.hypot(x - cx, y - cy) + 0.5))
                     for cx, cy, r in SPLASH)
-        return (255, 255, 255, 255 * cover)
-    return image(128, 128, texel)
+        return SPLASH_RGB + (SPLASH_ALPHA * cover,)
+    return image(256, 256, texel)
 
 
 def soft_dot(size, rgb, peak, squash):
@@ -84,7 +91,7 @@ def logo():
     def texel(x, y):
         if inside(x, y):
             shade = 1 - 0.35 * (y - top) / (7 * cell)  # lighter at the top of each letter
-            return (170 * shade, 20 * shade, 30 * shade, 255)
+            return (235 * shade, 75 * shade, 50 * shade, 255)
         # A dark outline one pixel around the letters.
         if any(inside(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
             return (20, 20, 25, 255)
@@ -101,11 +108,17 @@ def header():
 
 
 def background():
+    # From (64, 70, 88) at the top to (44, 49, 64) at the bottom, faint stripes, and a
+    # darker edge of two pixels.
+    width, height, edge = 350, 450, 2
+
     def texel(x, y):
-        t = y / 256
-        stripe = 6 if int((x + y) // 16) % 2 == 0 else 0
-        return (235 - 45 * t + stripe, 228 - 50 * t + stripe, 215 - 60 * t + stripe, 255)
-    return image(256, 256, texel)
+        if x < edge or y < edge or x >= width - edge or y >= height - edge:
+            return (28, 30, 38, 255)
+        t = y / height
+        stripe = 4 if int((x + y) // 16) % 2 == 0 else 0
+        return (64 - 20 * t + stripe, 70 - 21 * t + stripe, 88 - 24 * t + stripe, 255)
+    return image(width, height, texel)
 
 
 IMAGES = {

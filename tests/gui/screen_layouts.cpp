@@ -2,6 +2,7 @@
 
 #include "gui_window_test.h"
 
+#include "core/base/named_colors.h"
 #include "gui/display_table.h"
 #include "gui/menu_states.h"
 #include "gui/truetypefont.h"
@@ -63,13 +64,6 @@ struct child_access : gcn::BasicContainer {
         return container.*(&child_access::mWidgets);
     }
 };
-
-gcn::Rectangle intersection(const gcn::Rectangle &a, const gcn::Rectangle &b) {
-    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-    const int right = std::min(a.x + a.width, b.x + b.width);
-    const int bottom = std::min(a.y + a.height, b.y + b.height);
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
 
 const TrueTypeFont *font_of(gcn::Widget &widget) {
     return dynamic_cast<const TrueTypeFont *>(widget.getFont());
@@ -209,6 +203,22 @@ laid_widget describe_widget(gcn::Widget &widget) {
     return laid(LAID_OTHER, "", {});
 }
 
+// The colour a caption's text ends in: the font's, or that of its last "^NN" code.
+gcn::Color caption_color(gcn::Widget &widget, const std::string &caption) {
+    const TrueTypeFont *font = font_of(widget);
+    gcn::Color color = font ? font->getColor() : gcn::Color();
+    for (size_t i = 0; i + 2 < caption.size(); ++i)
+        if (caption[i] == '^' && std::isdigit(static_cast<unsigned char>(caption[i + 1])) &&
+            std::isdigit(static_cast<unsigned char>(caption[i + 2]))) {
+            float rgb[3];
+            get_color_rgb((caption[i + 1] - '0') * 10 + caption[i + 2] - '0', rgb);
+            color = gcn::Color(static_cast<int>(255 * std::min(rgb[0], 1.0f)),
+                               static_cast<int>(255 * std::min(rgb[1], 1.0f)),
+                               static_cast<int>(255 * std::min(rgb[2], 1.0f)));
+        }
+    return color;
+}
+
 struct found_widget {
     laid_widget laid;
     gcn::Widget *widget;
@@ -228,6 +238,7 @@ void collect(gcn::Widget &widget, const gcn::Rectangle &shown, std::vector<found
     laid.text.x += x;
     laid.text.y += y;
     laid.shown = shown;
+    laid.color = caption_color(widget, laid.caption);
     if (laid.kind == LAID_TITLE) {
         // The window itself is a frame around its children; its title bar is what it shows.
         laid.box.height = static_cast<int>(dynamic_cast<gcn::Window &>(widget).getTitleBarHeight());
@@ -238,7 +249,7 @@ void collect(gcn::Widget &widget, const gcn::Rectangle &shown, std::vector<found
     if (!container) return;
     const gcn::Rectangle area = container->getChildrenArea();
     const gcn::Rectangle inside =
-        intersection(shown, {x + area.x, y + area.y, area.width, area.height});
+        rectangle_intersection(shown, {x + area.x, y + area.y, area.width, area.height});
     for (gcn::Widget *child : child_access::of(*container)) collect(*child, inside, out);
 }
 
@@ -343,6 +354,13 @@ bool rectangles_overlap(const gcn::Rectangle &a, const gcn::Rectangle &b) {
 bool rectangles_meet(const gcn::Rectangle &a, const gcn::Rectangle &b) {
     return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height &&
            b.y <= a.y + a.height;
+}
+
+gcn::Rectangle rectangle_intersection(const gcn::Rectangle &a, const gcn::Rectangle &b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width);
+    const int bottom = std::min(a.y + a.height, b.y + b.height);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
 bool rectangle_inside(const gcn::Rectangle &inner, const gcn::Rectangle &outer) {

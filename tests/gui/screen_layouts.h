@@ -7,6 +7,7 @@
 // closed again when the layouts are taken, so the display is free for the real program.
 #pragma once
 
+#include <guichan/color.hpp>
 #include <guichan/rectangle.hpp>
 
 #include <map>
@@ -31,6 +32,7 @@ struct laid_widget {
     gcn::Rectangle box;    // the widget, in window pixels
     gcn::Rectangle framed; // with the frame the toolkit draws around it
     gcn::Rectangle shown;  // the part of the window its containers let it draw in
+    gcn::Color color;      // of its caption: its font's, or the last colour code's
 };
 
 struct walked_screen {
@@ -54,6 +56,8 @@ const laid_widget *find_caption(const std::vector<laid_widget> &widgets, const s
 bool rectangles_overlap(const gcn::Rectangle &a, const gcn::Rectangle &b);
 // a and b share a pixel or lie side by side with no pixel between them.
 bool rectangles_meet(const gcn::Rectangle &a, const gcn::Rectangle &b);
+// The pixels a and b share (an empty rectangle when none).
+gcn::Rectangle rectangle_intersection(const gcn::Rectangle &a, const gcn::Rectangle &b);
 // inner lies wholly inside outer.
 bool rectangle_inside(const gcn::Rectangle &inner, const gcn::Rectangle &outer);
 std::string describe(const laid_widget &widget);

@@ -64,7 +64,7 @@ if wait_for_window; then
     xdotool mousemove --window "$id" 400 335 click 1 sleep 0.2 type --delay 50 password
     import -window "$id" typed.png
     xdotool mousemove --window "$id" 560 432 click 1
-    wait_until '[ "$(white_labels)" -gt 2000 ]' && cp now.png menu.png
+    wait_until '[ "$(white_labels)" -gt 1000 ]' && cp now.png menu.png
 fi
 stop_game
 )road");

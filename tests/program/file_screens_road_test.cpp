@@ -29,7 +29,7 @@ TEST(FileScreensRoad, AReplayChosenFromTheListPlaysAndSavesAgain) {
 shot() { import -window "$id" now.png; }
 count_near() { count now.png "$1" "$2" 10; } # region colour
 white_labels() { count_near 220x240+410+245 white; }
-menu_shown() { shot && [ "$(white_labels)" -gt 2000 ]; }
+menu_shown() { shot && [ "$(white_labels)" -gt 1000 ]; }
 options_shown() { shot && [ "$(count_near 140x25+420+465 white)" -gt 100 ]; }
 list_shown() { shot && [ "$(count_near 400x8+60+73 'rgb(195,217,255)')" -gt 2000 ]; }
 # The fight scene again, the list gone from it.

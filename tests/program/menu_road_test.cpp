@@ -55,9 +55,9 @@ echo $? >status.txt
     ASSERT_EQ(run_command("identify -format '%w %h' login.png"), "960 540")
         << read_file("stderr.txt");
     // The login screen over the menu backdrop: its user field's dark grey across the middle,
-    // white below its buttons.
+    // white below the backdrop's panel.
     EXPECT_EQ(image_pixel("login.png", 480, 245), "24,24,24");
-    EXPECT_EQ(image_pixel("login.png", 480, 450), "255,255,255");
+    EXPECT_EQ(image_pixel("login.png", 480, 520), "255,255,255");
     EXPECT_EQ(read_file("seen.txt"), "game\nmenu\nmatch\nmenu\nquit\n") << read_file("stderr.txt");
     // The main menu's picture: each row's label in white where its row lies, and its marker
     // drawn dark in front of it; neither is left over the match.

@@ -28,7 +28,7 @@ white_labels() {
     shot now.png && convert now.png -crop 220x240+410+245 +repage -fill black +opaque white \
         -format '%[fx:round(mean*w*h)]' info:
 }
-menu_shown() { [ "$(white_labels)" -gt 2000 ]; }
+menu_shown() { [ "$(white_labels)" -gt 1000 ]; }
 # The top of the options menu's seventh row ("Back"), which the main menu does not have.
 back_row() {
     shot now.png && convert now.png -crop 60x10+420+468 +repage -fill black +opaque white \

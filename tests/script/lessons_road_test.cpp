@@ -77,7 +77,7 @@ white_labels() {
         convert now.png -crop 220x200+410+245 +repage -fill black +opaque white \
             -format '%[fx:round(mean*w*h)]' info:
 }
-menu_shown() { [ "$(white_labels)" -gt 2000 ]; }
+menu_shown() { [ "$(white_labels)" -gt 1000 ]; }
 open_row() {
     key Escape
     wait_until menu_shown || return 1

@@ -78,7 +78,7 @@ menu_labels() {
         convert now.png -crop 220x240+410+245 +repage -fill black +opaque white \
             -format '%[fx:round(mean*w*h)]' info:
 }
-menu_shown() { [ "$(menu_labels)" -gt 2000 ]; }
+menu_shown() { [ "$(menu_labels)" -gt 1000 ]; }
 menu_gone() { [ "$(menu_labels)" -lt 500 ]; }
 
 hint_shown() { [ "$(count "$1" 600x34+180+500 'rgb(3,3,3)')" -gt 200 ]; }

@@ -1,0 +1,280 @@
+// A new player's walk through the screens of the real program under the virtual display,
+// driven by xdotool and read from ImageMagick's screenshots. A first start shows the Login
+// screen, whose login with no name says so on its status line; Register, whose create with
+// empty fields says why on its own; then the main menu, Fight School, the Setup menu and every
+// screen it opens, Utils and its screens, and the VamuShop. A start with a remembered login
+// goes on to the room browser and its Create Room. Where each widget and its caption lie comes
+// from the same screens laid out by the GUI tests' fixture: in every screenshot each caption's
+// ink reads against what is behind it (a contrast ratio of 3 at least between the ground of
+// its rectangle and its text) and lies inside what its containers show. The menu backdrop's
+// splash shows where the panel ends, under no row.
+#include "../gui/screen_layouts.h"
+#include "../platform/window_test_support.h"
+#include "chat_pixels.h"
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int WIDTH = 960, HEIGHT = 540;
+constexpr double LEAST_CONTRAST = 3.0;
+constexpr int TEXT_MARGIN = 3; // ground around a caption's ink, inside its widget
+
+// The relative luminance of an sRGB colour (0..255 each).
+double luminance(int r, int g, int b) {
+    auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+struct picture {
+    std::vector<double> lum; // WIDTH x HEIGHT, rows from the top
+    bool read(const std::string &path) {
+        const std::string rgb = run_command("convert " + path + " -depth 8 rgb:-");
+        if (rgb.size() != 3u * WIDTH * HEIGHT) return false;
+        lum.resize(static_cast<size_t>(WIDTH) * HEIGHT);
+        for (size_t i = 0; i < lum.size(); ++i)
+            lum[i] = luminance(static_cast<unsigned char>(rgb[3 * i]),
+                               static_cast<unsigned char>(rgb[3 * i + 1]),
+                               static_cast<unsigned char>(rgb[3 * i + 2]));
+        return true;
+    }
+};
+
+struct reading {
+    double ratio, ground, text;
+};
+
+// The ground of a rectangle is its median luminance (a caption's ink takes less than half of
+// it), its text the 2nd percentile for a text darker than that ground, else the 98th.
+reading read_contrast(const picture &shot, const gcn::Rectangle &area, double text_luminance) {
+    std::vector<double> values;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            values.push_back(shot.lum[static_cast<size_t>(y) * WIDTH + x]);
+    if (values.empty()) return {0, 0, 0};
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double ground = values[n / 2], low = values[n * 2 / 100],
+                 high = values[std::min(n - 1, n * 98 / 100)];
+    const double text = text_luminance > ground ? high : low;
+    return {(std::max(ground, text) + 0.05) / (std::min(ground, text) + 0.05), ground, text};
+}
+
+// Where a caption is read: its ink with some ground around it, inside its widget, what its
+// containers show and the window.
+gcn::Rectangle text_area(const laid_widget &widget) {
+    const gcn::Rectangle around = {widget.text.x - TEXT_MARGIN, widget.text.y - TEXT_MARGIN,
+                                   widget.text.width + 2 * TEXT_MARGIN,
+                                   widget.text.height + 2 * TEXT_MARGIN};
+    const gcn::Rectangle seen = rectangle_intersection(widget.box, widget.shown);
+    return rectangle_intersection(rectangle_intersection(around, seen), {0, 0, WIDTH, HEIGHT});
+}
+
+// The bounding box of a screen's widgets: where its coming shows.
+gcn::Rectangle screen_area(const std::vector<laid_widget> &widgets) {
+    int left = WIDTH, top = HEIGHT, right = 0, bottom = 0;
+    for (const laid_widget &w : widgets) {
+        if (w.kind == LAID_OTHER) continue;
+        left = std::min(left, w.box.x), top = std::min(top, w.box.y);
+        right = std::max(right, w.box.x + w.box.width);
+        bottom = std::max(bottom, w.box.y + w.box.height);
+    }
+    return rectangle_intersection({left, top, right - left, bottom - top}, {0, 0, WIDTH, HEIGHT});
+}
+
+std::string geometry(const gcn::Rectangle &r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
+           "+" + std::to_string(r.y);
+}
+
+// A walk as shell lines: keys, clicks on the widgets of the laid-out screens, and a picture of
+// each screen looked at. Before a click on a screen and before its picture, the walk waits
+// for that screen to come (its widgets' area differs from the last picture taken).
+struct walker {
+    const screen_layouts &layouts;
+    std::string prefix;  // of the pictures' names
+    std::string current; // the screen the walk knows is shown
+    std::string script;
+    std::vector<std::pair<std::string, std::string>> looked; // screen, picture
+
+    void key(const char *name) {
+        script += "press " + std::string(name) + "\n";
+        current.clear();
+    }
+    void arrive(const char *screen) {
+        if (current == screen) return;
+        script += "arrive " + geometry(screen_area(layouts.at(screen))) + "\n";
+        current = screen;
+    }
+    void click(const char *screen, const char *caption) {
+        const laid_widget *w = find_caption(layouts.at(screen), caption);
+        if (!w) {
+            ADD_FAILURE() << screen << " has no \"" << caption << "\"";
+            return;
+        }
+        // Where the player sees it: the part its containers show.
+        const gcn::Rectangle seen = rectangle_intersection(w->box, w->shown);
+        arrive(screen);
+        script += "click " + std::to_string(seen.x + seen.width / 2) + " " +
+                  std::to_string(seen.y + seen.height / 2) + "\n";
+        current.clear();
+    }
+    // The screen once it has come, after the press of its button when it has one.
+    void look(const char *screen) {
+        arrive(screen);
+        for (int i = 0; i < WALKED_SCREEN_COUNT; ++i)
+            if (WALKED_SCREENS[i].name == std::string(screen) && WALKED_SCREENS[i].press) {
+                click(screen, WALKED_SCREENS[i].press);
+                arrive(screen);
+            }
+        const std::string name = prefix + std::to_string(looked.size()) + ".png";
+        script += "shot " + name + " && cp " + name + " last.png\n";
+        looked.emplace_back(screen, name);
+    }
+    // A menu's row, its label after the marker.
+    void row(const char *menu, const char *label) {
+        click(menu, ("> " + std::string(label)).c_str());
+    }
+    // From the game: the main menu, then the Setup menu.
+    void setup_menu() {
+        key("Escape");
+        row("Main menu", "Setup");
+    }
+};
+
+const char *const WALK_FUNCTIONS = R"road(
+press() { xdotool windowfocus --sync "$id" key --window "$id" "$1"; sleep 0.5; }
+click() {
+    xdotool mousemove --window "$id" "$1" "$2" sleep 0.3 click 1 sleep 0.2 \
+        mousemove --window "$id" 950 530
+    sleep 0.3
+}
+# Until the area differs from the last picture by a few hundred pixels (8 s at most), and a
+# moment more for the screen to settle.
+arrived() { shot now.png && [ "$(changed last.png now.png "$1")" -gt 200 ]; }
+arrive() {
+    wait_until "arrived $1" 80 || echo "nothing came at $1" >>late.txt
+    sleep 0.5
+    shot last.png
+}
+)road";
+
+// The shop script's panel, as its draw2d hook draws it.
+gcn::Rectangle shop_panel() {
+    const std::string script = read_file(test_data_dir() + "/script/vamushop/vamushop2.lua");
+    std::smatch m;
+    static const std::regex line(
+        R"(PANEL_X, PANEL_Y, PANEL_W, PANEL_H = (\d+), (\d+), (\d+), (\d+))");
+    if (!std::regex_search(script, m, line)) return {};
+    return {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+}
+
+// The program started in the walk's directory, its first picture taken as last.png, the walk,
+// and the program ended; what it wrote on its standard error stream.
+std::string run_walk(const std::string &walk) {
+    write_file("walk.sh", game_road_helpers() + WALK_FUNCTIONS +
+                              "start_game -antialiasing 0\nif wait_for_window; then\n"
+                              "sleep 1\nshot last.png\n" +
+                              walk + "fi\nkill -0 $pid 2>/dev/null && stop_game\n");
+    run_command("sh walk.sh");
+    return read_file("late.txt") + read_file("stderr.txt");
+}
+
+// Each caption of each looked-at screen inside what its containers show, and reading.
+void check_pictures(const screen_layouts &layouts, const walker &walk, const std::string &errors) {
+    for (const auto &[screen, name] : walk.looked) {
+        SCOPED_TRACE(screen + " in " + name);
+        picture shot;
+        ASSERT_TRUE(shot.read(name)) << errors;
+        for (const laid_widget &w : layouts.at(screen)) {
+            if (w.text.width == 0) continue;
+            EXPECT_TRUE(rectangle_inside(w.text, w.shown)) << describe(w) << " is cut off";
+            const reading r =
+                read_contrast(shot, text_area(w), luminance(w.color.r, w.color.g, w.color.b));
+            EXPECT_GE(r.ratio, LEAST_CONTRAST)
+                << describe(w) << " reads at " << r.ratio << " (ground " << r.ground << ", text "
+                << r.text << ")";
+        }
+    }
+}
+
+class ScreensWalk : public window_test {};
+
+TEST_F(ScreensWalk, EveryScreenANewPlayerWalksToReadsAndKeepsItsCaptionsWhole) {
+    const screen_layouts layouts = lay_out_walked_screens();
+    ASSERT_EQ(layouts.size(), static_cast<size_t>(WALKED_SCREEN_COUNT));
+    ASSERT_EQ(make_game_directory(), 0);
+
+    // A first start: the Login screen, Register, and from the game every menu and screen.
+    walker first{layouts, "first", "Login", "", {}};
+    first.look("Login");
+    first.click("Login", "register");
+    first.look("Register");
+    first.key("Escape"); // back to the login
+    first.key("Escape"); // the game
+    first.key("Escape");
+    first.look("Main menu");
+    first.row("Main menu", "Fight School");
+    first.look("Fight School");
+    first.key("Escape");
+    first.row("Main menu", "Setup");
+    first.look("Setup menu");
+    first.row("Setup menu", "Options");
+    first.look("Setup");
+    first.key("Escape"); // back to the Setup menu
+    for (const char *screen : {"Mods", "Replays", "Game Rules"}) {
+        first.row("Setup menu", screen);
+        first.look(screen);
+        first.key("Escape"); // the game
+        first.setup_menu();
+    }
+    first.row("Setup menu", "Utils");
+    first.look("Utils");
+    for (const char *screen : {"Shaders", "Flame Forge", "Flame Browser", "Scripts"}) {
+        first.row("Utils", screen);
+        first.look(screen);
+        first.key("Escape"); // the game
+        first.setup_menu();
+        first.row("Setup menu", "Utils");
+    }
+    first.key("Escape"); // the Setup menu
+    first.row("Setup menu", "Back");
+    first.row("Main menu", "VamuShop");
+    const gcn::Rectangle panel = shop_panel();
+    ASSERT_GT(panel.width, 0) << "the shop script's panel";
+    first.script += "arrive " + geometry(panel) + "\nshot shop.png\n";
+    const std::string errors = run_walk(first.script);
+    check_pictures(layouts, first, errors);
+
+    // The shop's panel reads; the splash shows beside the menu's panel, beyond its corner at
+    // (658, 495), and under none of its rows.
+    picture shop;
+    ASSERT_TRUE(shop.read("shop.png")) << errors;
+    EXPECT_GE(read_contrast(shop, panel, 0).ratio, LEAST_CONTRAST) << "the shop's dark text";
+    EXPECT_GT(region_pixels(first.looked[2].second, "100x90+620+450", "rgb(120,8,14)", 15), 500)
+        << "the splash beside the main menu";
+
+    // A start with a remembered login: the main menu, the room browser and Create Room.
+    run_command("rm -f last.png && mkdir -p xdg/Mulkevan && printf 'user Walker\\r\\npass "
+                "5f4dcc3b5aa765d61d8327deb882cf99\\r\\n' | iconv -t UCS-2LE "
+                ">xdg/Mulkevan/mk_login.dat && chmod 600 xdg/Mulkevan/mk_login.dat");
+    walker again{layouts, "again", "Main menu", "", {}};
+    again.row("Main menu", "Multi Player");
+    again.look("Multi Player");
+    again.click("Multi Player", "Create");
+    again.look("Create Room");
+    check_pictures(layouts, again, run_walk(again.script));
+}
+
+} // namespace
