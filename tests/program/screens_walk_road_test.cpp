@@ -171,13 +171,37 @@ arrive() {
 )road";
 
 // The shop script's panel, as its draw2d hook draws it.
-gcn::Rectangle shop_panel() {
+// The shop script's panel: its place across and its size from the script; its top follows the
+// chat's rows (the panel stands above them, never higher than its least top), so the band it
+// may take runs from that top to the window's foot.
+struct shop_panel_place {
+    int x = 0, width = 0, height = 0, least_top = 0;
+    gcn::Rectangle band() const { return {x, least_top, width, HEIGHT - least_top}; }
+};
+
+shop_panel_place shop_panel() {
     const std::string script = read_file(test_data_dir() + "/script/vamushop/vamushop2.lua");
-    std::smatch m;
-    static const std::regex line(
-        R"(PANEL_X, PANEL_Y, PANEL_W, PANEL_H = (\d+), (\d+), (\d+), (\d+))");
-    if (!std::regex_search(script, m, line)) return {};
-    return {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+    std::smatch size, top;
+    static const std::regex size_line(R"(PANEL_X, PANEL_W, PANEL_H = (\d+), (\d+), (\d+))");
+    static const std::regex top_line(R"(PANEL_TOP_MIN, CHAT_GAP = (\d+))");
+    if (!std::regex_search(script, size, size_line) || !std::regex_search(script, top, top_line))
+        return {};
+    return {std::stoi(size[1]), std::stoi(size[2]), std::stoi(size[3]), std::stoi(top[1])};
+}
+
+// The panel in the picture: the first row of its band whose left edge has the panel's own
+// ground (a light paper, 241, 238, 232) down its whole height; an empty rectangle when none.
+gcn::Rectangle find_shop_panel(const picture &shot, const shop_panel_place &place) {
+    const double ground = luminance(241, 238, 232);
+    auto is_ground = [&](int y) {
+        return std::fabs(shot.lum[static_cast<size_t>(y) * WIDTH + place.x + 2] - ground) < 0.01;
+    };
+    for (int top = place.least_top; top + place.height <= HEIGHT; ++top) {
+        int y = top;
+        while (y < top + place.height && is_ground(y)) ++y;
+        if (y == top + place.height) return {place.x, top, place.width, place.height};
+    }
+    return {};
 }
 
 // The program started in the walk's directory, its first picture taken as last.png, the walk,
@@ -251,9 +275,9 @@ TEST_F(ScreensWalk, EveryScreenANewPlayerWalksToReadsAndKeepsItsCaptionsWhole) {
     first.key("Escape"); // the Setup menu
     first.row("Setup menu", "Back");
     first.row("Main menu", "VamuShop");
-    const gcn::Rectangle panel = shop_panel();
-    ASSERT_GT(panel.width, 0) << "the shop script's panel";
-    first.script += "arrive " + geometry(panel) + "\nshot shop.png\n";
+    const shop_panel_place place = shop_panel();
+    ASSERT_GT(place.width, 0) << "the shop script's panel";
+    first.script += "arrive " + geometry(place.band()) + "\nshot shop.png\n";
     const std::string errors = run_walk(first.script);
     check_pictures(layouts, first, errors);
 
@@ -261,6 +285,8 @@ TEST_F(ScreensWalk, EveryScreenANewPlayerWalksToReadsAndKeepsItsCaptionsWhole) {
     // (658, 495), and under none of its rows.
     picture shop;
     ASSERT_TRUE(shop.read("shop.png")) << errors;
+    const gcn::Rectangle panel = find_shop_panel(shop, place);
+    ASSERT_GT(panel.width, 0) << "the shop's panel on screen";
     EXPECT_GE(read_contrast(shop, panel, 0).ratio, LEAST_CONTRAST) << "the shop's dark text";
     EXPECT_GT(region_pixels(first.looked[2].second, "100x90+620+450", "rgb(120,8,14)", 15), 500)
         << "the splash beside the main menu";
