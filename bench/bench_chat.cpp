@@ -13,7 +13,7 @@
 #include "core/state/message_kinds.h"
 #include "gui/chat_log.h"
 #include "gui/chat_render.h"
-#include "gui/hud_overlays.h"
+#include "gui/hud_scene.h"
 #include "platform/options.h"
 #include "platform/window/window.h"
 #include "program/customs_wiring.h"
@@ -21,7 +21,6 @@
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
 #include "render/draw2d.h"
-#include "render/fight_scene.h"
 #include "render/fonts.h"
 #include "render/scene.h"
 #include "render/text_draw.h"
@@ -53,25 +52,20 @@ void BM_EmptyFrame(benchmark::State &state) {
 void BM_SceneWithoutChat(benchmark::State &state) {
     for (auto _ : state) {
         render_frame(
-            WIDTH, HEIGHT, [](int) { draw_fight_scene(); }, 0);
+            WIDTH, HEIGHT, [](int) { draw_fight_scene(get_live_rules()); }, 0);
         finish_frame();
     }
 }
 
-// The frame as the game draws it: the cache refreshed when the log changed, the scene, the
-// 2D pass. The chat stays as it is, so after the first frame each mode shows its cache.
+// The frame as the game draws it (the HUD pass: the cache refreshed when the log changed, the
+// scene, the 2D pass). The chat stays as it is, so after the first frame each mode shows its
+// cache.
 void BM_SceneWithChat(benchmark::State &state) {
     option_table[OPT_CHATCACHE].value = state.range(0);
     redraw_chat();
     for (auto _ : state) {
         render_frame(
-            WIDTH, HEIGHT,
-            [](int) {
-                refresh_chat_view();
-                draw_fight_scene();
-                draw_hud_overlays(get_game_state(), get_live_rules(), nullptr);
-            },
-            0);
+            WIDTH, HEIGHT, [](int) { draw_hud(get_live_rules(), nullptr); }, 0);
         finish_frame();
     }
     state.SetLabel(option_table[OPT_CHATCACHE].value == state.range(0) ? "" : "fell back");

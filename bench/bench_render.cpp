@@ -1,5 +1,6 @@
-// The fixed-function path's frame: the default match (two fighters through the fighter
-// passes, ground, shadows) drawn at 960 x 540 through render_frame and swapped, a few hundred
+// The fixed-function path's frame: the default match's fight scene as the game draws it
+// before its 2D pass (two fighters through the fighter passes, ground, shadows, the dojo and
+// the scene's overlays) drawn at 960 x 540 through render_frame and swapped, a few hundred
 // times; beside it, in the same run, the cleared and swapped empty frame, so the figure can
 // be read against what the window alone costs on this machine, and the whole frame of the
 // game's HUD pass (the scene, the fighter passes, the 3D overlays, the HUD's texts with a
@@ -177,7 +178,7 @@ class publishing_rooms {
 };
 
 void draw_scene(int) {
-    draw_fight_scene();
+    draw_fight_scene(get_live_rules());
 }
 
 void draw_hud_frame(int) {
@@ -334,8 +335,7 @@ void fill_flame() {
 void draw_flame_frame(int) {
     emit_flames();
     fill_flame();
-    draw_fight_scene();
-    draw_flames();
+    draw_fight_scene(get_live_rules());
 }
 
 void measure_flame_frames(const frame_cost &scene) {

@@ -151,6 +151,38 @@ void draw_head_picture(int player, int32_t t) {
     glPopMatrix();
 }
 
+// The window points that the 2D pass places its texts at: the altimeter's body and each
+// fighter's head, taken while the scene's matrices stand.
+void take_window_points() {
+    const top_record *top = get_top_record(FRAME_TOP_HEIGHT);
+    double point[3] = {0, 0, 0};
+    if (option_on(OPT_ALTIMETER))
+        set_altimeter_point(point, project_body_to_screen(top->player, top->body, point) == 0);
+    for (int slot = 0; slot < 4; ++slot)
+        set_head_point(slot, point, project_above_body_to_screen(slot, 0, point) == 0);
+}
+
+// What lies on the floor on the fixed-function path (the shader path's scene pass draws it
+// in its own place).
+void draw_fixed_floor_items(const game_state *game, const game_rules *rules) {
+    if (option_on(OPT_TRAILS)) render_import.draw_trails();
+    if (option_on(OPT_PARTICLES)) render_import.draw_flames();
+    if (option_on(OPT_FLOORTEXTURE)) draw_fighter_floor_texture();
+    draw_dojo(rules);
+    draw_player_rings(game, rules);
+}
+
+// The scene's items after the floor's, up to the shader path's scene pass and the shouts.
+void draw_world_overlays(game_state *game) {
+    if (option_on(OPT_BLOOD)) draw_blood();
+    draw_ghosts(game);
+    if (option_on(OPT_KEYFRAMES)) draw_camera_path_dots(game);
+    if (get_camera_mode() == CAMERA_MODE_ORBITAL_2) draw_camera_target_cross();
+    render_import.run_draw3d_hooks();
+    render_import.draw_scene_shaded();
+    if (option_on(OPT_SHOUT)) draw_shouts();
+}
+
 } // namespace
 
 int project_body_to_screen(int player, int body, double out[3]) {
@@ -309,6 +341,17 @@ void draw_hud_timed_icons() {
     }
 }
 
+void draw_fight_scene(const game_rules *rules) {
+    game_state *game = get_game_state();
+    place_scene_light();
+    draw_floor_and_shadows(game);
+    draw_fighters(game);
+    draw_grip_markers();
+    take_window_points();
+    if (!render_import.shaders_active()) draw_fixed_floor_items(game, rules);
+    draw_world_overlays(game);
+}
+
 void draw_hud(const game_rules *rules, const match_result *result) {
     game_state *game = get_game_state();
     bool running = !game->waiting_for_input && game->ghost_mode == GHOST_OFF;
@@ -324,32 +367,7 @@ void draw_hud(const game_rules *rules, const match_result *result) {
         return;
     }
     update_auto_camera(game, AUTO_CAMERA_SMOOTHING);
-    place_scene_light();
-    draw_floor_and_shadows(game);
-    draw_fighters(game);
-    draw_grip_markers();
-
-    const top_record *top = get_top_record(FRAME_TOP_HEIGHT);
-    double point[3] = {0, 0, 0};
-    if (option_on(OPT_ALTIMETER))
-        set_altimeter_point(point, project_body_to_screen(top->player, top->body, point) == 0);
-    for (int slot = 0; slot < 4; ++slot)
-        set_head_point(slot, point, project_above_body_to_screen(slot, 0, point) == 0);
-
-    if (!render_import.shaders_active()) {
-        if (option_on(OPT_TRAILS)) render_import.draw_trails();
-        if (option_on(OPT_PARTICLES)) render_import.draw_flames();
-        if (option_on(OPT_FLOORTEXTURE)) draw_fighter_floor_texture();
-        draw_dojo(rules);
-        draw_player_rings(game, rules);
-    }
-    if (option_on(OPT_BLOOD)) draw_blood();
-    draw_ghosts(game);
-    if (option_on(OPT_KEYFRAMES)) draw_camera_path_dots(game);
-    if (get_camera_mode() == CAMERA_MODE_ORBITAL_2) draw_camera_target_cross();
-    render_import.run_draw3d_hooks();
-    render_import.draw_scene_shaded();
-    if (option_on(OPT_SHOUT)) draw_shouts();
+    draw_fight_scene(rules);
 
     if (state_has_backdrop(state)) {
         begin_2d();

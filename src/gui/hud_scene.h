@@ -3,15 +3,16 @@
 //   1. the flames' new particles ("particles", while the match runs, the flame editor is
 //      shown, or at frame 0; also in the second pass);
 //   2. the chat's cached image; a menu state without the scene draws only its backdrop;
-//   3. the automatic camera, the light, the ground (on the shader path its frame start
-//      instead), the fighters' shadows and the fighters;
-//   4. the grip markers, the window points of the altimeter and of each fighter's head;
-//   5. on the fixed-function path: the trails, the flames, the fighters' floor texture, the
-//      dojo and the player rings;
-//   6. the blood ("blood"), the ghosts, the camera-path dots ("keyframes"), the camera
-//      target cross (camera mode 5), the scripts' draw3d hooks, the shader path's scene and
-//      the shouts ("shout");
-//   7. a scene state with a backdrop draws the backdrop; otherwise the avatar pictures
+//   3. the automatic camera, then the fight scene (draw_fight_scene):
+//      a. the light, the ground (on the shader path its frame start instead), the fighters'
+//         shadows and the fighters;
+//      b. the grip markers, the window points of the altimeter and of each fighter's head;
+//      c. on the fixed-function path: the trails, the flames, the fighters' floor texture,
+//         the dojo and the player rings;
+//      d. the blood ("blood"), the ghosts, the camera-path dots ("keyframes"), the camera
+//         target cross (camera mode 5), the scripts' draw3d hooks, the shader path's scene
+//         and the shouts ("shout");
+//   4. a scene state with a backdrop draws the backdrop; otherwise the avatar pictures
 //      (online, "avatar") and the 2D pass (hud_overlays.h).
 // Main thread only, with the window's GL context current.
 #pragma once
@@ -22,6 +23,12 @@ struct match_result;
 
 // The frame's pass for the live rules and the match result (either may be null).
 void draw_hud(const game_rules *rules, const match_result *result);
+
+// The world of the frame, step 3 above after the camera, for the rules (may be null: no
+// dojo, no rings' timer): what the game draws before its 2D pass, and what the tests and the
+// benchmarks draw for the game's scene. Each drawing wears the world down as the game's
+// does: the player rings count their fading down, and while the match runs the bruises fade.
+void draw_fight_scene(const game_rules *rules);
 
 // The 3D overlays. The grip markers: a sphere of 0.1 at each closed hand's grip anchor (or,
 // while the snapshots play back, at the stored one) in the fighter's grip colour at alpha 0.5.

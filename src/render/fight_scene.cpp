@@ -1,11 +1,7 @@
 #include "render/fight_scene.h"
 
-#include "core/sim/world.h"
-#include "core/state/game_state.h"
-#include "render/blood_sprites.h"
 #include "render/fighter_passes.h"
 #include "render/render_seam.h"
-#include "render/shader/draw_list.h"
 #include "render/shader/sky_and_lights.h"
 
 #include <GL/glew.h>
@@ -47,14 +43,4 @@ void draw_floor_and_shadows(game_state *state) {
         draw_ground();
     draw_fighter_shadows(state);
     if (!shaded) glFlush();
-}
-
-void draw_fight_scene() {
-    if (!get_world()) return;
-    game_state *state = get_game_state();
-    draw_floor_and_shadows(state);
-    draw_fighters(state);
-    draw_ghosts(state);
-    draw_blood();
-    if (render_import.shaders_active()) draw_scene_shaded();
 }

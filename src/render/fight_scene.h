@@ -1,6 +1,5 @@
-// The fixed-function fight scene of a drawn frame until the HUD pass draws it: the ground,
-// then the fighter passes (fighter_passes.h): the floor shadows, the fighters and the
-// objects, the ghosts and the objects' hinges, then the blood drops. Main thread only.
+// The floor of the fight scene, which the HUD pass composes whole: the ground, and the start
+// of a fight frame with the fighters' floor shadows. Main thread only.
 #pragma once
 
 // The ground: an unlit square of half-size 100 at height 0 in GROUND_COLOR, drawn without
@@ -16,7 +15,3 @@ struct game_state;
 // rasterizer then clears and fills the floor's tiles on its threads while the fighters' many
 // small triangles are still being set up, instead of after the last one.
 void draw_floor_and_shadows(game_state *state);
-
-// Nothing while no world exists. With the shaders active the shader path's frame start
-// (setup_lights) takes the ground's place and its scene pass (draw_scene_shaded) ends it.
-void draw_fight_scene();

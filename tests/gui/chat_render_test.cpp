@@ -6,14 +6,15 @@
 #include "../render/render_test_support.h"
 #include "chat_pixels.h"
 
+#include "core/content/game_rules.h"
 #include "core/state/message_kinds.h"
 #include "gui/chat_log.h"
 #include "gui/chat_render.h"
+#include "gui/hud_scene.h"
 #include "platform/options.h"
 #include "platform/window/screenshot.h"
 #include "program/run_loop.h"
 #include "render/draw2d.h"
-#include "render/fight_scene.h"
 #include "render/fonts.h"
 #include "render/scene.h"
 
@@ -70,7 +71,7 @@ class chat_render_test : public window_test {
             0, 0,
             [](int) {
                 if (chat) refresh_chat_view();
-                draw_fight_scene();
+                draw_fight_scene(get_live_rules());
                 if (!chat) return;
                 begin_2d();
                 draw_chat_overlay();

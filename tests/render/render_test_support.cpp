@@ -4,10 +4,10 @@
 #include "core/match/new_game.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "gui/hud_scene.h"
 #include "platform/options.h"
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
-#include "render/fight_scene.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
 
@@ -54,7 +54,7 @@ void build_default_world() {
 }
 
 void draw_default_frame() {
-    void (*frame)(int) = [](int) { draw_fight_scene(); };
+    void (*frame)(int) = [](int) { draw_fight_scene(get_live_rules()); };
     render_frame(TEST_WIDTH, TEST_HEIGHT, frame, 0);
     glFinish();
 }

@@ -24,7 +24,8 @@ void build_default_world();
 // perspective, from (0, -6, 2) looking at (0, 0, 1), z up.
 void place_test_camera();
 
-// One frame through render_frame whose frame callback draws the fight scene.
+// One frame through render_frame whose frame callback draws the game's fight scene for the
+// live rules (the HUD pass's world, without its camera step and its 2D pass).
 void draw_default_frame();
 
 struct rgb {
