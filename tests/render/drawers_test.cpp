@@ -463,13 +463,6 @@ void draw_mixed_shapes() {
     }
 }
 
-std::vector<unsigned char> read_frame() {
-    std::vector<unsigned char> pixels(static_cast<size_t>(TEST_WIDTH) * TEST_HEIGHT * 4);
-    glFinish();
-    glReadPixels(0, 0, TEST_WIDTH, TEST_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
 std::vector<unsigned char> draw_frame(bool batched) {
     // The state a frame starts in (render_frame), the usual state between drawers.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -480,7 +473,7 @@ std::vector<unsigned char> draw_frame(bool batched) {
     if (batched) begin_shape_batch();
     draw_mixed_shapes();
     if (batched) end_shape_batch();
-    return read_frame();
+    return read_frame_rgba();
 }
 
 } // namespace

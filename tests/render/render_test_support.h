@@ -33,6 +33,8 @@ struct rgb {
 };
 // The pixel at window x, y counted from the top.
 rgb read_pixel(int x, int y);
+// The whole drawn frame as RGBA rows from the bottom, once the drawing has finished.
+std::vector<unsigned char> read_frame_rgba();
 
 struct feedback_vertex {
     float x, y, z;  // window coordinates
