@@ -109,10 +109,6 @@ void MultiplayerListModel::refreshOrder() {
     if (gui_import.room_order(order_) == 0) gui_import.room_order_changed();
 }
 
-int MultiplayerListModel::orderAt(int row) const {
-    return row >= 0 && row < ROOM_VIEW_SIZE ? order_[row] : -1;
-}
-
 int MultiplayerListModel::getRoom(int row, room_view *out) {
     if (row < 0 || row >= count_) return ROOM_ROW_OUTSIDE;
     if (order_[row] < 0 || gui_import.room_record(order_[row], out) != 0) return ROOM_ROW_EMPTY;

@@ -57,7 +57,6 @@ class MultiplayerListModel : public gcn::ListModel {
     int getRoom(int row, room_view *out);
     // The room's name, or "" when it cannot be read.
     std::string getRoomName(int row);
-    int orderAt(int row) const;
 
   private:
     void refreshOrder();

@@ -49,7 +49,6 @@ std::atomic<int> cancel_transfers{0};
 std::atomic<int> finished_flag{0};
 std::atomic<int> flames_flag{0};
 int downloaded = 0;
-int skipped = 0;
 
 std::string encoded_name(const char *name) {
     char encoded[ENCODED_NAME_SIZE];
@@ -209,10 +208,7 @@ int download_if_needed(const char *url, const char *path, const char *md5_text) 
         refuse_download("from", url);
         return DOWNLOAD_FAILED;
     }
-    if (needs_download(path, md5_text) == NEED_NONE) {
-        ++skipped;
-        return DOWNLOAD_SKIPPED;
-    }
+    if (needs_download(path, md5_text) == NEED_NONE) return DOWNLOAD_SKIPPED;
     if (!no_link_along(path)) {
         refuse_download("through a link to", path);
         return DOWNLOAD_FAILED;
@@ -238,7 +234,7 @@ int download_list_file(const char *list_path) {
 }
 
 int download_list_stream(FILE *list) {
-    downloaded = skipped = 0;
+    downloaded = 0;
     int failed = 0;
     char line[LIST_LINE_SIZE];
     while (read_list_line(list, line, sizeof line)) {
@@ -253,10 +249,6 @@ int download_list_stream(FILE *list) {
 
 int downloaded_count() {
     return downloaded;
-}
-
-int skipped_count() {
-    return skipped;
 }
 
 int mk_curl(const char *url, const char *path) {

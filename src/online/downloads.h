@@ -77,9 +77,8 @@ int download_user_textures(const char *user);
 int download_list_file(const char *list_path);
 int download_list_stream(FILE *list);
 
-// The counts of the last list (or of every request since): downloaded and skipped.
+// The count of the files the last list (or every request since) downloaded.
 int downloaded_count();
-int skipped_count();
 
 // One transfer: GET url (blanks as "%20", redirects followed, no caching) into path's
 // temporary file, which then takes path's place. 0; the library's code after "curl error

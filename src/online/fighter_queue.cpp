@@ -146,10 +146,6 @@ int own_in_staged_list() {
     return staged_own;
 }
 
-const bout_entry *get_staged_bout(int index) {
-    return index >= 0 && index < BOUT_LIST_SIZE ? &staging[index] : nullptr;
-}
-
 int32_t fighter_client_id(int fighter) {
     return fighter >= 0 && fighter < FIGHTER_COUNT ? fighter_ids[fighter] : 0;
 }

@@ -44,8 +44,6 @@ int own_queue_position();
 // 1 when the committed (or the staged) list holds the local client.
 int own_in_committed_list();
 int own_in_staged_list();
-// Staging entry index (0..31), or null.
-const bout_entry *get_staged_bout(int index);
 // The client id that fighter (0 or 1) plays for; 0 none.
 int32_t fighter_client_id(int fighter);
 // Every list and flag back to empty (a new run, or a test).

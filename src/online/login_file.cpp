@@ -132,10 +132,6 @@ void login_credential(const char *secret, char *out, int size) {
         md5_string_hex(secret ? secret : "", out, size);
 }
 
-void password_credential(const char *password, char *out, int size) {
-    md5_string_hex(password ? password : "", out, size);
-}
-
 std::string login_file_path() {
     const char *directory = user_data_dir();
     return directory ? std::string(directory) + "/" + LOGIN_FILE_NAME : std::string();

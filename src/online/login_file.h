@@ -34,10 +34,6 @@ bool has_credential_form(const char *text);
 // for 33; nothing is written when size is below 33). A null secret counts as empty.
 void login_credential(const char *secret, char *out, int size);
 
-// The MD5 hex digest of a password the player typed, into out (room for 33), even when the
-// typed text itself has credential form.
-void password_credential(const char *password, char *out, int size);
-
 // Where the login is remembered: "<per-user directory>/mk_login.dat", or "" when there is
 // no per-user directory.
 std::string login_file_path();

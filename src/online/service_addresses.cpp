@@ -104,11 +104,6 @@ void set_server_hosts_setting(const char *list) {
     assign(hosts, list);
 }
 
-void set_room_guest_setting(const char *user, const char *password) {
-    assign(guest_user, user);
-    assign(guest_password, password);
-}
-
 void read_server_settings_from_environment() {
     for (address_setting *const *setting = all_settings; *setting; ++setting)
         read_environment(**setting);

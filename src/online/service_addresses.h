@@ -28,7 +28,6 @@ void set_server_address_setting(const char *address);
 void set_lobby_address_setting(const char *address);
 void set_room_list_address_setting(const char *address);
 void set_server_hosts_setting(const char *hosts);
-void set_room_guest_setting(const char *user, const char *password);
 
 // Reads the environment variables named above over the current settings (those set and not
 // empty).

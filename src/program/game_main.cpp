@@ -68,8 +68,6 @@ enum { LIST_REPLAYS = 0, LIST_SCRIPTS = 1, LIST_MODS = 2, LIST_SHADERS = 3 };
 char nickname[NAME_SIZE];
 char nickname_lower[NAME_SIZE];
 char login_password[CREDENTIAL_SIZE];
-char console_login_name[NAME_SIZE];
-char console_login_password[CREDENTIAL_SIZE];
 
 input_lines *menu_entries = nullptr;
 menu_list *menu_list_model = nullptr;
@@ -316,22 +314,6 @@ void set_login_password(const char *credential) {
 
 const char *get_login_password() {
     return login_password;
-}
-
-void set_console_login_name(const char *name) {
-    copy_text(console_login_name, sizeof console_login_name, name);
-}
-
-const char *get_console_login_name() {
-    return console_login_name;
-}
-
-void set_console_login_password(const char *password) {
-    copy_text(console_login_password, sizeof console_login_password, password);
-}
-
-const char *get_console_login_password() {
-    return console_login_password;
 }
 
 dirlist *get_file_list(int i) {

@@ -61,19 +61,11 @@ void set_nickname(const char *name);
 const char *get_nickname();
 const char *get_nickname_lower();
 
-// The remembered credential of the account screens: 32 hexadecimal characters. Every
-// buffer that may hold it (this one and the console login's password) has room for 32
-// characters and the terminator; longer text is cut to 32.
+// The remembered credential of the account screens: 32 hexadecimal characters. The buffer
+// has room for 32 characters and the terminator; longer text is cut to 32.
 constexpr int CREDENTIAL_SIZE = 33;
 void set_login_password(const char *credential);
 const char *get_login_password();
-
-// What the console's login command typed: the name (at most 31 characters) and the password
-// (at most 32, as it becomes the login password).
-void set_console_login_name(const char *name);
-const char *get_console_login_name();
-void set_console_login_password(const char *password);
-const char *get_console_login_password();
 
 // The six directory listings: 0 replays, 1 scripts, 2 mods, 3 world-shader files; 4 and 5
 // are never filled. get_file_list gives listing i (null outside 0..5 or before creation).

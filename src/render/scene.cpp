@@ -100,10 +100,6 @@ void set_clear_color(float r, float g, float b) {
     glClearColor(r, g, b, 0);
 }
 
-const float *get_clear_color() {
-    return clear_color;
-}
-
 void place_scene_light() {
     float d[3] = {get_camera_pos()[0], get_camera_pos()[1], get_camera_pos()[2]};
     vec3_normalize_or_x(d);
@@ -216,16 +212,8 @@ void set_texture_flag(int on) {
     texture_flag = on;
 }
 
-int get_texture_flag() {
-    return texture_flag;
-}
-
 void set_shadow_flag(int on) {
     shadow_flag = on;
-}
-
-int get_shadow_flag() {
-    return shadow_flag;
 }
 
 int init_graphics() {

@@ -16,7 +16,6 @@ int is_second_pass();
 
 // Stores the clear colour and sets it with alpha 0. Start value (1, 1, 1).
 void set_clear_color(float r, float g, float b);
-const float *get_clear_color();
 
 // Light 0's directional position from the camera eye e normalised (d, or (1, 0, 0) at zero
 // length): (4dx + 1, 4dy + 0.4, 4dz + 1, 0).
@@ -59,9 +58,7 @@ void vec3_normalize_or_x(float v[3]);
 // The fixed-function path's texture and shadow flags (the second argument scan sets them, as
 // it sets the clear colour). Start values: both 0.
 void set_texture_flag(int on);
-int get_texture_flag();
 void set_shadow_flag(int on);
-int get_shadow_flag();
 
 // Creates every render resource in its fixed order (glewInit for the current context
 // first): the generated textures, the display lists, the quadrics, the per-fighter textures,

@@ -25,10 +25,6 @@ void set_perspective(double fov) {
     perspective(fov, height > 0 ? static_cast<double>(width) / height : 1.0);
 }
 
-double get_field_of_view() {
-    return field_of_view;
-}
-
 void set_view(float x, float y, float width, float height, const float point[3]) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

@@ -5,8 +5,6 @@
 // The window's perspective: the field of view in degrees (remembered), the aspect of the
 // "width" and "height" options, near 0.1, far 1000; then the modelview matrix is current.
 void set_perspective(double field_of_view);
-// The last field of view given; 50 at start.
-double get_field_of_view();
 
 // A viewport (x, y from the top left, width, height) looking at point from 3 units toward
 // -y with up (0, 0, 1); clears depth and stencil.

@@ -248,6 +248,12 @@ TEST_F(account_screens_test, ARememberedLoginStandsBehindAPlaceholderUntilTheFir
     login().login();
     ASSERT_EQ(http_logins.size(), 2u);
     EXPECT_EQ(http_logins[1].credential, credential_of("y"));
+
+    // A typed password is hashed even when it has the form of a credential.
+    login().passwordField().setText(CREDENTIAL);
+    login().login();
+    ASSERT_EQ(http_logins.size(), 3u);
+    EXPECT_EQ(http_logins[2].credential, credential_of(CREDENTIAL));
 }
 
 TEST_F(account_screens_test, RememberMeOffLeavesTheLoginFileAsItWas) {

@@ -183,6 +183,14 @@ TEST(ConsoleCommands, TheConsoleLoginIsRememberedAndNeverShown) {
     char line[256];
     history_get_recent(line, sizeof line, 0);
     EXPECT_STREQ(line, "/login bob ****");
+
+    // A credential typed as the password is remembered with all its 32 characters.
+    rec.events.clear();
+    const std::string credential = "0123456789abcdef0123456789abcdef";
+    type_line(("login bob " + credential).c_str());
+    type_line("rememberme");
+    EXPECT_EQ(lines_of(rec.events),
+              "login bob " + credential + "\nstore bob " + credential + " 1\n");
 }
 
 TEST(ConsoleCommands, AFailedSendLosesTheContact) {

@@ -2,6 +2,7 @@
 #include "online/login_file.h"
 #include "online/service_settings.h"
 #include "online_test_support.h"
+#include "platform/md5.h"
 #include "test_env.h"
 
 #include <chrono>
@@ -59,7 +60,7 @@ TEST_F(Accounts, TheServiceGetsTheNameAndTheCredentialOnly) {
     https_peer peer(login_config("[\"PASS\"]"));
     use_peer(peer);
     char typed[LOGIN_CREDENTIAL_SIZE];
-    password_credential("password", typed, sizeof typed);
+    md5_string_hex("password", typed, sizeof typed);
     struct {
         const char *user;
         const char *secret;

@@ -27,14 +27,10 @@ TEST(LoginCredential, APasswordBecomesItsDigest) {
         EXPECT_EQ(credential_of(password), md5sum_of(password)) << '"' << password << '"';
 }
 
-TEST(LoginCredential, ACredentialIsKeptAndATypedPasswordAlwaysHashed) {
+TEST(LoginCredential, ACredentialIsKept) {
     const char *credential = "5f4dcc3b5aa765d61d8327deb882cf99";
     EXPECT_EQ(credential_of(credential), credential);
     EXPECT_EQ(credential_of(credential_of("password").c_str()), credential_of("password"));
-
-    char typed[LOGIN_CREDENTIAL_SIZE];
-    password_credential(credential, typed, sizeof typed);
-    EXPECT_EQ(typed, md5sum_of(credential));
 }
 
 TEST(LoginCredential, CredentialFormIsExactly32LowercaseHexDigits) {

@@ -1709,8 +1709,6 @@ TEST(Credentials, TheRememberedCredentialKeepsAll32HexCharacters) {
     EXPECT_EQ(get_login_password(), digest);
     set_login_password((digest + "extra").c_str());
     EXPECT_EQ(get_login_password(), digest);
-    set_console_login_password(digest.c_str());
-    EXPECT_EQ(get_console_login_password(), digest);
 
     set_nickname("Vamu[Team]Fighter-With-A-Long-Name-Indeed");
     EXPECT_EQ(std::string(get_nickname()).size(), 31u);

@@ -119,7 +119,5 @@ void command_fknock(const char *name);
 void command_lockdown(const char *);
 void command_knockout(const char *);
 
-// The console login "login" typed (empty until one was).
-const char *console_login_user();
 // Forgets the console login and the flame cache read by "loadflame" (a new run, or a test).
 void reset_console_commands();

@@ -101,10 +101,6 @@ void reset_console_login() {
     login_user[0] = login_password[0] = 0;
 }
 
-const char *console_login_user() {
-    return login_user;
-}
-
 // Online play.
 
 void command_connect(const char *address) {

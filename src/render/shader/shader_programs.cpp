@@ -444,10 +444,6 @@ int ground_ao_level() {
     return ground_level;
 }
 
-int blood_level() {
-    return blood;
-}
-
 int select_lighting_model(const char *name) {
     for (const lighting_model *model = lighting_models; model->name; ++model) {
         if (name && std::strcmp(model->name, name) == 0) {

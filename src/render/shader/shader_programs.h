@@ -145,10 +145,9 @@ struct program_slots {
 const program_slots &get_program_slots();
 
 // Derived by the levels: 1 when every ROW_BASIC row linked; the floor occluders the floor
-// pass uploads (0, 4, 6 or 12); the fluid-blood level (ROW_BLOOD_LEVEL_4, _1 or 0).
+// pass uploads (0, 4, 6 or 12).
 int basic_programs_ok();
 int ground_ao_level();
-int blood_level();
 
 // The lighting models: each names the diffuse, textured and bump-mapped slots the sky and
 // sun passes draw with. One model, "default".
