@@ -66,9 +66,8 @@ int read_login_file(const char *path, wchar16 *user, wchar16 *secret) {
     text[units] = 0;
 
     const wchar16 separators[] = {u'\r', u'\n', 0};
-    wchar16 *cursor = nullptr;
-    for (wchar16 *piece = ucs2_strtok(text, separators, &cursor); piece;
-         piece = ucs2_strtok(nullptr, separators, &cursor)) {
+    for (wchar16 *piece = ucs2_tokenize(text, separators); piece;
+         piece = ucs2_tokenize(nullptr, separators)) {
         if (ucs2_strlen(piece) < LOGIN_KEY_UNITS + 1) continue;
         wchar16 *target = nullptr;
         if (std::u16string_view(piece, 4) == u"user") target = user;
@@ -80,14 +79,18 @@ int read_login_file(const char *path, wchar16 *user, wchar16 *secret) {
     return 0;
 }
 
-// The two values of a login file at path as 8-bit text, the secret as found: 0, or 1 when
+// read_login_file, reporting a file that is there and cannot be read. A first start has no
+// login yet: nothing to report then.
+int read_reported(const char *path, wchar16 *user, wchar16 *secret) {
+    if (read_login_file(path, user, secret) == 0) return 0;
+    if (!path_missing(path)) std::fputs("Unable to retrieve login information\n", stderr);
+    return 1;
+}
+
+// The two values as 8-bit text, each cut to its buffer and to 255 characters: 0, or 1 when
 // either is missing.
-int read_login_texts(const char *path, char *user, int user_size, char *secret, int size) {
-    wchar16 wide_user[LOGIN_VALUE_SIZE];
-    wchar16 wide_secret[LOGIN_VALUE_SIZE];
-    // A first start has no login yet: nothing to report then.
-    if (read_login_file(path, wide_user, wide_secret) != 0 && !path_missing(path))
-        std::fputs("Unable to retrieve login information\n", stderr);
+int narrow_login(const wchar16 *wide_user, const wchar16 *wide_secret, char *user, int user_size,
+                 char *secret, int size) {
     wide_to_str(user, size_t(user_size < LOGIN_VALUE_SIZE ? user_size : LOGIN_VALUE_SIZE),
                 wide_user);
     wide_to_str(secret, size_t(size < LOGIN_VALUE_SIZE ? size : LOGIN_VALUE_SIZE), wide_secret);
@@ -106,11 +109,15 @@ void adopt_program_dir_login() {
     std::string path = login_file_path();
     if (path.empty()) return; // nowhere to move it: it stays until there is
     if (!is_regular_file(path.c_str())) {
-        char user[LOGIN_VALUE_SIZE];
-        char secret[LOGIN_VALUE_SIZE];
-        if (read_login_texts(LOGIN_FILE_NAME, user, sizeof user, secret, sizeof secret) == 0 &&
-            store_login(user, secret, 1) != 0)
-            return; // not moved: the old file stays
+        wchar16 wide_user[LOGIN_VALUE_SIZE], wide_secret[LOGIN_VALUE_SIZE];
+        char user[LOGIN_VALUE_SIZE], secret[LOGIN_VALUE_SIZE];
+        bool found =
+            read_reported(LOGIN_FILE_NAME, wide_user, wide_secret) == 0 &&
+            narrow_login(wide_user, wide_secret, user, sizeof user, secret, sizeof secret) == 0;
+        bool kept = !found || store_login(user, secret, 1) == 0;
+        std::memset(wide_secret, 0, sizeof wide_secret);
+        std::memset(secret, 0, sizeof secret);
+        if (!kept) return; // not moved: the old file stays
     }
     std::remove(LOGIN_FILE_NAME);
 }
@@ -166,14 +173,26 @@ int store_login(const char *user, const char *secret, int remember) {
 }
 
 int read_login_info(wchar16 *user, wchar16 *secret) {
-    if (read_login_file(login_file_path().c_str(), user, secret) == 0) return 0;
-    std::fputs("Unable to retrieve login information\n", stderr);
-    return 1;
+    return read_reported(login_file_path().c_str(), user, secret);
 }
+
+namespace {
+
+// The remembered login (read_login_info) as 8-bit text, the secret as found: 0, or 1 when
+// either value is missing.
+int stored_login_texts(char *user, int user_size, char *secret, int size) {
+    wchar16 wide_user[LOGIN_VALUE_SIZE], wide_secret[LOGIN_VALUE_SIZE];
+    read_login_info(wide_user, wide_secret); // emptied both when it could not read them
+    int result = narrow_login(wide_user, wide_secret, user, user_size, secret, size);
+    std::memset(wide_secret, 0, sizeof wide_secret);
+    return result;
+}
+
+} // namespace
 
 int read_stored_login(char *user, int user_size, char *secret, int secret_size) {
     char found[LOGIN_VALUE_SIZE];
-    int result = read_login_texts(login_file_path().c_str(), user, user_size, found, sizeof found);
+    int result = stored_login_texts(user, user_size, found, sizeof found);
     if (result == 0)
         login_credential(found, secret, secret_size);
     else
@@ -185,7 +204,7 @@ int read_stored_login(char *user, int user_size, char *secret, int secret_size) 
 int load_stored_login(char *user, int user_size, char *secret, int secret_size) {
     adopt_program_dir_login();
     char found[LOGIN_VALUE_SIZE];
-    if (read_login_texts(login_file_path().c_str(), user, user_size, found, sizeof found) != 0) {
+    if (stored_login_texts(user, user_size, found, sizeof found) != 0) {
         user[0] = secret[0] = 0;
         return 1;
     }

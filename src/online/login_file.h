@@ -50,8 +50,8 @@ int store_login(const char *user, const char *secret, int remember);
 // Reads the login file into user and secret (LOGIN_VALUE_SIZE units each; both emptied
 // first): at most 1023 units, split at CR and LF; a piece of at least 6 units beginning with
 // "user" or "pass" gives the text after its first 5 units, a later one replacing an earlier.
-// 0, or 1 after "Unable to retrieve login information\n" on the standard error stream when
-// the file cannot be opened.
+// 0, or 1 when the file cannot be opened, after "Unable to retrieve login information\n" on
+// the standard error stream unless there is no file (a first start has no login yet).
 int read_login_info(wchar16 *user, wchar16 *secret);
 
 // The remembered login as 8-bit text (each cut to its buffer and to 255 characters), with
@@ -59,9 +59,10 @@ int read_login_info(wchar16 *user, wchar16 *secret);
 // (both emptied) when either value is missing.
 int read_stored_login(char *user, int user_size, char *secret, int secret_size);
 
-// read_stored_login on the main thread: first moves a login file found in the program's
-// directory into the per-user directory; a stored secret that is not a credential is
-// rewritten at once as its credential; the logged-in flag is set when a login is found.
+// read_stored_login on the main thread, reading through read_login_info: first moves a login file
+// found in the program's directory into the per-user directory; a stored secret that is not a
+// credential is rewritten at once as its credential; the logged-in flag is set when a login is
+// found.
 int load_stored_login(char *user, int user_size, char *secret, int secret_size);
 
 // The logged-in flag.

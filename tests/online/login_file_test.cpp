@@ -91,6 +91,10 @@ TEST_F(LoginFile, LinesAreReadAsTheyCome) {
         wide_to_str(narrow_secret, sizeof narrow_secret, secret);
         EXPECT_STREQ(narrow_user, c.user) << c.text;
         EXPECT_STREQ(narrow_secret, c.secret) << c.text;
+        // The stored login is what the reader found, when it found both values.
+        std::string loaded_user;
+        loaded_secret(&loaded_user);
+        EXPECT_EQ(loaded_user, *c.user && *c.secret ? c.user : "") << c.text;
     }
 }
 
@@ -106,6 +110,9 @@ TEST_F(LoginFile, LongValuesAreCutAt255Units) {
 TEST_F(LoginFile, AMissingFileGivesNoLogin) {
     std::string user = "x";
     testing::internal::CaptureStderr();
+    wchar16 wide_user[LOGIN_VALUE_SIZE], wide_secret[LOGIN_VALUE_SIZE];
+    EXPECT_EQ(read_login_info(wide_user, wide_secret), 1);
+    EXPECT_EQ(wide_user[0] | wide_secret[0], 0);
     EXPECT_EQ(loaded_secret(&user), "(none)");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(user, "");
