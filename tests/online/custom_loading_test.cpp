@@ -210,6 +210,11 @@ TEST_F(CustomLoading, AllCustomsReloadOfflineWithBuiltInColoursAndOnlineOnlyWith
     core_net_seam net = core_net;
     net.server_connected = [] { return 1; };
     set_core_net(&net);
+    // A connected socket outside online play is offline still.
+    get_player(0)->color_index = 77;
+    reload_all_customs();
+    EXPECT_EQ(get_player(0)->color_index, 3);
+    get_play_context()->multiplayer = 1;
     loads.clear();
     reload_all_customs();
     EXPECT_TRUE(loads.empty()) << "the queue lacks its fighters";

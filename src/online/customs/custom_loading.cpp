@@ -2,6 +2,7 @@
 
 #include "core/base/named_colors.h"
 #include "core/content/players.h"
+#include "core/match/online_flow.h"
 #include "core/state/seams.h"
 #include "online/customs/customs_files.h"
 #include "online/customs/customs_import.h"
@@ -172,7 +173,9 @@ void reload_customs_all_players(int multiplayer) {
 }
 
 void reload_all_customs() {
-    if (!core_net.server_connected()) {
+    // Online play with the game server connected (the game server's is_multiplayer_connected,
+    // which lies above this folder, asks the same).
+    if (!game_server_connected()) {
         for (int fighter = 0; fighter < FIGHTER_COUNT; ++fighter) {
             player_slot *slot = get_player(fighter);
             take_builtin_color(fighter, slot);

@@ -34,8 +34,9 @@ int load_player_custom(int fighter, const char *name);
 // timex colours. The incoming records are cleared at the end.
 void reload_customs_all_players(int multiplayer);
 
-// After a video reset or a completed download. Offline: each fighter's built-in colour, name
-// and reload_player_customs. Online, only when every fighter has its queue entry: the
+// After a video reset or a completed download. Offline (not in online play with the game
+// server connected): each fighter's built-in colour, name and reload_player_customs.
+// Online, only when every fighter has its queue entry: the
 // textures again (body and joints, icon, "dq", ground), the item files not read again.
 void reload_all_customs();
 
