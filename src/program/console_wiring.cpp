@@ -83,7 +83,8 @@ void install_console() {
     console_render_seam render = console_render;
     render.effects_available = shaders_active;
     render.video_reset = [] { reinit_video(); };
-    render.show_world_shader = apply_world_shader;
+    render.set_world_shader = set_world_shader;
+    render.load_world_shader = load_world_shader;
     render.write_pov_scene = [](const char *path) { return window_import.pov_write_scene(path); };
     set_console_render(&render);
 

@@ -108,8 +108,9 @@ TEST(ConsoleCommands, ChatViewAndToggles) {
          "pov raytrace/scene.pov\n"},
         {"povshot ../scene.pov", 0, "Refusing file name ../scene.pov\n", "", ""},
         {"savereplay ../x", 0, "Refusing file name ../x\n", "", ""},
-        {"worldshader 5 42", 0, "", "", "show_world_shader\n"},
-        {"loadworldshader none.inc", 0, "unable to load data/shader/none.inc\n", "", ""},
+        {"worldshader 5 42", 0, "", "", "set_world_shader\n"},
+        {"loadworldshader none.inc", 0, "unable to load data/shader/none.inc\n", "",
+         "load_world_shader data/shader/none.inc\n"},
         {"loadplayer 1 uke", 0, "", "", "load_player 1 uke\n"},
         {"loadgui vamu", 0, "", "", "load_gui vamu\n"},
     };

@@ -7,6 +7,7 @@
 #include "gui/console/console_seams.h"
 #include "online/game_server.h"
 #include "platform/wide_text.h"
+#include "render/assets/world_shader_settings.h"
 
 #include <cstdio>
 #include <dirent.h>
@@ -80,7 +81,15 @@ console_recorder::console_recorder(int multiplayer) {
     };
     set_console_gui(&gui);
     console_render_seam render = {};
-    render.show_world_shader = [] { note("show_world_shader"); };
+    // The settings are the renderer's own; only showing them needs a window.
+    render.set_world_shader = [](unsigned id, float x, float y, float z, float) {
+        note("set_world_shader");
+        return set_background(id, x, y, z);
+    };
+    render.load_world_shader = [](const char *path) {
+        note(std::string("load_world_shader ") + path);
+        return read_world_shader_file(path);
+    };
     render.write_pov_scene = [](const char *path) {
         note(std::string("pov ") + path);
         return 0;

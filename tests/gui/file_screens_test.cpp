@@ -398,7 +398,9 @@ TEST_F(file_screens_test, AutoLoadLoadsEachRowTheArrowsReachButNotTheOneLoaded) 
         {SDLK_UP, "c_studio.inc", 5},
     };
     auto loads = [&] {
-        return std::count(rec.events.begin(), rec.events.end(), "show_world_shader");
+        return std::count_if(rec.events.begin(), rec.events.end(), [](const std::string &e) {
+            return e.rfind("load_world_shader ", 0) == 0;
+        });
     };
     for (const arrow_case &arrow : arrows) {
         press(arrow.symbol);

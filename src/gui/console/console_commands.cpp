@@ -365,17 +365,16 @@ void command_worldshader(const char *argument) {
                 format_message("%.2f %.2f %.2f %.2f", value[0], value[1], value[2], value[3]));
         return;
     }
-    if (set_background(id, value[0], value[1], value[2]) == 0) console_render.show_world_shader();
+    console_render.set_world_shader(id, value[0], value[1], value[2], value[3]);
 }
 
 void command_loadworldshader(const char *file) {
     char path[CONSOLE_ARGUMENT_SIZE];
     if (!file_in_dir("data/shader/", file, path, sizeof path)) return;
-    if (read_world_shader_file(path) != 0) {
+    if (console_render.load_world_shader(path) != 0) {
         console_message(format_message("unable to load %s", path));
         return;
     }
-    console_render.show_world_shader();
     n_strncpyz(world_shader_file, file, sizeof world_shader_file);
 }
 

@@ -27,7 +27,8 @@ const console_gui_seam gui_defaults = {
 const console_render_seam render_defaults = {
     .effects_available = answer_slot<0>,
     .video_reset = ignore_slot,
-    .show_world_shader = ignore_slot,
+    .set_world_shader = answer_slot<1>,
+    .load_world_shader = answer_slot<1>,
     .write_pov_scene = answer_slot<1>,
 };
 

@@ -45,8 +45,12 @@ struct console_render_seam {
     int (*effects_available)();
     // The window and its context made again with the current options (a video reset).
     void (*video_reset)();
-    // The world-shader settings shown again after they changed.
-    void (*show_world_shader)();
+    // The world-shader setting id set to x, y, z (w unused) and shown: 0, or 1 (the default)
+    // for an id the settings do not hold.
+    int (*set_world_shader)(unsigned id, float x, float y, float z, float w);
+    // The world-shader file at path read and shown: 0, or 1 (the default) when it does not
+    // open.
+    int (*load_world_shader)(const char *path);
     // Writes the scene as a POV-Ray file at path: 0, or 1 (the default) when it failed.
     int (*write_pov_scene)(const char *path);
 };
