@@ -155,7 +155,7 @@ void console_print(const char *text, int kind) {
 }
 
 void console_print_ex(const char *text, int kind, int skip_hook) {
-    print_utf8(current_tab, text, kind, skip_hook);
+    chat_print_ex(current_tab, text, kind, skip_hook);
 }
 
 void chat_print(int tab, const char *text, int kind) {

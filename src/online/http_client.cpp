@@ -3,6 +3,7 @@
 #include "platform/dirs.h"
 #include "platform/string_util.h"
 
+#include <cstring>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <memory>
@@ -97,13 +98,11 @@ const char *http_error_text(int code) {
 }
 
 std::string escape_blanks(const char *url) {
-    std::string escaped;
-    for (const char *c = url ? url : ""; *c; ++c) {
-        if (*c == ' ')
-            escaped += "%20";
-        else
-            escaped += *c;
-    }
+    if (!url) url = "";
+    // Each blank grows by two characters at most.
+    std::string escaped(3 * std::strlen(url) + 1, '\0');
+    replace_all_text(escaped.data(), static_cast<int>(escaped.size()), url, " ", "%20");
+    escaped.resize(std::strlen(escaped.c_str()));
     return escaped;
 }
 

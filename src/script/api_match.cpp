@@ -231,7 +231,7 @@ constexpr const char *SCRIPT_WORLD_MOD = "classic.mkm";
 int init_mod_world(lua_State *) {
     if (get_play_context()->replay_mode != REPLAY_OFF) return 0;
     reload_mod(SCRIPT_WORLD_MOD);
-    engage_players();
+    reset_engage_positions();
     set_world_forces();
     return 0;
 }

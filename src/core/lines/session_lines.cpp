@@ -62,7 +62,7 @@ int forward_line(match_line_state *, int, char *payload) {
     const char *address = str_trim(payload);
     core_hud.print_message(format_message("forwarding to %s", address), MSG_INGAME);
     char previous[SERVER_ADDRESS_SIZE];
-    core_online.get_server_address(previous, sizeof previous);
+    net_get_address(previous, sizeof previous);
     if (core_online.connect_server(address, 1) == 0) return 0;
     if (previous[0]) core_online.connect_server(previous, 0);
     return 1;
