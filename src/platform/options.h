@@ -21,7 +21,9 @@ struct option_row {
     const char *name;        // matched exactly and case-sensitively; null in the end row
     int32_t value;           // the live value
     option_argument has_arg; // OPTION_NUMBER when it takes a number
-    int32_t id;              // sequence number 1 to 65 (the last row carries -1); nothing reads it
+    // Sequence number 1 to 65, the last row -1. Nothing reads it; it stays so that a row
+    // keeps its four columns of name, value, argument and number.
+    int32_t id;
 };
 
 // Every option once, in row order: its index in option_table, its name, its default and its
