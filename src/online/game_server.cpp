@@ -272,10 +272,6 @@ int send_whisper(const char *name, const char *text) {
     return send_line_or_lose(bounded_line("whisper %s %s\n", whisper_partner, text ? text : ""));
 }
 
-int send_server_setting(const char *key, const char *value) {
-    return send_line_or_lose(format_message("set %s %s\n", key ? key : "", value ? value : ""));
-}
-
 const char *get_whisper_partner() {
     return whisper_partner;
 }

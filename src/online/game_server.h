@@ -99,8 +99,6 @@ int send_server_command(server_command command, const char *text);
 // "whisper %s %s\n" (at most 511 characters); the name (31 characters) becomes the whisper
 // partner. 0, or 1 after the failure path.
 int send_whisper(const char *name, const char *text);
-// "set %s %s\n": a server setting. 0, or 1 after the failure path.
-int send_server_setting(const char *key, const char *value);
 
 // The last name whispered to ("" none), setting it (null counts as empty; at most 31
 // characters) and forgetting it (each connect_server does).

@@ -298,8 +298,7 @@ TEST_F(OnlineRoad, ThePlayersCommandsSendTheirLines) {
     std::string whisper = "whisper " + std::string(31, 'n') + " " + long_text;
     whisper.resize(MLOGIN_LINE_SIZE - 2);
     expected += whisper + "\n";
-    EXPECT_EQ(send_server_setting("matchframes", "500"), 0);
-    expected += "set matchframes 500\nQUIT\n";
+    expected += "QUIT\n";
     net_disconnect_reset();
     ASSERT_TRUE(peer.wait_for_exit(10.0));
     EXPECT_EQ(read_file("got"), expected);
