@@ -182,14 +182,12 @@ void start_online_match() {
     if (all_in) core_ghost.ghost_toggle_all();
 }
 
-} // namespace
+// The steps of new_game, in their order.
 
-void new_game(game_rules *rules, new_game_options options) {
+// Online play or not, the frame counter, and no ghost, snapshot or sound of the last match.
+void start_match_state(bool online) {
     game_state *state = get_game_state();
     play_context *context = get_play_context();
-    game_rules *live = get_live_rules();
-    bool online = options.online;
-
     context->multiplayer = online ? 1 : 0;
     state->frame_counter = 0;
     core_ghost.set_ghost_playback(0);
@@ -198,16 +196,28 @@ void new_game(game_rules *rules, new_game_options options) {
     clear_emote_cache();
     core_sound.clear_sound_log();
     core_ghost.ghost_set_mode(0);
+}
 
+// The rules' fighters and teams, no winners and no losers yet.
+void set_fighter_count(const game_rules *rules) {
+    game_state *state = get_game_state();
     // The ghost slots follow the fighters in the four slots: one or two fighters only.
     state->players = clamp_fighters(rules->players);
     state->team_count = rules->teams;
     for (int i = 0; i < FIGHTER_COUNT; ++i) state->winners[i] = state->losers[i] = -1;
+}
 
+// No grip joint, contact joint or blood drop of the last match stays.
+void clear_world_leftovers() {
     destroy_grip_joints();
     if (get_contact_group()) dJointGroupEmpty(get_contact_group());
     reset_blood();
+}
 
+// The game's flags, turn and batch state from the start.
+void reset_match_flags() {
+    game_state *state = get_game_state();
+    play_context *context = get_play_context();
     state->game_over = 0;
     state->restart_due = RESTART_NONE;
     state->game_flags = 0;
@@ -217,7 +227,13 @@ void new_game(game_rules *rules, new_game_options options) {
     state->batch_start_frame = 0;
     core_hud.clear_speed_records();
     if (option_table[OPT_BENCHMARK].value) state->start_time = int32_t(std::time(nullptr));
+}
 
+// The world built again when the rules, the mod or online play ask for it; the fighters
+// keep their names.
+void rebuild_world_when_due(game_rules *rules, const new_game_options &options) {
+    game_rules *live = get_live_rules();
+    bool online = options.online;
     bool rules_changed = std::memcmp(rules, live, sizeof *rules) != 0;
     // A blank loaded-mod name names no mod: the world counts as changed.
     bool mod_unknown = std::strcmp(loaded_mod, " ") == 0;
@@ -231,21 +247,39 @@ void new_game(game_rules *rules, new_game_options options) {
         n_strncpyz(loaded_mod, options.keep_replay ? " " : rules->mod, sizeof loaded_mod);
         restore_names(names);
     }
-    // Building a world clears the slots, so the teams are set once it stands.
-    for (int i = 0; i < state->players; ++i) get_player(i)->team = rules->team[i];
+}
 
+// Building a world clears the slots, so the teams are set once it stands.
+void set_fighter_teams(const game_rules *rules) {
+    game_state *state = get_game_state();
+    for (int i = 0; i < state->players; ++i) get_player(i)->team = rules->team[i];
+}
+
+// The objects, the turn's frames, the result and the wait for a restart from the start;
+// online, the own fighter.
+void reset_turn_state(bool online) {
+    game_state *state = get_game_state();
     reset_env_objects();
     state->frames_left = 0;
     state->result_note = NOTE_NONE;
     clear_restart_wait();
     if (online) select_own_fighter();
+}
 
+// No centre message, READY, ground impact, emote or trail of the last match.
+void clear_match_effects() {
     core_hud.centerprint_clear();
     forget_ready_sent();
     clear_ground_impacts();
     clear_emotes();
     core_trails.reset_trails();
+}
 
+// The fighters placed, reset, without motors and enabled, waiting for input with no fighter
+// selected, and the world's forces set.
+void place_fighters() {
+    game_state *state = get_game_state();
+    play_context *context = get_play_context();
     context->selected_fighter = -1;
     state->waiting_for_input = 1;
 
@@ -255,7 +289,12 @@ void new_game(game_rules *rules, new_game_options options) {
     for (int i = 0; i < state->players; ++i) motors_off(i);
     for (int i = 0; i < state->players; ++i) enable_player(i);
     set_world_forces();
+}
 
+// Unless the caller keeps its own: an empty replay without author or fight name, and the
+// automatic camera behind the own fighter.
+void clear_match_record(const new_game_options &options) {
+    play_context *context = get_play_context();
     if (!options.keep_replay) {
         clear_replay();
         set_author("");
@@ -269,11 +308,21 @@ void new_game(game_rules *rules, new_game_options options) {
             }
         }
     }
+}
 
+// The ghost preview stopped and, offline, due again; the turn's deadline.
+void due_ghost_and_deadline(bool online) {
+    game_state *state = get_game_state();
+    play_context *context = get_play_context();
     if (state->ghost_mode != GHOST_OFF) core_ghost.ghost_stop();
     if (!online) core_ghost.set_ghost_choice(GHOST_ONE);
     context->turn_deadline = turn_deadline_from_now();
+}
 
+// Unless the caller keeps its own: online the queue's names and the own selection, offline
+// fighter 0 selected and the game server left.
+void start_play(const new_game_options &options) {
+    bool online = options.online;
     if (!options.keep_replay) {
         if (online) {
             start_online_match();
@@ -282,9 +331,32 @@ void new_game(game_rules *rules, new_game_options options) {
             if (core_net.server_connected()) net_disconnect_reset();
         }
     }
+}
+
+// The fighters' customisations loaded; outside a replay the rules' set marks cleared.
+void finish_new_game() {
+    play_context *context = get_play_context();
     core_customs.reload_customs_all_players(context->multiplayer);
     if (context->replay_mode == REPLAY_OFF)
         std::memset(context->rule_set_marks, 0, sizeof context->rule_set_marks);
+}
+
+} // namespace
+
+void new_game(game_rules *rules, new_game_options options) {
+    start_match_state(options.online);
+    set_fighter_count(rules);
+    clear_world_leftovers();
+    reset_match_flags();
+    rebuild_world_when_due(rules, options);
+    set_fighter_teams(rules);
+    reset_turn_state(options.online);
+    clear_match_effects();
+    place_fighters();
+    clear_match_record(options);
+    due_ghost_and_deadline(options.online);
+    start_play(options);
+    finish_new_game();
 }
 
 void select_own_fighter() {
