@@ -29,6 +29,7 @@ class TrueTypeFont : public gcn::Font {
     void setColorIndex(int index, float alpha);
     void setMasked(bool masked);
     const gcn::Color &getColor() const { return color_; }
+    int getFontNumber() const { return font_; }
 
     int getWidth(const std::string &text) const override;
     int getHeight() const override;
