@@ -246,7 +246,11 @@ TEST_F(OnlineRoad, AForwardAfterAMatchPlayedOnTheConnectionStartsANewRow) {
     }
     for (const std::string &message : road.messages)
         EXPECT_EQ(message.find("Refused to forward"), std::string::npos) << message;
-    EXPECT_EQ(connections_in("server-got"), FORWARD_CHAIN_LIMIT + 3);
+    // The last forward's connection reaches the peer's record a moment after its message.
+    const int expected = FORWARD_CHAIN_LIMIT + 3;
+    play_frames(5.0, [&] { return connections_in("server-got") >= expected; });
+    play_frames(0.5, [] { return false; }); // and nothing after it
+    EXPECT_EQ(connections_in("server-got"), expected);
 }
 
 struct command_case {
