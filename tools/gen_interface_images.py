@@ -7,13 +7,13 @@ Usage: gen_interface_images.py <output directory>   writes <name>.png for every 
 
 splatt1 is a dark red splash, indicator a soft white dot (drawn in rings of growing alpha),
 av_shadow a soft dark ellipse under an avatar, logo the game's name in block letters, header a
-band that fades out at both ends, and background a calm opaque panel. The menu backdrop draws
-the splash at (130, 270) of the panel and the panel over it: the panel (350 x 450) covers the
-menu and account screens' 350 x 450 container, a dark slate on which the screens' white text
-and the menu rows' hover colour read; the splash runs out from
-behind the panel's bottom-right corner, at (220, 180) of the splash, so it decorates the
-panel's edge and never lies under a row. The pictures are computed, so every run writes the
-same bytes. A player's "custom/<name>/<image>.tga" takes the place of any of them.
+band under the logo's letters that fades out at both ends, and background a calm opaque panel.
+The menu backdrop draws the splash at (130, 270) of the panel and the panel over it: the panel
+(350 x 450) covers the menu and account screens' 350 x 450 container, a dark slate on which the
+screens' white text and the menu rows' hover colour read; the splash runs out from behind the
+panel's bottom-right corner, at (220, 180) of the splash, so it decorates the panel's edge and
+never lies under a row. The pictures are computed, so every run writes the same bytes. A
+player's "custom/<name>/<image>.tga" takes the place of any of them.
 """
 
 import math
@@ -100,9 +100,17 @@ def logo():
 
 
 def header():
+    # The backdrop draws the header at (105, 45) of the panel and the logo's letters end at row
+    # 56 and column 232, so the band starts below the letters (row 13 of the header) instead
+    # of over them, and it has faded out by column 240, inside the panel's right edge at 245
+    # even as the header sways by a pixel.
+    top, end = 13, 240
+
     def texel(x, y):
-        fade = min(1.0, x / 48, (256 - x) / 48)
-        shade = 1 - 0.3 * y / 32
+        if y < top or x >= end:
+            return (0, 0, 0, 0)
+        fade = min(1.0, x / 48, (end - x) / 48)
+        shade = 1 - 0.3 * (y - top) / (32 - top)
         return (40 * shade, 110 * shade, 170 * shade, 230 * fade)
     return image(256, 32, texel)
 

@@ -290,6 +290,10 @@ TEST_F(ScreensWalk, EveryScreenANewPlayerWalksToReadsAndKeepsItsCaptionsWhole) {
     EXPECT_GE(read_contrast(shop, panel, 0).ratio, LEAST_CONTRAST) << "the shop's dark text";
     EXPECT_GT(region_pixels(first.looked[2].second, "100x90+620+450", "rgb(120,8,14)", 15), 500)
         << "the splash beside the main menu";
+    // The header's band runs under the logo's letters: the lower rows of "KEVAN" show in the
+    // letters' own red.
+    EXPECT_GT(region_pixels(first.looked[2].second, "97x12+440+90", "rgb(200,64,43)", 20), 200)
+        << "the logo's letters under the header";
 
     // A start with a remembered login: the main menu, the room browser and Create Room.
     run_command("rm -f last.png && mkdir -p xdg/Mulkevan && printf 'user Walker\\r\\npass "
