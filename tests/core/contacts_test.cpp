@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <vector>
 
 namespace {
@@ -473,6 +474,74 @@ TEST_F(Contacts, ABloodDropLandsOncePerPair) {
     EXPECT_DOUBLE_EQ(landings[0].speed_sq, 5);
     EXPECT_EQ(joints_on(d->body) - before, 1) << "one contact joint for the pair";
     EXPECT_EQ(get_contact_record_count(), 0);
+}
+
+// The contact joints on the bodies, each once.
+int contact_joints_on(const std::vector<dBodyID> &bodies) {
+    std::set<dJointID> joints;
+    for (dBodyID b : bodies)
+        for (int k = 0; k < dBodyGetNumJoints(b); ++k)
+            if (dJointGetType(dBodyGetJoint(b, k)) == dJointTypeContact)
+                joints.insert(dBodyGetJoint(b, k));
+    return static_cast<int>(joints.size());
+}
+
+TEST_F(Contacts, AnIslandTakesNoMoreContactPointsThanItsBound) {
+    // Both fighters piled at one place, half in the ground, as a damaged replay frame put
+    // them; the moving box rests on the ground far away, an island of its own.
+    std::vector<dBodyID> fighters;
+    for (int f = 0; f < FIGHTER_COUNT; ++f)
+        for (int b = 0; b < BODY_COUNT; ++b) {
+            place(f, b, 0.01 * b, 0, 0);
+            fighters.push_back(body(f, b));
+        }
+    dBodyID box = get_env_object(1)->body;
+    dBodyEnable(box);
+    dBodySetPosition(box, 20, 0, 0.24);
+    const std::vector<dBodyID> boxes = {box};
+
+    contact_pass pass;
+    begin_contact_pass(&pass);
+    dSpaceCollide(get_fighter_space(), &pass, near_callback);
+    EXPECT_TRUE(pass.bounded);
+    EXPECT_EQ(contact_joints_on(fighters), ISLAND_CONTACT_POINTS_MAX);
+    const int box_points = contact_joints_on(boxes);
+    EXPECT_GT(box_points, 0) << "the box's island takes its points";
+    dJointGroupEmpty(get_contact_group());
+
+    // Without a pass nothing is bounded: the pile makes many more points.
+    dSpaceCollide(get_fighter_space(), nullptr, near_callback);
+    EXPECT_GT(contact_joints_on(fighters), 2 * ISLAND_CONTACT_POINTS_MAX);
+    EXPECT_EQ(contact_joints_on(boxes), box_points);
+    dJointGroupEmpty(get_contact_group());
+}
+
+TEST_F(Contacts, AJointJoinsTheIslandsOfTheBodiesItHolds) {
+    // Fighter 1 piled onto the moving box, fighter 0 lying on the ground far from them.
+    dBodyID box = get_env_object(1)->body;
+    dBodyEnable(box);
+    dBodySetPosition(box, 20, 0, 0.24);
+    std::vector<dBodyID> all = {box};
+    for (int b = 0; b < BODY_COUNT; ++b) {
+        place(1, b, 20 + 0.01 * b, 0, 0.24);
+        place(0, b, -3 + 0.2 * b, 0, 0);
+        all.push_back(body(0, b));
+        all.push_back(body(1, b));
+    }
+    auto points = [&all] {
+        contact_pass pass;
+        begin_contact_pass(&pass);
+        dSpaceCollide(get_fighter_space(), &pass, near_callback);
+        int made = contact_joints_on(all);
+        dJointGroupEmpty(get_contact_group());
+        return made;
+    };
+    EXPECT_GT(points(), ISLAND_CONTACT_POINTS_MAX) << "two islands, each with its points";
+    // Fighter 0's hand holds the box (as a grip does, by a hinge): one island.
+    dJointID grip = dJointCreateHinge(get_world(), nullptr);
+    dJointAttach(grip, body(0, L_HAND), box);
+    EXPECT_EQ(points(), ISLAND_CONTACT_POINTS_MAX);
+    dJointDestroy(grip);
 }
 
 TEST_F(Contacts, TheGhostPreviewTakesNoRecords) {

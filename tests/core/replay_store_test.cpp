@@ -4,6 +4,7 @@
 #include "core/record/replay_store.h"
 #include "core/sim/joint_breaks.h"
 #include "core/sim/joint_motors.h"
+#include "core/sim/ode_util.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "test_env.h"
@@ -298,6 +299,19 @@ TEST_F(ReplayStore, MovingObjectsAreRecordedAndPlayedInObjectOrder) {
     EXPECT_EQ(replay_play_frame(r->frame), 0);
     EXPECT_EQ(dBodyGetPosition(sphere)[0], r->object_positions[1][0]);
     EXPECT_EQ(dBodyGetLinearVel(sphere)[0], 0);
+
+    // A speed beyond the world's bounds is left out, and the frame named.
+    replay_frame *damaged = get_replay_frame(0);
+    damaged->frame = 7;
+    damaged->object_linear_velocities[1][2] = 2 * SPEED_LIMIT;
+    dBodySetLinearVel(sphere, 1, 0, 0);
+    get_game_state()->replay_cursor = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(replay_play_frame(7), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "replay frame 7: an object state outside the world's bounds is left out\n");
+    EXPECT_EQ(dBodyGetLinearVel(sphere)[0], 1);
+    EXPECT_EQ(dBodyGetPosition(sphere)[0], r->object_positions[1][0]) << "the rest is applied";
 }
 
 TEST(BodyStateChecked, OnlyValuesTheEngineCanTakeArrive) {
@@ -323,6 +337,44 @@ TEST(BodyStateChecked, OnlyValuesTheEngineCanTakeArrive) {
     set_body_state_checked(body, nullptr, same, nullptr, nullptr);
     EXPECT_EQ(std::memcmp(held, dBodyGetQuaternion(body), sizeof held), 0);
     set_body_state_checked(nullptr, p, q, v, v);
+    dWorldDestroy(world);
+    dCloseODE();
+}
+
+TEST(BodyStateChecked, ValuesBeyondTheWorldsBoundsAreLeftOut) {
+    dInitODE2(0);
+    dWorldID world = dWorldCreate();
+    dBodyID body = dBodyCreate(world);
+    const double q[4] = {0, 0, 1, 0}, far[3] = {0, 0, 1.5 * WORLD_EXTENT};
+    const double edge[3] = {WORLD_EXTENT, -WORLD_EXTENT, 0};
+    const double fast[3] = {0, SPEED_LIMIT * 1.01, 0}, spinning[3] = {-2 * SPIN_LIMIT, 0, 0};
+    const double long_q[4] = {QUATERNION_LIMIT * 1.5, 0, 0, 0}, v[3] = {1, 2, 3};
+    struct {
+        const double *position, *quaternion, *angular, *linear;
+        int refused;
+    } cases[] = {
+        {edge, q, v, v, 0}, // at the bounds
+        {far, nullptr, nullptr, nullptr, 1},
+        {nullptr, long_q, nullptr, nullptr, 1},
+        {nullptr, nullptr, spinning, nullptr, 1},
+        {nullptr, nullptr, nullptr, fast, 1},
+        {far, q, v, fast, 1}, // the rest applies
+    };
+    const dQuaternion identity = {1, 0, 0, 0};
+    for (const auto &c : cases) {
+        dBodySetPosition(body, 1, 1, 1);
+        dBodySetQuaternion(body, identity);
+        dBodySetLinearVel(body, 0, 0, 0);
+        dBodySetAngularVel(body, 0, 0, 0);
+        EXPECT_EQ(set_body_state_checked(body, c.position, c.quaternion, c.angular, c.linear),
+                  c.refused);
+        const dReal *p = dBodyGetPosition(body), *w = dBodyGetAngularVel(body);
+        EXPECT_EQ(p[0], c.position == edge ? WORLD_EXTENT : 1);
+        EXPECT_EQ(p[2], c.position == edge ? 0 : 1) << "never beyond the extent";
+        EXPECT_EQ(dBodyGetQuaternion(body)[2], c.quaternion == q ? 1 : 0);
+        EXPECT_EQ(w[0], c.angular == v ? 1 : 0);
+        EXPECT_EQ(dBodyGetLinearVel(body)[1], c.linear == v ? 2 : 0);
+    }
     dWorldDestroy(world);
     dCloseODE();
 }

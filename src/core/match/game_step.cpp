@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -33,9 +34,6 @@ namespace {
 // records that frame as a turn's first.
 int first_frame_flag;
 unsigned online_turns = 0;
-
-// A quaternion component beyond this is not a rotation (the engine keeps them unit length).
-constexpr double QUATERNION_LIMIT = 2;
 
 // A body's state as it entered the step.
 struct body_state {
@@ -54,12 +52,6 @@ enum {
 body_state saved[GUARDED_BODY_CAPACITY];
 int saved_count;
 
-bool within(const dReal *v, int n, double limit) {
-    for (int i = 0; i < n; ++i)
-        if (!(std::fabs(v[i]) <= limit)) return false; // also false for NaN
-    return true;
-}
-
 // Each component cut back to +-limit; NaN becomes 0.
 void bound(const dReal *in, dReal *out, int n, double limit) {
     for (int i = 0; i < n; ++i)
@@ -68,8 +60,9 @@ void bound(const dReal *in, dReal *out, int n, double limit) {
 
 bool state_within(const dReal *position, const dReal *quaternion, const dReal *linear,
                   const dReal *angular) {
-    return within(position, 3, WORLD_EXTENT) && within(quaternion, 4, QUATERNION_LIMIT) &&
-           within(linear, 3, SPEED_LIMIT) && within(angular, 3, SPIN_LIMIT);
+    return values_within(position, 3, WORLD_EXTENT) &&
+           values_within(quaternion, 4, QUATERNION_LIMIT) &&
+           values_within(linear, 3, SPEED_LIMIT) && values_within(angular, 3, SPIN_LIMIT);
 }
 
 // Bounds the body's accumulated force and torque, puts a body that is beyond the bounds at
@@ -78,11 +71,11 @@ void guard_and_save(dBodyID body) {
     if (!body || !dBodyIsEnabled(body) || saved_count >= GUARDED_BODY_CAPACITY) return;
     dReal v[4];
     const dReal *force = dBodyGetForce(body), *torque = dBodyGetTorque(body);
-    if (!within(force, 3, FORCE_LIMIT)) {
+    if (!values_within(force, 3, FORCE_LIMIT)) {
         bound(force, v, 3, FORCE_LIMIT);
         dBodySetForce(body, v[0], v[1], v[2]);
     }
-    if (!within(torque, 3, FORCE_LIMIT)) {
+    if (!values_within(torque, 3, FORCE_LIMIT)) {
         bound(torque, v, 3, FORCE_LIMIT);
         dBodySetTorque(body, v[0], v[1], v[2]);
     }
@@ -91,7 +84,7 @@ void guard_and_save(dBodyID body) {
     if (!state_within(p, q, lv, av)) {
         bound(p, v, 3, WORLD_EXTENT);
         dBodySetPosition(body, v[0], v[1], v[2]);
-        if (!within(q, 4, QUATERNION_LIMIT)) {
+        if (!values_within(q, 4, QUATERNION_LIMIT)) {
             static const dQuaternion identity = {1, 0, 0, 0};
             dBodySetQuaternion(body, identity);
         }
@@ -110,7 +103,7 @@ void guard_world() {
     dWorldID world = get_world();
     dVector3 gravity;
     dWorldGetGravity(world, gravity);
-    if (!within(gravity, 3, FORCE_LIMIT)) {
+    if (!values_within(gravity, 3, FORCE_LIMIT)) {
         dReal g[3];
         bound(gravity, g, 3, FORCE_LIMIT);
         dWorldSetGravity(world, g[0], g[1], g[2]);
@@ -169,7 +162,21 @@ void replay_or_record_frame(const game_state *game, const play_context *play) {
     }
 }
 
+// Says when the bodies begin to touch at more points than the solver is given, naming the
+// frame; not again in the frames that follow while that lasts.
+void report_contact_bound(int outcome, int frame) {
+    static bool bounded_before = false;
+    bool bounded = outcome & STEP_CONTACTS_BOUNDED;
+    if (bounded && !bounded_before)
+        std::fprintf(stderr,
+                     "frame %d: more than %d contact points among bodies that touch; the "
+                     "points beyond are left out\n",
+                     frame, ISLAND_CONTACT_POINTS_MAX);
+    bounded_before = bounded;
+}
+
 void simulate_frame(game_state *game, const play_context *play) {
+    const int frame = game->frame_counter;
     replay_or_record_frame(game, play);
     if (!game->game_over) core_script.enter_frame();
     apply_thrust(game->frame_counter);
@@ -179,7 +186,7 @@ void simulate_frame(game_state *game, const play_context *play) {
     game->frame_counter += 1;
     clamp_velocities();
     core_sound.play_reaction_sounds(game);
-    step_world(get_fighter_space());
+    report_contact_bound(step_world(get_fighter_space()), frame);
     if (get_contact_record_count() > 0) contact_damage_pass();
     core_trails.update_trails();
 }
@@ -231,15 +238,18 @@ void finish_match(game_state *game, const play_context *play) {
 
 int step_world(dSpaceID space) {
     guard_world();
-    dSpaceCollide(space, nullptr, near_callback);
+    contact_pass pass;
+    begin_contact_pass(&pass);
+    dSpaceCollide(space, &pass, near_callback);
     dWorldStep(get_world(), STEP_SIZE);
     dJointGroupEmpty(get_contact_group());
+    int outcome = pass.bounded ? STEP_CONTACTS_BOUNDED : STEP_DONE;
     for (int i = 0; i < saved_count; ++i) {
         if (body_within(saved[i].body)) continue;
         undo_step();
-        return 1;
+        return outcome | STEP_UNDONE;
     }
-    return 0;
+    return outcome;
 }
 
 void game_step(int) {
@@ -281,7 +291,7 @@ void clamp_velocities() {
         for (dBodyID body : p->bodies) {
             if (!body) continue;
             const dReal *w = dBodyGetAngularVel(body);
-            if (!within(w, 3, ANGULAR_SPEED_LIMIT)) {
+            if (!values_within(w, 3, ANGULAR_SPEED_LIMIT)) {
                 dReal clamped[3];
                 bound(w, clamped, 3, ANGULAR_SPEED_LIMIT);
                 dBodySetTorque(body, 0, 0, 0);

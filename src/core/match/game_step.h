@@ -6,6 +6,7 @@
 // frame. Main-thread data.
 #pragma once
 
+#include "core/sim/ode_util.h"
 #include "core/state/mod_definition.h"
 
 #include <ode/ode.h>
@@ -25,18 +26,24 @@ constexpr double DRAG_SPEED_CLAMPED = 10;
 // Bounds that keep the world finite whatever a mod, a replay or a server gives it. A force,
 // torque or gravity component beyond FORCE_LIMIT (or not finite) is cut back to it before
 // the step. A step that leaves any body beyond WORLD_EXTENT (the world's bound on every
-// place), SPEED_LIMIT or SPIN_LIMIT, or not finite, is undone. None of them is reached by a
-// match of sane values.
+// place), SPEED_LIMIT, SPIN_LIMIT or QUATERNION_LIMIT (ode_util.h), or not finite, is undone.
+// None of them is reached by a match of sane values.
 constexpr double FORCE_LIMIT = 1e12;
-constexpr double SPEED_LIMIT = 1e4;
-constexpr double SPIN_LIMIT = 1e5;
 
-// The guarded physics step of one frame: collides space with near_callback, steps the world
-// by STEP_SIZE and empties the contact group. Forces, torques and gravity are bounded first,
-// and a body that enters the step beyond the bounds is put at rest inside them. When the step
-// leaves a body beyond the bounds, every body goes back to its state before the step, the
-// bodies that left come to rest, and the step's contact records and joint feedback are
-// dropped. 0, or 1 when the step was undone.
+// What a guarded step did: STEP_DONE, or the bits of what it bounded.
+enum step_outcome {
+    STEP_DONE = 0,
+    STEP_UNDONE = 1,           // a body left the bounds: the step was undone
+    STEP_CONTACTS_BOUNDED = 2, // bodies touching at more points than ISLAND_CONTACT_POINTS_MAX
+};
+
+// The guarded physics step of one frame: collides space with near_callback in one contact
+// pass (which bounds the contact points of each island), steps the world by STEP_SIZE and
+// empties the contact group. Forces, torques and gravity are bounded first, and a body that
+// enters the step beyond the bounds is put at rest inside them. When the step leaves a body
+// beyond the bounds, every body goes back to its state before the step, the bodies that left
+// come to rest, and the step's contact records and joint feedback are dropped. The
+// step_outcome bits.
 int step_world(dSpaceID space);
 
 // One match frame; arg is always 0. RESTART_DELAY_FRAMES after the end of a match the next

@@ -42,9 +42,12 @@ void apply_received_state(int fighter) {
     game->game_over = result->win_flag;
     p->injury = float(result->injuries[fighter]);
     p->points = float(result->points[fighter]);
+    int refused = 0;
     for (int b = 0; b < BODY_COUNT; ++b)
-        set_body_state_checked(p->bodies[b], received->positions[b], received->quaternions[b],
-                               received->angular_velocities[b], received->linear_velocities[b]);
+        refused |=
+            set_body_state_checked(p->bodies[b], received->positions[b], received->quaternions[b],
+                                   received->angular_velocities[b], received->linear_velocities[b]);
+    if (refused) report_state_left_out("server", result->game_frame, fighter);
     p->received_mask = 0;
 }
 
@@ -52,10 +55,13 @@ void apply_object_received_state() {
     mod_definition *mod = get_mod_tables();
     int objects[ENV_OBJECT_COUNT];
     int count = list_moving_objects(objects);
+    int refused = 0;
     for (int k = 0; k < count; ++k) {
         const env_object_def &def = mod->env_objects[objects[k]];
-        set_body_state_checked(get_env_object(objects[k])->body, def.received_pos,
-                               def.received_quat, def.received_angvel, def.received_linvel);
+        refused |=
+            set_body_state_checked(get_env_object(objects[k])->body, def.received_pos,
+                                   def.received_quat, def.received_angvel, def.received_linvel);
     }
+    if (refused) report_state_left_out("server", get_match_result()->game_frame, -1);
     mod->env_state_received = 0;
 }

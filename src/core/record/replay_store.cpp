@@ -4,11 +4,13 @@
 #include "core/sim/grips.h"
 #include "core/sim/joint_breaks.h"
 #include "core/sim/joint_motors.h"
+#include "core/sim/ode_util.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "platform/string_util.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,12 +31,6 @@ int fighters_in_play() {
     int built = get_slots_built();
     if (players > FIGHTER_COUNT) players = FIGHTER_COUNT;
     return players < built ? (players < 0 ? 0 : players) : built;
-}
-
-bool all_finite(const double *v, int n) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
 }
 
 void copy_vector(double *out, const dReal *in, int n) {
@@ -109,20 +105,27 @@ void record_objects(replay_frame *r) {
     r->object_state = count > 0 ? OBJECTS_RECORDED : OBJECTS_NONE;
 }
 
-void play_fighter(const replay_frame *r, int i) {
+int play_fighter(const replay_frame *r, int i) {
     if (r->kind_bits[i] & REPLAY_EMOTE) {
         char text[REPLAY_EMOTE_MAX + 1];
         n_strncpyz(text, r->emotes[i], sizeof text);
         set_player_emote(i, text, PLAYBACK_EMOTE_SECONDS);
     }
-    apply_batch_record(i, r);
+    return apply_batch_record(i, r);
+}
+
+// The quaternion as the body may take it: within the bounds and of a length the engine can
+// normalise.
+bool quaternion_fits(const double *q) {
+    if (!values_within(q, 4, QUATERNION_LIMIT)) return false;
+    return std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]) >= 1e-9;
 }
 
 } // namespace
 
-void apply_batch_record(int i, const replay_frame *r) {
+int apply_batch_record(int i, const replay_frame *r) {
     player_slot *p = get_player(i);
-    if (!r || !p || i >= FIGHTER_COUNT) return;
+    if (!r || !p || i >= FIGHTER_COUNT) return 0;
     p->grip_request_left = grip_value(r->grips_a[i]);
     p->grip_request_right = grip_value(r->grips_b[i]);
     for (int j = 0; j < JOINT_COUNT; ++j) {
@@ -131,12 +134,14 @@ void apply_batch_record(int i, const replay_frame *r) {
             break_joint(i, j, r->breaks[i][j]);
     }
     int bits = r->kind_bits[i];
+    int refused = 0;
     for (int b = 0; b < BODY_COUNT; ++b)
-        set_body_state_checked(
+        refused |= set_body_state_checked(
             p->bodies[b], bits & REPLAY_POSITIONS ? r->positions[i][b] : nullptr,
             bits & REPLAY_QUATERNIONS ? r->quaternions[i][b] : nullptr,
             bits & REPLAY_ANGULAR_VELOCITIES ? r->angular_velocities[i][b] : nullptr,
             bits & REPLAY_LINEAR_VELOCITIES ? r->linear_velocities[i][b] : nullptr);
+    return refused;
 }
 
 void jump_to_replay_frame(int frame) {
@@ -151,13 +156,15 @@ void jump_to_replay_frame(int frame) {
 
 namespace {
 
-void play_objects(const replay_frame *r) {
+int play_objects(const replay_frame *r) {
     int objects[ENV_OBJECT_COUNT];
     int count = list_moving_objects(objects);
+    int refused = 0;
     for (int k = 0; k < count; ++k)
-        set_body_state_checked(get_env_object(objects[k])->body, r->object_positions[k],
-                               r->object_quaternions[k], r->object_angular_velocities[k],
-                               r->object_linear_velocities[k]);
+        refused |= set_body_state_checked(get_env_object(objects[k])->body, r->object_positions[k],
+                                          r->object_quaternions[k], r->object_angular_velocities[k],
+                                          r->object_linear_velocities[k]);
+    return refused;
 }
 
 } // namespace
@@ -234,8 +241,10 @@ int replay_play_frame(int frame) {
     if (game->replay_cursor < 0 || game->replay_cursor >= game->recorded_frames) return 1;
     const replay_frame *r = get_replay_frame(game->replay_cursor);
     if (!r || r->frame != frame) return 1;
-    for (int i = 0, n = fighters_in_play(); i < n; ++i) play_fighter(r, i);
-    if (r->object_state == OBJECTS_RECORDED) play_objects(r);
+    for (int i = 0, n = fighters_in_play(); i < n; ++i)
+        if (play_fighter(r, i)) report_state_left_out("replay", r->frame, i);
+    if (r->object_state == OBJECTS_RECORDED && play_objects(r))
+        report_state_left_out("replay", r->frame, -1);
     game->replay_cursor += 1;
     return 0;
 }
@@ -256,25 +265,38 @@ int list_moving_objects(int objects[ENV_OBJECT_COUNT]) {
     return count;
 }
 
-void set_body_state_checked(dBodyID body, const double *position, const double *quaternion,
-                            const double *angular, const double *linear) {
-    if (!body) return;
-    if (position && all_finite(position, 3))
-        dBodySetPosition(body, position[0], position[1], position[2]);
-    if (quaternion && all_finite(quaternion, 4)) {
-        double length = std::sqrt(quaternion[0] * quaternion[0] + quaternion[1] * quaternion[1] +
-                                  quaternion[2] * quaternion[2] + quaternion[3] * quaternion[3]);
+int set_body_state_checked(dBodyID body, const double *position, const double *quaternion,
+                           const double *angular, const double *linear) {
+    if (!body) return 0;
+    const bool place = position && values_within(position, 3, WORLD_EXTENT);
+    const bool turn = quaternion && quaternion_fits(quaternion);
+    const bool spin = angular && values_within(angular, 3, SPIN_LIMIT);
+    const bool move = linear && values_within(linear, 3, SPEED_LIMIT);
+    if (place) dBodySetPosition(body, position[0], position[1], position[2]);
+    if (turn) {
         // The engine normalises what it is given: the quaternion the body already holds
         // would move by a rounding step, so it is left as it is.
         const dReal *held = dBodyGetQuaternion(body);
         bool same = true;
         for (int k = 0; k < 4; ++k) same = same && held[k] == quaternion[k];
-        if (!same && std::isfinite(length) && length >= 1e-9) {
+        if (!same) {
             dQuaternion q = {quaternion[0], quaternion[1], quaternion[2], quaternion[3]};
             dBodySetQuaternion(body, q);
         }
     }
-    if (angular && all_finite(angular, 3))
-        dBodySetAngularVel(body, angular[0], angular[1], angular[2]);
-    if (linear && all_finite(linear, 3)) dBodySetLinearVel(body, linear[0], linear[1], linear[2]);
+    if (spin) dBodySetAngularVel(body, angular[0], angular[1], angular[2]);
+    if (move) dBodySetLinearVel(body, linear[0], linear[1], linear[2]);
+    return (position && !place) || (quaternion && !turn) || (angular && !spin) || (linear && !move);
+}
+
+void report_state_left_out(const char *source, int frame, int fighter) {
+    if (fighter < 0)
+        std::fprintf(stderr,
+                     "%s frame %d: an object state outside the world's bounds is left out\n",
+                     source, frame);
+    else
+        std::fprintf(stderr,
+                     "%s frame %d: a body state of fighter %d outside the world's bounds is left "
+                     "out\n",
+                     source, frame, fighter);
 }

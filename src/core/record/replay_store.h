@@ -90,13 +90,15 @@ int record_replay_frame_if_room(int first);
 // Replay mode: when the record at the playback cursor (below the recorded count) carries
 // this frame number, applies it -- grips, emote (shown 5 seconds), queued joint states, the
 // recorded breaks of joints that are still intact, body states by the kind bits, then the
-// moving objects -- advances the cursor and gives 0; otherwise 1.
+// moving objects -- advances the cursor and gives 0; otherwise 1. A body state left out is
+// reported (report_state_left_out, "replay").
 int replay_play_frame(int frame);
 
 // A record's input and state for one fighter (0..1; anything else, or a null record, is
 // ignored): the grip requests, the queued joint states, the recorded breaks of joints still
-// intact, then the body states by the kind bits.
-void apply_batch_record(int fighter, const replay_frame *record);
+// intact, then the body states by the kind bits (set_body_state_checked). 0, or 1 when a
+// body state was left out.
+int apply_batch_record(int fighter, const replay_frame *record);
 
 // A batched turn goes back to the batch's start: the frame counter and the playback cursor
 // := frame; when frame is the batch record's frame, the grips let go and both fighters take
@@ -114,8 +116,13 @@ void record_emote(int record, int fighter, const char *text);
 int list_moving_objects(int objects[ENV_OBJECT_COUNT]);
 
 // Sets the body's position, quaternion, angular and linear velocity from values that may
-// come from a file or a server; a null array leaves that part alone, and so does an array
-// with a value that is not finite or a quaternion that cannot be normalised. A null body is
-// ignored.
-void set_body_state_checked(dBodyID body, const double *position, const double *quaternion,
-                            const double *angular, const double *linear);
+// come from a file or a server; a null array leaves that part alone. An array with a value
+// that is not finite or lies beyond the world's bounds (WORLD_EXTENT, QUATERNION_LIMIT,
+// SPIN_LIMIT, SPEED_LIMIT), and a quaternion that cannot be normalised, are left out and
+// leave that part as it was. A null body is ignored. 0, or 1 when an array was left out.
+int set_body_state_checked(dBodyID body, const double *position, const double *quaternion,
+                           const double *angular, const double *linear);
+
+// Says on the standard error stream that a state of the frame from source ("replay",
+// "server") was left out: a body state of fighter, or with fighter -1 an object state.
+void report_state_left_out(const char *source, int frame, int fighter);

@@ -1,12 +1,14 @@
 #include "core/sim/contacts.h"
 
 #include "core/content/game_rules.h"
+#include "core/content/players.h"
 #include "core/sim/damage.h"
 #include "core/sim/grips.h"
 #include "core/sim/joint_motors.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -149,7 +151,91 @@ void fill_record(contact_record *r, dJointID joint, const geom_info *i1, dBodyID
     }
 }
 
+// The geom_info row of a body; -1 for none (static geoms, blood drops).
+int body_row(dBodyID body) {
+    const geom_info *info = body ? static_cast<const geom_info *>(dBodyGetData(body)) : nullptr;
+    return info && info->row >= 0 && info->row < GEOM_INFO_CAPACITY ? info->row : -1;
+}
+
+// The row heading the island of row; -1 for -1.
+int island_of(contact_pass *pass, int row) {
+    if (row < 0) return -1;
+    while (pass->island[row] != row) row = pass->island[row] = pass->island[pass->island[row]];
+    return row;
+}
+
+// The islands of rows a and b (either -1 for none) joined into one, which takes n points
+// more; 0, or the points beyond the bound that it does not take.
+int join_islands(contact_pass *pass, int a, int b, int n) {
+    a = island_of(pass, a);
+    b = island_of(pass, b);
+    int head = a >= 0 ? a : b;
+    int held = (a >= 0 ? pass->points[a] : 0) + (b >= 0 && b != a ? pass->points[b] : 0);
+    int granted = std::min(n, std::max(0, ISLAND_CONTACT_POINTS_MAX - held));
+    if (granted == 0 && n > 0) return n; // a pair that makes no point joins nothing
+    if (a >= 0 && b >= 0 && a != b) pass->island[b] = static_cast<int16_t>(a);
+    pass->points[head] = static_cast<int16_t>(held + granted);
+    return n - granted;
+}
+
+void join_jointed(contact_pass *pass, dBodyID body) {
+    if (!body) return;
+    for (int k = 0, n = dBodyGetNumJoints(body); k < n; ++k) {
+        dJointID joint = dBodyGetJoint(body, k);
+        if (dJointGetType(joint) == dJointTypeContact || !dJointIsEnabled(joint)) continue;
+        int a = body_row(dJointGetBody(joint, 0)), b = body_row(dJointGetBody(joint, 1));
+        if (a >= 0 && b >= 0) join_islands(pass, a, b, 0);
+    }
+}
+
+// From the pairs taken so far: each body its own island, the bodies a joint ties together
+// (a fighter's hinges, a grip, an object's hinge) one, then the pairs' islands.
+void keep_islands(contact_pass *pass) {
+    for (int row = 0; row < GEOM_INFO_CAPACITY; ++row) {
+        pass->island[row] = static_cast<int16_t>(row);
+        pass->points[row] = 0;
+    }
+    for (int s = 0, n = get_slots_built(); s < n; ++s)
+        for (dBodyID body : get_player(s)->bodies) join_jointed(pass, body);
+    for (int i = 0; i < ENV_OBJECT_COUNT; ++i) {
+        join_jointed(pass, get_env_object(i)->body);
+        join_jointed(pass, get_env_object_copy(i)->body);
+    }
+    for (int k = 0; k < pass->pair_count; ++k) {
+        const contact_pass::pair &taken = pass->pairs[k];
+        join_islands(pass, taken.row1, taken.row2, taken.points);
+    }
+    pass->islands_kept = true;
+}
+
+// Of the n contact points of a pair, those the pass lets its island take; all of them
+// without a pass or without a counted body.
+int points_granted(contact_pass *pass, dBodyID b1, dBodyID b2, int n) {
+    int row1 = pass ? body_row(b1) : -1, row2 = pass ? body_row(b2) : -1;
+    if (row1 < 0 && row2 < 0) return n;
+    if (!pass->islands_kept) {
+        // While the pass's points stay within the bound, so do its islands'.
+        if (pass->points_taken + n <= ISLAND_CONTACT_POINTS_MAX) {
+            pass->pairs[pass->pair_count++] = {static_cast<int16_t>(row1),
+                                               static_cast<int16_t>(row2), static_cast<int16_t>(n)};
+            pass->points_taken += n;
+            return n;
+        }
+        keep_islands(pass);
+    }
+    int beyond = join_islands(pass, row1, row2, n);
+    if (beyond > 0) pass->bounded = true;
+    return n - beyond;
+}
+
 } // namespace
+
+void begin_contact_pass(contact_pass *pass) {
+    pass->pair_count = 0;
+    pass->points_taken = 0;
+    pass->islands_kept = false;
+    pass->bounded = false;
+}
 
 contact_record *get_contact_records() {
     return records;
@@ -194,7 +280,7 @@ dSurfaceParameters contact_surface(const geom_info *i1, bool has_body1, const ge
     return s;
 }
 
-void near_callback(void *, dGeomID g1, dGeomID g2) {
+void near_callback(void *data, dGeomID g1, dGeomID g2) {
     const geom_info *i1 = static_cast<const geom_info *>(dGeomGetData(g1));
     const geom_info *i2 = static_cast<const geom_info *>(dGeomGetData(g2));
     if (!i1 || !i2) return;
@@ -204,6 +290,7 @@ void near_callback(void *, dGeomID g1, dGeomID g2) {
 
     dSurfaceParameters surface = contact_surface(i1, b1 != nullptr, i2, b2 != nullptr);
     int n = dCollide(g1, g2, CONTACT_POINTS_MAX, &contact_points[0].geom, sizeof(dContact));
+    if (n > 0) n = points_granted(static_cast<contact_pass *>(data), b1, b2, n);
     if (n <= 0) return;
 
     const game_state *game = get_game_state();

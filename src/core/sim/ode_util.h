@@ -11,6 +11,18 @@
 // matches replay only with the same inertia.
 enum { CAPSULE_MASS_DIRECTION = 2 };
 
+// The world's bounds on a body's motion and turn, beside WORLD_EXTENT on its place: a linear
+// speed component beyond SPEED_LIMIT, an angular one beyond SPIN_LIMIT or a quaternion
+// component beyond QUATERNION_LIMIT (the engine keeps them unit length) is no state of a match.
+// The guarded step keeps every body within them, and a state from a file or a server beyond
+// them is left out.
+constexpr double SPEED_LIMIT = 1e4;
+constexpr double SPIN_LIMIT = 1e5;
+constexpr double QUATERNION_LIMIT = 2;
+
+// True when the n values are finite and each within +-limit.
+bool values_within(const dReal *v, int n, double limit);
+
 // True when the engine may take the mass record: the mass finite and from MOD_MASS_MIN to
 // MOD_MASS_LIMIT, the three moments of inertia finite, above 0 and within MOD_INERTIA_LIMIT
 // (the shapes' records are centred and diagonal, so nothing else can make one invalid).
