@@ -10,9 +10,32 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+// Every store has pages of its own, as the program's one store has: the heap would otherwise
+// hand a test the memory of the store an earlier test freed, written through already.
+[[maybe_unused]] const int stores_have_own_pages = mallopt(M_MMAP_THRESHOLD, 1 << 20);
+
+// The share of the whole pages of the slots [from, to) of the store that the system has handed
+// out so far: a page is handed out when it is first written.
+double resident_share(const world_snapshot *store, int from, int to) {
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    uintptr_t begin = (reinterpret_cast<uintptr_t>(store + from) + page - 1) / page * page;
+    uintptr_t end = reinterpret_cast<uintptr_t>(store + to) / page * page;
+    std::vector<unsigned char> pages((end - begin) / page);
+    if (pages.empty() || mincore(reinterpret_cast<void *>(begin), end - begin, pages.data()) != 0)
+        return -1;
+    size_t resident = 0;
+    for (unsigned char p : pages) resident += p & 1;
+    return static_cast<double>(resident) / static_cast<double>(pages.size());
+}
 
 class Snapshots : public testing::Test {
   protected:
@@ -148,6 +171,30 @@ TEST_F(Snapshots, RestorePutsTheWorldBackAsStored) {
     world_pose(p->joint_geoms[6], now_p, now_r);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(now_p[k], joint_p[k], 1e-6) << k;
     for (int k = 0; k < 12; ++k) EXPECT_NEAR(now_r[k], joint_r[k], 1e-9) << k;
+}
+
+// Every new game clears the store, the first one at start-up too: a clear writes only the
+// slots stored since the last one, so the frames no match has reached stay unwritten memory.
+TEST_F(Snapshots, AClearWritesOnlyTheSlotsStoredSinceTheLastOne) {
+    world_snapshot *store = alloc_world_snapshots();
+    ASSERT_NE(store, nullptr);
+    EXPECT_LT(resident_share(store, 0, WORLD_SNAPSHOT_COUNT), 0.05) << "an empty store cleared";
+
+    fighter(1)->injury = 7;
+    for (int frame = 0; frame < 100; ++frame) store_world_snapshot(frame);
+    EXPECT_EQ(get_world_snapshot(99)->fighters[1].injury, 7);
+    clear_world_snapshots();
+    EXPECT_EQ(world_snapshot_used(0), 0);
+    EXPECT_EQ(world_snapshot_used(99), 0);
+    EXPECT_EQ(get_world_snapshot(99)->fighters[1].injury, 0) << "the whole slot is zeroed";
+    EXPECT_LT(resident_share(store, 101, WORLD_SNAPSHOT_COUNT), 0.05)
+        << "the frames after a 100-frame match";
+
+    // After a match that reached the last frame, everything is zeroed again.
+    store_world_snapshot(WORLD_SNAPSHOT_COUNT - 1);
+    clear_world_snapshots();
+    EXPECT_EQ(get_world_snapshot(WORLD_SNAPSHOT_COUNT - 1)->fighters[1].injury, 0);
+    EXPECT_EQ(world_snapshot_used(WORLD_SNAPSHOT_COUNT - 1), 0);
 }
 
 TEST_F(Snapshots, AnUnusedFrameRestoresNothing) {
