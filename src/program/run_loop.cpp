@@ -45,7 +45,9 @@ constexpr int EVENT_MOUSE_UP = SDL_MOUSEBUTTONUP;     // 6
 const char *const ANIMATION_FILE = "raytrace/animation.pov";
 
 int running = 1;
-Uint32 last_pass_ticks = 0;
+// The tick count at the end of the frame limiter of the previous pass, once there was one.
+int32_t last_pass_ticks = 0;
+bool passed_once = false;
 int dragging = 0;
 int animation_on = 0;
 int animation_frames = 0;
@@ -161,13 +163,16 @@ void apply_held_input() {
     }
 }
 
+int32_t ticks_now() {
+    return static_cast<int32_t>(SDL_GetTicks());
+}
+
 void limit_frame_rate() {
-    Uint32 previous = last_pass_ticks;
-    int wait =
-        frame_limiter_wait(static_cast<int32_t>(previous), static_cast<int32_t>(SDL_GetTicks()),
-                           option_table[OPT_FRAMERATE].value);
+    int wait = frame_limiter_wait(passed_once ? &last_pass_ticks : nullptr, ticks_now(),
+                                  option_table[OPT_FRAMERATE].value);
     if (wait > 0) SDL_Delay(static_cast<Uint32>(wait));
-    last_pass_ticks = SDL_GetTicks();
+    last_pass_ticks = ticks_now();
+    passed_once = true;
 }
 
 // The GUI manager, the profile and the init callback, then passes while the running flag
@@ -176,7 +181,6 @@ int run_passes(const main_callbacks *callbacks) {
     gui_manager = program_gui.create_gui();
     start_profile();
     if (callbacks->init) callbacks->init();
-    last_pass_ticks = SDL_GetTicks();
     while (running)
         if (process_events(callbacks) != 0 || finish_frame(callbacks) != 0) return 1;
     return 0;
@@ -244,11 +248,12 @@ int dispatch_event(const SDL_Event *event, const main_callbacks *callbacks) {
     return 0;
 }
 
-int frame_limiter_wait(int32_t previous_ticks, int32_t now, int framerate) {
+int frame_limiter_wait(const int32_t *previous_ticks, int32_t now, int framerate) {
+    if (!previous_ticks) return 0;
     int minimum = framerate == FRAMERATE_30 ? PASS_MS_AT_30 : PASS_MS_OTHERWISE;
     // Ticks wrap after 49 days; the difference of the two stays right across the wrap.
     int32_t elapsed =
-        static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(previous_ticks));
+        static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(*previous_ticks));
     return elapsed >= 0 && elapsed < minimum ? minimum - elapsed : 0;
 }
 

@@ -52,8 +52,10 @@ int process_events(const main_callbacks *callbacks);
 int dispatch_event(const SDL_Event *event, const main_callbacks *callbacks);
 
 // The milliseconds the frame limiter waits: the minimum pass time (32 ms when framerate is
-// 30, else 16) less the time since the previous pass, or 0 when that has passed already.
-int frame_limiter_wait(int32_t previous_ticks, int32_t now, int framerate);
+// 30, else 16) less the time since the previous pass (previous_ticks: when its limiter
+// ended), or 0 when that has passed already. The first pass (previous_ticks null) has no
+// frame before it to keep its distance from: it does not wait, and its frame is the sooner up.
+int frame_limiter_wait(const int32_t *previous_ticks, int32_t now, int framerate);
 
 // The rest of the pass: update_frame_delta and render_frame, the GUI's logic and drawing, the
 // buffer swap, the animation frame while recording, the caption, and a pending resize.

@@ -761,8 +761,10 @@ TEST(FrameLimiter, WaitsForTheRestOfThePassTime) {
         {-5, 5, 30, 22},
     };
     for (const row &r : rows)
-        EXPECT_EQ(frame_limiter_wait(r.previous, r.now, r.framerate), r.wait)
+        EXPECT_EQ(frame_limiter_wait(&r.previous, r.now, r.framerate), r.wait)
             << r.previous << " " << r.now << " " << r.framerate;
+    // The first pass has no pass before it: its frame is drawn at once.
+    for (int framerate : {30, 60}) EXPECT_EQ(frame_limiter_wait(nullptr, 1000, framerate), 0);
 }
 
 // ---- the frame update ----
