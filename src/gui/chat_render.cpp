@@ -78,6 +78,7 @@ void text_band(float &top, float &bottom) {
 // read from the frame (its first row is the bottom). Only its part within the text's rows is
 // drawn: the rest is clear, so the picture is the same and the fill far smaller.
 void draw_square(GLuint texture, float x, float y, float size, bool bottom_up) {
+    if (!texture) return; // a cache not made yet holds nothing to show
     float band_top, band_bottom;
     text_band(band_top, band_bottom);
     float top = std::max(y, band_top), bottom = std::min(y + size, band_bottom);
@@ -149,6 +150,7 @@ void draw_lines_unblended() {
 }
 
 void refresh_copy_textures() {
+    if (!copy_textures[0]) create_chat_copy_textures();
     draw_lines_unblended();
     const int from[3][2] = {{0, 0}, {COPY_MAIN, 0}, {COPY_MAIN, COPY_SIDE}};
     int squares = has_side_squares() ? 3 : 1;
@@ -162,6 +164,7 @@ void refresh_copy_textures() {
 }
 
 void refresh_overlay() {
+    if (!overlay) create_overlay_surface();
     if (!overlay) return;
     SDL_FillRect(overlay, nullptr, CLEAR_WHITE);
     text_sink gl_sink = get_text_sink();
@@ -315,11 +318,10 @@ void free_chat_copy_textures() {
 }
 
 void init_chat_overlay() {
-    create_overlay_surface();
-    if (create_chat_render_target() != 0 && cache_mode() == CHAT_CACHE_FRAMEBUFFER)
-        give_up_framebuffer();
-    create_chat_copy_textures();
-    redraw_chat(); // the new resources hold nothing yet
+    // Each cache is made when its mode first draws into it: one mode is in use, and its
+    // textures take 1.5 to 8 MB from the start on.
+    free_chat_overlay();
+    redraw_chat(); // a cache made before a video reset is gone
 }
 
 void free_chat_overlay() {

@@ -35,14 +35,16 @@ void draw_chat_copy();
 void draw_overlay_top();
 void draw_overlay_image_top();
 
-// The cache's resources, made with the other render resources and again after a video
-// reset, and freed with them; safe to free twice.
+// The cache's resources: each is made when its mode's cache is first rebuilt (by
+// refresh_chat_view, also after a video reset), and all are freed with the other render
+// resources; safe to free twice.
 void create_overlay_surface();
 void free_overlay_surface();
 int create_chat_render_target(); // 0, or 1 when no complete framebuffer can be made
 void free_chat_render_target();
 void create_chat_copy_textures();
 void free_chat_copy_textures();
-// All three of them, as the renderer's chat overlay slots.
+// The renderer's chat overlay slots: init frees whatever an earlier window made and asks for
+// the cache to be rebuilt; free frees all three.
 void init_chat_overlay();
 void free_chat_overlay();

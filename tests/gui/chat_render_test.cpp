@@ -20,6 +20,7 @@
 
 #include <GL/glew.h>
 
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -114,6 +115,34 @@ TEST_F(chat_render_test, EveryCacheModeShowsTheSameRows) {
         // Outside the chat's rows the scene is untouched.
         EXPECT_EQ(differing_pixels("scene.ppm", name, "[960x90+0+0]"), 0) << name;
     }
+}
+
+// The process's resident memory in kB, from /proc/self/status.
+long resident_kb() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    long kb = -1;
+    while (status >> field)
+        if (field == "VmRSS:") status >> kb;
+    return kb;
+}
+
+// The caches take 1.5 MB (mode 1), 4 MB (mode 2) and 8 MB (mode 3) of memory the driver and
+// SDL fill as they make them: none is made before its mode draws, and the start of a window
+// no longer pays for all three.
+TEST_F(chat_render_test, ACacheIsMadeOnlyWhenItsModeFirstDraws) {
+    open_window(TEST_WIDTH);
+    fill_chat();
+    option_table[OPT_CHATCACHE].value = CHAT_CACHE_FRAMEBUFFER;
+    draw_frame("before.ppm");
+    free_chat_overlay();
+    long freed = resident_kb();
+    init_chat_overlay(); // as the start of a window (and a video reset) does
+    EXPECT_LT(resident_kb() - freed, 1024) << "kB made at the start";
+    // The cache is made at its first frame, which shows the same as before.
+    draw_frame("after.ppm", true, false);
+    EXPECT_EQ(differing_pixels("before.ppm", "after.ppm", ""), 0);
+    EXPECT_EQ(option_table[OPT_CHATCACHE].value, CHAT_CACHE_FRAMEBUFFER);
 }
 
 TEST_F(chat_render_test, ChatOptionZeroDrawsNothingInEveryMode) {
