@@ -7,6 +7,7 @@
 #include "core/sim/ode_util.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "resident_pages.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <string>
 
 namespace {
+
+[[maybe_unused]] const int stores_have_own_pages = give_large_blocks_own_pages();
 
 // A local match on the built-in world with the replay store standing, live play.
 class ReplayStore : public testing::Test {
@@ -175,6 +178,35 @@ TEST_F(ReplayStore, TruncateAndClearEmptyTheStore) {
     EXPECT_EQ(game->recorded_frames, 0);
     EXPECT_EQ(game->replay_cursor, 0);
     EXPECT_EQ(get_batch_record()->change_counts[0], 0);
+}
+
+// Every new game clears the store, the first one at start-up too: a clear writes only the
+// records handed out since the last one, so those no match has reached stay unwritten memory.
+TEST_F(ReplayStore, AClearWritesOnlyTheRecordsHandedOutSinceTheLastOne) {
+    const replay_frame *store = get_replay_frame(0);
+    ASSERT_NE(store, nullptr);
+    clear_replay();
+    EXPECT_LT(resident_share(store + 1, store + REPLAY_FRAME_COUNT), 0.05) << "an empty store";
+
+    fighter(1)->injury = 7;
+    for (int k = 0; k < 20; ++k) ASSERT_GT(record_replay_frame(1, k), 0);
+    get_batch_record()->frame = 9;
+    EXPECT_EQ(get_replay_frame(19)->injury[1], 7);
+    truncate_replay(10);
+    EXPECT_EQ(get_replay_frame(9)->injury[1], 7) << "the records before the cut stay";
+    EXPECT_EQ(get_replay_frame(10)->injury[1], 0);
+    EXPECT_EQ(get_replay_frame(19)->injury[1], 0);
+    clear_replay();
+    EXPECT_EQ(get_replay_frame(0)->injury[1], 0);
+    EXPECT_EQ(get_replay_frame(9)->frame, 0);
+    EXPECT_EQ(get_batch_record()->frame, 0) << "the batch record is cleared too";
+    EXPECT_LT(resident_share(store + 21, store + REPLAY_FRAME_COUNT), 0.05)
+        << "the records after a 20-record match";
+
+    // A record handed out at the end may be written: the next clear zeroes it.
+    get_replay_frame(REPLAY_FRAME_COUNT - 1)->frame = 5;
+    clear_replay();
+    EXPECT_EQ(get_replay_frame(REPLAY_FRAME_COUNT - 1)->frame, 0);
 }
 
 TEST_F(ReplayStore, RecordEmoteTrimsAndBoundsTheText) {

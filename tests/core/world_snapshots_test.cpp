@@ -6,36 +6,16 @@
 #include "core/sim/ode_util.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "resident_pages.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
-// Every store has pages of its own, as the program's one store has: the heap would otherwise
-// hand a test the memory of the store an earlier test freed, written through already.
-[[maybe_unused]] const int stores_have_own_pages = mallopt(M_MMAP_THRESHOLD, 1 << 20);
-
-// The share of the whole pages of the slots [from, to) of the store that the system has handed
-// out so far: a page is handed out when it is first written.
-double resident_share(const world_snapshot *store, int from, int to) {
-    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    uintptr_t begin = (reinterpret_cast<uintptr_t>(store + from) + page - 1) / page * page;
-    uintptr_t end = reinterpret_cast<uintptr_t>(store + to) / page * page;
-    std::vector<unsigned char> pages((end - begin) / page);
-    if (pages.empty() || mincore(reinterpret_cast<void *>(begin), end - begin, pages.data()) != 0)
-        return -1;
-    size_t resident = 0;
-    for (unsigned char p : pages) resident += p & 1;
-    return static_cast<double>(resident) / static_cast<double>(pages.size());
-}
+[[maybe_unused]] const int stores_have_own_pages = give_large_blocks_own_pages();
 
 class Snapshots : public testing::Test {
   protected:
@@ -178,7 +158,8 @@ TEST_F(Snapshots, RestorePutsTheWorldBackAsStored) {
 TEST_F(Snapshots, AClearWritesOnlyTheSlotsStoredSinceTheLastOne) {
     world_snapshot *store = alloc_world_snapshots();
     ASSERT_NE(store, nullptr);
-    EXPECT_LT(resident_share(store, 0, WORLD_SNAPSHOT_COUNT), 0.05) << "an empty store cleared";
+    EXPECT_LT(resident_share(store, store + WORLD_SNAPSHOT_COUNT), 0.05)
+        << "an empty store cleared";
 
     fighter(1)->injury = 7;
     for (int frame = 0; frame < 100; ++frame) store_world_snapshot(frame);
@@ -187,7 +168,7 @@ TEST_F(Snapshots, AClearWritesOnlyTheSlotsStoredSinceTheLastOne) {
     EXPECT_EQ(world_snapshot_used(0), 0);
     EXPECT_EQ(world_snapshot_used(99), 0);
     EXPECT_EQ(get_world_snapshot(99)->fighters[1].injury, 0) << "the whole slot is zeroed";
-    EXPECT_LT(resident_share(store, 101, WORLD_SNAPSHOT_COUNT), 0.05)
+    EXPECT_LT(resident_share(store + 101, store + WORLD_SNAPSHOT_COUNT), 0.05)
         << "the frames after a 100-frame match";
 
     // After a match that reached the last frame, everything is zeroed again.

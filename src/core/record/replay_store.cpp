@@ -1,6 +1,7 @@
 #include "core/record/replay_store.h"
 
 #include "core/content/players.h"
+#include "core/record/written_slots.h"
 #include "core/sim/grips.h"
 #include "core/sim/joint_breaks.h"
 #include "core/sim/joint_motors.h"
@@ -16,8 +17,11 @@
 
 namespace {
 
-// The 256 records, then the batch record.
+// The 256 records (6.6 kB each), then the batch record.
 replay_frame *records;
+// A match records as many as it has turns and a replay fills as many as it holds: the others
+// stay unwritten (see written_slots.h). A record handed out may be written.
+written_slots records_written;
 
 replay_frame *record_at(int record) {
     if (!records) return nullptr;
@@ -172,6 +176,7 @@ int play_objects(const replay_frame *r) {
 int alloc_replay_store() {
     if (records) return 0;
     records = static_cast<replay_frame *>(std::calloc(REPLAY_FRAME_COUNT + 1, sizeof *records));
+    records_written = {};
     return records ? 0 : 1;
 }
 
@@ -182,6 +187,7 @@ void free_replay_store() {
 
 replay_frame *get_replay_frame(int index) {
     if (!records || index < 0 || index >= REPLAY_FRAME_COUNT) return nullptr;
+    note_written(records_written, index);
     return &records[index];
 }
 
@@ -190,7 +196,8 @@ replay_frame *get_batch_record() {
 }
 
 void clear_replay() {
-    if (records) std::memset(records, 0, (REPLAY_FRAME_COUNT + 1) * sizeof *records);
+    clear_written(records, records_written);
+    if (records) std::memset(&records[REPLAY_FRAME_COUNT], 0, sizeof *records); // the batch record
     get_play_context()->replay_mode = REPLAY_OFF;
     game_state *game = get_game_state();
     game->frame_counter = game->recorded_frames = game->replay_cursor = 0;
@@ -199,7 +206,7 @@ void clear_replay() {
 void truncate_replay(int n) {
     if (n < 0) n = 0;
     if (n > REPLAY_FRAME_COUNT) n = REPLAY_FRAME_COUNT;
-    if (records) std::memset(&records[n], 0, (REPLAY_FRAME_COUNT - n) * sizeof *records);
+    clear_written(records, records_written, n);
     game_state *game = get_game_state();
     game->recorded_frames = game->replay_cursor = n;
 }

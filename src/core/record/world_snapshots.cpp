@@ -1,6 +1,7 @@
 #include "core/record/world_snapshots.h"
 
 #include "core/content/players.h"
+#include "core/record/written_slots.h"
 #include "core/sim/env_object.h"
 #include "core/sim/joint_motors.h"
 #include "core/sim/ode_util.h"
@@ -18,21 +19,9 @@ namespace {
 world_snapshot *snapshots;
 emote_cache *emotes;
 int snapshot_playback;
-// The slots written since the store was allocated or last cleared all lie below these bounds,
-// and a clear zeroes only those. The 2048 snapshots (16 kB each, 32 MB) come zeroed from
-// calloc as pages the system hands out only when they are first written: a new game, the
-// first one at start-up too, need not write every one of them.
-int snapshots_written;
-int emotes_written;
-
-void note_written(int *written, int frame) {
-    if (frame >= *written) *written = frame + 1;
-}
-
-template <typename T> void clear_written(T *store, int *written) {
-    if (store) std::memset(store, 0, static_cast<size_t>(*written) * sizeof *store);
-    *written = 0;
-}
+// The 2048 snapshots take 16 kB each (32 MB) and a match writes as many as it has frames.
+written_slots snapshots_written;
+written_slots emotes_written;
 
 constexpr int HANDS[2] = {R_HAND, L_HAND};
 
@@ -153,7 +142,7 @@ world_snapshot *alloc_world_snapshots() {
     if (!snapshots) {
         snapshots =
             static_cast<world_snapshot *>(std::calloc(WORLD_SNAPSHOT_COUNT, sizeof *snapshots));
-        snapshots_written = 0;
+        snapshots_written = {};
     }
     return snapshots;
 }
@@ -168,7 +157,7 @@ void free_world_snapshots(world_snapshot *store) {
 emote_cache *alloc_emote_cache() {
     if (!emotes) {
         emotes = static_cast<emote_cache *>(std::calloc(WORLD_SNAPSHOT_COUNT, sizeof *emotes));
-        emotes_written = 0;
+        emotes_written = {};
     }
     return emotes;
 }
@@ -182,7 +171,7 @@ void free_emote_cache(emote_cache *cache) {
 void store_world_snapshot(int frame) {
     world_snapshot *s = slot_of(frame);
     if (!s) return;
-    note_written(&snapshots_written, frame);
+    note_written(snapshots_written, frame);
     std::memset(s, 0, sizeof *s);
     s->used = 1;
     for (int i = 0; i < FIGHTER_COUNT; ++i) store_fighter(&s->fighters[i], i);
@@ -211,7 +200,7 @@ void restore_world_snapshot(int frame) {
 }
 
 void clear_world_snapshots() {
-    clear_written(snapshots, &snapshots_written);
+    clear_written(snapshots, snapshots_written);
     snapshot_playback = 0;
 }
 
@@ -242,7 +231,7 @@ void store_emote_cache(int frame) {
     for (int i = 0; i < FIGHTER_COUNT; ++i) {
         const player_slot *p = get_built_slot(i);
         if (!p || p->emote.text[0] == '\0' || p->emote.frame != frame) continue;
-        note_written(&emotes_written, frame);
+        note_written(emotes_written, frame);
         n_strncpyz(e->text[i], p->emote.text, EMOTE_TEXT_SIZE);
         e->used = 1;
     }
@@ -260,5 +249,5 @@ void play_emote_cache(int frame) {
 }
 
 void clear_emote_cache() {
-    clear_written(emotes, &emotes_written);
+    clear_written(emotes, emotes_written);
 }
