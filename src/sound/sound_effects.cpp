@@ -80,6 +80,10 @@ const seam_reset mixer_reset(sound_mixer, mixer_defaults);
 
 bool sound_switch = false;
 sound_log *current_log = nullptr;
+// The files are read when the first sound is to play, not at the start: none plays before the
+// first frame is up, and the 48 files take 1.2 MB and 2 ms to read.
+bool sounds_wanted = false;
+bool sounds_read = false;
 
 bool channel_ok(int channel) {
     return channel >= SOUND_ANY_CHANNEL && channel <= CHANNEL_LAST;
@@ -87,6 +91,20 @@ bool channel_ok(int channel) {
 
 bool log_frame_ok(int frame) {
     return frame >= 0 && frame < SOUND_LOG_FRAMES;
+}
+
+void read_sounds() {
+    char path[256];
+    for (const sound_file *row = sound_files; row->index >= 0; ++row) {
+        std::snprintf(path, sizeof path, "data/sounds/%s", row->file);
+        sound_mixer.load_chunk(row->index, data_path(path));
+    }
+}
+
+void read_sounds_once() {
+    if (!sounds_wanted || sounds_read) return;
+    sounds_read = true;
+    read_sounds();
 }
 
 } // namespace
@@ -98,16 +116,12 @@ void set_sound_mixer(const sound_mixer_seam *table) {
 }
 
 void load_sounds() {
-    if (!sound_mixer.audio_open()) return;
-    char path[256];
-    for (const sound_file *row = sound_files; row->index >= 0; ++row) {
-        std::snprintf(path, sizeof path, "data/sounds/%s", row->file);
-        sound_mixer.load_chunk(row->index, data_path(path));
-    }
+    if (sound_mixer.audio_open()) sounds_wanted = true;
 }
 
 void free_sounds() {
     sound_mixer.free_chunks();
+    sounds_wanted = sounds_read = false;
 }
 
 void sound_enable() {
@@ -137,6 +151,7 @@ void sound_play(int channel, int sound, int interrupt, float scale, int loop, in
     if (volume == 0) return;
     if (log) sound_log_record(get_game_state()->frame_counter, channel, sound, interrupt, scale);
     if (!interrupt && sound_mixer.channel_playing(channel)) return;
+    read_sounds_once();
     sound_mixer.set_volume(channel, volume);
     sound_mixer.play_chunk(channel, sound, loop ? MIXER_LOOP_FOREVER : MIXER_PLAY_ONCE);
 }

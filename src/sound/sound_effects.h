@@ -63,10 +63,11 @@ extern sound_mixer_seam sound_mixer;
 // defaults.
 void set_sound_mixer(const sound_mixer_seam *table);
 
-// Loads every row of sound_files from "data/sounds/%s" (through data_path); a file that does
-// not load stays silent. Nothing without an audio device.
+// Every row of sound_files is to be loaded from "data/sounds/%s" (through data_path): the
+// files are read when the first sound is to play, all of them then; a file that does not load
+// stays silent. Nothing without an audio device.
 void load_sounds();
-// Frees the loaded sounds.
+// Frees the loaded sounds; they are not loaded again without load_sounds.
 void free_sounds();
 
 // Sound on when the mixer has an audio device, with the stored master volume on every

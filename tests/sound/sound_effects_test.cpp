@@ -75,6 +75,7 @@ class Sounds : public testing::Test {
     void TearDown() override {
         set_master_volume_hook(nullptr);
         sound_disable();
+        free_sounds();
         sound_log_free(log);
     }
 
@@ -241,12 +242,28 @@ TEST_F(Sounds, TheMatchEndPlaysTheGradingOrTheGameOver) {
     EXPECT_EQ(logged(9), (std::vector<std::pair<int, int>>{{7, SOUND_GAME_OVER}}));
 }
 
-TEST_F(Sounds, TheFortyEightFilesLoadFromTheSoundsFolder) {
+// The files are read when the first sound is to play, all of them, once: the start reads
+// none of them.
+TEST_F(Sounds, TheFortyEightFilesLoadFromTheSoundsFolderAtTheFirstSound) {
     load_sounds();
+    EXPECT_TRUE(mixer.loads.empty());
+    mixer.busy_channel = 2;
+    play_sound(2, 30, SOUND_WAIT, SOUND_UNLOGGED); // skipped: nothing to read for
+    EXPECT_TRUE(mixer.loads.empty());
+    play_sound(1, 30, SOUND_INTERRUPT, SOUND_UNLOGGED);
+    EXPECT_EQ(mixer.plays, (std::vector<played>{{1, 30, 128, 0}}));
+    play_sound(1, 31, SOUND_INTERRUPT, SOUND_UNLOGGED);
     ASSERT_EQ(mixer.loads.size(), 48u);
     EXPECT_EQ(mixer.loads[0], (std::pair<int, std::string>{0, "data/sounds/pain1.wav"}));
     EXPECT_EQ(mixer.loads[47], (std::pair<int, std::string>{47, "data/sounds/neck_fracture.wav"}));
     for (int i = 0; i < 48; ++i) EXPECT_EQ(mixer.loads[i].first, i);
+    // Freed at the end of the run, they are read again only after the next load_sounds.
+    free_sounds();
+    play_sound(1, 30, SOUND_INTERRUPT, SOUND_UNLOGGED);
+    EXPECT_EQ(mixer.loads.size(), 48u);
+    load_sounds();
+    play_sound(1, 30, SOUND_INTERRUPT, SOUND_UNLOGGED);
+    EXPECT_EQ(mixer.loads.size(), 96u);
 }
 
 TEST_F(Sounds, HeadHitsSwooshesAndSplashesFollowTheFrame) {
