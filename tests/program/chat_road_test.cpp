@@ -83,10 +83,7 @@ TEST(PovRoad, AStillAskedForAtStartUpIsRefusedAndOneTypedInTheMatchRenders) {
     write_file("road.sh", game_road_helpers() + R"(
 start_game -antialiasing 0
 if wait_for_window && leave_login; then
-    xdotool windowfocus --sync "$id" key --window "$id" t
-    sleep 0.5
-    xdotool type --window "$id" --delay 60 "/povshot match.pov"
-    xdotool key --window "$id" Return
+    type_line "/povshot match.pov"
     wait_until '[ -f raytrace/match.pov ]'
 fi
 stop_game

@@ -29,10 +29,7 @@ notices() { count "$1" "$rows" "$notice" 20; }
 start_game -antialiasing 0
 if wait_for_window && leave_login; then
     shot before.png
-    xdotool windowfocus --sync "$id" key --window "$id" t
-    sleep 0.5
-    xdotool type --window "$id" --delay 60 "/help"
-    xdotool key --window "$id" Return
+    type_line "/help"
     wait_until 'shot after.png && [ "$(notices after.png)" -gt $(($(notices before.png) + 2000)) ]'
 fi
 stop_game

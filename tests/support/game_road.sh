@@ -26,6 +26,8 @@
 # start_free_play   from the fight scene, as a player starts a match: Escape opens the main
 #                   menu, a click on its "Free Play" row starts a match; waits until the menu
 #                   is gone and the match asks for the first move. Status 0 then.
+# type_line TEXT    as a player types a line in the game: T opens the chat line, TEXT is typed
+#                   and Return sends it.
 # stop_game         ends the game with SIGTERM, waits for it and writes its exit status to
 #                   status.txt.
 # shot NAME         takes a screenshot of the window ($id) into NAME.
@@ -90,6 +92,13 @@ start_free_play() {
     wait_until menu_shown || return 1
     xdotool mousemove --window "$id" 450 264 sleep 0.3 click 1
     wait_until menu_gone && wait_until 'shot hint.png && hint_shown hint.png'
+}
+
+type_line() {
+    xdotool windowfocus --sync "$id" key --window "$id" t
+    sleep 0.5
+    xdotool type --window "$id" --delay 60 "$1"
+    xdotool key --window "$id" Return
 }
 
 stop_game() {
