@@ -5,7 +5,6 @@
 #include "gui/chat_log.h"
 #include "gui/chat_render.h"
 #include "platform/window/window_hooks.h"
-#include "program/program_seams.h"
 #include "render/fonts.h"
 #include "render/render_seam.h"
 
@@ -37,9 +36,4 @@ void install_chat() {
     window.chat_relayout = chat_relayout;
     window.chat_message = [](const char *text) { console_print(text, MSG_INGAME); };
     set_window_import(&window);
-
-    program_gui_seam gui = program_gui;
-    gui.init_hud_text = chat_create_views;
-    gui.reset_chat_wrap_limits = reset_chat_wrap_limits;
-    set_program_gui(&gui);
 }

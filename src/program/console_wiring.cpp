@@ -17,7 +17,6 @@
 #include "platform/window/window.h"
 #include "platform/window/window_hooks.h"
 #include "program/game_main.h"
-#include "program/program_seams.h"
 #include "program/run_loop.h"
 #include "render/world_shader.h"
 #include "script/script_host.h"
@@ -115,12 +114,6 @@ void install_console() {
     console_script_seam script = console_script;
     script.remove_hooks = [](const char *set) { remove_script_hooks(get_scripting(), set); };
     set_console_script(&script);
-
-    program_gui_seam program = program_gui;
-    program.set_chat_input_text = [](const char *text) {
-        if (ChatInput *chat = bound_chat_input()) chat->setInputText(text);
-    };
-    set_program_gui(&program);
 
     core_console_seam console = core_console;
     console.run_remote_command = run_remote_command;

@@ -13,13 +13,18 @@
 #include "core/replay/replay_list.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "gui/hud_backdrops.h"
+#include "gui/hud_scene.h"
+#include "gui/menu_list.h"
 #include "gui/menu_states.h"
+#include "online/customs/custom_loading.h"
+#include "online/customs/customs_files.h"
+#include "online/downloads.h"
+#include "online/room_watch.h"
 #include "platform/window/turn_alert.h"
-#include "platform/window/window_hooks.h"
 #include "program/account_wiring.h"
 #include "program/command_line.h"
 #include "program/game_main.h"
-#include "program/program_seams.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 
@@ -32,47 +37,51 @@ namespace {
 constexpr uint32_t FLASH_INTERVAL_MS = 3000;
 constexpr uint32_t ROOM_POLL_CALLS = 5;
 constexpr uint32_t SCROLL_STEP_CALLS = 10;
-constexpr int ROOM_SLOT_COUNT = 4;
 constexpr int CAMERA_KEY_FRAMES = 10;
+
+enum scroll_direction { SCROLL_UP, SCROLL_DOWN };
 
 int32_t next_flash_time = 0;
 uint32_t poll_counter = 0;
 uint32_t scroll_counter = 0;
 
-void poll_room_slots() {
-    room_slot *slots = get_room_slots();
-    if (poll_counter % ROOM_POLL_CALLS == 0 && slots)
-        for (int i = 0; i < ROOM_SLOT_COUNT; ++i) core_net.room_slot_poll(slots, i);
+void poll_room_slots(const frame_view &view) {
+    if (poll_counter % ROOM_POLL_CALLS == 0)
+        for (int i = 0; i < ROOM_SLOT_COUNT; ++i) view.poll_room(i);
     ++poll_counter;
 }
 
 // The download thread sets the flags; they are read and cleared here as whole words.
-void take_download_notices() {
+void take_download_notices(const frame_view &view) {
     show_download_notices();
-    if (core_customs.customs_flag() > 0) {
-        core_customs.clear_customs_flag();
-        window_import.reload_all_customs();
-        core_customs.reload_custom_textures();
+    if (view.customs_flag() > 0) {
+        view.clear_customs_flag();
+        view.reload_all_customs();
+        view.reload_custom_textures();
     }
-    if (core_customs.flames_flag()) {
+    if (view.flames_flag()) {
         print_ingame_message("download of flames cache complete");
-        core_customs.apply_flames();
-        core_customs.clear_flames_flag();
+        view.apply_flames();
+        view.clear_flames_flag();
     }
 }
 
-void scroll_direction(int direction) {
-    if (!program_gui.scroll_request(direction)) return;
-    int count = program_gui.menu_item_count();
+bool &scroll_request(menu_list &list, scroll_direction direction) {
+    return direction == SCROLL_UP ? list.scroll_up_hint : list.scroll_down_hint;
+}
+
+void scroll_one_way(menu_list &list, scroll_direction direction) {
+    if (!scroll_request(list, direction)) return;
+    int count = list.count;
     if (count > 0 && ++scroll_counter % SCROLL_STEP_CALLS == 0) {
         if (direction == SCROLL_UP)
-            program_gui.menu_list_up_nowrap();
+            menu_list_up_nowrap(list);
         else
-            program_gui.menu_list_down_nowrap();
+            menu_list_down_nowrap(list);
     }
-    int selected = program_gui.menu_selected_index();
+    int selected = menu_list_selected(list);
     bool at_end = count <= 0 || (direction == SCROLL_UP ? selected <= 0 : selected >= count - 1);
-    if (at_end) program_gui.clear_scroll_request(direction);
+    if (at_end) scroll_request(list, direction) = false;
 }
 
 void step_match(int arg) {
@@ -144,37 +153,58 @@ int start_replay_list() {
 
 } // namespace
 
-void frame_update(int arg) {
-    frame_update_at(static_cast<int32_t>(SDL_GetTicks()), arg);
+frame_view game_frame_view() {
+    frame_view view = {};
+    view.poll_room = [](int index) {
+        room_slot *slots = get_room_slots();
+        if (slots && index >= 0 && index < ROOM_SLOT_COUNT) room_slot_poll(&slots[index]);
+    };
+    view.customs_flag = downloads_finished_flag;
+    view.clear_customs_flag = clear_downloads_finished_flag;
+    view.flames_flag = flame_cache_flag;
+    view.clear_flames_flag = clear_flame_cache_flag;
+    view.reload_all_customs = reload_all_customs;
+    view.reload_custom_textures = reload_custom_textures;
+    view.apply_flames = apply_flames;
+    view.keyboard_menu = get_menu_list();
+    view.menu_shows_scene = [] { return menu_state_scene(get_current_menu_state()); };
+    view.draw_menu_backdrop = draw_menu_backdrop;
+    view.draw_hud = draw_hud;
+    return view;
 }
 
-void frame_update_at(int32_t now, int arg) {
+void frame_update(int arg) {
+    frame_update_at(static_cast<int32_t>(SDL_GetTicks()), arg, game_frame_view());
+}
+
+void frame_update_at(int32_t now, int arg, const frame_view &view) {
     get_play_context()->current_time = now;
     if (now > next_flash_time) {
         flash_turn_alert();
         // Ticks wrap after 49 days: the sum wraps with them instead of overflowing.
         next_flash_time = static_cast<int32_t>(static_cast<uint32_t>(now) + FLASH_INTERVAL_MS);
     }
-    poll_room_slots();
-    take_download_notices();
-    if (get_menu_state() != MENU_STATE_GAME) scroll_keyboard_menu();
+    poll_room_slots(view);
+    take_download_notices(view);
+    if (get_menu_state() != MENU_STATE_GAME && view.keyboard_menu)
+        scroll_keyboard_menu(*view.keyboard_menu);
     if (game_server_connected()) {
         net_poll();
-    } else if (!program_gui.menu_shows_scene()) {
-        program_gui.draw_menu_backdrop();
+    } else if (!view.menu_shows_scene()) {
+        view.draw_menu_backdrop();
         return;
     }
     check_turn_ready();
     check_turn_timeout();
     step_match(arg);
     start_due_restart();
-    program_gui.draw_hud(get_live_rules(), get_match_result());
+    view.draw_hud(get_live_rules(), get_match_result());
     store_camera_key();
 }
 
-void scroll_keyboard_menu() {
-    scroll_direction(SCROLL_UP);
-    scroll_direction(SCROLL_DOWN);
+void scroll_keyboard_menu(menu_list &list) {
+    scroll_one_way(list, SCROLL_UP);
+    scroll_one_way(list, SCROLL_DOWN);
 }
 
 void game_init() {

@@ -11,6 +11,9 @@
 #include "core/state/game_state.h"
 #include "core/state/message_kinds.h"
 #include "core/state/seams.h"
+#include "gui/chat_log.h"
+#include "gui/menu_list.h"
+#include "gui/menu_states.h"
 #include "platform/dirs.h"
 #include "platform/file_association.h"
 #include "platform/history.h"
@@ -35,7 +38,7 @@
 #include "program/hud_wiring.h"
 #include "program/online_wiring.h"
 #include "program/play_wiring.h"
-#include "program/program_seams.h"
+#include "program/player_controls.h"
 #include "program/run_loop.h"
 #include "program/script_wiring.h"
 #include "program/shader_wiring.h"
@@ -110,15 +113,6 @@ void install_window_import() {
     set_window_import(&window);
 }
 
-// The POV-Ray animation that Ctrl+F7 records.
-void install_pov_export() {
-    program_pov_seam pov = program_pov;
-    pov.begin_animation = pov_begin_animation;
-    pov.end_animation = pov_end_animation;
-    pov.write_frame_case = pov_write_frame_case;
-    set_program_pov(&pov);
-}
-
 // The camera behind the core's camera table, and the window behind the camera's import.
 void install_camera() {
     camera_import_seam window = {};
@@ -164,7 +158,6 @@ void install_textures() {
 
 int game_main(int argc, char **argv) {
     install_window_import();
-    install_pov_export();
     install_account();
     install_accounts();
     install_camera();
@@ -196,9 +189,9 @@ int game_main(int argc, char **argv) {
     main_callbacks callbacks = {};
     callbacks.init = game_init;
     callbacks.frame = frame_update;
-    callbacks.key = program_controls.on_key;
-    callbacks.mouse_button = program_controls.on_mouse_button;
-    callbacks.pick = program_controls.on_pick;
+    callbacks.key = handle_key;
+    callbacks.mouse_button = on_mouse_button;
+    callbacks.pick = on_pick;
 
     if (alloc_replay_store() != 0) {
         std::fputs("Unable to allocate the replay store\n", stderr);
@@ -206,8 +199,8 @@ int game_main(int argc, char **argv) {
     }
     create_game_objects();
     int failed = init_world();
-    program_gui.init_hud_text();
-    program_gui.reset_chat_wrap_limits();
+    chat_create_views();
+    reset_chat_wrap_limits();
     if (!path_missing(HISTORY_FILE)) load_history(); // none yet at the first start
 
     if (!failed)
@@ -223,7 +216,8 @@ int game_main(int argc, char **argv) {
 
 void create_game_objects() {
     menu_entries = input_lines_create(MENU_ENTRY_LINES);
-    menu_list_model = program_gui.create_menu_list();
+    menu_list_model = new (std::nothrow) menu_list;
+    if (menu_list_model) menu_list_init(*menu_list_model, MENU_LIST_CURSOR);
     // At the first start there is no settings file yet: nothing to read, nothing to report.
     settings = path_missing(SETTINGS_FILE) ? settings_store_create(SETTINGS_FILE)
                                            : settings_store_open(SETTINGS_FILE);
@@ -258,7 +252,7 @@ void destroy_game_objects() {
     textures = nullptr;
     input_lines_free(menu_entries);
     menu_entries = nullptr;
-    if (menu_list_model) program_gui.free_menu_list(menu_list_model);
+    delete menu_list_model;
     menu_list_model = nullptr;
     if (room_slots) core_net.destroy_room_slots(room_slots);
     room_slots = nullptr;
@@ -333,7 +327,7 @@ int list_shaders() {
 }
 
 int get_menu_state() {
-    return window_import.menu_state();
+    return get_current_menu_state();
 }
 
 spec_list *get_room_specs_base() {
@@ -355,6 +349,10 @@ texture_slots *get_textures() {
 
 input_lines *get_menu_entries() {
     return menu_entries;
+}
+
+menu_list *get_menu_list() {
+    return menu_list_model;
 }
 
 room_list *get_room_list() {

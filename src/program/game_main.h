@@ -8,6 +8,7 @@
 
 struct dirlist;
 struct input_lines;
+struct menu_list;
 struct settings_store;
 struct texture_slots;
 struct script_host;
@@ -95,6 +96,7 @@ spec_list *get_room_specs(int i);
 script_host *get_scripting();
 texture_slots *get_textures();
 input_lines *get_menu_entries();
+menu_list *get_menu_list(); // the keyboard menu's list model
 room_list *get_room_list();
 settings_store *get_settings_store();
 room_slot *get_room_slots(); // the array of four room watch connections

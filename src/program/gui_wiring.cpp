@@ -5,64 +5,14 @@
 #include "gui/console/console.h"
 #include "gui/display_table.h"
 #include "gui/gui_import.h"
-#include "gui/gui_manager.h"
-#include "gui/menu_list.h"
 #include "gui/menu_states.h"
 #include "online/customs/customs_files.h"
 #include "online/login_file.h"
-#include "platform/options.h"
 #include "platform/window/window_hooks.h"
 #include "program/game_main.h"
-#include "program/program_seams.h"
 #include "program/run_loop.h"
 
-#include <new>
-
 namespace {
-
-GuiManager *create_gui() {
-    return new (std::nothrow)
-        GuiManager(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value);
-}
-
-// The keyboard menu: the one cursor list the program makes, whose scroll hints the frame's
-// automatic scrolling follows.
-menu_list *keyboard_menu = nullptr;
-
-menu_list *create_menu_list() {
-    menu_list *list = new (std::nothrow) menu_list;
-    if (list) menu_list_init(*list, MENU_LIST_CURSOR);
-    keyboard_menu = list;
-    return list;
-}
-
-void free_menu_list(menu_list *list) {
-    if (list == keyboard_menu) keyboard_menu = nullptr;
-    delete list;
-}
-
-bool &scroll_hint(int direction) {
-    return direction == SCROLL_UP ? keyboard_menu->scroll_up_hint : keyboard_menu->scroll_down_hint;
-}
-
-void install_keyboard_menu(program_gui_seam &gui) {
-    gui.scroll_request = [](int direction) {
-        return keyboard_menu && scroll_hint(direction) ? 1 : 0;
-    };
-    gui.clear_scroll_request = [](int direction) {
-        if (keyboard_menu) scroll_hint(direction) = false;
-    };
-    gui.menu_item_count = [] { return keyboard_menu ? keyboard_menu->count : 0; };
-    gui.menu_selected_index = [] {
-        return keyboard_menu ? menu_list_selected(*keyboard_menu) : -1;
-    };
-    gui.menu_list_up_nowrap = [] {
-        if (keyboard_menu) menu_list_up_nowrap(*keyboard_menu);
-    };
-    gui.menu_list_down_nowrap = [] {
-        if (keyboard_menu) menu_list_down_nowrap(*keyboard_menu);
-    };
-}
 
 // Reads a file screen's listing afresh from its folder.
 int refresh_file_list(int i) {
@@ -95,31 +45,9 @@ void run_menu_console_line(const char *line) {
     run_command(line, ORIGIN_SCRIPT);
 }
 
-void install_program_gui() {
-    program_gui_seam gui = program_gui;
-    gui.create_gui = create_gui;
-    gui.delete_gui = [](GuiManager *manager) { delete manager; };
-    gui.push_input = [](GuiManager *manager, const SDL_Event *event) {
-        manager->pushInput(*event);
-    };
-    gui.logic_and_draw = [](GuiManager *manager) { manager->logicAndDraw(); };
-    gui.create_menu_list = create_menu_list;
-    gui.free_menu_list = free_menu_list;
-    install_keyboard_menu(gui);
-    gui.menu_shows_scene = [] { return menu_state_scene(get_current_menu_state()); };
-    gui.open_menu_state_return = open_menu_state_return;
-    gui.set_menu_state = set_current_menu_state;
-    gui.menu_back = menu_back;
-    gui.submit_chat_input = submit_chat_input;
-    gui.text_field_focused = get_gui_text_focus;
-    set_program_gui(&gui);
-}
-
 } // namespace
 
 void install_gui() {
-    install_program_gui();
-
     core_gui_seam core = core_gui;
     core.hide_display = [](int display) {
         if (display_set *displays = get_menu_displays()) hide_display(*displays, display);

@@ -12,7 +12,6 @@
 #include "online/fighter_queue.h"
 #include "online/server_records.h"
 #include "program/player_controls.h"
-#include "program/program_seams.h"
 #include "render/fighter_passes.h"
 #include "render/render_seam.h"
 #include "render/shader/scene_hooks.h"
@@ -45,11 +44,6 @@ void install_hud() {
     hud.centerprint_clear = centerprint_clear;
     hud.clear_speed_records = clear_best_top_records;
     set_core_hud(&hud);
-
-    program_gui_seam gui = program_gui;
-    gui.draw_hud = draw_hud;
-    gui.draw_menu_backdrop = draw_menu_backdrop;
-    set_program_gui(&gui);
 
     render_import_seam render = render_import;
     render.select_text_color_set = [] { use_text_colors_of_state(get_current_menu_state()); };

@@ -3,19 +3,9 @@
 #include "core/match/ghost_preview.h"
 #include "core/sim/blood_drops.h"
 #include "core/state/seams.h"
-#include "program/player_controls.h"
-#include "program/program_seams.h"
 #include "render/blood_sprites.h"
 
 void install_play_controls() {
-    program_controls_seam controls = program_controls;
-    controls.on_key = handle_key;
-    controls.on_mouse_button = on_mouse_button;
-    controls.on_pick = on_pick;
-    controls.pick_body_part = pick_body_part;
-    controls.held_camera_keys = held_camera_keys;
-    set_program_controls(&controls);
-
     core_ghost_seam ghost = core_ghost;
     ghost.ghost_restart = ghost_restart;
     ghost.ghost_stop = ghost_stop;

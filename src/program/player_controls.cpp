@@ -12,6 +12,7 @@
 #include "core/sim/pick_ray.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "gui/chat_input.h"
 #include "gui/chat_log.h"
 #include "gui/display_table.h"
 #include "gui/menu_list.h"
@@ -21,7 +22,6 @@
 #include "platform/window/window.h"
 #include "platform/window/window_hooks.h"
 #include "program/game_main.h"
-#include "program/program_seams.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 #include "render/views.h"
@@ -86,7 +86,7 @@ void open_menu(int state) {
 // The game screen again, with world picking on. Only the state changes: entering the game
 // screen's state would start a new free-play match under the player's hover.
 void restore_menu_state() {
-    program_gui.set_menu_state(MENU_STATE_GAME);
+    set_current_menu_state(MENU_STATE_GAME);
     enable_world_picking();
 }
 
@@ -180,16 +180,16 @@ void toggle_chat_height() {
 }
 
 void submit_chat_line() {
-    program_gui.submit_chat_input();
+    submit_chat_input();
 }
 
 void step_back() {
-    program_gui.menu_back();
+    menu_back();
 }
 
 void open_command_line() {
     open_menu(MENU_STATE_CHAT_LINE);
-    program_gui.set_chat_input_text("/");
+    if (ChatInput *chat = bound_chat_input()) chat->setInputText("/");
 }
 
 void ghost_key() {
@@ -561,7 +561,7 @@ int handle_key(int key, int, int modifiers, int pressed) {
     if (option_table[OPT_EXHIBITION].value)
         get_game_state()->exhibition_idle_deadline =
             get_play_context()->current_time + EXHIBITION_IDLE_MS;
-    if (program_gui.text_field_focused()) return 0;
+    if (get_gui_text_focus()) return 0;
     return pressed ? key_down(key, modifiers) : key_up(key, modifiers);
 }
 

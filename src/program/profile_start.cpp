@@ -8,7 +8,6 @@
 #include "platform/window/window_hooks.h"
 #include "program/command_line.h"
 #include "program/game_main.h"
-#include "program/program_seams.h"
 
 #include "platform/string_util.h"
 
@@ -57,6 +56,6 @@ void start_profile() {
     else if (logged_in)
         window_import.open_menu_state(MENU_STATE_MAIN);
     else
-        program_gui.open_menu_state_return(MENU_STATE_LOGIN, MENU_STATE_MAIN);
+        open_menu_state_return(MENU_STATE_LOGIN, MENU_STATE_MAIN);
     set_version_text(PROFILE_VERSION);
 }

@@ -3,6 +3,7 @@
 #include "core/content/settings.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "gui/gui_manager.h"
 #include "platform/options.h"
 #include "platform/window/projection.h"
 #include "platform/window/quit_signals.h"
@@ -10,10 +11,11 @@
 #include "platform/window/window_hooks.h"
 #include "program/command_line.h"
 #include "program/game_main.h"
+#include "program/player_controls.h"
 #include "program/profile_start.h"
-#include "program/program_seams.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
+#include "render/pov_export.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
 #include "render/views.h"
@@ -23,6 +25,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -53,11 +56,17 @@ int animation_on = 0;
 int animation_frames = 0;
 GuiManager *gui_manager = nullptr;
 
+// The GUI manager at the window's size: null when it could not be made.
+GuiManager *create_gui_manager() {
+    return new (std::nothrow)
+        GuiManager(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value);
+}
+
 void toggle_animation() {
     if (!animation_on) {
         animation_on = 1;
         animation_frames = 0;
-        if (program_pov.begin_animation(ANIMATION_FILE) != 0) {
+        if (pov_begin_animation(ANIMATION_FILE) != 0) {
             print_ingame_message("Unable to open raytrace/animation.pov");
             animation_on = 0;
         } else {
@@ -67,7 +76,7 @@ void toggle_animation() {
     }
     animation_on = 0;
     // The file is put in place only now: the count is reported once it is there.
-    if (program_pov.end_animation() != 0) {
+    if (pov_end_animation() != 0) {
         print_ingame_message("Unable to write raytrace/animation.pov");
         return;
     }
@@ -146,7 +155,7 @@ int application_state(const SDL_ActiveEvent &active) {
 // The held camera keys: they end a keyframe playback, move the camera, and keep the hover
 // mark of world picking under the mouse while the view moves.
 void apply_held_input() {
-    int keys = program_controls.held_camera_keys();
+    int keys = held_camera_keys();
     if (get_camera_recording_state() == CAMERA_REC_PLAYING) {
         if (!keys) return;
         set_camera_recording_state(CAMERA_REC_OFF);
@@ -159,7 +168,7 @@ void apply_held_input() {
         double near_point[3];
         double far_point[3];
         unproject_ray(x, y, near_point, far_point);
-        program_controls.pick_body_part(0, 0, near_point, far_point);
+        pick_body_part(0, 0, near_point, far_point);
     }
 }
 
@@ -178,7 +187,7 @@ void limit_frame_rate() {
 // The GUI manager, the profile and the init callback, then passes while the running flag
 // is set. 0 when the loop was stopped; 1 when a pass lost the window.
 int run_passes(const main_callbacks *callbacks) {
-    gui_manager = program_gui.create_gui();
+    gui_manager = create_gui_manager();
     start_profile();
     if (callbacks->init) callbacks->init();
     while (running)
@@ -204,7 +213,7 @@ int run_main_loop(const main_callbacks *callbacks) {
     // The sounds go before the audio device closes with SDL.
     if (audio_is_open()) core_sound.free_sounds();
     shutdown_sdl();
-    if (gui_manager) program_gui.delete_gui(gui_manager);
+    delete gui_manager;
     gui_manager = nullptr;
     return failed;
 }
@@ -214,7 +223,7 @@ int process_events(const main_callbacks *callbacks) {
     SDL_Event event;
     while (poll_event(&event)) {
         if (dispatch_event(&event, callbacks) != 0) return 1;
-        if (gui_manager) program_gui.push_input(gui_manager, &event);
+        if (gui_manager) gui_manager->pushInput(event);
     }
     apply_held_input();
     return 0;
@@ -261,9 +270,9 @@ int finish_frame(const main_callbacks *callbacks) {
     update_frame_delta();
     render_frame(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value, callbacks->frame,
                  0);
-    if (gui_manager) program_gui.logic_and_draw(gui_manager);
+    if (gui_manager) gui_manager->logicAndDraw();
     SDL_GL_SwapBuffers();
-    if (animation_on) program_pov.write_frame_case(++animation_frames);
+    if (animation_on) pov_write_frame_case(++animation_frames);
     update_fps_caption();
     return apply_pending_resize() == RESIZE_FAILED ? 1 : 0;
 }
@@ -311,8 +320,8 @@ void end_camera_drag() {
 }
 
 void recreate_gui_manager() {
-    if (gui_manager) program_gui.delete_gui(gui_manager);
-    gui_manager = program_gui.create_gui();
+    delete gui_manager;
+    gui_manager = create_gui_manager();
 }
 
 void quit_main_loop() {

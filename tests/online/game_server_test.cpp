@@ -117,10 +117,16 @@ class OnlineRoad : public testing::Test {
         set_server_hosts_setting(nullptr);
     }
 
-    // The program's frame update, a frame of 16 ms apart, until done() or seconds pass.
+    // The program's frame update, a frame of 16 ms apart, until done() or seconds pass: the
+    // game's view without its GUI (the scene shown, nothing drawn).
     template <class Done> bool play_frames(double seconds, Done done) {
+        frame_view view = game_frame_view();
+        view.keyboard_menu = nullptr;
+        view.menu_shows_scene = [] { return 1; };
+        view.draw_menu_backdrop = [] {};
+        view.draw_hud = [](const game_rules *, const match_result *) {};
         return run_until(
-            seconds, [&] { frame_update_at(now += 16, 0); }, done);
+            seconds, [&] { frame_update_at(now += 16, 0, view); }, done);
     }
 };
 

@@ -11,13 +11,14 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "gui/chat_input.h"
+#include "gui/menu_states.h"
 #include "platform/options.h"
 #include "platform/window/window.h"
 #include "platform/window/window_hooks.h"
 #include "program/game_main.h"
 #include "program/play_wiring.h"
 #include "program/player_controls.h"
-#include "program/program_seams.h"
 #include "program/script_wiring.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
@@ -27,6 +28,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <guichan/widgets/container.hpp>
+
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -35,7 +38,6 @@
 namespace {
 
 std::vector<std::string> calls;
-int shown_menu = 0;
 
 void note(const std::string &what) {
     calls.push_back(what);
@@ -74,25 +76,18 @@ class Controls : public window_test {
         reset_camera();
         clear_restart_wait();
         calls.clear();
-        shown_menu = 0;
+        set_current_menu_state(MENU_STATE_GAME);
         saved_options();
+        bind_chat_input(&chat_line);
 
+        // A menu opened through the window's table; what the GUI's states change themselves
+        // (the Escape key's step back, the chat line's Enter) shows in the state it leaves.
         window_import_seam window = window_import;
-        window.menu_state = [] { return shown_menu; };
         window.open_menu_state = [](int state) {
-            shown_menu = state;
+            set_current_menu_state(state);
             note("menu " + std::to_string(state));
         };
         set_window_import(&window);
-        program_gui_seam gui = program_gui;
-        gui.menu_back = [] { note("back"); };
-        gui.set_menu_state = [](int state) {
-            shown_menu = state;
-            note("state " + std::to_string(state));
-        };
-        gui.submit_chat_input = [] { note("submit"); };
-        gui.set_chat_input_text = [](const char *text) { note(std::string("text ") + text); };
-        set_program_gui(&gui);
         core_hud_seam hud = core_hud;
         hud.print_message = [](const char *text, int kind) {
             note(std::string("say ") + std::to_string(kind) + " " + text);
@@ -105,6 +100,8 @@ class Controls : public window_test {
         set_core_sound(&sound);
     }
     void TearDown() override {
+        bind_chat_input(nullptr);
+        set_current_menu_state(MENU_STATE_GAME);
         destroy_world();
         for (int i = 0; i < OPTION_COUNT; ++i) option_table[i].value = options[i];
         window_test::TearDown();
@@ -114,13 +111,26 @@ class Controls : public window_test {
         for (int i = 0; i < OPTION_COUNT; ++i) options[i] = option_table[i].value;
     }
 
-    // A press and a release.
-    static void tap(int key, int mods = 0) {
+    // A press and a release; then the menu state the GUI moved to by itself ("state N"),
+    // and the text the chat line was given ("text ..."), when either changed.
+    void tap(int key, int mods = 0) {
+        int state = get_current_menu_state();
+        size_t noted = calls.size();
         handle_key(key, 0, mods, 1);
         handle_key(key, 0, mods, 0);
+        bool opened = false;
+        for (size_t i = noted; i < calls.size(); ++i) opened |= calls[i].rfind("menu ", 0) == 0;
+        if (!opened && get_current_menu_state() != state)
+            note("state " + std::to_string(get_current_menu_state()));
+        if (!chat_line.getInputText().empty()) {
+            note("text " + chat_line.getInputText());
+            chat_line.setInputText("");
+        }
     }
 
     int options[OPTION_COUNT] = {};
+    gcn::Container top;
+    ChatInput chat_line{&top};
 };
 
 struct key_row {
@@ -172,9 +182,11 @@ TEST_F(Controls, KeyTableActsOnReleaseWithItsMessages) {
         {"Ctrl L", SDLK_l, CTRL, 0, 0, "menu 31", -1},
         {"Return", SDLK_RETURN, 0, 0, 0, "menu 27", -1},
         {"keypad Enter", SDLK_KP_ENTER, 0, 0, 0, "menu 27", -1},
-        {"Return on the chat line", SDLK_RETURN, 0, 27, 0, "submit", -1},
-        {"Escape", SDLK_ESCAPE, 0, 0, 0, "back", -1},
-        {"Escape in a menu", SDLK_ESCAPE, 0, 3, 0, "back", -1},
+        // The chat line's Enter sends it and plays on; Escape steps back to the main menu,
+        // or out of a menu to the game.
+        {"Return on the chat line", SDLK_RETURN, 0, 27, 0, "state 0", -1},
+        {"Escape", SDLK_ESCAPE, 0, 0, 0, "state 15", -1},
+        {"Escape in a menu", SDLK_ESCAPE, 0, 3, 0, "state 0", -1},
         {"T in a menu", SDLK_t, 0, 3, 0, "", -1},
         {"1 in a menu", SDLK_1, 0, 3, 3, "", 3},
         {"Ctrl F in a menu", SDLK_f, CTRL, 3, 0, "", -1},
@@ -183,7 +195,7 @@ TEST_F(Controls, KeyTableActsOnReleaseWithItsMessages) {
     for (const key_row &r : rows) {
         SCOPED_TRACE(r.name);
         calls.clear();
-        shown_menu = r.menu;
+        set_current_menu_state(r.menu);
         get_camera_state()->mode = r.camera_mode;
         set_camera_recording_state(CAMERA_REC_OFF);
         tap(r.key, r.mods);
@@ -245,7 +257,7 @@ TEST_F(Controls, AKeyHeldWhileAMenuOpensLeavesNoCameraMotionOrGrab) {
     EXPECT_EQ(held_camera_keys(), CAMKEY_D);
     EXPECT_EQ(mouse_look_on(), 1);
     EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
-    shown_menu = 3; // a menu opens while both are held
+    set_current_menu_state(MENU_STATE_MODS); // a menu opens while both are held
     handle_key(SDLK_d, 0, KMOD_LALT, 0);
     handle_key(SDLK_LALT, 0, 0, 0);
     EXPECT_EQ(held_camera_keys(), 0);
@@ -255,7 +267,7 @@ TEST_F(Controls, AKeyHeldWhileAMenuOpensLeavesNoCameraMotionOrGrab) {
     handle_key(SDLK_s, 0, 0, 1);
     EXPECT_EQ(held_camera_keys(), 0);
     // The script API's switch: no bit either.
-    shown_menu = 0;
+    set_current_menu_state(MENU_STATE_GAME);
     set_camera_movement_disabled(1);
     handle_key(SDLK_a, 0, 0, 1);
     EXPECT_EQ(held_camera_keys(), 0);
@@ -468,14 +480,13 @@ TEST_F(Controls, AClickThroughAJointCentreSelectsAndEditsIt) {
 TEST_F(Controls, ASelectionChangeReturnsToTheGameScreenWithoutEnteringIt) {
     play_context *context = get_play_context();
     context->selected_fighter = 0;
-    shown_menu = 27; // the chat line over the game
+    set_current_menu_state(MENU_STATE_CHAT_LINE); // the chat line over the game
     double at[3], from[3];
     joint_centre(0, 5, at);
     ray_to(at, from);
     pick_body_part(0, 0, from, at);
     EXPECT_EQ(context->selected_joint, 5);
-    EXPECT_EQ(shown_menu, 0);
-    EXPECT_NE(joined().find("state 0"), std::string::npos) << joined();
+    EXPECT_EQ(get_current_menu_state(), MENU_STATE_GAME);
     EXPECT_EQ(joined().find("menu "), std::string::npos) << joined();
 }
 

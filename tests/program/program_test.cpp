@@ -13,6 +13,7 @@
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "gui/menu_list.h"
+#include "gui/menu_states.h"
 #include "online/game_server.h"
 #include "platform/input_lines.h"
 #include "platform/options.h"
@@ -21,7 +22,6 @@
 #include "program/game_main.h"
 #include "program/gui_wiring.h"
 #include "program/profile_start.h"
-#include "program/program_seams.h"
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
@@ -36,6 +36,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -769,23 +770,34 @@ TEST(FrameLimiter, WaitsForTheRestOfThePassTime) {
 
 // ---- the frame update ----
 
+// A frame update's view with nothing above the core: no room server, no downloads, the scene
+// shown and nothing drawn.
+frame_view quiet_view() {
+    frame_view view = {};
+    view.poll_room = [](int) {};
+    view.customs_flag = [] { return 0; };
+    view.clear_customs_flag = [] {};
+    view.flames_flag = [] { return 0; };
+    view.clear_flames_flag = [] {};
+    view.reload_all_customs = [] {};
+    view.reload_custom_textures = [] {};
+    view.apply_flames = [] {};
+    view.menu_shows_scene = [] { return 1; };
+    view.draw_menu_backdrop = [] {};
+    view.draw_hud = [](const game_rules *, const match_result *) {};
+    return view;
+}
+
 int frame_calls = 0;
-room_slot *const some_room_slots = reinterpret_cast<room_slot *>(&frame_calls);
 
 void counting_frame(int arg) {
     ++frame_calls;
-    frame_update(arg);
+    frame_view view = quiet_view();
+    view.poll_room = [](int index) { note("poll " + std::to_string(index)); };
+    frame_update_at(static_cast<int32_t>(SDL_GetTicks()), arg, view);
 }
 
 TEST_F(program_test, AtFramerate30TenPassesMakeTwentyCallsAndFourRoomPolls) {
-    core_net_seam net = {};
-    net.create_room_slots = [] { return some_room_slots; };
-    net.room_slot_poll = [](room_slot *slots, int index) {
-        EXPECT_EQ(slots, some_room_slots);
-        note("poll " + std::to_string(index));
-    };
-    set_core_net(&net);
-
     init_sdl(320, 240);
     create_game_objects();
     init_world();
@@ -818,22 +830,19 @@ TEST_F(program_test, AtFramerate30TenPassesMakeTwentyCallsAndFourRoomPolls) {
 }
 
 TEST_F(program_test, FrameUpdateStepsTheMatchUnlessAMenuWithoutSceneIsShown) {
-    window_import_seam hooks = {};
-    hooks.menu_state = [] { return 15; };
-    set_window_import(&hooks);
+    set_current_menu_state(MENU_STATE_MAIN);
     static int shows_scene;
-    program_gui_seam gui = {};
-    gui.menu_shows_scene = [] { return shows_scene; };
-    gui.draw_menu_backdrop = [] { note("backdrop"); };
-    gui.draw_hud = [](const game_rules *, const match_result *) { note("hud"); };
-    set_program_gui(&gui);
+    frame_view view = quiet_view();
+    view.menu_shows_scene = [] { return shows_scene; };
+    view.draw_menu_backdrop = [] { note("backdrop"); };
+    view.draw_hud = [](const game_rules *, const match_result *) { note("hud"); };
     core_ghost_seam ghost = {};
     ghost.ghost_step = [] { note("ghost step"); };
     set_core_ghost(&ghost);
 
     init_world();
     shows_scene = 0;
-    frame_update_at(123456, 0);
+    frame_update_at(123456, 0, view);
     EXPECT_EQ(calls, std::vector<std::string>{"backdrop"});
     EXPECT_EQ(get_play_context()->current_time, 123456);
 
@@ -841,9 +850,10 @@ TEST_F(program_test, FrameUpdateStepsTheMatchUnlessAMenuWithoutSceneIsShown) {
     shows_scene = 1;
     calls.clear();
     get_game_state()->ghost_mode = GHOST_ONE;
-    frame_update_at(123500, 0);
+    frame_update_at(123500, 0, view);
     get_game_state()->ghost_mode = GHOST_OFF;
     destroy_world();
+    set_current_menu_state(MENU_STATE_GAME);
     EXPECT_EQ(calls, (std::vector<std::string>{"ghost step", "hud"}));
 }
 
@@ -862,7 +872,7 @@ TEST_F(program_test, CameraKeysAreStoredAtFrameZeroAndEveryTenthWhileRecording) 
     get_game_state()->ghost_mode = GHOST_ONE;
     for (int frame : {0, 1, 9, 10, 15, 20}) {
         get_game_state()->frame_counter = frame;
-        frame_update_at(1000, 0);
+        frame_update_at(1000, 0, quiet_view());
     }
     get_game_state()->ghost_mode = GHOST_OFF;
     get_game_state()->frame_counter = 0;
@@ -884,36 +894,31 @@ TEST_F(program_test, CameraKeysAreStoredAtFrameZeroAndEveryTenthWhileRecording) 
 TEST_F(program_test, DownloadNoticesAreTakenOnce) {
     static int customs;
     static int flames;
-    core_customs_seam downloads = {};
+    frame_view downloads = quiet_view();
     downloads.customs_flag = [] { return customs; };
     downloads.clear_customs_flag = [] { customs = 0; };
     downloads.flames_flag = [] { return flames; };
     downloads.clear_flames_flag = [] { flames = 0; };
+    downloads.reload_all_customs = [] { note("customs"); };
     downloads.reload_custom_textures = [] { note("textures"); };
     downloads.apply_flames = [] { note("flames"); };
-    set_core_customs(&downloads);
-    window_import_seam hooks = {};
-    hooks.reload_all_customs = [] { note("customs"); };
-    set_window_import(&hooks);
+    downloads.menu_shows_scene = [] { return 0; };
     core_hud_seam hud = {};
     hud.print_message = [](const char *text, int kind) {
         note(std::string(text) + " " + std::to_string(kind));
     };
     set_core_hud(&hud);
-    program_gui_seam gui = {};
-    gui.menu_shows_scene = [] { return 0; };
-    set_program_gui(&gui);
 
     customs = 1;
     flames = 1;
-    frame_update_at(1000, 0);
-    frame_update_at(1001, 0);
+    frame_update_at(1000, 0, downloads);
+    frame_update_at(1001, 0, downloads);
     EXPECT_EQ(calls, (std::vector<std::string>{"customs", "textures",
                                                "download of flames cache complete 4", "flames"}));
     // A negative customisation flag is no notice.
     customs = -1;
     calls.clear();
-    frame_update_at(1002, 0);
+    frame_update_at(1002, 0, downloads);
     EXPECT_TRUE(calls.empty());
 }
 
@@ -974,7 +979,7 @@ TEST_F(program_test, WhatTheMatchMarksDueStartsInTheFrameUpdateThatStepsIt) {
             game->restart_frame = 1;
             game->frame_counter = 1 + RESTART_DELAY_FRAMES + 1;
         }
-        frame_update_at(1000, 0);
+        frame_update_at(1000, 0, quiet_view());
         EXPECT_EQ(game->restart_due, RESTART_NONE) << "the mark is cleared";
         std::string done;
         for (size_t i = 0; i < calls.size(); ++i) done += (i ? ";" : "") + calls[i];
@@ -990,126 +995,112 @@ TEST_F(program_test, WhatTheMatchMarksDueStartsInTheFrameUpdateThatStepsIt) {
     free_replay_store();
 }
 
-// The menu list the keyboard scrolling works on.
-struct scroll_model {
-    int count;
-    int selected;
-    int request[2]; // up, down
-    int steps;      // moves in the current call
-};
-scroll_model menu;
-
-int &request_of(int direction) {
-    return menu.request[direction < 0 ? 0 : 1];
+// A keyboard menu of count items, all in view (at most five), the cursor on item selected.
+menu_list menu_of(int count, int selected) {
+    menu_list list;
+    menu_list_init(list, MENU_LIST_CURSOR);
+    menu_list_set_count(list, count, 5);
+    for (int i = 0; i < selected; ++i) menu_list_down_nowrap(list);
+    return list;
 }
 
-void install_scroll_model() {
-    program_gui_seam gui = {};
-    gui.scroll_request = [](int direction) { return request_of(direction); };
-    gui.clear_scroll_request = [](int direction) { request_of(direction) = 0; };
-    gui.menu_item_count = [] { return menu.count; };
-    gui.menu_selected_index = [] { return menu.selected; };
-    gui.menu_list_up_nowrap = [] {
-        if (menu.selected > 0) --menu.selected;
-        ++menu.steps;
-    };
-    gui.menu_list_down_nowrap = [] {
-        if (menu.selected < menu.count - 1) ++menu.selected;
-        ++menu.steps;
-    };
-    set_program_gui(&gui);
+// One call's scrolling: the steps the selection moved.
+int scroll_steps(menu_list &list) {
+    int before = menu_list_selected(list);
+    scroll_keyboard_menu(list);
+    return std::abs(menu_list_selected(list) - before);
 }
 
 TEST_F(program_test, KeyboardMenuScrollsOneStepPerTenthCall) {
-    install_scroll_model();
-    menu = {5, 4, {1, 0}, 0};
+    menu_list menu = menu_of(5, 4);
+    menu.scroll_up_hint = true;
     // Wherever the shared counter stands, ten calls make exactly one step.
     int first_step = -1;
     for (int call = 0; call < 10; ++call) {
-        menu.steps = 0;
-        scroll_keyboard_menu();
-        EXPECT_LE(menu.steps, 1);
-        if (menu.steps) first_step = call;
+        int steps = scroll_steps(menu);
+        EXPECT_LE(steps, 1);
+        if (steps) first_step = call;
     }
     ASSERT_GE(first_step, 0);
-    EXPECT_EQ(menu.selected, 3);
+    EXPECT_EQ(menu_list_selected(menu), 3);
     // Then every tenth call, until the top ends the request.
     int calls_made = 10;
-    while (menu.request[0] && calls_made < 100) {
-        menu.steps = 0;
-        scroll_keyboard_menu();
-        EXPECT_LE(menu.steps, 1);
+    while (menu.scroll_up_hint && calls_made < 100) {
+        EXPECT_LE(scroll_steps(menu), 1);
         ++calls_made;
     }
-    EXPECT_EQ(menu.selected, 0);
+    EXPECT_EQ(menu_list_selected(menu), 0);
     EXPECT_EQ(calls_made, first_step + 1 + 30);
 
     // Down the same way, to the last item.
-    menu.request[1] = 1;
-    for (int call = 0; call < 40; ++call) scroll_keyboard_menu();
-    EXPECT_EQ(menu.selected, 4);
-    EXPECT_EQ(menu.request[1], 0);
+    menu.scroll_down_hint = true;
+    for (int call = 0; call < 40; ++call) scroll_keyboard_menu(menu);
+    EXPECT_EQ(menu_list_selected(menu), 4);
+    EXPECT_FALSE(menu.scroll_down_hint);
 }
 
-// The wired keyboard menu: the pointer above a scrolled list puts its cursor on the first
-// visible row and asks to scroll up; the frames then step it to its first item, never
-// wrapping round, and the request ends there.
+// The keyboard menu game_main makes: the pointer above a scrolled list puts its cursor on
+// the first visible row and asks to scroll up; the frames then step it to its first item,
+// never wrapping round, and the request ends there.
 TEST_F(program_test, TheKeyboardMenuScrollsItsRealListByItsHints) {
-    install_gui();
-    menu_list *list = program_gui.create_menu_list();
+    create_game_objects();
+    menu_list *list = get_menu_list();
     ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->mode, MENU_LIST_CURSOR);
     menu_list_set_count(*list, 12, 5);
     menu_list_set_geometry(*list, 10, 100, 20);
     menu_list_end(*list);
     menu_list_hit_test(*list, 50, 50, 640, 480);
     ASSERT_TRUE(list->scroll_up_hint);
     EXPECT_EQ(menu_list_selected(*list), 7);
-    for (int call = 0; call < 100; ++call) scroll_keyboard_menu();
+    for (int call = 0; call < 100; ++call) scroll_keyboard_menu(*list);
     EXPECT_EQ(menu_list_selected(*list), 0);
     EXPECT_FALSE(list->scroll_up_hint);
-    program_gui.menu_list_up_nowrap();
+    menu_list_up_nowrap(*list);
     EXPECT_EQ(menu_list_selected(*list), 0);
 
     // Below the list: the cursor on the last visible row, down to the last item.
     menu_list_hit_test(*list, 50, 300, 640, 480);
     ASSERT_TRUE(list->scroll_down_hint);
-    for (int call = 0; call < 150; ++call) scroll_keyboard_menu();
+    for (int call = 0; call < 150; ++call) scroll_keyboard_menu(*list);
     EXPECT_EQ(menu_list_selected(*list), 11);
     EXPECT_FALSE(list->scroll_down_hint);
-    program_gui.menu_list_down_nowrap();
+    menu_list_down_nowrap(*list);
     EXPECT_EQ(menu_list_selected(*list), 11);
-    program_gui.free_menu_list(list);
-    EXPECT_EQ(program_gui.menu_item_count(), 0);
+    // The game's frame view scrolls this list, and none once it is freed.
+    EXPECT_EQ(game_frame_view().keyboard_menu, list);
+    destroy_game_objects();
+    EXPECT_EQ(game_frame_view().keyboard_menu, nullptr);
 }
 
 TEST_F(program_test, KeyboardMenuScrollingStopsAtOnceOnAnEmptyListOrAtTheEnd) {
-    install_scroll_model();
-    menu = {0, 0, {1, 1}, 0};
-    scroll_keyboard_menu();
-    EXPECT_EQ(menu.request[0], 0);
-    EXPECT_EQ(menu.request[1], 0);
-    EXPECT_EQ(menu.steps, 0);
+    menu_list empty = menu_of(0, 0);
+    empty.scroll_up_hint = empty.scroll_down_hint = true;
+    EXPECT_EQ(scroll_steps(empty), 0);
+    EXPECT_FALSE(empty.scroll_up_hint);
+    EXPECT_FALSE(empty.scroll_down_hint);
 
-    menu = {3, 2, {0, 1}, 0};
-    scroll_keyboard_menu();
-    EXPECT_EQ(menu.request[1], 0);
-    EXPECT_EQ(menu.selected, 2);
+    menu_list at_end = menu_of(3, 2);
+    at_end.scroll_down_hint = true;
+    scroll_keyboard_menu(at_end);
+    EXPECT_FALSE(at_end.scroll_down_hint);
+    EXPECT_EQ(menu_list_selected(at_end), 2);
 }
 
 TEST_F(program_test, FrameUpdateScrollsTheMenuOnlyWhileAMenuIsShown) {
-    static int menu_state;
-    window_import_seam hooks = {};
-    hooks.menu_state = [] { return menu_state; };
-    set_window_import(&hooks);
-    install_scroll_model();
-    program_gui.menu_shows_scene = [] { return 0; }; // no match step
-    menu = {5, 0, {0, 1}, 0};
-    menu_state = 0;
-    for (int call = 0; call < 20; ++call) frame_update_at(1000, 0);
-    EXPECT_EQ(menu.selected, 0);
-    menu_state = 15;
-    for (int call = 0; call < 20; ++call) frame_update_at(1000, 0);
-    EXPECT_EQ(menu.selected, 2);
+    static menu_list menu;
+    menu = menu_of(5, 0);
+    menu.scroll_down_hint = true;
+    frame_view view = quiet_view();
+    view.keyboard_menu = &menu;
+    view.menu_shows_scene = [] { return 0; }; // no match step
+    set_current_menu_state(MENU_STATE_GAME);
+    for (int call = 0; call < 20; ++call) frame_update_at(1000, 0, view);
+    EXPECT_EQ(menu_list_selected(menu), 0);
+    set_current_menu_state(MENU_STATE_MAIN);
+    for (int call = 0; call < 20; ++call) frame_update_at(1000, 0, view);
+    set_current_menu_state(MENU_STATE_GAME);
+    EXPECT_EQ(menu_list_selected(menu), 2);
 }
 
 // ---- the init callback ----
@@ -1268,13 +1259,12 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
     core_console_seam console = {};
     console.exec_command_file = [](const char *path) { note(std::string("exec ") + path); };
     core_chat_seam chat = {};
-    chat.chat_clear_all = [] { note("clear chat"); };
+    chat.chat_clear_all = [] {
+        note("clear chat");
+        EXPECT_EQ(get_current_menu_state(), MENU_STATE_GAME) << "the menu opens after";
+    };
     window_import_seam window = {};
     window.open_menu_state = [](int state) { note("menu " + std::to_string(state)); };
-    program_gui_seam gui = {};
-    gui.open_menu_state_return = [](int state, int return_state) {
-        note("menu " + std::to_string(state) + " returning to " + std::to_string(return_state));
-    };
     for (const profile_row &row : rows) {
         set_nickname("");
         set_login_password("");
@@ -1285,7 +1275,7 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
         set_core_console(&console);
         set_core_chat(&chat);
         set_window_import(&window);
-        set_program_gui(&gui);
+        set_current_menu_state(MENU_STATE_GAME);
         stored = row.stored_login;
         std::vector<const char *> argv = {"mulkevan"};
         if (row.command_line_replay) argv.push_back(row.command_line_replay);
@@ -1298,6 +1288,9 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
         calls.clear();
 
         start_profile();
+        // The Login screen opens in the GUI's own states, with its return state.
+        if (get_current_menu_state() == MENU_STATE_LOGIN)
+            note("menu 28 returning to " + std::to_string(menu_state_return(MENU_STATE_LOGIN)));
         EXPECT_EQ(joined_calls(), row.calls);
         EXPECT_EQ(game->restart_frame, 0);
         EXPECT_EQ(game->exhibition_idle_deadline, 0);
@@ -1314,6 +1307,7 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
     }
     set_nickname("");
     set_login_password("");
+    set_current_menu_state(MENU_STATE_GAME);
     const char *none[] = {"mulkevan"};
     scan_command_line(1, none);
 }
@@ -1383,19 +1377,6 @@ TEST_F(program_test, ControlReturnOnReleaseTogglesFullScreen) {
 }
 
 TEST_F(program_test, ControlF7TogglesTheAnimationUnlessTheKeyWasConsumed) {
-    static int opens;
-    program_pov_seam pov = {};
-    pov.begin_animation = [](const char *path) {
-        note(std::string("begin ") + path);
-        return opens ? 0 : 1;
-    };
-    static int ends;
-    pov.end_animation = [] {
-        note("end");
-        return ends ? 0 : 1;
-    };
-    pov.write_frame_case = [](int frame) { note("case " + std::to_string(frame)); };
-    set_program_pov(&pov);
     core_hud_seam hud = {};
     hud.print_message = [](const char *text, int kind) {
         note(std::string(text) + " /" + std::to_string(kind));
@@ -1403,45 +1384,58 @@ TEST_F(program_test, ControlF7TogglesTheAnimationUnlessTheKeyWasConsumed) {
     set_core_hud(&hud);
     main_callbacks callbacks = recording_callbacks();
     SDL_Event f7 = key_event(SDL_KEYDOWN, SDLK_F7, KMOD_LCTRL);
+    const char *const animation = "raytrace/animation.pov";
 
     consume_keys = 1;
     dispatch_event(&f7, &callbacks);
     EXPECT_EQ(calls, std::vector<std::string>{"key 288 64 1"});
+    EXPECT_FALSE(file_exists("raytrace"));
 
+    // A file where the folder should be: the animation cannot be opened.
+    write_file("raytrace", "");
     consume_keys = 0;
-    opens = 0;
     calls.clear();
+    testing::internal::CaptureStderr();
     dispatch_event(&f7, &callbacks);
-    EXPECT_EQ(calls, (std::vector<std::string>{"key 288 64 1", "begin raytrace/animation.pov",
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open raytrace/animation.pov\n");
+    EXPECT_EQ(calls, (std::vector<std::string>{"key 288 64 1",
                                                "Unable to open raytrace/animation.pov /4"}));
+    std::remove("raytrace");
 
     init_sdl(320, 240);
-    opens = 1;
-    ends = 1;
     calls.clear();
     f7.key.keysym.mod = KMOD_RCTRL;
     dispatch_event(&f7, &callbacks);
     main_callbacks no_frame = {};
     finish_frame(&no_frame);
     finish_frame(&no_frame);
+    EXPECT_FALSE(file_exists(animation)) << "it appears only whole";
     dispatch_event(&f7, &callbacks);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{
-                  "key 288 128 1", "begin raytrace/animation.pov",
-                  "Saving frames to raytrace/animation.pov. Hit ctrl-F7 to stop. /4", "case 1",
-                  "case 2", "key 288 128 1", "end", "Wrote 2 animation frames /4"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "key 288 128 1",
+                         "Saving frames to raytrace/animation.pov. Hit ctrl-F7 to stop. /4",
+                         "key 288 128 1", "Wrote 2 animation frames /4"}));
+    // One case for each frame drawn while it recorded.
+    std::string written = read_file(animation);
+    EXPECT_NE(written.find("#switch (frame_number)\n#case (1)\n"), std::string::npos);
+    EXPECT_NE(written.find("#case (2)\n"), std::string::npos);
+    EXPECT_EQ(written.find("#case (3)"), std::string::npos);
+    EXPECT_EQ(written.substr(written.size() - 5), "#end\n");
 
     // A recording whose file could not be written whole says so instead of counting.
-    ends = 0;
+    std::remove(animation);
     calls.clear();
     dispatch_event(&f7, &callbacks);
     finish_frame(&no_frame);
+    run_command("rm -rf raytrace"); // the recording's folder is gone before its end
+    testing::internal::CaptureStderr();
     dispatch_event(&f7, &callbacks);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{
-                  "key 288 128 1", "begin raytrace/animation.pov",
-                  "Saving frames to raytrace/animation.pov. Hit ctrl-F7 to stop. /4", "case 1",
-                  "key 288 128 1", "end", "Unable to write raytrace/animation.pov /4"}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write raytrace/animation.pov\n");
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "key 288 128 1",
+                         "Saving frames to raytrace/animation.pov. Hit ctrl-F7 to stop. /4",
+                         "key 288 128 1", "Unable to write raytrace/animation.pov /4"}));
+    EXPECT_FALSE(file_exists(animation));
 }
 
 // The placement of the real camera.
@@ -1507,10 +1501,6 @@ template <typename T> T *fake(const char *what) {
 }
 
 TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
-    program_gui_seam gui = {};
-    gui.create_menu_list = [] { return fake<menu_list>("menu list"); };
-    gui.free_menu_list = [](menu_list *) { note("free menu list"); };
-    set_program_gui(&gui);
     core_online_seam online = {};
     online.load_buddies = [] { note("load buddies"); };
     online.clear_buddies = [] { note("clear buddies"); };
@@ -1551,12 +1541,14 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     set_core_script(&script);
 
     create_game_objects();
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "create menu list", "load buddies", "create room list", "bind room list",
-                         "create socket", "create sound log", "start downloader",
-                         "create room slots", "create textures", "create script host"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"load buddies", "create room list", "bind room list",
+                                               "create socket", "create sound log",
+                                               "start downloader", "create room slots",
+                                               "create textures", "create script host"}));
     EXPECT_NE(get_menu_entries(), nullptr);
     EXPECT_EQ(get_menu_entries()->count, 32);
+    ASSERT_NE(get_menu_list(), nullptr);
+    EXPECT_EQ(get_menu_list()->mode, MENU_LIST_CURSOR);
     EXPECT_NE(get_settings_store(), nullptr);
     ASSERT_NE(get_room_specs_base(), nullptr);
     EXPECT_EQ(get_room_specs(7), get_room_specs_base() + 7);
@@ -1570,11 +1562,12 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     calls.clear();
     destroy_game_objects();
     EXPECT_EQ(calls, (std::vector<std::string>{"disconnect", "stop downloader", "free script host",
-                                               "free textures", "free menu list", "free room slots",
-                                               "clear buddies", "free room list", "free socket",
-                                               "disconnect reset", "free sound log"}));
+                                               "free textures", "free room slots", "clear buddies",
+                                               "free room list", "free socket", "disconnect reset",
+                                               "free sound log"}));
     EXPECT_EQ(get_world(), nullptr);
     EXPECT_EQ(get_menu_entries(), nullptr);
+    EXPECT_EQ(get_menu_list(), nullptr);
     EXPECT_EQ(get_room_specs_base(), nullptr);
     EXPECT_EQ(get_file_list(0), nullptr);
 }
@@ -1619,16 +1612,12 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
         return graphics_answers[graphics_starts++ ? 1 : 0];
     };
     hooks.free_graphics = [] { note("free_graphics"); };
-    program_gui_seam gui = {};
-    gui.create_gui = [] {
-        note("create_gui");
-        return reinterpret_cast<GuiManager *>(&calls);
-    };
-    gui.delete_gui = [](GuiManager *) { note("delete_gui"); };
     core_sound_seam sound = {};
     sound.load_sounds = [] { ++sounds_loaded; };
     main_callbacks callbacks = {};
+    // The GUI manager binds itself to the menu states while it exists.
     callbacks.init = [] {
+        if (get_menu_displays()) note("create_gui");
         note("init");
         request_resize(resize_width, 240);
         if (on_init == INIT_ASKS_RESIZE) return;
@@ -1640,7 +1629,6 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
     for (const run_row &row : rows) {
         SCOPED_TRACE(row.name);
         set_window_import(&hooks);
-        set_program_gui(&gui);
         set_core_sound(&sound);
         option_table[OPT_WIDTH].value = 320;
         option_table[OPT_HEIGHT].value = 240;
@@ -1659,6 +1647,7 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
             answer = run_main_loop(&callbacks);
             testing::internal::GetCapturedStderr();
         }
+        if (count_of("create_gui") && !get_menu_displays()) note("delete_gui");
         EXPECT_EQ(answer, row.answer);
         EXPECT_EQ(joined_calls(), row.steps);
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
