@@ -2,7 +2,7 @@
 
 #include "core/base/named_colors.h"
 #include "core/state/message_kinds.h"
-#include "core/state/seams.h"
+#include "gui/gui_import.h"
 #include "platform/options.h"
 #include "platform/shell_open.h"
 #include "platform/ucs2_string.h"
@@ -172,7 +172,7 @@ void console_print_w(const wchar16 *text, int kind) {
 
 void chat_add_text(int tab, const wchar16 *text, int kind, int skip_hook) {
     if (!text || !valid_tab(tab)) return;
-    if (!skip_hook && core_script.hook_console(text, kind & KIND_BITS) != 0) return;
+    if (!skip_hook && gui_import.hook_console(text, kind & KIND_BITS) != 0) return;
     wchar16 work[CHAT_LINE_UNITS];
     copy_line_text(work, text, CHAT_LINE_UNITS);
     const wchar16 *rest = work;

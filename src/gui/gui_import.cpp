@@ -10,18 +10,28 @@ void empty_text(char *buffer, int size) {
     if (size > 0) buffer[0] = '\0';
 }
 
+int no_stored_login(char *user, int user_size, char *secret, int secret_size) {
+    empty_text(user, user_size);
+    empty_text(secret, secret_size);
+    return 1;
+}
+
 const gui_import_seam import_defaults = {
     .file_list = no_object_slot,
     .refresh_file_list = answer_slot<-1>,
     .logged_in = answer_slot<0>,
+    .set_logged_in = ignore_slot,
     .run_console_line = ignore_slot,
+    .hook_console = answer_slot<0>, // every line goes into the log
     .end_program = ignore_slot,
     .http_login = answer_slot<1>,
     .login_reply = [] { return ""; },
     .register_account = answer_slot<1>,
     .register_status = [](int) { return ""; },
     .store_login = answer_slot<1>,
+    .load_stored_login = no_stored_login,
     .set_login_password = ignore_slot,
+    .reload_custom_textures = ignore_slot,
     .forum_address = empty_text,
     .room_count = answer_slot<0>,
     .room_order = answer_slot<1>,

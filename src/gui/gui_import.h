@@ -1,10 +1,10 @@
 // The GUI's import: what its screens, menu states and HUD need from the program above them
-// (the directory listings, the login, the console's command lines, the end of the run, the
-// account service and the room list for the account screens and the room browser, the flame
-// cache's size for the flame browser, and for the HUD the online services' fighter queue,
-// money, shouts and belts, the player controls' picking, the spectators and the end of a camera
-// drag), one table handed over once. The program's wiring installs the real functions at
-// start-up; tests install recorders. Every slot is always callable: until something is
+// (the directory listings, the login, the console's command lines, the scripts' look at the
+// chat's lines, the end of the run, the account service and the room list for the account screens
+// and the room browser, the flame cache's size for the flame browser, and for the HUD the online
+// services' fighter queue, money, shouts and belts, the player controls' picking, the spectators
+// and the end of a camera drag), one table handed over once. The program's wiring installs the real
+// functions at start-up; tests install recorders. Every slot is always callable: until something is
 // installed it is a default that does nothing (and answers as the GUI alone would). Main thread
 // only.
 #pragma once
@@ -46,10 +46,14 @@ struct gui_import_seam {
     // Reads directory listing i afresh from its folder: its count, -1 when the folder cannot
     // be opened. Default: -1, nothing read.
     int (*refresh_file_list)(int i);
-    // 1 while the local player is logged in. Default: 0.
+    // 1 while the local player is logged in (default 0); from now on logged in.
     int (*logged_in)();
+    void (*set_logged_in)();
     // Runs one console command line as the player typed it.
     void (*run_console_line)(const char *line);
+    // A line offered to the chat log (16-bit text, its kind's low 8 bits), first to the
+    // scripts: non-zero keeps it out of the log. Default: 0, every line goes in.
+    int (*hook_console)(const char16_t *text, int kind);
     // Ends the program at the end of the current frame (the run loop's running flag).
     void (*end_program)();
 
@@ -66,7 +70,12 @@ struct gui_import_seam {
                             const char *email, int timeout_seconds);
     const char *(*register_status)(int wrap);
     int (*store_login)(const char *user, const char *credential, int remember);
+    // The remembered login into user and secret (capacities given, the secret as its
+    // credential): 0 when one is stored, 1 when none is (the default; both emptied).
+    int (*load_stored_login)(char *user, int user_size, char *secret, int secret_size);
     void (*set_login_password)(const char *credential);
+    // The local player's customisation textures made again (after a login).
+    void (*reload_custom_textures)();
     void (*forum_address)(char *buffer, int size);
 
     // The room list, none of which waits: the rooms fetched (default 0); the rooms' display

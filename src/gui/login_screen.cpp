@@ -135,9 +135,9 @@ void show_account_container(gcn::Container *top, gcn::Container &container, gcn:
 void accept_login(const char *user, const char *credential, bool remember) {
     core_account.set_nickname(user);
     gui_import.set_login_password(credential);
-    core_customs.reload_custom_textures();
+    gui_import.reload_custom_textures();
     if (remember) gui_import.store_login(user, credential, 1);
-    core_account.set_logged_in(1);
+    gui_import.set_logged_in();
 }
 
 Login::Login(gcn::Container *top)
@@ -184,7 +184,7 @@ void Login::show() {
     show_account_container(top_, container_, user_);
     shown_ = true;
     char user[LOGIN_TEXT_SIZE], secret[LOGIN_TEXT_SIZE];
-    if (core_online.load_stored_login(user, sizeof user, secret, sizeof secret) == 0) {
+    if (gui_import.load_stored_login(user, sizeof user, secret, sizeof secret) == 0) {
         user_.setText(user);
         user_.setCaretPosition(static_cast<unsigned int>(std::strlen(user)));
         password_.setPlaceholder(STORED_LOGIN_PLACEHOLDER);
@@ -226,8 +226,8 @@ void Login::login() {
     }
     char credential[CREDENTIAL_SIZE] = "";
     char stored_user[LOGIN_TEXT_SIZE], stored[LOGIN_TEXT_SIZE];
-    if (password_.hasPlaceholder() && core_online.load_stored_login(stored_user, sizeof stored_user,
-                                                                    stored, sizeof stored) == 0) {
+    if (password_.hasPlaceholder() &&
+        gui_import.load_stored_login(stored_user, sizeof stored_user, stored, sizeof stored) == 0) {
         n_strncpyz(credential, stored, sizeof credential);
     } else {
         char password[LOGIN_TEXT_SIZE];

@@ -297,8 +297,8 @@ int roomlist_fetch(room_list *list) {
 
     // The service's port when its address names none.
     if (!std::strchr(address, ':'))
-        std::snprintf(address + std::strlen(address), sizeof address - std::strlen(address),
-                      ":%d", ROOM_LIST_DEFAULT_PORT);
+        std::snprintf(address + std::strlen(address), sizeof address - std::strlen(address), ":%d",
+                      ROOM_LIST_DEFAULT_PORT);
 
     net_socket *socket = new (std::nothrow) net_socket;
     if (!socket) return 1;
@@ -488,9 +488,6 @@ const core_room_list_seam seam_slots = {
     .is_fetching = [] { return roomlist_is_fetching(bound); },
     .stop_fetch = [] { roomlist_stop_fetch(bound); },
     .allow_fetch = [] { roomlist_allow_fetch(bound); },
-    .create_room_list = roomlist_create,
-    .bind_room_list = bind_room_list,
-    .destroy_room_list = roomlist_destroy,
 };
 
 } // namespace

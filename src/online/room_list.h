@@ -104,7 +104,7 @@ void bind_room_list(room_list *list);
 room_list *bound_room_list();
 
 // The room list's slots of the core's room-list seam: the column's handlers, the fetch, its
-// condition, stop and allowance on the bound list, and the list's creation, binding and end.
+// condition, stop and allowance on the bound list.
 const core_room_list_seam &room_list_seam_slots();
 
 // The service's address ("host", port ROOM_LIST_DEFAULT_PORT, or "host:port") and the

@@ -3,6 +3,7 @@
 #include "core/state/seams.h"
 #include "gui/gui_import.h"
 #include "online/accounts.h"
+#include "online/customs/custom_loading.h"
 #include "online/downloads.h"
 #include "online/http_client.h"
 #include "online/login_file.h"
@@ -17,15 +18,6 @@ namespace {
 
 enum { GAME_CHAT_TAB = 0, PLAIN_MESSAGE = 0 };
 
-// The worker gets a copy of the stored user name, loaded here on the main thread (a login
-// file left in the program's directory, or one holding a password, is rewritten first).
-void start_downloads(text_ring *jobs, mk_fork *worker) {
-    char user[LOGIN_VALUE_SIZE];
-    char secret[LOGIN_CREDENTIAL_SIZE];
-    if (load_stored_login(user, sizeof user, secret, sizeof secret) != 0) user[0] = '\0';
-    start_customs_downloader(jobs, worker, user);
-}
-
 // The account service for the login and registration screens.
 void install_account_screens() {
     gui_import_seam gui = gui_import;
@@ -34,7 +26,10 @@ void install_account_screens() {
     gui.register_account = register_account;
     gui.register_status = register_status_wrapped;
     gui.store_login = store_login;
+    gui.load_stored_login = load_stored_login;
     gui.set_login_password = set_login_password;
+    gui.set_logged_in = set_logged_in;
+    gui.reload_custom_textures = reload_custom_textures;
     gui.forum_address = [](char *buffer, int size) {
         n_strncpyz(buffer, service_address(SERVICE_FORUM).c_str(), size);
     };
@@ -47,23 +42,9 @@ void install_accounts() {
     read_service_settings_from_environment();
     if (http_start() != 0) std::fputs("failed to initialize curl\n", stderr);
 
-    core_account_seam account = core_account;
-    account.set_logged_in = [](int on) { on ? set_logged_in() : clear_logged_in(); };
-    set_core_account(&account);
-
     core_online_seam online = core_online;
-    online.load_stored_login = load_stored_login;
     online.queue_customs_download = [](int, const char *user) { queue_customs_download(user); };
     set_core_online(&online);
-
-    core_customs_seam customs = core_customs;
-    customs.start_customs_downloader = start_downloads;
-    customs.stop_customs_downloader = stop_customs_downloader;
-    customs.customs_flag = downloads_finished_flag;
-    customs.clear_customs_flag = clear_downloads_finished_flag;
-    customs.flames_flag = flame_cache_flag;
-    customs.clear_flames_flag = clear_flame_cache_flag;
-    set_core_customs(&customs);
 
     install_account_screens();
 }

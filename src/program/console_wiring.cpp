@@ -100,6 +100,7 @@ void install_console() {
         n_strncpyz(buffer, lobby_address_setting(), size);
     };
     online.store_login = store_console_login;
+    online.log_out = clear_logged_in;
     online.queue_customs = [](const char *user) { queue_customs_download(user); };
     online.queue_flame_cache = [] {
         queue_customs_download(
@@ -117,6 +118,5 @@ void install_console() {
 
     core_console_seam console = core_console;
     console.run_remote_command = run_remote_command;
-    console.exec_command_file = exec_command_file;
     set_core_console(&console);
 }

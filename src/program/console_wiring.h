@@ -1,6 +1,6 @@
 // The wiring of the console: its seams to the chat log, the window, the renderer, the online
-// services and the script host, and the core's console table (the server's "RUN" lines and
-// the profile's command file), each installed into the live table so that what others
+// services and the script host, and the core's console table (the server's "RUN" lines),
+// each installed into the live table so that what others
 // installed stays.
 #pragma once
 

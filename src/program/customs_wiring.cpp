@@ -42,8 +42,6 @@ void install_customs() {
     customs.reload_customs_all_players = reload_customs_all_players;
     customs.win_reward = customs_win_reward;
     customs.clear_all_customs = clear_all_customs;
-    customs.reload_custom_textures = reload_custom_textures;
-    customs.apply_flames = apply_flames;
     set_core_customs(&customs);
 
     core_online_seam online = core_online;
@@ -51,7 +49,6 @@ void install_customs() {
         read_incoming_line(kind, fighter, payload);
     };
     online.ghost_line = take_ghost_line;
-    online.load_own_equipment = [] { load_own_equipment(); };
     set_core_online(&online);
 
     core_rpg_seam rpg = core_rpg;

@@ -27,6 +27,7 @@
 #include "program/game_main.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
+#include "sound/sound_effects.h"
 
 #include <SDL.h>
 
@@ -210,5 +211,5 @@ void scroll_keyboard_menu(menu_list &list) {
 void game_init() {
     if (!start_command_line_replay() && !start_replay_list()) ready_or_free_play();
     reset_auto_camera_default(get_game_state(), 0);
-    core_sound.sound_enable();
+    sound_enable();
 }

@@ -14,6 +14,13 @@
 #include "gui/chat_log.h"
 #include "gui/menu_list.h"
 #include "gui/menu_states.h"
+#include "online/buddy_list.h"
+#include "online/downloads.h"
+#include "online/game_server.h"
+#include "online/login_file.h"
+#include "online/net_socket.h"
+#include "online/room_list.h"
+#include "online/room_watch.h"
 #include "platform/dirs.h"
 #include "platform/file_association.h"
 #include "platform/history.h"
@@ -53,6 +60,8 @@
 #include "render/shader/renderer_start.h"
 #include "render/texture.h"
 #include "render/texture_slots.h"
+#include "script/script_host.h"
+#include "sound/sound_effects.h"
 
 #include <cstdio>
 #include <cstring>
@@ -131,6 +140,23 @@ void install_camera() {
     camera.get_camera_key = get_camera_key;
     camera.step_recorder = step_camera_recording;
     set_core_camera(&camera);
+}
+
+// The download worker with a copy of the stored user name, loaded here on the main thread (a
+// login file left in the program's directory, or one holding a password, is rewritten first).
+void start_downloads(text_ring *jobs, mk_fork *worker) {
+    char user[LOGIN_VALUE_SIZE];
+    char secret[LOGIN_CREDENTIAL_SIZE];
+    if (load_stored_login(user, sizeof user, secret, sizeof secret) != 0) user[0] = '\0';
+    start_customs_downloader(jobs, worker, user);
+}
+
+// The four room watch connections, each filling the spectator list of its chat tab.
+room_slot *create_room_slots() {
+    room_spec_names *specs[ROOM_SLOT_COUNT] = {};
+    for (int i = 0; i < ROOM_SLOT_COUNT; ++i)
+        if (spec_list *list = get_room_specs(i)) specs[i] = &list->names;
+    return room_slots_create(specs);
 }
 
 int refill_list(int index, const char *directory, const char *text) {
@@ -221,32 +247,31 @@ void create_game_objects() {
     // At the first start there is no settings file yet: nothing to read, nothing to report.
     settings = path_missing(SETTINGS_FILE) ? settings_store_create(SETTINGS_FILE)
                                            : settings_store_open(SETTINGS_FILE);
-    core_online.load_buddies();
-    rooms = core_room_list.create_room_list();
-    if (rooms) core_room_list.bind_room_list(rooms);
+    load_buddies();
+    rooms = roomlist_create();
+    if (rooms) bind_room_list(rooms);
     create_room_list_worker();
-    server_socket = core_net.create_net_socket();
+    server_socket = create_server_socket();
     spec_lists = new (std::nothrow) spec_list[SPEC_LIST_COUNT]();
-    played_sounds = core_sound.create_sound_log();
+    played_sounds = sound_log_alloc();
     snapshots = alloc_world_snapshots();
     emotes = alloc_emote_cache();
     download_jobs = new (std::nothrow) text_ring;
     if (download_jobs) text_ring_init(download_jobs);
     download_worker = new (std::nothrow) mk_fork;
-    if (download_jobs && download_worker)
-        core_customs.start_customs_downloader(download_jobs, download_worker);
-    room_slots = core_net.create_room_slots();
+    if (download_jobs && download_worker) start_downloads(download_jobs, download_worker);
+    room_slots = create_room_slots();
     for (dirlist *&list : file_lists) list = dirlist_create();
     bind_replay_listing(file_lists[LIST_REPLAYS]);
     textures = render_import.create_texture_slots();
-    scripting = core_script.create_script_host();
+    scripting = create_script_host();
 }
 
 void destroy_game_objects() {
-    if (server_socket && core_net.server_connected()) core_net.net_disconnect(server_socket);
+    if (server_socket && server_socket_connected()) net_disconnect(server_socket);
     end_server_lines();
-    core_customs.stop_customs_downloader();
-    if (scripting) core_script.free_script_host(scripting);
+    stop_customs_downloader();
+    if (scripting) free_script_host(scripting);
     scripting = nullptr;
     if (textures) render_import.destroy_texture_slots(textures);
     textures = nullptr;
@@ -254,10 +279,10 @@ void destroy_game_objects() {
     menu_entries = nullptr;
     delete menu_list_model;
     menu_list_model = nullptr;
-    if (room_slots) core_net.destroy_room_slots(room_slots);
+    if (room_slots) room_slots_destroy(room_slots);
     room_slots = nullptr;
     clear_turn_alert();
-    core_online.clear_buddies();
+    clear_buddies();
     settings_store_free(settings);
     settings = nullptr;
     // A fetch that would not stop may still fill the room list: then the list stays.
@@ -267,9 +292,9 @@ void destroy_game_objects() {
     download_worker = nullptr;
     delete download_jobs;
     download_jobs = nullptr;
-    if (rooms && !rooms_in_use) core_room_list.destroy_room_list(rooms);
+    if (rooms && !rooms_in_use) roomlist_destroy(rooms);
     rooms = nullptr;
-    if (server_socket) core_net.destroy_net_socket(server_socket);
+    if (server_socket) destroy_server_socket(server_socket);
     server_socket = nullptr;
     delete[] spec_lists;
     spec_lists = nullptr;
@@ -280,7 +305,7 @@ void destroy_game_objects() {
     }
     net_disconnect_reset();
     destroy_world();
-    if (played_sounds) core_sound.free_sound_log(played_sounds);
+    if (played_sounds) sound_log_free(played_sounds);
     played_sounds = nullptr;
     free_world_snapshots(snapshots);
     snapshots = nullptr;

@@ -27,25 +27,6 @@ void install_net() {
     net.recv_line = server_recv_line;
     net.close_server = server_socket_close;
     net.disconnect_server = server_socket_disconnect;
-    net.create_net_socket = create_server_socket;
-    net.destroy_net_socket = destroy_server_socket;
-    net.net_disconnect = net_disconnect;
-    set_core_net(&net);
-}
-
-// The four room watch connections, each filling the spectator list of its chat tab.
-void install_room_slots() {
-    core_net_seam net = core_net;
-    net.create_room_slots = [] {
-        room_spec_names *specs[ROOM_SLOT_COUNT] = {};
-        for (int i = 0; i < ROOM_SLOT_COUNT; ++i)
-            if (spec_list *list = get_room_specs(i)) specs[i] = &list->names;
-        return room_slots_create(specs);
-    };
-    net.destroy_room_slots = room_slots_destroy;
-    net.room_slot_poll = [](room_slot *slots, int index) {
-        if (index >= 0 && index < ROOM_SLOT_COUNT) room_slot_poll(&slots[index]);
-    };
     net.room_send = [](int index, const char *text) {
         room_slot *slot = room_slot_at(index);
         return slot ? room_slot_send(slot, text) : 1;
@@ -145,8 +126,6 @@ void install_online() {
     online.belt_of_qi = [](int qi) { return belt_of_qi(qi, nullptr); };
     online.belt_name_of_qi = [](int qi) { return belt_name_of_qi(qi); };
     online.qi_to_next_belt = [](int qi) { return static_cast<int>(qi_to_next_belt(qi)); };
-    online.load_buddies = [] { load_buddies(); };
-    online.clear_buddies = clear_buddies;
     set_core_online(&online);
 }
 
@@ -186,7 +165,6 @@ void install_window() {
 void install_online_seams() {
     read_server_settings_from_environment();
     install_net();
-    install_room_slots();
     set_core_room_list(&room_list_seam_slots());
     install_online();
     install_room_views();

@@ -3,7 +3,10 @@
 #include "core/content/game_rules.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "gui/console/console.h"
 #include "gui/menu_states.h"
+#include "online/customs/custom_loading.h"
+#include "online/login_file.h"
 #include "platform/window/window.h"
 #include "platform/window/window_hooks.h"
 #include "program/command_line.h"
@@ -23,11 +26,11 @@ const char *const PROFILE_VERSION = "3.9-beta2";
 int load_login() {
     char user[LOGIN_TEXT_SIZE];
     char secret[LOGIN_TEXT_SIZE];
-    if (core_online.load_stored_login(user, sizeof user, secret, sizeof secret) != 0) return 0;
+    if (load_stored_login(user, sizeof user, secret, sizeof secret) != 0) return 0;
     set_nickname(user);
     set_login_password(secret);
-    core_online.load_own_equipment();
-    core_customs.reload_custom_textures();
+    load_own_equipment();
+    reload_custom_textures();
     char tag[USER_NAME_SIZE];
     char name[USER_NAME_SIZE];
     parse_user_name(get_nickname(), USER_NAME_SIZE, tag, name);
@@ -47,8 +50,8 @@ void start_profile() {
     get_play_context()->replay_save_flag = 1;
 
     int logged_in = load_login();
-    if (logged_in) core_account.set_logged_in(1);
-    core_console.exec_command_file(PROFILE_FILE);
+    if (logged_in) set_logged_in();
+    exec_command_file(PROFILE_FILE);
     core_chat.chat_clear_all();
 
     if (command_line_replay())

@@ -6,8 +6,7 @@
 // The multiplayer rules take their defaults; the restart, the exhibition deadline and the
 // replay counters start at 0 and finished matches are autosaved. With a remembered login the
 // own equipment and the custom textures are loaded, the nickname's customisation is queued
-// for download and the account is told it is logged in (core_account.set_logged_in). "profile.mks"
-// runs and the chat is cleared. The menu: the game itself with a replay from the command line, else
-// the main menu when logged in, else the login screen (returning to the main menu). The caption
-// names version "3.9-beta2".
+// for download and the player is logged in. "profile.mks" runs and the chat is cleared. The menu:
+// the game itself with a replay from the command line, else the main menu when logged in, else the
+// login screen (returning to the main menu). The caption names version "3.9-beta2".
 void start_profile();

@@ -19,6 +19,8 @@
 #include "render/render_seam.h"
 #include "render/scene.h"
 #include "render/views.h"
+#include "script/script_hooks.h"
+#include "sound/sound_effects.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -141,7 +143,7 @@ void mouse_motion(const SDL_MouseMotionEvent &motion, const main_callbacks *call
     }
     if (SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) SDL_ShowCursor(SDL_ENABLE);
     if (motion.state)
-        core_script.hook_mouse_move(motion.x, motion.y);
+        hook_mouse_move(get_scripting(), motion.x, motion.y);
     else
         pick_at(0, 0, motion.x, motion.y, callbacks);
 }
@@ -201,7 +203,7 @@ int run_main_loop(const main_callbacks *callbacks) {
     option_table[OPT_CHATCACHE].value = CHATCACHE_TEXTURE;
     load_settings(command_line_mod());
     if (init_sdl(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value) != 0) return 1;
-    if (audio_is_open()) core_sound.load_sounds();
+    if (audio_is_open()) load_sounds();
     init_gl_state();
     render_import.apply_world_preset();
     int failed = window_import.init_graphics();
@@ -211,7 +213,7 @@ int run_main_loop(const main_callbacks *callbacks) {
     if (!failed) save_settings(get_settings_store());
     window_import.free_graphics();
     // The sounds go before the audio device closes with SDL.
-    if (audio_is_open()) core_sound.free_sounds();
+    if (audio_is_open()) free_sounds();
     shutdown_sdl();
     delete gui_manager;
     gui_manager = nullptr;

@@ -6,6 +6,7 @@
 #include "gui/chat_render.h"
 #include "gui/console/console.h"
 #include "gui/console/console_commands.h"
+#include "gui/gui_import.h"
 #include "gui/hud_text.h"
 #include "gui/menu_states.h"
 #include "online/customs/custom_loading.h"
@@ -52,13 +53,13 @@ void install_core_table() {
     script.announce = [](int number, const char *payload) {
         announce_to_script(get_scripting(), number, payload);
     };
-    script.hook_mouse_move = [](int x, int y) { hook_mouse_move(get_scripting(), x, y); };
-    script.hook_console = [](const char16_t *text, int kind) {
+    set_core_script(&script);
+
+    gui_import_seam gui = gui_import;
+    gui.hook_console = [](const char16_t *text, int kind) {
         return hook_console(get_scripting(), text, kind);
     };
-    script.create_script_host = create_script_host;
-    script.free_script_host = free_script_host;
-    set_core_script(&script);
+    set_gui_import(&gui);
 }
 
 // A fighter's looks: its customisation's textures, the renderer's texture objects and the

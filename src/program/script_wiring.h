@@ -1,10 +1,9 @@
-// The script host behind the tables that reach it: the core's script table (the host's
-// creation and release, the script loads, the match flow's and the match frame's hooks, the
-// server's announcements, the mouse motion and the chat's console hook), the camera's hook
-// and the renderer's 2D hook pass, and the script functions' import (the console, the chat,
-// the menus, the customisations, the player controls, the window, the view and the sound). Each
-// slot acts on the host game_main keeps (get_scripting); before it is made, or when it could not
-// be, they do nothing.
+// The script host behind the tables that reach it: the core's script table (the script loads,
+// the match flow's and the match frame's hooks, the server's announcements), the chat's
+// console hook in the GUI's import, the camera's hook and the renderer's 2D hook pass, and the
+// script functions' import (the console, the chat, the menus, the customisations, the player
+// controls, the window, the view and the sound). Each slot acts on the host game_main keeps
+// (get_scripting); before it is made, or when it could not be, they do nothing.
 #pragma once
 
 // Installs the host's functions; the other slots of those tables keep what they hold.

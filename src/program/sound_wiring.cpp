@@ -26,11 +26,6 @@ void install_sound() {
     sound.play_sound = play_sound;
     sound.play_fight_alert = play_fight_alert;
     sound.sound_log_play = sound_log_play;
-    sound.load_sounds = load_sounds;
-    sound.sound_enable = sound_enable;
-    sound.free_sounds = free_sounds;
-    sound.create_sound_log = sound_log_alloc;
-    sound.free_sound_log = sound_log_free;
     set_core_sound(&sound);
 
     set_master_volume_hook(apply_master_volume);

@@ -95,20 +95,18 @@ class account_screens_test : public window_test {
         table.register_account = register_account;
         table.register_status = register_status_wrapped;
         table.store_login = store_login;
+        table.load_stored_login = load_stored_login;
         table.set_login_password = [](const char *c) { login_passwords.push_back(c); };
+        table.set_logged_in = [] {
+            ++logged_in_calls;
+            set_logged_in();
+        };
         table.forum_address = [](char *buffer, int size) {
             std::snprintf(buffer, static_cast<size_t>(size), "https://forum.test:8443");
         };
         set_gui_import(&table);
-        core_online_seam online = {};
-        online.load_stored_login = load_stored_login;
-        set_core_online(&online);
         core_account_seam account = {};
         account.set_nickname = [](const char *name) { nicknames.push_back(name); };
-        account.set_logged_in = [](int on) {
-            ++logged_in_calls;
-            if (on) set_logged_in();
-        };
         set_core_account(&account);
         console_online_seam console = {};
         console.send_login = [](const char *user, const char *password) {

@@ -5,6 +5,7 @@
 #include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 #include "gui/chat_log.h"
+#include "gui/gui_import.h"
 #include "platform/options.h"
 #include "platform/shell_open.h"
 #include "platform/ucs2_string.h"
@@ -300,14 +301,14 @@ int hook_kind = -1;
 std::u16string hook_text;
 
 TEST_F(chat_log_test, TheConsoleHookSeesEachLineFirstAndMayKeepItOut) {
-    core_script_seam script = core_script;
+    gui_import_seam script = gui_import;
     script.hook_console = [](const char16_t *text, int kind) {
         hook_calls++;
         hook_kind = kind;
         hook_text = text;
         return hook_text == u"hidden" ? 1 : 0;
     };
-    set_core_script(&script);
+    set_gui_import(&script);
     console_print("hidden", 0x100 | MSG_USER);
     EXPECT_EQ(hook_calls, 1);
     EXPECT_EQ(hook_kind, MSG_USER);

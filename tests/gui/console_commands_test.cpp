@@ -163,7 +163,7 @@ TEST(ConsoleCommands, OnlineAndModerationLines) {
         {"join dojo", 0, "", "", "lobby dojo\n"},
         {"refresh", 0, "refreshing server list\n", "", "fetch\n"},
         {"download [ab]Bob", 0, "downloading customs for [ab]Bob\n", "", "queue bob\n"},
-        {"forgetme", 0, "Your account is forgotten!\n", "", "store   0\n"},
+        {"forgetme", 0, "Your account is forgotten!\n", "", "store   0\nlog out\n"},
         {"list", 0,
          "dojo 2/8 a place\n#2 10.0.0.2:2000 0/4 No Connection..\n"
          "# concurrent users : 2\n",

@@ -158,6 +158,7 @@ console_recorder::console_recorder(int multiplayer) {
         note(std::string("store ") + user + " " + secret + " " + std::to_string(remember));
         return 0;
     };
+    online.log_out = [] { note("log out"); };
     online.queue_customs = [](const char *user) { note(std::string("queue ") + user); };
     online.queue_flame_cache = [] { note("queue flames"); };
     online.room_count = [] { return RECORDED_ROOMS; };

@@ -158,7 +158,7 @@ TEST_F(hud_player_list_gl_test, TwentyPlayersShowTheSixteenWholeRowsTheAreaHolds
 TEST_F(hud_player_list_gl_test, ARightPressDraggedOntoKickAndReleasedSendsOneKickToTheServer) {
     install_online_seams();
     install_console();
-    ASSERT_NE(core_net.create_net_socket(), nullptr);
+    ASSERT_NE(create_server_socket(), nullptr);
     {
         test_peer peer("game_server_peer.py", {"--once", "--record", "got"});
         ASSERT_EQ(connect_server(peer.address().c_str(), 0), 0);
@@ -188,7 +188,7 @@ TEST_F(hud_player_list_gl_test, ARightPressDraggedOntoKickAndReleasedSendsOneKic
     ASSERT_NE(start, std::string::npos) << got;
     EXPECT_EQ(got.substr(got.find('\n', start) + 1), "kick bob\nQUIT\n");
     net_disconnect_reset();
-    core_net.destroy_net_socket(get_server_socket());
+    destroy_server_socket(get_server_socket());
 }
 
 } // namespace

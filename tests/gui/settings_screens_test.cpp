@@ -124,7 +124,7 @@ bool read_lines_until(const char *keyword) {
 
 TEST_F(settings_screens_test, GameRulesOnlineSendOneSetLinePerChangeThenTheReset) {
     test_peer peer("game_server_peer.py", {"--once", "--record", "got"});
-    ASSERT_NE(core_net.create_net_socket(), nullptr);
+    ASSERT_NE(create_server_socket(), nullptr);
     ASSERT_EQ(connect_server(peer.address().c_str(), 0), 0);
     ASSERT_TRUE(read_lines_until("NEWGAME"));
     get_play_context()->multiplayer = 1;
@@ -150,7 +150,7 @@ TEST_F(settings_screens_test, GameRulesOnlineSendOneSetLinePerChangeThenTheReset
                        std::string(dismemberment ? "0" : "1") + "\nreset\nQUIT\n");
     get_play_context()->multiplayer = 0;
     net_disconnect_reset();
-    core_net.destroy_net_socket(get_server_socket());
+    destroy_server_socket(get_server_socket());
 }
 
 TEST_F(settings_screens_test, GameRulesOfflineSetTheFreePlayRulesAndCancelSetsNothing) {

@@ -47,12 +47,12 @@ class ChatSend : public testing::Test {
         console_gui_seam gui{};
         gui.tab_name = [](int tab) { return tab == 1 ? "bob" : ""; };
         set_console_gui(&gui);
-        ASSERT_NE(core_net.create_net_socket(), nullptr);
+        ASSERT_NE(create_server_socket(), nullptr);
     }
 
     void TearDown() override {
         net_disconnect_reset();
-        core_net.destroy_net_socket(get_server_socket());
+        destroy_server_socket(get_server_socket());
         set_server_address_setting(nullptr);
     }
 };

@@ -103,12 +103,12 @@ class OnlineRoad : public testing::Test {
         clear_bout_list();
         reset_fighter_queue();
         init_world();
-        ASSERT_NE(core_net.create_net_socket(), nullptr);
+        ASSERT_NE(create_server_socket(), nullptr);
     }
 
     void TearDown() override {
         net_disconnect_reset();
-        core_net.destroy_net_socket(get_server_socket());
+        destroy_server_socket(get_server_socket());
         destroy_world();
         free_replay_store();
         clear_bout_list();

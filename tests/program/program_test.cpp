@@ -12,9 +12,17 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "gui/console/console_seams.h"
 #include "gui/menu_list.h"
 #include "gui/menu_states.h"
+#include "online/customs/custom_loading.h"
+#include "online/customs/customs_files.h"
+#include "online/customs/customs_import.h"
 #include "online/game_server.h"
+#include "online/login_file.h"
+#include "online/room_list.h"
+#include "online/room_watch.h"
+#include "platform/dirs.h"
 #include "platform/input_lines.h"
 #include "platform/options.h"
 #include "program/command_line.h"
@@ -26,6 +34,7 @@
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 #include "render/render_seam.h"
+#include "sound/sound_effects.h"
 #include "window_test_support.h"
 
 #include <SDL.h>
@@ -1137,14 +1146,9 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
     ghost.ghost_stop = [] { note("restart"); };
     core_script_seam hooks = {};
     hooks.new_game = [] { note("free play"); };
-    core_sound_seam sound = {};
-    // Where the real camera stands when sound comes on.
-    sound.sound_enable = [] {
-        const camera_state *real = get_camera_state();
-        note("camera " + std::to_string(static_cast<int>(real->azimuth)) + " height " +
-             std::to_string(static_cast<int>(real->height_offset)));
-        note("sound");
-    };
+    // A mixer with an audio device: sound can come on.
+    sound_mixer_seam mixer = {};
+    mixer.audio_open = [] { return 1; };
     // The match's own camera resets.
     core_camera_seam camera = {};
     camera.reset_auto_camera_default = [](int angle) { note("camera " + std::to_string(angle)); };
@@ -1154,8 +1158,9 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
         SCOPED_TRACE(row.name);
         set_core_ghost(&ghost);
         set_core_script(&hooks);
-        set_core_sound(&sound);
+        set_sound_mixer(&mixer);
         set_core_camera(&camera);
+        sound_disable();
         calls.clear();
         run_command("rm -rf replay fight.rpl");
         if (row.command_line_loads) write_file("fight.rpl", "# a replay\n");
@@ -1173,6 +1178,11 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
         testing::internal::CaptureStderr();
         game_init();
         std::string errors = testing::internal::GetCapturedStderr();
+        // Where the real camera stands at the end, and sound on.
+        const camera_state *real = get_camera_state();
+        note("camera " + std::to_string(static_cast<int>(real->azimuth)) + " height " +
+             std::to_string(static_cast<int>(real->height_offset)));
+        if (sound_on()) note("sound");
         EXPECT_NE(errors.find(row.errors), std::string::npos) << errors;
         if (!*row.errors) {
             EXPECT_EQ(errors.find("No replays"), std::string::npos) << errors;
@@ -1227,37 +1237,46 @@ struct profile_row {
 TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu) {
     const profile_row rows[] = {
         {"no login", false, nullptr,
-         "stored login?;exec profile.mks;clear chat;menu 28 returning to 15"},
+         "exec profile.mks logged out;clear chat;menu 28 returning to 15"},
         {"a remembered login", true, nullptr,
-         "stored login?;own equipment;custom textures;download 0 vamu;logged in 1;"
-         "exec profile.mks;clear chat;menu 15"},
+         "custom textures custom/vamu;download 0 vamu;exec profile.mks logged in;clear chat;"
+         "menu 15"},
         {"a replay from the command line", true, "fight.rpl",
-         "stored login?;own equipment;custom textures;download 0 vamu;logged in 1;"
-         "exec profile.mks;clear chat;menu 0"},
+         "custom textures custom/vamu;download 0 vamu;exec profile.mks logged in;clear chat;"
+         "menu 0"},
         {"a replay and no login", false, "fight.rpl",
-         "stored login?;exec profile.mks;clear chat;menu 0"},
+         "exec profile.mks logged out;clear chat;menu 0"},
     };
-    static bool stored;
+    char here[PATH_MAX];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    env_guard home("XDG_DATA_HOME");
+    set_env("XDG_DATA_HOME", (std::string(here) + "/home").c_str());
+    ASSERT_EQ(init_data_dirs(), 0);
+    // The player's own equipment and interface image, in the player's customisation folder.
+    core_account_seam account = {};
+    account.nickname = get_nickname;
+    set_nickname("[MK]Vamu");
+    set_core_account(&account);
+    *get_equipment() = equipment_record{{3, 4, 5}};
+    ASSERT_EQ(save_own_equipment(), 0);
+    write_file("custom/vamu/hud.tga", "");
+
     core_online_seam online = {};
-    online.load_stored_login = [](char *user, int user_size, char *secret, int secret_size) {
-        note("stored login?");
-        EXPECT_GT(user_size, 0);
-        EXPECT_GT(secret_size, 0);
-        if (!stored) return 1;
-        std::snprintf(user, user_size, "%s", "[MK]Vamu");
-        std::snprintf(secret, secret_size, "%s", "5f4dcc3b5aa765d61d8327deb882cf99");
-        return 0;
-    };
-    online.load_own_equipment = [] { note("own equipment"); };
     online.queue_customs_download = [](int fighter, const char *name) {
         note("download " + std::to_string(fighter) + " " + name);
     };
-    core_customs_seam customs = {};
-    customs.reload_custom_textures = [] { note("custom textures"); };
-    core_account_seam account = {};
-    account.set_logged_in = [](int logged_in) { note("logged in " + std::to_string(logged_in)); };
-    core_console_seam console = {};
-    console.exec_command_file = [](const char *path) { note(std::string("exec ") + path); };
+    customs_import_seam images = {};
+    images.interface_image_name = [](int i) { return i == 0 ? "hud" : nullptr; };
+    images.load_interface_image = [](int, const char *folder) {
+        note(std::string("custom textures ") + folder);
+        return 0;
+    };
+    // The command file runs, logged in or not: here there is none to open.
+    console_gui_seam console = {};
+    console.print = [](const char16_t *text, int) {
+        if (std::u16string(text) == u"Unable to open profile.mks")
+            note(std::string("exec profile.mks ") + (is_logged_in() ? "logged in" : "logged out"));
+    };
     core_chat_seam chat = {};
     chat.chat_clear_all = [] {
         note("clear chat");
@@ -1268,15 +1287,17 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
     for (const profile_row &row : rows) {
         set_nickname("");
         set_login_password("");
+        *get_equipment() = {};
         SCOPED_TRACE(row.name);
+        ASSERT_EQ(store_login(row.stored_login ? "[MK]Vamu" : "", "password", row.stored_login), 0);
+        clear_logged_in();
         set_core_online(&online);
-        set_core_customs(&customs);
         set_core_account(&account);
-        set_core_console(&console);
+        set_customs_import(&images);
+        set_console_gui(&console);
         set_core_chat(&chat);
         set_window_import(&window);
         set_current_menu_state(MENU_STATE_GAME);
-        stored = row.stored_login;
         std::vector<const char *> argv = {"mulkevan"};
         if (row.command_line_replay) argv.push_back(row.command_line_replay);
         scan_command_line(static_cast<int>(argv.size()), argv.data());
@@ -1300,6 +1321,9 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
         EXPECT_STREQ(get_nickname(), row.stored_login ? "[MK]Vamu" : "");
         EXPECT_STREQ(get_login_password(),
                      row.stored_login ? "5f4dcc3b5aa765d61d8327deb882cf99" : "");
+        EXPECT_EQ(is_logged_in(), row.stored_login);
+        // The own equipment is read with the login.
+        EXPECT_EQ(get_equipment()->ghost[1], row.stored_login ? 4 : 0);
         game_rules multi;
         std::memset(&multi, 0, sizeof multi);
         rules_set_defaults(1, &multi);
@@ -1307,6 +1331,8 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
     }
     set_nickname("");
     set_login_password("");
+    *get_equipment() = {};
+    clear_logged_in();
     set_current_menu_state(MENU_STATE_GAME);
     const char *none[] = {"mulkevan"};
     scan_command_line(1, none);
@@ -1501,55 +1527,26 @@ template <typename T> T *fake(const char *what) {
 }
 
 TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
-    core_online_seam online = {};
-    online.load_buddies = [] { note("load buddies"); };
-    online.clear_buddies = [] { note("clear buddies"); };
-    set_core_online(&online);
-    core_room_list_seam rooms = {};
-    rooms.create_room_list = [] { return fake<room_list>("room list"); };
-    rooms.bind_room_list = [](room_list *) { note("bind room list"); };
-    rooms.destroy_room_list = [](room_list *) { note("free room list"); };
-    set_core_room_list(&rooms);
     core_net_seam net = {};
-    net.server_connected = [] { return 1; };
     net.disconnect_server = [] { note("disconnect reset"); };
-    net.create_net_socket = [] { return fake<net_socket>("socket"); };
-    net.destroy_net_socket = [](net_socket *) { note("free socket"); };
-    net.net_disconnect = [](net_socket *) { note("disconnect"); };
-    net.create_room_slots = [] { return fake<room_slot>("room slots"); };
-    net.destroy_room_slots = [](room_slot *) { note("free room slots"); };
     set_core_net(&net);
-    core_customs_seam customs = {};
-    customs.start_customs_downloader = [](text_ring *jobs, mk_fork *worker) {
-        EXPECT_NE(jobs, nullptr);
-        EXPECT_NE(worker, nullptr);
-        note("start downloader");
-    };
-    customs.stop_customs_downloader = [] { note("stop downloader"); };
-    set_core_customs(&customs);
-    core_sound_seam sound = {};
-    sound.create_sound_log = [] { return fake<sound_log>("sound log"); };
-    sound.free_sound_log = [](sound_log *) { note("free sound log"); };
-    set_core_sound(&sound);
     render_import_seam render = {};
     render.create_texture_slots = [] { return fake<texture_slots>("textures"); };
     render.destroy_texture_slots = [](texture_slots *) { note("free textures"); };
     set_render_import(&render);
-    core_script_seam script = {};
-    script.create_script_host = [] { return fake<script_host>("script host"); };
-    script.free_script_host = [](script_host *) { note("free script host"); };
-    set_core_script(&script);
 
     create_game_objects();
-    EXPECT_EQ(calls, (std::vector<std::string>{"load buddies", "create room list", "bind room list",
-                                               "create socket", "create sound log",
-                                               "start downloader", "create room slots",
-                                               "create textures", "create script host"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"create textures"}));
     EXPECT_NE(get_menu_entries(), nullptr);
     EXPECT_EQ(get_menu_entries()->count, 32);
     ASSERT_NE(get_menu_list(), nullptr);
     EXPECT_EQ(get_menu_list()->mode, MENU_LIST_CURSOR);
     EXPECT_NE(get_settings_store(), nullptr);
+    ASSERT_NE(get_room_list(), nullptr);
+    EXPECT_EQ(bound_room_list(), get_room_list());
+    EXPECT_NE(get_server_socket(), nullptr);
+    EXPECT_NE(room_slot_at(3), nullptr);
+    EXPECT_NE(get_scripting(), nullptr);
     ASSERT_NE(get_room_specs_base(), nullptr);
     EXPECT_EQ(get_room_specs(7), get_room_specs_base() + 7);
     EXPECT_EQ(get_room_specs(8), nullptr);
@@ -1561,13 +1558,15 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     init_world();
     calls.clear();
     destroy_game_objects();
-    EXPECT_EQ(calls, (std::vector<std::string>{"disconnect", "stop downloader", "free script host",
-                                               "free textures", "free room slots", "clear buddies",
-                                               "free room list", "free socket", "disconnect reset",
-                                               "free sound log"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"free textures", "disconnect reset"}));
     EXPECT_EQ(get_world(), nullptr);
     EXPECT_EQ(get_menu_entries(), nullptr);
     EXPECT_EQ(get_menu_list(), nullptr);
+    EXPECT_EQ(get_room_list(), nullptr);
+    EXPECT_EQ(bound_room_list(), nullptr);
+    EXPECT_EQ(get_server_socket(), nullptr);
+    EXPECT_EQ(room_slot_at(0), nullptr);
+    EXPECT_EQ(get_scripting(), nullptr);
     EXPECT_EQ(get_room_specs_base(), nullptr);
     EXPECT_EQ(get_file_list(0), nullptr);
 }
@@ -1612,8 +1611,13 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
         return graphics_answers[graphics_starts++ ? 1 : 0];
     };
     hooks.free_graphics = [] { note("free_graphics"); };
-    core_sound_seam sound = {};
-    sound.load_sounds = [] { ++sounds_loaded; };
+    // A load of the sounds counts once, at its first file.
+    sound_mixer_seam sound = {};
+    sound.audio_open = audio_is_open;
+    sound.load_chunk = [](int index, const char *) {
+        if (index == sound_files[0].index) ++sounds_loaded;
+        return 0;
+    };
     main_callbacks callbacks = {};
     // The GUI manager binds itself to the menu states while it exists.
     callbacks.init = [] {
@@ -1629,7 +1633,7 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
     for (const run_row &row : rows) {
         SCOPED_TRACE(row.name);
         set_window_import(&hooks);
-        set_core_sound(&sound);
+        set_sound_mixer(&sound);
         option_table[OPT_WIDTH].value = 320;
         option_table[OPT_HEIGHT].value = 240;
         graphics_answers[0] = row.start_graphics;
@@ -1662,10 +1666,14 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
 TEST_F(program_test, TheRunLoadsTheSoundsOnceTheAudioDeviceHasOpened) {
     option_row saved_options[OPTION_COUNT + 1];
     std::memcpy(saved_options, option_table, sizeof saved_options);
-    core_sound_seam sound = {};
-    sound.load_sounds = [] { note(audio_is_open() ? "load sounds" : "load sounds, no audio"); };
-    sound.free_sounds = [] { note("free sounds"); };
-    set_core_sound(&sound);
+    sound_mixer_seam sound = {};
+    sound.audio_open = audio_is_open;
+    sound.load_chunk = [](int index, const char *) {
+        if (index == sound_files[0].index) note("load sounds");
+        return 0;
+    };
+    sound.free_chunks = [] { note("free sounds"); };
+    set_sound_mixer(&sound);
     main_callbacks callbacks = {};
     callbacks.init = [] {
         note("init");

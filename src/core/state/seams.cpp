@@ -68,10 +68,6 @@ const core_script_seam script_defaults = {
     .play = ignore_slot,
     .load_script = answer_slot<1>,
     .announce = ignore_slot,
-    .hook_mouse_move = ignore_slot,
-    .hook_console = answer_slot<0>, // every line goes into the log
-    .create_script_host = no_object_slot,
-    .free_script_host = ignore_slot,
 };
 
 } // namespace
@@ -112,11 +108,6 @@ const core_sound_seam sound_defaults = {
     .play_sound = ignore_slot,
     .play_fight_alert = ignore_slot,
     .sound_log_play = ignore_slot,
-    .load_sounds = ignore_slot,
-    .sound_enable = ignore_slot,
-    .free_sounds = ignore_slot,
-    .create_sound_log = no_object_slot,
-    .free_sound_log = ignore_slot,
 };
 
 const core_trails_seam trails_defaults = {
@@ -138,12 +129,6 @@ const core_net_seam net_defaults = {
     .room_send = answer_slot<1>,
     .room_connect = answer_slot<1>,
     .room_close = ignore_slot,
-    .create_net_socket = no_object_slot,
-    .destroy_net_socket = ignore_slot,
-    .net_disconnect = ignore_slot,
-    .create_room_slots = no_object_slot,
-    .room_slot_poll = ignore_slot,
-    .destroy_room_slots = ignore_slot,
 };
 
 const core_customs_seam customs_defaults = {
@@ -151,14 +136,6 @@ const core_customs_seam customs_defaults = {
     .reload_customs_all_players = ignore_slot,
     .win_reward = answer_slot<0>,
     .clear_all_customs = ignore_slot,
-    .start_customs_downloader = ignore_slot,
-    .stop_customs_downloader = ignore_slot,
-    .customs_flag = answer_slot<0>,
-    .clear_customs_flag = ignore_slot,
-    .flames_flag = answer_slot<0>,
-    .clear_flames_flag = ignore_slot,
-    .reload_custom_textures = ignore_slot,
-    .apply_flames = ignore_slot,
 };
 
 const core_camera_seam camera_defaults = {
@@ -233,17 +210,10 @@ int refuse_remote_command(const char *text) {
 
 const core_console_seam console_defaults = {
     .run_remote_command = refuse_remote_command,
-    .exec_command_file = ignore_slot,
 };
 
 void empty_text(char *buffer, int size) {
     if (buffer && size > 0) buffer[0] = 0;
-}
-
-int no_stored_login(char *user, int user_size, char *secret, int secret_size) {
-    empty_text(user, user_size);
-    empty_text(secret, secret_size);
-    return 1;
 }
 
 const core_online_seam online_defaults = {
@@ -258,10 +228,6 @@ const core_online_seam online_defaults = {
     .belt_of_qi = no_text,
     .belt_name_of_qi = no_text,
     .qi_to_next_belt = answer_slot<0>,
-    .load_buddies = ignore_slot,
-    .clear_buddies = ignore_slot,
-    .load_stored_login = no_stored_login,
-    .load_own_equipment = ignore_slot,
 };
 
 // Without a room-list service there is nothing to fetch.
@@ -276,9 +242,6 @@ const core_room_list_seam room_list_defaults = {
     .is_fetching = answer_slot<0>,
     .stop_fetch = ignore_slot,
     .allow_fetch = ignore_slot,
-    .create_room_list = no_object_slot,
-    .bind_room_list = ignore_slot,
-    .destroy_room_list = ignore_slot,
 };
 
 // Without a window the player is taken to be looking at the game: no alert flashes.
@@ -292,7 +255,6 @@ const core_account_seam account_defaults = {
     .nickname = no_text,
     .set_nickname = ignore_slot,
     .login_password = no_text,
-    .set_logged_in = ignore_slot,
 };
 
 } // namespace

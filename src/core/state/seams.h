@@ -4,8 +4,8 @@
 // the customisations, the camera, the RPG values, the chat, the console, the online
 // services, the room list, the window and the account). The program's wiring installs the
 // real functions once at start-up and tests install recorders; the program, which sits above
-// every provider, uses the same tables for what it asks of those modules itself (creating and
-// freeing their objects, their per-frame steps). Every slot is always callable: until
+// every provider, calls the modules it creates and steps directly. Every slot is always
+// callable: until
 // something is installed it is a default that does nothing, or answers as the core alone
 // would (noted at the slot); each table is registered for reset_all_seams (seam_table.h).
 // Main thread only, unless a slot says otherwise.
@@ -13,13 +13,6 @@
 
 struct game_state;
 struct mod_definition;
-struct net_socket;
-struct room_list;
-struct room_slot;
-struct script_host;
-struct sound_log;
-struct text_ring;
-class mk_fork;
 
 // The HUD (the window's 2D overlay).
 struct core_hud_seam {
@@ -105,7 +98,7 @@ extern core_ghost_seam core_ghost;
 
 void set_core_ghost(const core_ghost_seam *table);
 
-// The script host: the hooks the match fires, the scripts it loads, and the host itself.
+// The script host: the hooks the match fires and the scripts it loads.
 struct core_script_seam {
     void (*enter_frame)();             // each match frame while the match runs
     void (*end_game)(int result_kind); // the match ended (outside replay mode)
@@ -120,22 +113,13 @@ struct core_script_seam {
     // The game server's "ANNOUNCE" line: the script's announce_callback with the line's
     // number and payload (a failing call is reported by the script host).
     void (*announce)(int number, const char *payload);
-    // The mouse moved with a button held (window pixels).
-    void (*hook_mouse_move)(int x, int y);
-    // A line offered to the chat log (16-bit text, its kind's low 8 bits): non-zero keeps it
-    // out of the log. Default: 0, every line goes in.
-    int (*hook_console)(const char16_t *text, int kind);
-    // The host's Lua state; null (the default) leaves scripting out. The free closes the
-    // state and frees the host.
-    script_host *(*create_script_host)();
-    void (*free_script_host)(script_host *host);
 };
 
 extern core_script_seam core_script;
 
 void set_core_script(const core_script_seam *table);
 
-// The sound module: the match's sounds, the sound log, and the sounds' start-up and release.
+// The sound module: the match's sounds and the sound log.
 struct core_sound_seam {
     void (*play_reaction_sounds)(game_state *game); // once per match frame
     void (*play_requested_sounds)();                // the fighters' pending break sounds
@@ -147,15 +131,6 @@ struct core_sound_seam {
     void (*play_fight_alert)(); // an online turn waits for the player
     // The after-match playback: the sounds the sound log holds for frame.
     void (*sound_log_play)(int frame);
-    // Loads the 48 sound effects, once the audio device has opened.
-    void (*load_sounds)();
-    // Sound on, when audio is available.
-    void (*sound_enable)();
-    // Frees the 48 sound chunks and clears their slots.
-    void (*free_sounds)();
-    // The sound log; null (the default) leaves it out.
-    sound_log *(*create_sound_log)();
-    void (*free_sound_log)(sound_log *log);
 };
 
 extern core_sound_seam core_sound;
@@ -198,41 +173,19 @@ struct core_net_seam {
     int (*room_send)(int slot, const char *text);
     int (*room_connect)(int slot, const char *address, const char *user, const char *password);
     void (*room_close)(int slot);
-    // The game-server socket object; null (the default) leaves it out. The disconnect sends
-    // "QUIT" and closes the connection.
-    net_socket *(*create_net_socket)();
-    void (*destroy_net_socket)(net_socket *socket);
-    void (*net_disconnect)(net_socket *socket);
-    // The array of the four room watch connections (null, the default, leaves them out), and
-    // one's poll in the frame update.
-    room_slot *(*create_room_slots)();
-    void (*room_slot_poll)(room_slot *slots, int index);
-    void (*destroy_room_slots)(room_slot *slots);
 };
 
 extern core_net_seam core_net;
 
 void set_core_net(const core_net_seam *table);
 
-// The fighters' customisations and their download thread.
+// The fighters' customisations.
 struct core_customs_seam {
     int (*ground_impact_color)(int fighter);             // a colour index; 0 none
     void (*reload_customs_all_players)(int multiplayer); // every fighter's customisation
     int (*win_reward)(int fighter); // the money a won match pays the fighter's account
     // Forgets every customisation that arrived for the fighters.
     void (*clear_all_customs)();
-    // Starts the download thread on worker, taking jobs from the ring; the stop waits for
-    // the thread to report its end.
-    void (*start_customs_downloader)(text_ring *jobs, mk_fork *worker);
-    void (*stop_customs_downloader)();
-    // The download thread's completion flags, read and cleared by the main thread.
-    int (*customs_flag)();
-    void (*clear_customs_flag)();
-    int (*flames_flag)();
-    void (*clear_flames_flag)();
-    // The customisations' textures made again, and the downloaded flames applied.
-    void (*reload_custom_textures)();
-    void (*apply_flames)();
 };
 
 extern core_customs_seam core_customs;
@@ -311,8 +264,6 @@ struct core_console_seam {
     // the standard error stream. 0 run, 1 refused. Until a console is installed every such
     // line is refused.
     int (*run_remote_command)(const char *text);
-    // Runs the command file at path (the player's own, e.g. "profile.mks").
-    void (*exec_command_file)(const char *path);
 };
 
 extern core_console_seam core_console;
@@ -320,8 +271,7 @@ extern core_console_seam core_console;
 void set_core_console(const core_console_seam *table);
 
 // The online services: the game server's lines that reach them (the fighter queue, shouts,
-// money, the server address, customisations and their downloads, the belts), the buddies,
-// and the local player's remembered login and equipment.
+// money, the server address, customisations and their downloads, the belts).
 struct core_online_seam {
     // A "BOUT" line: one entry of the queue of fighters, or its end (first field -1).
     void (*bout_line)(int number, const char *payload);
@@ -347,14 +297,6 @@ struct core_online_seam {
     const char *(*belt_of_qi)(int qi);
     const char *(*belt_name_of_qi)(int qi);
     int (*qi_to_next_belt)(int qi);
-    // The buddy list read at start-up, and forgotten at the end.
-    void (*load_buddies)();
-    void (*clear_buddies)();
-    // The remembered login into user and secret (capacities given): 0 when one is stored,
-    // 1 when none is (the default; both emptied).
-    int (*load_stored_login)(char *user, int user_size, char *secret, int secret_size);
-    // The local player's own equipment, read from its customisation folder.
-    void (*load_own_equipment)();
 };
 
 extern core_online_seam core_online;
@@ -362,7 +304,7 @@ extern core_online_seam core_online;
 void set_core_online(const core_online_seam *table);
 
 // The room list: its lines (the room-list worker's thread; they fill only the room list's
-// staging records), its fetch, and the list object itself.
+// staging records) and its fetch.
 struct core_room_list_seam {
     // The line's number and payload; the result goes back to the caller.
     int (*newgame_line)(int number, const char *payload);
@@ -379,10 +321,6 @@ struct core_room_list_seam {
     // and fetches may run again (before a worker is started).
     void (*stop_fetch)();
     void (*allow_fetch)();
-    // The room list object (null, the default, leaves it out), bound once made. Main thread.
-    room_list *(*create_room_list)();
-    void (*bind_room_list)(room_list *list);
-    void (*destroy_room_list)(room_list *list);
 };
 
 extern core_room_list_seam core_room_list;
@@ -407,8 +345,6 @@ struct core_account_seam {
     const char *(*nickname)(); // "" none
     void (*set_nickname)(const char *name);
     const char *(*login_password)(); // the remembered credential, "" none
-    // The start of the profile found a remembered login (1). Default: nothing keeps it.
-    void (*set_logged_in)(int logged_in);
 };
 
 extern core_account_seam core_account;

@@ -201,7 +201,7 @@ void command_rememberme(const char *) {
 
 void command_forgetme(const char *) {
     console_online.store_login("", "", 0);
-    core_account.set_logged_in(0);
+    console_online.log_out();
     core_account.set_nickname("");
     console_message("Your account is forgotten!");
 }

@@ -47,6 +47,7 @@ const console_online_seam online_defaults = {
     .connect_lobby = answer_slot<1>,
     .lobby_address = no_address,
     .store_login = answer_slot<1>,
+    .log_out = ignore_slot,
     .queue_customs = ignore_slot,
     .queue_flame_cache = ignore_slot,
     .room_count = answer_slot<0>,

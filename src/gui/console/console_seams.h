@@ -85,6 +85,8 @@ struct console_online_seam {
     // Remembers the login (user and the credential of secret): 0, or 1 (the default) when
     // it could not be stored. remember 0 empties the stored login.
     int (*store_login)(const char *user, const char *secret, int remember);
+    // The player is no longer logged in.
+    void (*log_out)();
     // Queues the customisation download of a user name (its tag already split off).
     void (*queue_customs)(const char *user_name);
     // Queues the download of the flame cache "data/flames.dat".
