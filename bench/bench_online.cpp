@@ -20,6 +20,7 @@
 #include "online/line_framing.h"
 #include "online/net_socket.h"
 #include "program/online_wiring.h"
+#include "program/program_objects.h"
 
 #include "loopback_listener.h"
 
@@ -114,7 +115,7 @@ struct online_match {
     online_match() {
         alloc_replay_store();
         init_world();
-        install_online_seams();
+        install_online_seams(program_record());
         std::string target;
         int listener = loopback_listener(1, &target);
         net_connect(create_server_socket(), target.c_str());

@@ -46,6 +46,7 @@
 #include "program/customs_wiring.h"
 #include "program/game_main.h"
 #include "program/online_wiring.h"
+#include "program/program_objects.h"
 #include "program/run_loop.h"
 #include "program/shader_wiring.h"
 #include "program/trails_wiring.h"
@@ -436,7 +437,7 @@ int main(int argc, char **argv) {
     frame_cost browser{}, closed{};
     int passes = 0;
     {
-        install_online_seams();
+        install_online_seams(program_record());
         publishing_rooms rooms;
         GuiManager gui(WIDTH, HEIGHT);
         auto frame = [&gui] { draw_gui_frame(gui); };

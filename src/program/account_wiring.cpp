@@ -10,7 +10,7 @@
 #include "online/service_settings.h"
 #include "platform/string_util.h"
 #include "platform/text_ring.h"
-#include "program/game_main.h"
+#include "program/program_objects.h"
 
 #include <cstdio>
 

@@ -16,7 +16,7 @@
 #include "platform/string_util.h"
 #include "platform/window/window.h"
 #include "platform/window/window_hooks.h"
-#include "program/game_main.h"
+#include "program/program_objects.h"
 #include "program/run_loop.h"
 #include "render/world_shader.h"
 #include "script/script_host.h"
@@ -25,6 +25,9 @@
 #include <string>
 
 namespace {
+
+// The program's record: its script host (install_console's).
+const program_objects *objects = nullptr;
 
 // The flame cache's address on the content service; the digest "1" always fetches it.
 constexpr const char FLAME_CACHE_JOB[] = "%s/cp/flames.php data/flames.dat 1";
@@ -65,7 +68,8 @@ void close_console_tab(int tab) {
 
 } // namespace
 
-void install_console() {
+void install_console(const program_objects &record) {
+    objects = &record;
     console_gui_seam gui = console_gui;
     gui.print = console_print_w;
     gui.set_view_lines = set_chat_view_lines;
@@ -113,7 +117,7 @@ void install_console() {
     set_console_online(&online);
 
     console_script_seam script = console_script;
-    script.remove_hooks = [](const char *set) { remove_script_hooks(get_scripting(), set); };
+    script.remove_hooks = [](const char *set) { remove_script_hooks(objects->scripting, set); };
     set_console_script(&script);
 
     core_console_seam console = core_console;

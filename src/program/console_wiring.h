@@ -4,4 +4,7 @@
 // installed stays.
 #pragma once
 
-void install_console();
+struct program_objects;
+
+// The scripts' hooks are those of the host in objects.
+void install_console(const program_objects &objects);

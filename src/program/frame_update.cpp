@@ -24,7 +24,7 @@
 #include "platform/window/turn_alert.h"
 #include "program/account_wiring.h"
 #include "program/command_line.h"
-#include "program/game_main.h"
+#include "program/program_objects.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 #include "sound/sound_effects.h"

@@ -46,6 +46,7 @@
 #include "program/online_wiring.h"
 #include "program/play_wiring.h"
 #include "program/player_controls.h"
+#include "program/program_objects.h"
 #include "program/run_loop.h"
 #include "program/script_wiring.h"
 #include "program/shader_wiring.h"
@@ -70,37 +71,10 @@
 namespace {
 
 constexpr int MENU_ENTRY_LINES = 32;
-constexpr int NAME_SIZE = 32;
 constexpr int PROGRAM_PATH_SIZE = 1024;
-constexpr int SPEC_INDEX_MASK = 0xFFFFFF;
 const char *const SETTINGS_FILE = "default.cfg";
 
-enum { LIST_REPLAYS = 0, LIST_SCRIPTS = 1, LIST_MODS = 2, LIST_SHADERS = 3 };
-
-char nickname[NAME_SIZE];
-char nickname_lower[NAME_SIZE];
-char login_password[CREDENTIAL_SIZE];
-
-input_lines *menu_entries = nullptr;
-menu_list *menu_list_model = nullptr;
-settings_store *settings = nullptr;
-room_list *rooms = nullptr;
-net_socket *server_socket = nullptr;
-spec_list *spec_lists = nullptr;
-sound_log *played_sounds = nullptr;
-world_snapshot *snapshots = nullptr;
-emote_cache *emotes = nullptr;
-text_ring *download_jobs = nullptr;
-mk_fork *download_worker = nullptr;
-room_slot *room_slots = nullptr;
-dirlist *file_lists[FILE_LIST_COUNT] = {};
-texture_slots *textures = nullptr;
-script_host *scripting = nullptr;
-
-// Copies at most size - 1 characters of text (null counts as empty) into a buffer of size.
-void copy_text(char *buffer, int size, const char *text) {
-    n_strncpyz(buffer, text ? text : "", size);
-}
+enum { LIST_REPLAYS = 0 };
 
 // The local player's account behind the core's account table.
 void install_account() {
@@ -152,15 +126,10 @@ void start_downloads(text_ring *jobs, mk_fork *worker) {
 }
 
 // The four room watch connections, each filling the spectator list of its chat tab.
-room_slot *create_room_slots() {
+room_slot *create_room_slots(spec_list *lists) {
     room_spec_names *specs[ROOM_SLOT_COUNT] = {};
-    for (int i = 0; i < ROOM_SLOT_COUNT; ++i)
-        if (spec_list *list = get_room_specs(i)) specs[i] = &list->names;
+    for (int i = 0; lists && i < ROOM_SLOT_COUNT; ++i) specs[i] = &lists[i].names;
     return room_slots_create(specs);
-}
-
-int refill_list(int index, const char *directory, const char *text) {
-    return file_lists[index] ? dirlist_read(file_lists[index], directory, text) : -1;
 }
 
 } // namespace
@@ -183,6 +152,7 @@ void install_textures() {
 }
 
 int game_main(int argc, char **argv) {
+    program_objects &objects = program_record();
     install_window_import();
     install_account();
     install_accounts();
@@ -193,12 +163,12 @@ int game_main(int argc, char **argv) {
     install_bump_mapping();
     install_trails_and_flames();
     install_chat();
-    install_console();
-    install_scripting();
-    install_online_seams();
+    install_console(objects);
+    install_scripting(objects);
+    install_online_seams(objects);
     install_customs();
     install_play_controls();
-    install_gui();
+    install_gui(objects);
     install_sound();
     // The command line first: a usage request or a refused argument ends the program before
     // anything is made or written.
@@ -223,7 +193,7 @@ int game_main(int argc, char **argv) {
         std::fputs("Unable to allocate the replay store\n", stderr);
         return PROGRAM_FAILED;
     }
-    create_game_objects();
+    create_game_objects(objects);
     int failed = init_world();
     chat_create_views();
     reset_chat_wrap_limits();
@@ -235,163 +205,81 @@ int game_main(int argc, char **argv) {
 
     // A run that failed (no window) leaves the files as they were.
     if (!failed) save_history();
-    destroy_game_objects();
+    destroy_game_objects(objects);
     free_replay_store();
     return failed ? PROGRAM_FAILED : PROGRAM_DONE;
 }
 
-void create_game_objects() {
-    menu_entries = input_lines_create(MENU_ENTRY_LINES);
-    menu_list_model = new (std::nothrow) menu_list;
-    if (menu_list_model) menu_list_init(*menu_list_model, MENU_LIST_CURSOR);
+void create_game_objects(program_objects &objects) {
+    objects.menu_entries = input_lines_create(MENU_ENTRY_LINES);
+    objects.menu_list_model = new (std::nothrow) menu_list;
+    if (objects.menu_list_model) menu_list_init(*objects.menu_list_model, MENU_LIST_CURSOR);
     // At the first start there is no settings file yet: nothing to read, nothing to report.
-    settings = path_missing(SETTINGS_FILE) ? settings_store_create(SETTINGS_FILE)
-                                           : settings_store_open(SETTINGS_FILE);
+    objects.settings = path_missing(SETTINGS_FILE) ? settings_store_create(SETTINGS_FILE)
+                                                   : settings_store_open(SETTINGS_FILE);
     load_buddies();
-    rooms = roomlist_create();
-    if (rooms) bind_room_list(rooms);
+    objects.rooms = roomlist_create();
+    if (objects.rooms) bind_room_list(objects.rooms);
     create_room_list_worker();
-    server_socket = create_server_socket();
-    spec_lists = new (std::nothrow) spec_list[SPEC_LIST_COUNT]();
-    played_sounds = sound_log_alloc();
-    snapshots = alloc_world_snapshots();
-    emotes = alloc_emote_cache();
-    download_jobs = new (std::nothrow) text_ring;
-    if (download_jobs) text_ring_init(download_jobs);
-    download_worker = new (std::nothrow) mk_fork;
-    if (download_jobs && download_worker) start_downloads(download_jobs, download_worker);
-    room_slots = create_room_slots();
-    for (dirlist *&list : file_lists) list = dirlist_create();
-    bind_replay_listing(file_lists[LIST_REPLAYS]);
-    textures = render_import.create_texture_slots();
-    scripting = create_script_host();
+    objects.server_socket = create_server_socket();
+    objects.spec_lists = new (std::nothrow) spec_list[SPEC_LIST_COUNT]();
+    objects.played_sounds = sound_log_alloc();
+    objects.snapshots = alloc_world_snapshots();
+    objects.emotes = alloc_emote_cache();
+    objects.download_jobs = new (std::nothrow) text_ring;
+    if (objects.download_jobs) text_ring_init(objects.download_jobs);
+    objects.download_worker = new (std::nothrow) mk_fork;
+    if (objects.download_jobs && objects.download_worker)
+        start_downloads(objects.download_jobs, objects.download_worker);
+    objects.room_slots = create_room_slots(objects.spec_lists);
+    for (dirlist *&list : objects.file_lists) list = dirlist_create();
+    bind_replay_listing(objects.file_lists[LIST_REPLAYS]);
+    objects.textures = render_import.create_texture_slots();
+    objects.scripting = create_script_host();
 }
 
-void destroy_game_objects() {
-    if (server_socket && server_socket_connected()) net_disconnect(server_socket);
+void destroy_game_objects(program_objects &objects) {
+    if (objects.server_socket && server_socket_connected()) net_disconnect(objects.server_socket);
     end_server_lines();
     stop_customs_downloader();
-    if (scripting) free_script_host(scripting);
-    scripting = nullptr;
-    if (textures) render_import.destroy_texture_slots(textures);
-    textures = nullptr;
-    input_lines_free(menu_entries);
-    menu_entries = nullptr;
-    delete menu_list_model;
-    menu_list_model = nullptr;
-    if (room_slots) room_slots_destroy(room_slots);
-    room_slots = nullptr;
+    if (objects.scripting) free_script_host(objects.scripting);
+    objects.scripting = nullptr;
+    if (objects.textures) render_import.destroy_texture_slots(objects.textures);
+    objects.textures = nullptr;
+    input_lines_free(objects.menu_entries);
+    objects.menu_entries = nullptr;
+    delete objects.menu_list_model;
+    objects.menu_list_model = nullptr;
+    if (objects.room_slots) room_slots_destroy(objects.room_slots);
+    objects.room_slots = nullptr;
     clear_turn_alert();
     clear_buddies();
-    settings_store_free(settings);
-    settings = nullptr;
+    settings_store_free(objects.settings);
+    objects.settings = nullptr;
     // A fetch that would not stop may still fill the room list: then the list stays.
     bool rooms_in_use = destroy_room_list_worker() != 0;
-    if (download_worker) download_worker->stop();
-    delete download_worker;
-    download_worker = nullptr;
-    delete download_jobs;
-    download_jobs = nullptr;
-    if (rooms && !rooms_in_use) roomlist_destroy(rooms);
-    rooms = nullptr;
-    if (server_socket) destroy_server_socket(server_socket);
-    server_socket = nullptr;
-    delete[] spec_lists;
-    spec_lists = nullptr;
+    if (objects.download_worker) objects.download_worker->stop();
+    delete objects.download_worker;
+    objects.download_worker = nullptr;
+    delete objects.download_jobs;
+    objects.download_jobs = nullptr;
+    if (objects.rooms && !rooms_in_use) roomlist_destroy(objects.rooms);
+    objects.rooms = nullptr;
+    if (objects.server_socket) destroy_server_socket(objects.server_socket);
+    objects.server_socket = nullptr;
+    delete[] objects.spec_lists;
+    objects.spec_lists = nullptr;
     bind_replay_listing(nullptr);
-    for (dirlist *&list : file_lists) {
+    for (dirlist *&list : objects.file_lists) {
         dirlist_destroy(list);
         list = nullptr;
     }
     net_disconnect_reset();
     destroy_world();
-    if (played_sounds) sound_log_free(played_sounds);
-    played_sounds = nullptr;
-    free_world_snapshots(snapshots);
-    snapshots = nullptr;
-    free_emote_cache(emotes);
-    emotes = nullptr;
-}
-
-void set_nickname(const char *name) {
-    copy_text(nickname, sizeof nickname, name);
-}
-
-const char *get_nickname() {
-    return nickname;
-}
-
-const char *get_nickname_lower() {
-    copy_text(nickname_lower, sizeof nickname_lower, nickname);
-    str_to_lower(nickname_lower);
-    return nickname_lower;
-}
-
-void set_login_password(const char *credential) {
-    copy_text(login_password, sizeof login_password, credential);
-}
-
-const char *get_login_password() {
-    return login_password;
-}
-
-dirlist *get_file_list(int i) {
-    return i >= 0 && i < FILE_LIST_COUNT ? file_lists[i] : nullptr;
-}
-
-int list_mods() {
-    return refill_list(LIST_MODS, "data/mod", "mkm");
-}
-
-int list_scripts() {
-    return refill_list(LIST_SCRIPTS, "data/script", "lua");
-}
-
-int list_shaders() {
-    return refill_list(LIST_SHADERS, "data/shader", "inc");
-}
-
-int get_menu_state() {
-    return get_current_menu_state();
-}
-
-spec_list *get_room_specs_base() {
-    return spec_lists;
-}
-
-spec_list *get_room_specs(int i) {
-    int index = i & SPEC_INDEX_MASK;
-    return spec_lists && index < SPEC_LIST_COUNT ? &spec_lists[index] : nullptr;
-}
-
-script_host *get_scripting() {
-    return scripting;
-}
-
-texture_slots *get_textures() {
-    return textures;
-}
-
-input_lines *get_menu_entries() {
-    return menu_entries;
-}
-
-menu_list *get_menu_list() {
-    return menu_list_model;
-}
-
-room_list *get_room_list() {
-    return rooms;
-}
-
-settings_store *get_settings_store() {
-    return settings;
-}
-
-room_slot *get_room_slots() {
-    return room_slots;
-}
-
-void print_ingame_message(const char *text) {
-    core_hud.print_message(text, MSG_INGAME);
+    if (objects.played_sounds) sound_log_free(objects.played_sounds);
+    objects.played_sounds = nullptr;
+    free_world_snapshots(objects.snapshots);
+    objects.snapshots = nullptr;
+    free_emote_cache(objects.emotes);
+    objects.emotes = nullptr;
 }

@@ -9,10 +9,13 @@
 #include "online/customs/customs_files.h"
 #include "online/login_file.h"
 #include "platform/window/window_hooks.h"
-#include "program/game_main.h"
+#include "program/program_objects.h"
 #include "program/run_loop.h"
 
 namespace {
+
+// The program's record: its spectator lists (install_gui's).
+const program_objects *objects = nullptr;
 
 // Reads a file screen's listing afresh from its folder.
 int refresh_file_list(int i) {
@@ -34,12 +37,6 @@ int logged_in() {
     return is_logged_in() ? 1 : 0;
 }
 
-// The HUD player list's spectators: chat tab 0's list, which the game server fills.
-const char *game_spectator(int j) {
-    const spec_list *list = get_room_specs(0);
-    return list && j >= 0 && j < SPEC_NAMES ? list->names[j] : nullptr;
-}
-
 // A menu's console line (the uke challenge's script) runs as a script's command.
 void run_menu_console_line(const char *line) {
     run_command(line, ORIGIN_SCRIPT);
@@ -47,7 +44,8 @@ void run_menu_console_line(const char *line) {
 
 } // namespace
 
-void install_gui() {
+void install_gui(const program_objects &record) {
+    objects = &record;
     core_gui_seam core = core_gui;
     core.hide_display = [](int display) {
         if (display_set *displays = get_menu_displays()) hide_display(*displays, display);
@@ -68,7 +66,8 @@ void install_gui() {
     table.logged_in = logged_in;
     table.run_console_line = run_menu_console_line;
     table.end_program = stop_main_loop;
-    table.spectator_name = game_spectator;
+    // The HUD player list's spectators: chat tab 0's list, which the game server fills.
+    table.spectator_name = [](int j) { return game_spectator(*objects, j); };
     table.end_camera_drag = end_camera_drag;
     table.flame_cache_count = flame_cache_count;
     set_gui_import(&table);

@@ -3,4 +3,7 @@
 // functions behind the GUI's import.
 #pragma once
 
-void install_gui();
+struct program_objects;
+
+// The spectators the HUD shows are those of the lists in objects.
+void install_gui(const program_objects &objects);

@@ -16,9 +16,12 @@
 #include "platform/string_util.h"
 #include "platform/window/turn_alert.h"
 #include "platform/window/window.h"
-#include "program/game_main.h"
+#include "program/program_objects.h"
 
 namespace {
+
+// The program's record: its spectator lists (install_online_seams').
+program_objects *objects = nullptr;
 
 void install_net() {
     core_net_seam net = core_net;
@@ -132,7 +135,7 @@ void install_online() {
 // Chat tab 0's spectator list as the game server's "SPECS" line gives it, and its count of
 // names.
 void set_game_spectators(const char (*names)[SPEC_NAME_SIZE], int count) {
-    spec_list *list = get_room_specs(0);
+    spec_list *list = objects->spec_lists;
     if (!list) return;
     int named = 0;
     for (int i = 0; i < SPEC_NAMES; ++i) {
@@ -162,7 +165,8 @@ void install_window() {
 
 } // namespace
 
-void install_online_seams() {
+void install_online_seams(program_objects &record) {
+    objects = &record;
     read_server_settings_from_environment();
     install_net();
     set_core_room_list(&room_list_seam_slots());

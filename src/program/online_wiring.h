@@ -7,4 +7,7 @@
 // addresses are read from the environment. game_main installs them once at start.
 #pragma once
 
-void install_online_seams();
+struct program_objects;
+
+// The game's spectators go into chat tab 0's list in objects.
+void install_online_seams(program_objects &objects);

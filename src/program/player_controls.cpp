@@ -21,7 +21,7 @@
 #include "platform/window/screenshot.h"
 #include "platform/window/window.h"
 #include "platform/window/window_hooks.h"
-#include "program/game_main.h"
+#include "program/program_objects.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 #include "render/views.h"

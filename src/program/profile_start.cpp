@@ -10,7 +10,7 @@
 #include "platform/window/window.h"
 #include "platform/window/window_hooks.h"
 #include "program/command_line.h"
-#include "program/game_main.h"
+#include "program/program_objects.h"
 
 #include "platform/string_util.h"
 

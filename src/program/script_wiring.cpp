@@ -15,8 +15,8 @@
 #include "platform/window/projection.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/window_hooks.h"
-#include "program/game_main.h"
 #include "program/player_controls.h"
+#include "program/program_objects.h"
 #include "render/camera/camera.h"
 #include "render/current_color.h"
 #include "render/draw2d.h"
@@ -39,25 +39,32 @@
 
 namespace {
 
+// The program's record: its script host, menu lines and spectators (install_scripting's).
+const program_objects *objects = nullptr;
+
+script_host *host() {
+    return objects->scripting;
+}
+
 void install_core_table() {
     core_script_seam script = core_script;
-    script.enter_frame = [] { hook_enter_frame(get_scripting()); };
-    script.end_game = [](int result_kind) { hook_end_game(get_scripting(), result_kind); };
-    script.new_game = [] { hook_new_game(get_scripting()); };
-    script.new_mp_game = [] { hook_new_mp_game(get_scripting()); };
-    script.leave_game = [] { hook_leave_game(get_scripting()); };
-    script.enter_freeze = [] { hook_enter_freeze(get_scripting()); };
-    script.exit_freeze = [] { hook_exit_freeze(get_scripting()); };
-    script.play = [] { hook_play(get_scripting()); };
-    script.load_script = [](const char *text) { return load_script(get_scripting(), text); };
+    script.enter_frame = [] { hook_enter_frame(host()); };
+    script.end_game = [](int result_kind) { hook_end_game(host(), result_kind); };
+    script.new_game = [] { hook_new_game(host()); };
+    script.new_mp_game = [] { hook_new_mp_game(host()); };
+    script.leave_game = [] { hook_leave_game(host()); };
+    script.enter_freeze = [] { hook_enter_freeze(host()); };
+    script.exit_freeze = [] { hook_exit_freeze(host()); };
+    script.play = [] { hook_play(host()); };
+    script.load_script = [](const char *text) { return load_script(host(), text); };
     script.announce = [](int number, const char *payload) {
-        announce_to_script(get_scripting(), number, payload);
+        announce_to_script(host(), number, payload);
     };
     set_core_script(&script);
 
     gui_import_seam gui = gui_import;
     gui.hook_console = [](const char16_t *text, int kind) {
-        return hook_console(get_scripting(), text, kind);
+        return hook_console(host(), text, kind);
     };
     set_gui_import(&gui);
 }
@@ -186,17 +193,17 @@ void install_chat(script_import_seam &table) {
         draw_chat_lines(x, y, 1);
     };
     table.chat_input_activate = [] {
-        if (input_lines *lines = get_menu_entries()) input_lines_activate(lines);
+        if (input_lines *lines = objects->menu_entries) input_lines_activate(lines);
     };
     table.chat_input_deactivate = [] {
-        if (input_lines *lines = get_menu_entries()) input_lines_deactivate(lines);
+        if (input_lines *lines = objects->menu_entries) input_lines_deactivate(lines);
     };
     table.chat_input_is_active = [] {
-        const input_lines *lines = get_menu_entries();
+        const input_lines *lines = objects->menu_entries;
         return lines ? input_lines_is_active(lines) : 0;
     };
     table.chat_input_clear = [] {
-        if (input_lines *lines = get_menu_entries()) input_lines_clear(lines);
+        if (input_lines *lines = objects->menu_entries) input_lines_clear(lines);
     };
 }
 
@@ -216,10 +223,7 @@ void install_import_table() {
     table.set_perspective = set_perspective;
     table.sound_enable = sound_enable;
     table.sound_disable = sound_disable;
-    table.spectator_name = [](int index) -> const char * {
-        spec_list *list = get_room_specs(0);
-        return list && index >= 0 && index < SPEC_NAMES ? list->names[index] : nullptr;
-    };
+    table.spectator_name = [](int index) { return game_spectator(*objects, index); };
     table.download_jobs = copy_download_jobs;
     install_looks(table);
     install_drawing(table);
@@ -229,16 +233,17 @@ void install_import_table() {
 
 } // namespace
 
-void install_scripting() {
+void install_scripting(const program_objects &record) {
+    objects = &record;
     install_core_table();
     install_import_table();
 
     camera_import_seam camera = camera_import;
-    camera.camera_hook = [] { return hook_camera(get_scripting()); };
+    camera.camera_hook = [] { return hook_camera(host()); };
     set_camera_import(&camera);
 
     render_import_seam render = render_import;
-    render.run_draw2d_hooks = [] { hook_draw2d(get_scripting()); };
-    render.run_draw3d_hooks = [] { hook_draw3d(get_scripting()); };
+    render.run_draw2d_hooks = [] { hook_draw2d(host()); };
+    render.run_draw3d_hooks = [] { hook_draw3d(host()); };
     set_render_import(&render);
 }

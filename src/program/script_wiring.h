@@ -2,9 +2,12 @@
 // the match flow's and the match frame's hooks, the server's announcements), the chat's
 // console hook in the GUI's import, the camera's hook and the renderer's 2D hook pass, and the
 // script functions' import (the console, the chat, the menus, the customisations, the player
-// controls, the window, the view and the sound). Each slot acts on the host game_main keeps
-// (get_scripting); before it is made, or when it could not be, they do nothing.
+// controls, the window, the view and the sound). Each slot acts on the host in the program's record
+// that game_main keeps; before it is made, or when it could not be, they do nothing.
 #pragma once
 
-// Installs the host's functions; the other slots of those tables keep what they hold.
-void install_scripting();
+struct program_objects;
+
+// Installs the host's functions, which reach the host, the menu lines and the spectators in
+// objects; the other slots of those tables keep what they hold.
+void install_scripting(const program_objects &objects);

@@ -21,6 +21,7 @@
 #include "platform/string_util.h"
 #include "program/console_wiring.h"
 #include "program/online_wiring.h"
+#include "program/program_objects.h"
 #include "render/fonts.h"
 
 #include <guichan/gui.hpp>
@@ -156,8 +157,8 @@ TEST_F(hud_player_list_gl_test, TwentyPlayersShowTheSixteenWholeRowsTheAreaHolds
 }
 
 TEST_F(hud_player_list_gl_test, ARightPressDraggedOntoKickAndReleasedSendsOneKickToTheServer) {
-    install_online_seams();
-    install_console();
+    install_online_seams(program_record());
+    install_console(program_record());
     ASSERT_NE(create_server_socket(), nullptr);
     {
         test_peer peer("game_server_peer.py", {"--once", "--record", "got"});

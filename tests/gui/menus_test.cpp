@@ -17,6 +17,7 @@
 #include "gui/widgets.h"
 #include "platform/window/window.h"
 #include "program/gui_wiring.h"
+#include "program/program_objects.h"
 #include "program/run_loop.h"
 #include "render/fonts.h"
 #include "render/scene.h"
@@ -247,7 +248,7 @@ TEST_F(menu_model_test, QuitEndsTheRunAndTheChallengeRunsItsConsoleLine) {
 class gui_manager_test : public gui_window_test {
   protected:
     void install_wiring() override {
-        install_gui();
+        install_gui(program_record());
         gui_import_seam table = gui_import;
         table.logged_in = [] { return 0; };
         set_gui_import(&table);

@@ -18,6 +18,7 @@
 #include "platform/sys_mutex.h"
 #include "platform/wide_text.h"
 #include "program/online_wiring.h"
+#include "program/program_objects.h"
 #include "render/fonts.h"
 
 #include <guichan/gui.hpp>
@@ -64,7 +65,7 @@ class room_browser_test : public window_test {
         ASSERT_EQ(symlink(test_data_dir().c_str(), "data"), 0);
         ASSERT_EQ(init_sdl(WIDTH, HEIGHT), 0);
         ASSERT_EQ(init_font_ttf(), 0);
-        install_online_seams();
+        install_online_seams(program_record());
         console_online_seam console = console_online;
         console.connect_lobby = [](const char *room) {
             joins.push_back(room);

@@ -10,6 +10,7 @@
 #include "online/net_socket.h"
 #include "online/service_addresses.h"
 #include "program/online_wiring.h"
+#include "program/program_objects.h"
 
 #include "server_lines.h"
 #include "test_env.h"
@@ -35,7 +36,7 @@ class ChatSend : public testing::Test {
   protected:
     void SetUp() override {
         rec = chat_recorder{};
-        install_online_seams();
+        install_online_seams(program_record());
         core_hud_seam hud{};
         hud.print_message = [](const char *text, int) { rec.messages.push_back(text); };
         set_core_hud(&hud);

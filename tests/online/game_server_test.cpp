@@ -21,6 +21,7 @@
 #include "program/frame_update.h"
 #include "program/game_main.h"
 #include "program/online_wiring.h"
+#include "program/program_objects.h"
 
 #include "test_env.h"
 #include "test_peer.h"
@@ -77,7 +78,7 @@ class OnlineRoad : public testing::Test {
     void SetUp() override {
         road = road_recorder{};
         ASSERT_EQ(alloc_replay_store(), 0);
-        install_online_seams();
+        install_online_seams(program_record());
         core_hud_seam hud{};
         hud.print_message = [](const char *text, int kind) {
             road.messages.push_back(std::to_string(kind) + " " + text);
@@ -449,7 +450,7 @@ TEST_F(OnlineRoad, ARoomIsWatchedInItsTabAndTheRoomsAreListedThroughTheGamesObje
     chat.set_chat_tab_type = [](int tab, int type) { tabs.types[tab] = type; };
     chat.set_chat_tab_name = [](int tab, const char *name) { tabs.names[tab] = name; };
     set_core_chat(&chat);
-    create_game_objects();
+    create_game_objects(program_record());
 
     ASSERT_EQ(join_room_slot(room.address().c_str(), "dojo"), 0);
     EXPECT_EQ(tabs.types[2], 3);
@@ -471,7 +472,7 @@ TEST_F(OnlineRoad, ARoomIsWatchedInItsTabAndTheRoomsAreListedThroughTheGamesObje
     room_read(get_room_list(), 2, &third);
     EXPECT_STREQ(third.name, "room2");
 
-    destroy_game_objects();
+    destroy_game_objects(program_record());
     std::string login = build_mlogin_line("mia", "hunter2");
     ASSERT_TRUE(run_until(
         10.0, [] {}, [] { return read_file("room-got").find("QUIT") != std::string::npos; }));

@@ -5,6 +5,7 @@
 #include "core/state/seams.h"
 #include "platform/options.h"
 #include "program/online_wiring.h"
+#include "program/program_objects.h"
 #include "window_test_support.h"
 
 #include <SDL.h>
@@ -45,7 +46,7 @@ bool take_focus_away() {
 
 TEST_F(window_test, AnOnlineTurnAlertSetsTheWindowsUrgencyHint) {
     init_sdl(320, 240);
-    install_online_seams();
+    install_online_seams(program_record());
     int saved = option_table[OPT_TURNALERT].value;
     option_table[OPT_TURNALERT].value = 1;
     get_play_context()->committed_fighter_count = 3; // a queue beyond the two fighters

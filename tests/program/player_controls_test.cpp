@@ -19,6 +19,7 @@
 #include "program/game_main.h"
 #include "program/play_wiring.h"
 #include "program/player_controls.h"
+#include "program/program_objects.h"
 #include "program/script_wiring.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
@@ -298,8 +299,8 @@ TEST_F(Controls, ScriptKeyDownHookConsumesOnceAndStopsTheGamesHandling) {
                                              "  if key == string.byte('t') then return 1 end\n"
                                              "  return 0\n"
                                              "end)\n";
-    install_scripting();
-    create_game_objects();
+    install_scripting(program_record());
+    create_game_objects(program_record());
     ASSERT_NE(get_scripting(), nullptr);
     ASSERT_EQ(load_script(get_scripting(), "keys.lua"), 0);
     // The consumed press: no camera bit; its repeat does not reach the hook again.
@@ -314,7 +315,7 @@ TEST_F(Controls, ScriptKeyDownHookConsumesOnceAndStopsTheGamesHandling) {
     EXPECT_EQ(joined(), "");
     tap(SDLK_4);
     EXPECT_EQ(joined(), "say 4 Uke Camera enabled");
-    destroy_game_objects();
+    destroy_game_objects(program_record());
 }
 
 TEST_F(Controls, EditingKeysChangeTheSelectedJoint) {

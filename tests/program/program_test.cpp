@@ -30,6 +30,7 @@
 #include "program/game_main.h"
 #include "program/gui_wiring.h"
 #include "program/profile_start.h"
+#include "program/program_objects.h"
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
@@ -808,7 +809,7 @@ void counting_frame(int arg) {
 
 TEST_F(program_test, AtFramerate30TenPassesMakeTwentyCallsAndFourRoomPolls) {
     init_sdl(320, 240);
-    create_game_objects();
+    create_game_objects(program_record());
     init_world();
     game_init();
     main_callbacks callbacks = {};
@@ -835,7 +836,7 @@ TEST_F(program_test, AtFramerate30TenPassesMakeTwentyCallsAndFourRoomPolls) {
     finish_frame(&callbacks);
     EXPECT_EQ(get_game_state()->frame_time, 200);
 
-    destroy_game_objects();
+    destroy_game_objects(program_record());
 }
 
 TEST_F(program_test, FrameUpdateStepsTheMatchUnlessAMenuWithoutSceneIsShown) {
@@ -963,7 +964,7 @@ TEST_F(program_test, WhatTheMatchMarksDueStartsInTheFrameUpdateThatStepsIt) {
     core_camera_seam camera = {};
     camera.reset_auto_camera_default = [](int angle) { note("camera " + std::to_string(angle)); };
     ASSERT_EQ(alloc_replay_store(), 0);
-    create_game_objects();
+    create_game_objects(program_record());
     init_world();
     mkdir("replay", 0755);
     mkdir("replay/system", 0755);
@@ -999,7 +1000,7 @@ TEST_F(program_test, WhatTheMatchMarksDueStartsInTheFrameUpdateThatStepsIt) {
         EXPECT_EQ(game->game_over, 0);
         EXPECT_EQ(game->frame_counter, 0) << "the new match stands at its start";
     }
-    destroy_game_objects();
+    destroy_game_objects(program_record());
     destroy_world();
     free_replay_store();
 }
@@ -1052,7 +1053,7 @@ TEST_F(program_test, KeyboardMenuScrollsOneStepPerTenthCall) {
 // the first visible row and asks to scroll up; the frames then step it to its first item,
 // never wrapping round, and the request ends there.
 TEST_F(program_test, TheKeyboardMenuScrollsItsRealListByItsHints) {
-    create_game_objects();
+    create_game_objects(program_record());
     menu_list *list = get_menu_list();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->mode, MENU_LIST_CURSOR);
@@ -1078,7 +1079,7 @@ TEST_F(program_test, TheKeyboardMenuScrollsItsRealListByItsHints) {
     EXPECT_EQ(menu_list_selected(*list), 11);
     // The game's frame view scrolls this list, and none once it is freed.
     EXPECT_EQ(game_frame_view().keyboard_menu, list);
-    destroy_game_objects();
+    destroy_game_objects(program_record());
     EXPECT_EQ(game_frame_view().keyboard_menu, nullptr);
 }
 
@@ -1152,7 +1153,7 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
     // The match's own camera resets.
     core_camera_seam camera = {};
     camera.reset_auto_camera_default = [](int angle) { note("camera " + std::to_string(angle)); };
-    create_game_objects();
+    create_game_objects(program_record());
     init_world();
     for (const init_row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -1196,7 +1197,7 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
         EXPECT_EQ(calls.back(), "sound");
         EXPECT_EQ(get_play_context()->replay_mode, row.replay_mode);
     }
-    destroy_game_objects();
+    destroy_game_objects(program_record());
     destroy_world();
     reset_camera();
     const char *none[] = {"mulkevan"};
@@ -1535,7 +1536,7 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     render.destroy_texture_slots = [](texture_slots *) { note("free textures"); };
     set_render_import(&render);
 
-    create_game_objects();
+    create_game_objects(program_record());
     EXPECT_EQ(calls, (std::vector<std::string>{"create textures"}));
     EXPECT_NE(get_menu_entries(), nullptr);
     EXPECT_EQ(get_menu_entries()->count, 32);
@@ -1557,7 +1558,7 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
 
     init_world();
     calls.clear();
-    destroy_game_objects();
+    destroy_game_objects(program_record());
     EXPECT_EQ(calls, (std::vector<std::string>{"free textures", "disconnect reset"}));
     EXPECT_EQ(get_world(), nullptr);
     EXPECT_EQ(get_menu_entries(), nullptr);
@@ -1629,7 +1630,7 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     };
-    create_game_objects();
+    create_game_objects(program_record());
     for (const run_row &row : rows) {
         SCOPED_TRACE(row.name);
         set_window_import(&hooks);
@@ -1660,7 +1661,7 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
         // Only a run that was stopped writes the settings.
         EXPECT_EQ(file_exists("default.cfg"), row.answer == 0);
     }
-    destroy_game_objects();
+    destroy_game_objects(program_record());
 }
 
 TEST_F(program_test, TheRunLoadsTheSoundsOnceTheAudioDeviceHasOpened) {
@@ -1689,7 +1690,7 @@ TEST_F(program_test, TheRunLoadsTheSoundsOnceTheAudioDeviceHasOpened) {
 }
 
 TEST_F(program_test, DirectoryListingsCountTheirFiles) {
-    create_game_objects();
+    create_game_objects(program_record());
     mkdir("replay", 0755);
     write_file("replay/b.rpl", "");
     write_file("replay/a.rpl", "");
@@ -1699,7 +1700,7 @@ TEST_F(program_test, DirectoryListingsCountTheirFiles) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(list_mods(), -1); // no data/mod here
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "cant open the directory data/mod\n");
-    destroy_game_objects();
+    destroy_game_objects(program_record());
 }
 
 TEST(Credentials, TheRememberedCredentialKeepsAll32HexCharacters) {

@@ -6,6 +6,7 @@
 #include "core/content/players.h"
 #include "core/sim/world.h"
 #include "flame_fixture.h"
+#include "program/program_objects.h"
 #include "program/script_wiring.h"
 #include "program/trails_wiring.h"
 #include "render/assets/world_shader_settings.h"
@@ -196,7 +197,7 @@ TEST_F(effects_test, ASegmentJoinsTheLastPointsToTheNewOnesAndAStillLimbBreaksTh
 }
 
 TEST_F(effects_test, TheScriptFunctionsReachTheTrailsThroughTheProgramsWiring) {
-    install_scripting();
+    install_scripting(program_record());
     float rgba[4] = {0, 0, 0, 0};
     EXPECT_EQ(script_import.trail_colour(0, 0, rgba), 0) << "not customised";
     trail *t = red_blue_trail();

@@ -14,6 +14,7 @@
 #include "core/state/game_state.h"
 #include "gui/menu_states.h"
 #include "program/game_main.h"
+#include "program/program_objects.h"
 #include "program/script_wiring.h"
 #include "script/script_host.h"
 #include "test_env.h"
@@ -73,8 +74,8 @@ TEST(script_flow, TheMatchFlowFiresTheHooksInTheGamesOrder) {
     mkdir("data/script", 0755);
     write_file("data/script/startup.lua", RECORDING_STARTUP);
     write_file("data/script/lesson.lua", "note('lesson(' .. ARG1 .. ')')");
-    install_scripting();
-    create_game_objects();
+    install_scripting(program_record());
+    create_game_objects(program_record());
     ASSERT_NE(get_scripting(), nullptr);
     ASSERT_EQ(init_world(), 0);
 
@@ -109,7 +110,7 @@ TEST(script_flow, TheMatchFlowFiresTheHooksInTheGamesOrder) {
     restart_match(0);
     EXPECT_EQ(script_log(), "leave_game() ");
 
-    destroy_game_objects();
+    destroy_game_objects(program_record());
     EXPECT_EQ(get_scripting(), nullptr);
 }
 
@@ -119,8 +120,8 @@ TEST(script_flow, RunTutorialStartsTheLessonOfItsFightSchoolRow) {
     mkdir("data/script/tutorial", 0755);
     write_file("data/script/startup.lua", RECORDING_STARTUP);
     write_file("data/script/tutorial/tutorial7.lua", "note('training')");
-    install_scripting();
-    create_game_objects();
+    install_scripting(program_record());
+    create_game_objects(program_record());
     ASSERT_NE(get_scripting(), nullptr);
     ASSERT_EQ(init_world(), 0);
     lua_State *lua = get_scripting()->lua;
@@ -134,15 +135,15 @@ TEST(script_flow, RunTutorialStartsTheLessonOfItsFightSchoolRow) {
     clear_script_log();
     ASSERT_EQ(luaL_dostring(lua, "run_tutorial(0) run_tutorial(5)"), 0);
     EXPECT_EQ(script_log(), "");
-    destroy_game_objects();
+    destroy_game_objects(program_record());
 }
 
 TEST(script_flow, TheServersAnnouncementsReachTheScriptsCallbackWhenItHasOne) {
     mkdir("data", 0755);
     mkdir("data/script", 0755);
     write_file("data/script/startup.lua", "");
-    install_scripting();
-    create_game_objects();
+    install_scripting(program_record());
+    create_game_objects(program_record());
     ASSERT_NE(get_scripting(), nullptr);
     match_line_state state;
     init_match_line_state(&state);
@@ -167,7 +168,7 @@ TEST(script_flow, TheServersAnnouncementsReachTheScriptsCallbackWhenItHasOne) {
     EXPECT_EQ(script_log(), "");
     end_match_line_state(&replay);
     end_match_line_state(&state);
-    destroy_game_objects();
+    destroy_game_objects(program_record());
 }
 
 } // namespace
