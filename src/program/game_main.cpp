@@ -9,7 +9,6 @@
 #include "core/replay/replay_list.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
-#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 #include "gui/chat_log.h"
 #include "gui/menu_list.h"
@@ -28,7 +27,6 @@
 #include "platform/options.h"
 #include "platform/paths.h"
 #include "platform/settings_store.h"
-#include "platform/string_util.h"
 #include "platform/text_ring.h"
 #include "platform/window/projection.h"
 #include "platform/window/turn_alert.h"
@@ -65,8 +63,10 @@
 #include "sound/sound_effects.h"
 
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <new>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -130,6 +130,125 @@ room_slot *create_room_slots(spec_list *lists) {
     room_spec_names *specs[ROOM_SLOT_COUNT] = {};
     for (int i = 0; lists && i < ROOM_SLOT_COUNT; ++i) specs[i] = &lists[i].names;
     return room_slots_create(specs);
+}
+
+// The download worker's row: made, and the downloader started on it over the job ring.
+void create_download_worker(program_objects &objects) {
+    objects.download_worker = new (std::nothrow) mk_fork;
+    if (objects.download_jobs && objects.download_worker)
+        start_downloads(objects.download_jobs, objects.download_worker);
+}
+
+void free_download_worker(program_objects &objects) {
+    if (mk_fork *worker = std::exchange(objects.download_worker, nullptr)) {
+        worker->stop();
+        delete worker;
+    }
+}
+
+// The six listings, listing 0 bound to the replay list.
+void create_file_lists(program_objects &objects) {
+    for (dirlist *&list : objects.file_lists) list = dirlist_create();
+    bind_replay_listing(objects.file_lists[LIST_REPLAYS]);
+}
+
+void free_file_lists(program_objects &objects) {
+    bind_replay_listing(nullptr);
+    for (dirlist *&list : objects.file_lists) dirlist_destroy(std::exchange(list, nullptr));
+}
+
+// The long-lived objects in creation order, each made into the record or freed from it (its
+// entry cleared; nothing when it was never made). The buddy list and the room-list worker are
+// their modules' own.
+constexpr object_row OBJECT_ROWS[OBJECT_COUNT] = {
+    {"menu entries",
+     [](program_objects &o) { o.menu_entries = input_lines_create(MENU_ENTRY_LINES); },
+     [](program_objects &o) { input_lines_free(std::exchange(o.menu_entries, nullptr)); }},
+    {"menu list",
+     [](program_objects &o) {
+         o.menu_list_model = new (std::nothrow) menu_list;
+         if (o.menu_list_model) menu_list_init(*o.menu_list_model, MENU_LIST_CURSOR);
+     },
+     [](program_objects &o) { delete std::exchange(o.menu_list_model, nullptr); }},
+    // At the first start there is no settings file yet: nothing to read, nothing to report.
+    {"settings store",
+     [](program_objects &o) {
+         o.settings = path_missing(SETTINGS_FILE) ? settings_store_create(SETTINGS_FILE)
+                                                  : settings_store_open(SETTINGS_FILE);
+     },
+     [](program_objects &o) { settings_store_free(std::exchange(o.settings, nullptr)); }},
+    {"buddy list", [](program_objects &) { load_buddies(); },
+     [](program_objects &) { clear_buddies(); }},
+    {"room list",
+     [](program_objects &o) {
+         o.rooms = roomlist_create();
+         if (o.rooms) bind_room_list(o.rooms);
+     },
+     [](program_objects &o) {
+         if (room_list *list = std::exchange(o.rooms, nullptr)) roomlist_destroy(list);
+     }},
+    // A fetch that would not stop may still fill the room list: the record lets go of the
+    // list, which stays.
+    {"room-list worker", [](program_objects &) { create_room_list_worker(); },
+     [](program_objects &o) {
+         if (destroy_room_list_worker() != 0) o.rooms = nullptr;
+     }},
+    {"game-server socket", [](program_objects &o) { o.server_socket = create_server_socket(); },
+     [](program_objects &o) {
+         if (net_socket *socket = std::exchange(o.server_socket, nullptr))
+             destroy_server_socket(socket);
+     }},
+    {"spectator lists",
+     [](program_objects &o) { o.spec_lists = new (std::nothrow) spec_list[SPEC_LIST_COUNT](); },
+     [](program_objects &o) { delete[] std::exchange(o.spec_lists, nullptr); }},
+    {"sound log", [](program_objects &o) { o.played_sounds = sound_log_alloc(); },
+     [](program_objects &o) {
+         if (sound_log *log = std::exchange(o.played_sounds, nullptr)) sound_log_free(log);
+     }},
+    {"world snapshots", [](program_objects &o) { o.snapshots = alloc_world_snapshots(); },
+     [](program_objects &o) { free_world_snapshots(std::exchange(o.snapshots, nullptr)); }},
+    {"emote cache", [](program_objects &o) { o.emotes = alloc_emote_cache(); },
+     [](program_objects &o) { free_emote_cache(std::exchange(o.emotes, nullptr)); }},
+    {"download jobs",
+     [](program_objects &o) {
+         o.download_jobs = new (std::nothrow) text_ring;
+         if (o.download_jobs) text_ring_init(o.download_jobs);
+     },
+     [](program_objects &o) { delete std::exchange(o.download_jobs, nullptr); }},
+    {"download worker", create_download_worker, free_download_worker},
+    {"room watch connections",
+     [](program_objects &o) { o.room_slots = create_room_slots(o.spec_lists); },
+     [](program_objects &o) {
+         if (room_slot *slots = std::exchange(o.room_slots, nullptr)) room_slots_destroy(slots);
+     }},
+    {"directory listings", create_file_lists, free_file_lists},
+    {"texture slots", [](program_objects &o) { o.textures = render_import.create_texture_slots(); },
+     [](program_objects &o) {
+         if (texture_slots *slots = std::exchange(o.textures, nullptr))
+             render_import.destroy_texture_slots(slots);
+     }},
+    {"script host", [](program_objects &o) { o.scripting = create_script_host(); },
+     [](program_objects &o) {
+         if (script_host *host = std::exchange(o.scripting, nullptr)) free_script_host(host);
+     }},
+};
+
+// The teardown's runs over the rows.
+constexpr object_id FREED_FIRST[] = {OBJECT_SCRIPT_HOST, OBJECT_TEXTURE_SLOTS, OBJECT_MENU_ENTRIES,
+                                     OBJECT_MENU_LIST, OBJECT_ROOM_SLOTS};
+constexpr object_id FREED_THEN[] = {
+    OBJECT_BUDDY_LIST,      OBJECT_SETTINGS_STORE, OBJECT_ROOM_LIST_WORKER,
+    OBJECT_DOWNLOAD_WORKER, OBJECT_DOWNLOAD_JOBS,  OBJECT_ROOM_LIST,
+    OBJECT_SERVER_SOCKET,   OBJECT_SPEC_LISTS,     OBJECT_FILE_LISTS};
+constexpr object_id FREED_LAST[] = {OBJECT_SOUND_LOG, OBJECT_WORLD_SNAPSHOTS, OBJECT_EMOTE_CACHE};
+constexpr std::span<const object_id> TEARDOWN_RUNS[TEARDOWN_RUN_COUNT] = {FREED_FIRST, FREED_THEN,
+                                                                          FREED_LAST};
+static_assert(std::size(FREED_FIRST) + std::size(FREED_THEN) + std::size(FREED_LAST) ==
+                  OBJECT_COUNT,
+              "the teardown frees each row once");
+
+void free_objects(program_objects &objects, teardown_run run) {
+    for (object_id id : TEARDOWN_RUNS[run]) OBJECT_ROWS[id].free(objects);
 }
 
 } // namespace
@@ -211,75 +330,25 @@ int game_main(int argc, char **argv) {
 }
 
 void create_game_objects(program_objects &objects) {
-    objects.menu_entries = input_lines_create(MENU_ENTRY_LINES);
-    objects.menu_list_model = new (std::nothrow) menu_list;
-    if (objects.menu_list_model) menu_list_init(*objects.menu_list_model, MENU_LIST_CURSOR);
-    // At the first start there is no settings file yet: nothing to read, nothing to report.
-    objects.settings = path_missing(SETTINGS_FILE) ? settings_store_create(SETTINGS_FILE)
-                                                   : settings_store_open(SETTINGS_FILE);
-    load_buddies();
-    objects.rooms = roomlist_create();
-    if (objects.rooms) bind_room_list(objects.rooms);
-    create_room_list_worker();
-    objects.server_socket = create_server_socket();
-    objects.spec_lists = new (std::nothrow) spec_list[SPEC_LIST_COUNT]();
-    objects.played_sounds = sound_log_alloc();
-    objects.snapshots = alloc_world_snapshots();
-    objects.emotes = alloc_emote_cache();
-    objects.download_jobs = new (std::nothrow) text_ring;
-    if (objects.download_jobs) text_ring_init(objects.download_jobs);
-    objects.download_worker = new (std::nothrow) mk_fork;
-    if (objects.download_jobs && objects.download_worker)
-        start_downloads(objects.download_jobs, objects.download_worker);
-    objects.room_slots = create_room_slots(objects.spec_lists);
-    for (dirlist *&list : objects.file_lists) list = dirlist_create();
-    bind_replay_listing(objects.file_lists[LIST_REPLAYS]);
-    objects.textures = render_import.create_texture_slots();
-    objects.scripting = create_script_host();
+    for (const object_row &row : OBJECT_ROWS) row.create(objects);
 }
 
 void destroy_game_objects(program_objects &objects) {
     if (objects.server_socket && server_socket_connected()) net_disconnect(objects.server_socket);
     end_server_lines();
     stop_customs_downloader();
-    if (objects.scripting) free_script_host(objects.scripting);
-    objects.scripting = nullptr;
-    if (objects.textures) render_import.destroy_texture_slots(objects.textures);
-    objects.textures = nullptr;
-    input_lines_free(objects.menu_entries);
-    objects.menu_entries = nullptr;
-    delete objects.menu_list_model;
-    objects.menu_list_model = nullptr;
-    if (objects.room_slots) room_slots_destroy(objects.room_slots);
-    objects.room_slots = nullptr;
+    free_objects(objects, TEARDOWN_FIRST);
     clear_turn_alert();
-    clear_buddies();
-    settings_store_free(objects.settings);
-    objects.settings = nullptr;
-    // A fetch that would not stop may still fill the room list: then the list stays.
-    bool rooms_in_use = destroy_room_list_worker() != 0;
-    if (objects.download_worker) objects.download_worker->stop();
-    delete objects.download_worker;
-    objects.download_worker = nullptr;
-    delete objects.download_jobs;
-    objects.download_jobs = nullptr;
-    if (objects.rooms && !rooms_in_use) roomlist_destroy(objects.rooms);
-    objects.rooms = nullptr;
-    if (objects.server_socket) destroy_server_socket(objects.server_socket);
-    objects.server_socket = nullptr;
-    delete[] objects.spec_lists;
-    objects.spec_lists = nullptr;
-    bind_replay_listing(nullptr);
-    for (dirlist *&list : objects.file_lists) {
-        dirlist_destroy(list);
-        list = nullptr;
-    }
+    free_objects(objects, TEARDOWN_THEN);
     net_disconnect_reset();
     destroy_world();
-    if (objects.played_sounds) sound_log_free(objects.played_sounds);
-    objects.played_sounds = nullptr;
-    free_world_snapshots(objects.snapshots);
-    objects.snapshots = nullptr;
-    free_emote_cache(objects.emotes);
-    objects.emotes = nullptr;
+    free_objects(objects, TEARDOWN_LAST);
+}
+
+std::span<const object_row> object_table() {
+    return OBJECT_ROWS;
+}
+
+std::span<const object_id> teardown_order(teardown_run run) {
+    return TEARDOWN_RUNS[run];
 }

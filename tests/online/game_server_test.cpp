@@ -22,6 +22,7 @@
 #include "program/game_main.h"
 #include "program/online_wiring.h"
 #include "program/program_objects.h"
+#include "render/render_seam.h"
 
 #include "test_env.h"
 #include "test_peer.h"
@@ -478,6 +479,34 @@ TEST_F(OnlineRoad, ARoomIsWatchedInItsTabAndTheRoomsAreListedThroughTheGamesObje
         10.0, [] {}, [] { return read_file("room-got").find("QUIT") != std::string::npos; }));
     EXPECT_EQ(read_file("room-got"), login + "SPEC\njoin dojo\nSAY 0;hello room\nQUIT\n");
     set_room_list_address_setting(nullptr);
+}
+
+// The teardown's first step: a connected game server is left with "QUIT" before the objects
+// go, the socket with them.
+TEST_F(OnlineRoad, TheTeardownLeavesAConnectedGameServerFirst) {
+    test_peer peer("game_server_peer.py", {"--once", "--record", "got"});
+    set_server_address_setting(peer.address().c_str());
+    road.nickname = "mia";
+    road.password = "hunter2";
+    // The texture slots go early in the teardown: by then the server has been left.
+    static int connected_at_textures_free = -1;
+    render_import_seam render = {};
+    render.create_texture_slots = [] { return reinterpret_cast<texture_slots *>(&road); };
+    render.destroy_texture_slots = [](texture_slots *) {
+        connected_at_textures_free = server_socket_connected();
+    };
+    set_render_import(&render);
+    create_game_objects(program_record());
+    ASSERT_EQ(connect_server(peer.address().c_str(), 0), 0);
+    ASSERT_EQ(server_socket_connected(), 1);
+    destroy_game_objects(program_record());
+    EXPECT_EQ(connected_at_textures_free, 0);
+    EXPECT_EQ(get_server_socket(), nullptr);
+    ASSERT_TRUE(peer.wait_for_exit(5.0));
+    std::string got = read_file("got");
+    EXPECT_EQ(got.rfind("NICK mia\n", 0), 0u) << got;
+    ASSERT_GE(got.size(), 5u) << got;
+    EXPECT_EQ(got.substr(got.size() - 5), "QUIT\n") << got;
 }
 
 } // namespace

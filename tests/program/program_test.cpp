@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1527,7 +1528,39 @@ template <typename T> T *fake(const char *what) {
     return reinterpret_cast<T *>(&calls);
 }
 
+std::vector<std::string> row_names(std::span<const object_id> ids) {
+    std::vector<std::string> names;
+    for (object_id id : ids) names.push_back(object_table()[id].name);
+    return names;
+}
+
 TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
+    // The table walked in creation order, and in the teardown's runs around its other steps.
+    std::vector<object_id> created;
+    for (int id = 0; id < static_cast<int>(object_table().size()); ++id)
+        created.push_back(static_cast<object_id>(id));
+    EXPECT_EQ(row_names(created),
+              (std::vector<std::string>{
+                  "menu entries", "menu list", "settings store", "buddy list", "room list",
+                  "room-list worker", "game-server socket", "spectator lists", "sound log",
+                  "world snapshots", "emote cache", "download jobs", "download worker",
+                  "room watch connections", "directory listings", "texture slots", "script host"}));
+    std::vector<std::string> teardown = row_names(teardown_order(TEARDOWN_FIRST));
+    teardown.push_back("(turn alert)");
+    for (const std::string &name : row_names(teardown_order(TEARDOWN_THEN)))
+        teardown.push_back(name);
+    teardown.push_back("(fighter queue, world)");
+    for (const std::string &name : row_names(teardown_order(TEARDOWN_LAST)))
+        teardown.push_back(name);
+    EXPECT_EQ(teardown,
+              (std::vector<std::string>{
+                  "script host", "texture slots", "menu entries", "menu list",
+                  "room watch connections", "(turn alert)", "buddy list", "settings store",
+                  "room-list worker", "download worker", "download jobs", "room list",
+                  "game-server socket", "spectator lists", "directory listings",
+                  "(fighter queue, world)", "sound log", "world snapshots", "emote cache"}));
+
+    // Walked for real: every object made into the record, then freed and its entry cleared.
     core_net_seam net = {};
     net.disconnect_server = [] { note("disconnect reset"); };
     set_core_net(&net);
@@ -1548,6 +1581,13 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     EXPECT_NE(get_server_socket(), nullptr);
     EXPECT_NE(room_slot_at(3), nullptr);
     EXPECT_NE(get_scripting(), nullptr);
+    const program_objects &made = program_record();
+    EXPECT_NE(made.played_sounds, nullptr);
+    EXPECT_NE(made.snapshots, nullptr);
+    EXPECT_NE(made.emotes, nullptr);
+    EXPECT_NE(made.download_jobs, nullptr);
+    EXPECT_NE(made.download_worker, nullptr);
+    EXPECT_NE(made.textures, nullptr);
     ASSERT_NE(get_room_specs_base(), nullptr);
     EXPECT_EQ(get_room_specs(7), get_room_specs_base() + 7);
     EXPECT_EQ(get_room_specs(8), nullptr);
@@ -1569,7 +1609,14 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     EXPECT_EQ(room_slot_at(0), nullptr);
     EXPECT_EQ(get_scripting(), nullptr);
     EXPECT_EQ(get_room_specs_base(), nullptr);
-    EXPECT_EQ(get_file_list(0), nullptr);
+    for (int i = 0; i < FILE_LIST_COUNT; ++i) EXPECT_EQ(get_file_list(i), nullptr);
+    EXPECT_EQ(made.settings, nullptr);
+    EXPECT_EQ(made.played_sounds, nullptr);
+    EXPECT_EQ(made.snapshots, nullptr);
+    EXPECT_EQ(made.emotes, nullptr);
+    EXPECT_EQ(made.download_jobs, nullptr);
+    EXPECT_EQ(made.download_worker, nullptr);
+    EXPECT_EQ(made.textures, nullptr);
 }
 
 // ---- a run that has no window ----
