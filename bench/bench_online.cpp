@@ -115,7 +115,7 @@ struct online_match {
     online_match() {
         alloc_replay_store();
         init_world();
-        install_online_seams(program_record());
+        install_online_seams();
         std::string target;
         int listener = loopback_listener(1, &target);
         net_connect(create_server_socket(), target.c_str());

@@ -437,7 +437,7 @@ int main(int argc, char **argv) {
     frame_cost browser{}, closed{};
     int passes = 0;
     {
-        install_online_seams(program_record());
+        install_online_seams();
         publishing_rooms rooms;
         GuiManager gui(WIDTH, HEIGHT);
         auto frame = [&gui] { draw_gui_frame(gui); };

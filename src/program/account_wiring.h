@@ -1,7 +1,6 @@
-// The wiring of the accounts and the downloads: the service settings from the environment,
-// the transfer library started once, the core's online slot of the download queue and the
-// GUI's account service for the login screens (installed into the live tables, so what
-// others installed stays), and the downloads' chat notices taken once per frame.
+// The accounts and the downloads: the service settings from the environment and the
+// transfer library started once, before anything reaches a service; and the downloads' chat
+// notices taken once per frame.
 #pragma once
 
 void install_accounts();

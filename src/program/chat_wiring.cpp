@@ -1,14 +1,37 @@
 #include "program/chat_wiring.h"
 
-#include "core/state/message_kinds.h"
+#include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "gui/chat_log.h"
 #include "gui/chat_render.h"
-#include "platform/window/window_hooks.h"
+#include "online/game_server.h"
+#include "platform/string_util.h"
+#include "program/program_objects.h"
 #include "render/fonts.h"
 #include "render/render_seam.h"
 
-void install_chat() {
+namespace {
+
+// The program's record: its spectator lists (install_chat's).
+program_objects *objects = nullptr;
+
+// Chat tab 0's spectator list as the game server's "SPECS" line gives it, and its count of
+// names.
+void set_game_spectators(const char (*names)[SPEC_NAME_SIZE], int count) {
+    spec_list *list = objects->spec_lists;
+    if (!list) return;
+    int named = 0;
+    for (int i = 0; i < SPEC_NAMES; ++i) {
+        n_strncpyz(list->names[i], i < count ? names[i] : "", SPEC_NAME_SIZE);
+        if (list->names[i][0]) ++named;
+    }
+    get_play_context()->spectator_count = named;
+}
+
+} // namespace
+
+void install_chat(program_objects &record) {
+    objects = &record;
     render_import_seam render = render_import;
     render.init_fonts = init_font_ttf;
     render.free_fonts = free_fonts;
@@ -16,24 +39,19 @@ void install_chat() {
     render.free_chat_overlay = free_chat_overlay;
     set_render_import(&render);
 
-    core_chat_seam chat = core_chat;
+    core_chat_seam chat = {};
     chat.chat_print = chat_print;
     chat.find_chat_tab = find_chat_tab;
     chat.get_chat_tab_for_player = get_chat_tab_for_player;
     chat.set_chat_tab_type = set_chat_tab_type;
+    chat.set_spectators = set_game_spectators;
+    // The whisper partner the game server's connection keeps, as the chat lines reach it.
+    chat.get_whisper_partner = get_whisper_partner;
+    chat.clear_whisper_partner = clear_whisper_partner;
     chat.chat_clear_all = chat_clear_all;
     chat.redraw_chat = redraw_chat;
     chat.chat_tab_type = chat_tab_type;
     chat.current_chat_tab = get_chat_tab;
     chat.set_chat_tab_name = set_chat_tab_name;
     set_core_chat(&chat);
-
-    core_hud_seam hud = core_hud;
-    hud.print_message = console_print;
-    set_core_hud(&hud);
-
-    window_import_seam window = window_import;
-    window.chat_relayout = chat_relayout;
-    window.chat_message = [](const char *text) { console_print(text, MSG_INGAME); };
-    set_window_import(&window);
 }

@@ -1,6 +1,9 @@
-// The wiring of the text and the chat log: the renderer's font and chat-overlay slots, the
-// core's chat table and the HUD's message line and the window's chat slots, each installed into the
-// live table so that what others installed stays.
+// The wiring of the text and the chat log: the renderer's font and chat-overlay slots
+// (installed into the live table, so that what others installed stays), and the core's chat
+// table whole: the chat log's tabs and lines, the game's spectators into chat tab 0's list in
+// the program's record, and the whisper partner the game-server connection keeps.
 #pragma once
 
-void install_chat();
+struct program_objects;
+
+void install_chat(program_objects &objects);

@@ -17,7 +17,9 @@
 #include "platform/window/window.h"
 #include "platform/window/window_hooks.h"
 #include "program/program_objects.h"
+#include "program/room_views.h"
 #include "program/run_loop.h"
+#include "render/pov_export.h"
 #include "render/world_shader.h"
 #include "script/script_host.h"
 
@@ -70,7 +72,7 @@ void close_console_tab(int tab) {
 
 void install_console(const program_objects &record) {
     objects = &record;
-    console_gui_seam gui = console_gui;
+    console_gui_seam gui = {};
     gui.print = console_print_w;
     gui.set_view_lines = set_chat_view_lines;
     gui.view_lines = get_chat_view_lines;
@@ -83,15 +85,15 @@ void install_console(const program_objects &record) {
     gui.request_resize = request_resize;
     set_console_gui(&gui);
 
-    console_render_seam render = console_render;
+    console_render_seam render = {};
     render.effects_available = shaders_active;
     render.video_reset = [] { reinit_video(); };
     render.set_world_shader = set_world_shader;
     render.load_world_shader = load_world_shader;
-    render.write_pov_scene = [](const char *path) { return window_import.pov_write_scene(path); };
+    render.write_pov_scene = pov_write_scene;
     set_console_render(&render);
 
-    console_online_seam online = console_online;
+    console_online_seam online = {};
     online.send_command = [](int command, const char *text) {
         return send_server_command(static_cast<server_command>(command), text);
     };
@@ -114,13 +116,16 @@ void install_console(const program_objects &record) {
     online.shout_line = console_shout_line;
     online.load_player = [](int fighter, const char *name) { load_player_custom(fighter, name); };
     online.load_gui = load_custom_textures;
+    online.room_count = room_count;
+    online.room_record = console_room_record;
+    online.room_player = console_room_player;
     set_console_online(&online);
 
-    console_script_seam script = console_script;
+    console_script_seam script = {};
     script.remove_hooks = [](const char *set) { remove_script_hooks(objects->scripting, set); };
     set_console_script(&script);
 
-    core_console_seam console = core_console;
+    core_console_seam console = {};
     console.run_remote_command = run_remote_command;
     set_core_console(&console);
 }

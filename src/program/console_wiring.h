@@ -1,7 +1,6 @@
-// The wiring of the console: its seams to the chat log, the window, the renderer, the online
-// services and the script host, and the core's console table (the server's "RUN" lines),
-// each installed into the live table so that what others
-// installed stays.
+// The wiring of the console, each table whole and only here: its seams to the chat log, the
+// window, the renderer, the online services (the room list's records among them) and the
+// script host, and the core's console table (the server's "RUN" lines).
 #pragma once
 
 struct program_objects;

@@ -9,11 +9,13 @@
 #include "core/replay/replay_list.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 #include "gui/chat_log.h"
 #include "gui/menu_list.h"
 #include "gui/menu_states.h"
 #include "online/buddy_list.h"
+#include "online/customs/custom_loading.h"
 #include "online/downloads.h"
 #include "online/game_server.h"
 #include "online/login_file.h"
@@ -59,6 +61,7 @@
 #include "render/shader/renderer_start.h"
 #include "render/texture.h"
 #include "render/texture_slots.h"
+#include "script/script_hooks.h"
 #include "script/script_host.h"
 #include "sound/sound_effects.h"
 
@@ -85,21 +88,12 @@ void install_account() {
     set_core_account(&account);
 }
 
-// The program's own functions behind the window layer's import.
-void install_window_import() {
-    window_import_seam window = {};
-    window.init_gl_state = init_gl_state;
-    window.init_graphics = init_graphics;
-    window.free_graphics = free_graphics;
-    window.pov_write_scene = pov_write_scene;
-    window.render_size = renderer_size;
-    set_window_import(&window);
-}
-
-// The camera behind the core's camera table, and the window behind the camera's import.
+// The camera behind the core's camera table, and the window and the scripts' camera hook
+// behind the camera's import.
 void install_camera() {
     camera_import_seam window = {};
     window.project_to_screen = project_to_screen;
+    window.camera_hook = [] { return hook_camera(get_scripting()); };
     set_camera_import(&window);
 
     core_camera_seam camera = {};
@@ -253,6 +247,27 @@ void free_objects(program_objects &objects, teardown_run run) {
 
 } // namespace
 
+// What the window layer reaches above it: the run's OpenGL state, the graphics, the POV-Ray
+// scene and the renderer's size; the menu states, the HUD and the GUI manager across a video
+// reset; the chat's layout and messages; the customisations' reload.
+void install_window_import() {
+    window_import_seam window = {};
+    window.init_gl_state = init_gl_state;
+    window.init_graphics = init_graphics;
+    window.free_graphics = free_graphics;
+    window.pov_write_scene = pov_write_scene;
+    window.render_size = renderer_size;
+    window.menu_state = get_current_menu_state;
+    window.close_overlay_screens = [] { close_overlay_screens(get_current_menu_state()); };
+    window.open_menu_state = open_menu_state;
+    window.show_hud = show_hud;
+    window.recreate_gui = recreate_gui_manager;
+    window.chat_relayout = chat_relayout;
+    window.chat_message = [](const char *text) { console_print(text, MSG_INGAME); };
+    window.reload_all_customs = reload_all_customs;
+    set_window_import(&window);
+}
+
 void install_textures() {
     render_import_seam render = render_import;
     render.texture_init = texture_init;
@@ -281,10 +296,10 @@ int game_main(int argc, char **argv) {
     install_shader_path();
     install_bump_mapping();
     install_trails_and_flames();
-    install_chat();
+    install_chat(objects);
     install_console(objects);
     install_scripting(objects);
-    install_online_seams(objects);
+    install_online_seams();
     install_customs();
     install_play_controls();
     install_gui(objects);

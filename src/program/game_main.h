@@ -26,6 +26,12 @@ enum program_status {
 // already; what was created before it is still torn down.
 int game_main(int argc, char **argv);
 
+// The window layer's import whole: the run's OpenGL state, the graphics, the POV-Ray scene
+// and the renderer's size; the menu states, the HUD and the GUI manager across a video reset;
+// the chat's layout and messages; the customisations' reload. game_main installs it first,
+// and so does a test of the GUI manager across a video reset.
+void install_window_import();
+
 // The texture objects, the script texture slots and the world-shader start values behind the
 // renderer's import; game_main installs them first, and so does a bench that draws the game's
 // scene without it.

@@ -1,9 +1,11 @@
-// The GUI behind the seams that reach it: the menu states behind the window's and the core's
-// menu slots (a video reset's closing and reopening, a screen hidden), and the program's own
-// functions behind the GUI's import.
+// The GUI's wiring, each table whole and only here: the core's GUI table (a screen hidden),
+// and the GUI's import: the directory listings, the console's lines, the scripts' look at the
+// chat's lines, the end of the run, the account service, the room list, the flame cache's
+// size, and for the HUD the online services, the player controls' picking, the spectators and
+// the end of a camera drag.
 #pragma once
 
 struct program_objects;
 
-// The spectators the HUD shows are those of the lists in objects.
+// The scripts' hook and the spectators are those of the host and the lists in objects.
 void install_gui(const program_objects &objects);

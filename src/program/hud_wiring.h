@@ -1,7 +1,7 @@
-// The HUD's wiring: its centre messages and text colours behind the core's HUD table, the
-// text colour set of the menu state behind the renderer's import, its floor items behind the shader
-// path's scene, and the online services and the player controls behind the GUI's import. Main
-// thread only.
+// The HUD's wiring: the core's HUD table whole (the centre messages, the text colours, the
+// speed records and the console's message lines), and the text colour set of the menu state
+// behind the renderer's import (installed into the live table, so that what others installed
+// stays). Main thread only.
 #pragma once
 
 void install_hud();

@@ -6,7 +6,6 @@
 #include "gui/chat_render.h"
 #include "gui/console/console.h"
 #include "gui/console/console_commands.h"
-#include "gui/gui_import.h"
 #include "gui/hud_text.h"
 #include "gui/menu_states.h"
 #include "online/customs/custom_loading.h"
@@ -47,7 +46,7 @@ script_host *host() {
 }
 
 void install_core_table() {
-    core_script_seam script = core_script;
+    core_script_seam script = {};
     script.enter_frame = [] { hook_enter_frame(host()); };
     script.end_game = [](int result_kind) { hook_end_game(host(), result_kind); };
     script.new_game = [] { hook_new_game(host()); };
@@ -61,12 +60,6 @@ void install_core_table() {
         announce_to_script(host(), number, payload);
     };
     set_core_script(&script);
-
-    gui_import_seam gui = gui_import;
-    gui.hook_console = [](const char16_t *text, int kind) {
-        return hook_console(host(), text, kind);
-    };
-    set_gui_import(&gui);
 }
 
 // A fighter's looks: its customisation's textures, the renderer's texture objects and the
@@ -237,10 +230,6 @@ void install_scripting(const program_objects &record) {
     objects = &record;
     install_core_table();
     install_import_table();
-
-    camera_import_seam camera = camera_import;
-    camera.camera_hook = [] { return hook_camera(host()); };
-    set_camera_import(&camera);
 
     render_import_seam render = render_import;
     render.run_draw2d_hooks = [] { hook_draw2d(host()); };

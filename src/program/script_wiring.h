@@ -1,6 +1,6 @@
-// The script host behind the tables that reach it: the core's script table (the script loads,
-// the match flow's and the match frame's hooks, the server's announcements), the chat's
-// console hook in the GUI's import, the camera's hook and the renderer's 2D hook pass, and the
+// The script host behind the tables that reach it: the core's script table whole (the script
+// loads, the match flow's and the match frame's hooks, the server's announcements), the
+// renderer's 2D and 3D hook passes (installed into the live table), and the
 // script functions' import (the console, the chat, the menus, the customisations, the player
 // controls, the window, the view and the sound). Each slot acts on the host in the program's record
 // that game_main keeps; before it is made, or when it could not be, they do nothing.

@@ -1,6 +1,9 @@
 #include "program/shader_wiring.h"
 
+#include "core/content/game_rules.h"
+#include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "gui/hud_scene.h"
 #include "platform/setup_settings.h"
 #include "render/render_seam.h"
 #include "render/shader/draw_list.h"
@@ -22,11 +25,15 @@ void install_shader_path() {
     render.draw_square_frame = draw_square_frame;
     set_render_import(&render);
 
-    shader_scene_seam scene = shader_scene;
+    shader_scene_seam scene = {};
     scene.clear_fluid_blood = clear_fluid_blood;
     scene.draw_blood_floor_image = draw_fluid_floor_image;
     scene.draw_stains = draw_stains;
     scene.draw_fluid_blood = draw_fluid_blood;
+    // The HUD's floor items.
+    scene.draw_floor_rings = [] { draw_player_rings(get_game_state(), get_live_rules()); };
+    scene.draw_floor_textures = draw_fighter_floor_texture;
+    scene.draw_dojo_boundary = [] { draw_dojo(get_live_rules()); };
     set_shader_scene(&scene);
 
     core_blood_seam blood = core_blood;

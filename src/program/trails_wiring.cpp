@@ -1,7 +1,6 @@
 #include "program/trails_wiring.h"
 
 #include "core/state/seams.h"
-#include "online/customs/customs_import.h"
 #include "render/flames.h"
 #include "render/render_seam.h"
 #include "render/trails.h"
@@ -31,7 +30,7 @@ void install_trails_and_flames() {
     render.draw_flames = draw_flames;
     set_render_import(&render);
 
-    core_trails_seam trails = core_trails;
+    core_trails_seam trails = {};
     trails.update_trails = update_trails;
     trails.reset_trails = trails_reset_all;
     trails.trail_customised = [](int fighter, int limb) {
@@ -50,9 +49,4 @@ void install_trails_and_flames() {
         if (trail *t = get_trail(fighter, limb)) t->lifetime = lifetime;
     };
     set_core_trails(&trails);
-
-    customs_import_seam images = customs_import;
-    images.load_player_trails = load_player_trails;
-    images.load_flame_texture = load_flame_texture;
-    set_customs_import(&images);
 }

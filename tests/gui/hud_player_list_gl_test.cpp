@@ -157,7 +157,7 @@ TEST_F(hud_player_list_gl_test, TwentyPlayersShowTheSixteenWholeRowsTheAreaHolds
 }
 
 TEST_F(hud_player_list_gl_test, ARightPressDraggedOntoKickAndReleasedSendsOneKickToTheServer) {
-    install_online_seams(program_record());
+    install_online_seams();
     install_console(program_record());
     ASSERT_NE(create_server_socket(), nullptr);
     {

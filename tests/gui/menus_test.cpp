@@ -16,6 +16,7 @@
 #include "gui/menu_states.h"
 #include "gui/widgets.h"
 #include "platform/window/window.h"
+#include "program/game_main.h"
 #include "program/gui_wiring.h"
 #include "program/program_objects.h"
 #include "program/run_loop.h"
@@ -248,6 +249,7 @@ TEST_F(menu_model_test, QuitEndsTheRunAndTheChallengeRunsItsConsoleLine) {
 class gui_manager_test : public gui_window_test {
   protected:
     void install_wiring() override {
+        install_window_import();
         install_gui(program_record());
         gui_import_seam table = gui_import;
         table.logged_in = [] { return 0; };

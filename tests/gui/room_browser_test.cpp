@@ -17,6 +17,8 @@
 #include "online/room_list.h"
 #include "platform/sys_mutex.h"
 #include "platform/wide_text.h"
+#include "program/console_wiring.h"
+#include "program/gui_wiring.h"
 #include "program/online_wiring.h"
 #include "program/program_objects.h"
 #include "render/fonts.h"
@@ -65,7 +67,9 @@ class room_browser_test : public window_test {
         ASSERT_EQ(symlink(test_data_dir().c_str(), "data"), 0);
         ASSERT_EQ(init_sdl(WIDTH, HEIGHT), 0);
         ASSERT_EQ(init_font_ttf(), 0);
-        install_online_seams(program_record());
+        install_online_seams();
+        install_gui(program_record());
+        install_console(program_record());
         console_online_seam console = console_online;
         console.connect_lobby = [](const char *room) {
             joins.push_back(room);

@@ -46,9 +46,9 @@ class settings_screens_test : public gui_window_test {
   protected:
     void install_wiring() override {
         install_accounts();
-        install_chat();
+        install_chat(program_record());
         install_console(program_record());
-        install_online_seams(program_record());
+        install_online_seams();
         install_gui(program_record());
         option_table[OPT_WIDTH].value = WIDTH;
         option_table[OPT_HEIGHT].value = HEIGHT;

@@ -36,7 +36,7 @@ class ChatSend : public testing::Test {
   protected:
     void SetUp() override {
         rec = chat_recorder{};
-        install_online_seams(program_record());
+        install_online_seams();
         core_hud_seam hud{};
         hud.print_message = [](const char *text, int) { rec.messages.push_back(text); };
         set_core_hud(&hud);

@@ -79,7 +79,7 @@ class OnlineRoad : public testing::Test {
     void SetUp() override {
         road = road_recorder{};
         ASSERT_EQ(alloc_replay_store(), 0);
-        install_online_seams(program_record());
+        install_online_seams();
         core_hud_seam hud{};
         hud.print_message = [](const char *text, int kind) {
             road.messages.push_back(std::to_string(kind) + " " + text);

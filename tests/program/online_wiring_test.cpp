@@ -46,7 +46,7 @@ bool take_focus_away() {
 
 TEST_F(window_test, AnOnlineTurnAlertSetsTheWindowsUrgencyHint) {
     init_sdl(320, 240);
-    install_online_seams(program_record());
+    install_online_seams();
     int saved = option_table[OPT_TURNALERT].value;
     option_table[OPT_TURNALERT].value = 1;
     get_play_context()->committed_fighter_count = 3; // a queue beyond the two fighters
