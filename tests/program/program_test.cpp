@@ -1534,6 +1534,17 @@ std::vector<std::string> row_names(std::span<const object_id> ids) {
     return names;
 }
 
+// Every object entry of the record (the buddy list and the room-list worker are their modules'
+// own).
+std::vector<const void *> record_entries(const program_objects &o) {
+    std::vector<const void *> entries = {
+        o.menu_entries,    o.menu_list_model, o.settings,  o.rooms,    o.server_socket,
+        o.spec_lists,      o.played_sounds,   o.snapshots, o.emotes,   o.download_jobs,
+        o.download_worker, o.room_slots,      o.textures,  o.scripting};
+    for (const dirlist *list : o.file_lists) entries.push_back(list);
+    return entries;
+}
+
 TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     // The table walked in creation order, and in the teardown's runs around its other steps.
     std::vector<object_id> created;
@@ -1571,52 +1582,38 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
 
     create_game_objects(program_record());
     EXPECT_EQ(calls, (std::vector<std::string>{"create textures"}));
-    EXPECT_NE(get_menu_entries(), nullptr);
-    EXPECT_EQ(get_menu_entries()->count, 32);
-    ASSERT_NE(get_menu_list(), nullptr);
-    EXPECT_EQ(get_menu_list()->mode, MENU_LIST_CURSOR);
-    EXPECT_NE(get_settings_store(), nullptr);
-    ASSERT_NE(get_room_list(), nullptr);
-    EXPECT_EQ(bound_room_list(), get_room_list());
-    EXPECT_NE(get_server_socket(), nullptr);
-    EXPECT_NE(room_slot_at(3), nullptr);
-    EXPECT_NE(get_scripting(), nullptr);
     const program_objects &made = program_record();
-    EXPECT_NE(made.played_sounds, nullptr);
-    EXPECT_NE(made.snapshots, nullptr);
-    EXPECT_NE(made.emotes, nullptr);
-    EXPECT_NE(made.download_jobs, nullptr);
-    EXPECT_NE(made.download_worker, nullptr);
-    EXPECT_NE(made.textures, nullptr);
-    ASSERT_NE(get_room_specs_base(), nullptr);
+    for (const void *object : record_entries(made)) EXPECT_NE(object, nullptr);
+    // The accessors answer from the record.
+    EXPECT_EQ(get_menu_entries(), made.menu_entries);
+    EXPECT_EQ(get_menu_list(), made.menu_list_model);
+    EXPECT_EQ(get_settings_store(), made.settings);
+    EXPECT_EQ(get_room_list(), made.rooms);
+    EXPECT_EQ(get_room_slots(), made.room_slots);
+    EXPECT_EQ(get_room_specs_base(), made.spec_lists);
+    EXPECT_EQ(get_textures(), made.textures);
+    EXPECT_EQ(get_scripting(), made.scripting);
+    for (int i = 0; i < FILE_LIST_COUNT; ++i) EXPECT_EQ(get_file_list(i), made.file_lists[i]);
+    EXPECT_EQ(made.menu_entries->count, 32);
+    EXPECT_EQ(made.menu_list_model->mode, MENU_LIST_CURSOR);
+    EXPECT_EQ(bound_room_list(), made.rooms);
+    EXPECT_EQ(get_server_socket(), made.server_socket);
+    EXPECT_NE(room_slot_at(3), nullptr);
     EXPECT_EQ(get_room_specs(7), get_room_specs_base() + 7);
     EXPECT_EQ(get_room_specs(8), nullptr);
     EXPECT_EQ(get_room_specs(0x1000000 + 3), get_room_specs_base() + 3); // 24 bits
     EXPECT_STREQ(get_room_specs(5)->names[31], "");
-    for (int i = 0; i < FILE_LIST_COUNT; ++i) EXPECT_NE(get_file_list(i), nullptr);
     EXPECT_EQ(get_file_list(6), nullptr);
 
     init_world();
     calls.clear();
     destroy_game_objects(program_record());
     EXPECT_EQ(calls, (std::vector<std::string>{"free textures", "disconnect reset"}));
+    for (const void *object : record_entries(made)) EXPECT_EQ(object, nullptr);
     EXPECT_EQ(get_world(), nullptr);
-    EXPECT_EQ(get_menu_entries(), nullptr);
-    EXPECT_EQ(get_menu_list(), nullptr);
-    EXPECT_EQ(get_room_list(), nullptr);
     EXPECT_EQ(bound_room_list(), nullptr);
     EXPECT_EQ(get_server_socket(), nullptr);
     EXPECT_EQ(room_slot_at(0), nullptr);
-    EXPECT_EQ(get_scripting(), nullptr);
-    EXPECT_EQ(get_room_specs_base(), nullptr);
-    for (int i = 0; i < FILE_LIST_COUNT; ++i) EXPECT_EQ(get_file_list(i), nullptr);
-    EXPECT_EQ(made.settings, nullptr);
-    EXPECT_EQ(made.played_sounds, nullptr);
-    EXPECT_EQ(made.snapshots, nullptr);
-    EXPECT_EQ(made.emotes, nullptr);
-    EXPECT_EQ(made.download_jobs, nullptr);
-    EXPECT_EQ(made.download_worker, nullptr);
-    EXPECT_EQ(made.textures, nullptr);
 }
 
 // ---- a run that has no window ----
