@@ -297,8 +297,8 @@ int roomlist_fetch(room_list *list) {
 
     // The service's port when its address names none.
     if (!std::strchr(address, ':'))
-        std::snprintf(address + std::strlen(address), sizeof address - std::strlen(address), ":%d",
-                      ROOM_LIST_DEFAULT_PORT);
+        std::snprintf(address + std::strlen(address), sizeof address - std::strlen(address),
+                      ":%d", ROOM_LIST_DEFAULT_PORT);
 
     net_socket *socket = new (std::nothrow) net_socket;
     if (!socket) return 1;

@@ -1,6 +1,7 @@
-// The program's spine: game_main with the creation and teardown orders of the long-lived
-// objects, which it keeps in the program's record (program_objects.h) and hands to the
-// wiring. Main thread only.
+// The program's spine: game_main, the tables it installs itself (the window layer's import,
+// the textures), and the table of the long-lived objects, walked in the creation order and
+// the teardown order over the program's record (program_objects.h), which game_main hands to
+// the wiring. Main thread only.
 #pragma once
 
 #include <span>

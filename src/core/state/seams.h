@@ -5,9 +5,9 @@
 // services, the room list, the window and the account). The program's wiring installs the
 // real functions once at start-up and tests install recorders; the program, which sits above
 // every provider, calls the modules it creates and steps directly. Every slot is always
-// callable: until
-// something is installed it is a default that does nothing, or answers as the core alone
-// would (noted at the slot); each table is registered for reset_all_seams (seam_table.h).
+// callable: until something is installed it is a default that does nothing, or answers as
+// the core alone would (noted at the slot); each table is registered for reset_all_seams
+// (seam_table.h).
 // Main thread only, unless a slot says otherwise.
 #pragma once
 
