@@ -1625,6 +1625,12 @@ int sounds_loaded = 0;
 init_action on_init = INIT_ASKS_RESIZE;
 int resize_width = 0; // of the resize the init callback asks for
 
+// A sound as the game plays one: the sounds' files are read at the first of them.
+void play_a_sound() {
+    sound_enable();
+    play_sound(0, sound_files[0].index, SOUND_INTERRUPT, SOUND_UNLOGGED);
+}
+
 TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile) {
     struct run_row {
         const char *name;
@@ -1668,6 +1674,7 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
     callbacks.init = [] {
         if (get_menu_displays()) note("create_gui");
         note("init");
+        play_a_sound();
         request_resize(resize_width, 240);
         if (on_init == INIT_ASKS_RESIZE) return;
         SDL_Event quit = {};
@@ -1700,8 +1707,9 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
         EXPECT_EQ(answer, row.answer);
         EXPECT_EQ(joined_calls(), row.steps);
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-        // The sounds load once the window and the audio device have opened, never without.
-        EXPECT_EQ(sounds_loaded, row.driver ? 0 : 1);
+        // The files are read at the first sound played once the audio device has opened: the
+        // init's, in a run that reached it.
+        EXPECT_EQ(sounds_loaded, count_of("init"));
         // Only a run that was stopped writes the settings.
         EXPECT_EQ(file_exists("default.cfg"), row.answer == 0);
     }
@@ -1722,15 +1730,16 @@ TEST_F(program_test, TheRunLoadsTheSoundsOnceTheAudioDeviceHasOpened) {
     main_callbacks callbacks = {};
     callbacks.init = [] {
         note("init");
+        play_a_sound();
         stop_main_loop(); // as the quit above left it
     };
     testing::internal::CaptureStderr(); // no settings store here to save into
     run_main_loop(&callbacks);
     testing::internal::GetCapturedStderr();
     std::memcpy(option_table, saved_options, sizeof saved_options);
-    // The harness runs SDL's dummy audio driver: the device opens, and the sounds load once,
-    // before the run's init, and are freed at its end.
-    EXPECT_EQ(calls, (std::vector<std::string>{"load sounds", "init", "free sounds"}));
+    // The harness runs SDL's dummy audio driver: the device opens, the sounds' files are read
+    // once, at the first sound played (the init's), and freed at the run's end.
+    EXPECT_EQ(calls, (std::vector<std::string>{"init", "load sounds", "free sounds"}));
 }
 
 TEST_F(program_test, DirectoryListingsCountTheirFiles) {

@@ -157,7 +157,7 @@ void dress_the_frame() {
 }
 
 void frame_update_now(int arg) {
-    frame_update_at(NOW, arg);
+    frame_update_at(NOW, arg, game_frame_view());
 }
 
 int closed_grips() {
