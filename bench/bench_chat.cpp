@@ -118,7 +118,6 @@ int main(int argc, char **argv) {
     if (init_sdl(WIDTH, HEIGHT) != 0) return 1;
     init_gl_state();
     // The fighters wear what the program's directory gives them, as in the game.
-    install_textures();
     install_customs();
     init_graphics();
     if (init_font_ttf() != 0) return 1;

@@ -48,7 +48,6 @@
 #include "program/online_wiring.h"
 #include "program/program_objects.h"
 #include "program/run_loop.h"
-#include "program/shader_wiring.h"
 #include "program/trails_wiring.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/camera/camera.h"
@@ -267,8 +266,8 @@ constexpr const char *STATS_FILE = "data/stats.dat";
 // The shader path started in the bench's window with every effect on; false when the driver
 // refused it.
 bool start_shader_path() {
+    option_table[OPT_SHADERS].value = 1;
     option_table[OPT_RAYTRACING].value = 1;
-    install_shader_path();
     // The start records its capability line in the data tree the bench runs in; the bench
     // leaves the tree as it found it.
     const bool had_stats = access(STATS_FILE, F_OK) == 0;
@@ -398,11 +397,11 @@ int main(int argc, char **argv) {
     const int antialiasing = argc > 1 && std::atoi(argv[1]) != 0;
     option_table[OPT_FRAMERATE].value = 60;
     option_table[OPT_ANTIALIASING].value = antialiasing;
-    option_table[OPT_SHADERS].value = 1; // the window's stencil; the path starts later
+    option_table[OPT_SHADERS].value = 1; // the window's stencil
     init_sdl(WIDTH, HEIGHT);
+    option_table[OPT_SHADERS].value = 0; // the path starts later
     init_gl_state();
     // The fighters wear what the program's directory gives them, as in the game.
-    install_textures();
     install_customs();
     install_trails_and_flames();
     init_graphics();

@@ -78,7 +78,6 @@ int main() {
     option_table[OPT_ANTIALIASING].value = 0;
     init_sdl(WIDTH, HEIGHT);
     init_gl_state();
-    install_textures();
     install_customs();
     init_graphics();
     init_world();

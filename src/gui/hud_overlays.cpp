@@ -27,6 +27,7 @@
 #include "render/render_resources.h"
 #include "render/render_seam.h"
 #include "render/text_draw.h"
+#include "render/texture.h"
 
 #include <cmath>
 #include <cstdio>
@@ -166,11 +167,11 @@ void draw_hud_icon_row() {
         const player_slot *p = get_player(f);
         avatar_parts parts = parts_of(p);
         texture *icon = get_fighter_textures(f) ? get_fighter_textures(f)->icon : nullptr;
-        if (!parts.icon || !render_import.texture_is_loaded(icon)) continue;
+        if (!parts.icon || !texture_is_loaded(icon)) continue;
         float inset = parts.view ? ICON_STEP : 0;
         float x = f == 0 ? window_width() - ICON_EDGE_RIGHT - inset : ICON_EDGE_LEFT + inset;
         set_color_index(COLOR_WHITE);
-        render_import.texture_draw_2d(icon, x, ICON_ROW_Y, ICON_SCALE, ICON_SCALE);
+        texture_draw_2d(icon, x, ICON_ROW_Y, ICON_SCALE, ICON_SCALE);
     }
 }
 

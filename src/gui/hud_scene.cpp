@@ -25,13 +25,17 @@
 #include "render/fight_scene.h"
 #include "render/fighter_parts.h"
 #include "render/fighter_passes.h"
+#include "render/flames.h"
 #include "render/fonts.h"
 #include "render/markers.h"
 #include "render/object_drawers.h"
 #include "render/render_resources.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
+#include "render/shader/draw_list.h"
 #include "render/text_draw.h"
+#include "render/texture.h"
+#include "render/trails.h"
 #include "render/views.h"
 
 #include <GL/glew.h>
@@ -89,7 +93,7 @@ void set_grip_color(const player_slot *p) {
 }
 
 texture *loaded(texture *image) {
-    return image && render_import.texture_is_loaded(image) ? image : nullptr;
+    return image && texture_is_loaded(image) ? image : nullptr;
 }
 
 texture *fighter_texture(int fighter, texture *fighter_textures::*which) {
@@ -165,8 +169,8 @@ void take_window_points() {
 // What lies on the floor on the fixed-function path (the shader path's scene pass draws it
 // in its own place).
 void draw_fixed_floor_items(const game_state *game, const game_rules *rules) {
-    if (option_on(OPT_TRAILS)) render_import.draw_trails();
-    if (option_on(OPT_PARTICLES)) render_import.draw_flames();
+    if (option_on(OPT_TRAILS)) draw_trails();
+    if (option_on(OPT_PARTICLES)) draw_flames();
     if (option_on(OPT_FLOORTEXTURE)) draw_fighter_floor_texture();
     draw_dojo(rules);
     draw_player_rings(game, rules);
@@ -179,7 +183,7 @@ void draw_world_overlays(game_state *game) {
     if (option_on(OPT_KEYFRAMES)) draw_camera_path_dots(game);
     if (get_camera_mode() == CAMERA_MODE_ORBITAL_2) draw_camera_target_cross();
     render_import.run_draw3d_hooks();
-    render_import.draw_scene_shaded();
+    draw_scene_shaded();
     if (option_on(OPT_SHOUT)) draw_shouts();
 }
 
@@ -303,8 +307,8 @@ void draw_fighter_floor_texture() {
         texture *image = fighter_texture(f, &fighter_textures::ground);
         if (!image) continue;
         set_color_index(COLOR_WHITE);
-        render_import.texture_draw_quad(image, DOJO_CENTRE[0] + FLOOR_QUAD_X - 1, DOJO_CENTRE[1],
-                                        MARKER_HEIGHT, 1, 0);
+        texture_draw_quad(image, DOJO_CENTRE[0] + FLOOR_QUAD_X - 1, DOJO_CENTRE[1], MARKER_HEIGHT,
+                          1, 0);
         return;
     }
 }
@@ -348,7 +352,7 @@ void draw_fight_scene(const game_rules *rules) {
     draw_fighters(game);
     draw_grip_markers();
     take_window_points();
-    if (!render_import.shaders_active()) draw_fixed_floor_items(game, rules);
+    if (!shaders_active()) draw_fixed_floor_items(game, rules);
     draw_world_overlays(game);
 }
 
@@ -357,7 +361,7 @@ void draw_hud(const game_rules *rules, const match_result *result) {
     bool running = !game->waiting_for_input && game->ghost_mode == GHOST_OFF;
     if (option_on(OPT_PARTICLES) &&
         (running || game->flame_editor_flag == 1 || game->frame_counter == 0))
-        render_import.emit_flames();
+        emit_flames();
     if (is_second_pass()) return;
     refresh_chat_view(); // before the scene: the copy cache draws into the frame and clears it
     set_color_index(COLOR_BLUE);

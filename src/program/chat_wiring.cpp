@@ -7,8 +7,6 @@
 #include "online/game_server.h"
 #include "platform/string_util.h"
 #include "program/program_objects.h"
-#include "render/fonts.h"
-#include "render/render_seam.h"
 
 namespace {
 
@@ -32,13 +30,6 @@ void set_game_spectators(const char (*names)[SPEC_NAME_SIZE], int count) {
 
 void install_chat(program_objects &record) {
     objects = &record;
-    render_import_seam render = render_import;
-    render.init_fonts = init_font_ttf;
-    render.free_fonts = free_fonts;
-    render.init_chat_overlay = init_chat_overlay;
-    render.free_chat_overlay = free_chat_overlay;
-    set_render_import(&render);
-
     core_chat_seam chat = {};
     chat.chat_print = chat_print;
     chat.find_chat_tab = find_chat_tab;

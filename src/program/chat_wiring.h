@@ -1,7 +1,6 @@
-// The wiring of the text and the chat log: the renderer's font and chat-overlay slots
-// (installed into the live table, so that what others installed stays), and the core's chat
-// table whole: the chat log's tabs and lines, the game's spectators into chat tab 0's list in
-// the program's record, and the whisper partner the game-server connection keeps.
+// The wiring of the chat log: the core's chat table whole: the chat log's tabs and lines, the
+// game's spectators into chat tab 0's list in the program's record, and the whisper partner
+// the game-server connection keeps.
 #pragma once
 
 struct program_objects;

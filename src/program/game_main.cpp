@@ -35,7 +35,6 @@
 #include "platform/window/window_hooks.h"
 #include "platform/workers.h"
 #include "program/account_wiring.h"
-#include "program/bump_wiring.h"
 #include "program/chat_wiring.h"
 #include "program/command_line.h"
 #include "program/console_wiring.h"
@@ -47,19 +46,17 @@
 #include "program/play_wiring.h"
 #include "program/player_controls.h"
 #include "program/program_objects.h"
+#include "program/render_wiring.h"
 #include "program/run_loop.h"
 #include "program/script_wiring.h"
 #include "program/shader_wiring.h"
 #include "program/sound_wiring.h"
 #include "program/trails_wiring.h"
-#include "render/assets/world_shader_settings.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 #include "render/pov_export.h"
-#include "render/render_seam.h"
 #include "render/scene.h"
 #include "render/shader/renderer_start.h"
-#include "render/texture.h"
 #include "render/texture_slots.h"
 #include "script/script_hooks.h"
 #include "script/script_host.h"
@@ -216,10 +213,10 @@ constexpr object_row OBJECT_ROWS[OBJECT_COUNT] = {
          if (room_slot *slots = std::exchange(o.room_slots, nullptr)) room_slots_destroy(slots);
      }},
     {"directory listings", create_file_lists, free_file_lists},
-    {"texture slots", [](program_objects &o) { o.textures = render_import.create_texture_slots(); },
+    {"texture slots", [](program_objects &o) { o.textures = create_texture_slots(); },
      [](program_objects &o) {
          if (texture_slots *slots = std::exchange(o.textures, nullptr))
-             render_import.destroy_texture_slots(slots);
+             destroy_texture_slots(slots);
      }},
     {"script host", [](program_objects &o) { o.scripting = create_script_host(); },
      [](program_objects &o) {
@@ -268,23 +265,6 @@ void install_window_import() {
     set_window_import(&window);
 }
 
-void install_textures() {
-    render_import_seam render = render_import;
-    render.texture_init = texture_init;
-    render.texture_init_load = texture_init_load;
-    render.texture_destroy = texture_destroy;
-    render.texture_is_loaded = texture_is_loaded;
-    render.texture_gl_name = texture_gl_name;
-    render.texture_draw_2d = texture_draw_2d;
-    render.texture_draw_quad = texture_draw_quad;
-    render.reload_texture_slots = reload_texture_slots;
-    render.free_texture_slots = free_texture_slots;
-    render.create_texture_slots = create_texture_slots;
-    render.destroy_texture_slots = destroy_texture_slots;
-    render.apply_world_preset = apply_world_preset;
-    set_render_import(&render);
-}
-
 int game_main(int argc, char **argv) {
     program_objects &objects = program_record();
     install_window_import();
@@ -292,13 +272,12 @@ int game_main(int argc, char **argv) {
     install_accounts();
     install_camera();
     install_hud();
-    install_textures();
     install_shader_path();
-    install_bump_mapping();
     install_trails_and_flames();
     install_chat(objects);
     install_console(objects);
     install_scripting(objects);
+    install_render_import(objects);
     install_online_seams();
     install_customs();
     install_play_controls();

@@ -1,7 +1,7 @@
-// The program's spine: game_main, the tables it installs itself (the window layer's import,
-// the textures), and the table of the long-lived objects, walked in the creation order and
-// the teardown order over the program's record (program_objects.h), which game_main hands to
-// the wiring. Main thread only.
+// The program's spine: game_main, the table it installs itself (the window layer's import),
+// and the table of the long-lived objects, walked in the creation order and the teardown
+// order over the program's record (program_objects.h), which game_main hands to the wiring.
+// Main thread only.
 #pragma once
 
 #include <span>
@@ -32,11 +32,6 @@ int game_main(int argc, char **argv);
 // the chat's layout and messages; the customisations' reload. game_main installs it first,
 // and so does a test of the GUI manager across a video reset.
 void install_window_import();
-
-// The texture objects, the script texture slots and the world-shader start values behind the
-// renderer's import; game_main installs them first, and so does a bench that draws the game's
-// scene without it.
-void install_textures();
 
 // The long-lived objects, by their row of the object table: game_main's creation order.
 enum object_id {

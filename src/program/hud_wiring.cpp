@@ -1,11 +1,13 @@
 #include "program/hud_wiring.h"
 
+#include "core/content/game_rules.h"
+#include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "gui/chat_log.h"
+#include "gui/hud_scene.h"
 #include "gui/hud_text.h"
-#include "gui/menu_states.h"
 #include "render/fighter_passes.h"
-#include "render/render_seam.h"
+#include "render/shader/scene_hooks.h"
 
 void install_hud() {
     core_hud_seam hud = {};
@@ -16,7 +18,10 @@ void install_hud() {
     hud.print_message = console_print;
     set_core_hud(&hud);
 
-    render_import_seam render = render_import;
-    render.select_text_color_set = [] { use_text_colors_of_state(get_current_menu_state()); };
-    set_render_import(&render);
+    // The HUD's floor items in the shader path's scene.
+    shader_scene_seam scene = {};
+    scene.draw_floor_rings = [] { draw_player_rings(get_game_state(), get_live_rules()); };
+    scene.draw_floor_textures = draw_fighter_floor_texture;
+    scene.draw_dojo_boundary = [] { draw_dojo(get_live_rules()); };
+    set_shader_scene(&scene);
 }

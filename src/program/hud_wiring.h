@@ -1,7 +1,7 @@
 // The HUD's wiring: the core's HUD table whole (the centre messages, the text colours, the
-// speed records and the console's message lines), and the text colour set of the menu state
-// behind the renderer's import (installed into the live table, so that what others installed
-// stays). Main thread only.
+// speed records and the console's message lines), and the shader path's scene table whole:
+// the HUD's floor items (the fighters' rings and floor textures, the dojo's boundary).
+// Main thread only.
 #pragma once
 
 void install_hud();

@@ -13,10 +13,10 @@
 #include "program/player_controls.h"
 #include "program/profile_start.h"
 #include "program/program_objects.h"
+#include "render/assets/world_shader_settings.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 #include "render/pov_export.h"
-#include "render/render_seam.h"
 #include "render/scene.h"
 #include "render/views.h"
 #include "script/script_hooks.h"
@@ -205,7 +205,7 @@ int run_main_loop(const main_callbacks *callbacks) {
     if (init_sdl(option_table[OPT_WIDTH].value, option_table[OPT_HEIGHT].value) != 0) return 1;
     if (audio_is_open()) load_sounds();
     init_gl_state();
-    render_import.apply_world_preset();
+    apply_world_preset();
     int failed = window_import.init_graphics();
     if (!failed) failed = run_passes(callbacks);
     // A run without a window leaves the settings file as it was, so that the options it

@@ -23,7 +23,6 @@
 #include "render/fighter_texture_loaders.h"
 #include "render/markers.h"
 #include "render/object_drawers.h"
-#include "render/render_seam.h"
 #include "render/text_draw.h"
 #include "render/texture.h"
 #include "render/texture_slots.h"
@@ -230,9 +229,4 @@ void install_scripting(const program_objects &record) {
     objects = &record;
     install_core_table();
     install_import_table();
-
-    render_import_seam render = render_import;
-    render.run_draw2d_hooks = [] { hook_draw2d(host()); };
-    render.run_draw3d_hooks = [] { hook_draw3d(host()); };
-    set_render_import(&render);
 }

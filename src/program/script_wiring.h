@@ -1,9 +1,8 @@
 // The script host behind the tables that reach it: the core's script table whole (the script
-// loads, the match flow's and the match frame's hooks, the server's announcements), the
-// renderer's 2D and 3D hook passes (installed into the live table), and the
+// loads, the match flow's and the match frame's hooks, the server's announcements) and the
 // script functions' import (the console, the chat, the menus, the customisations, the player
-// controls, the window, the view and the sound). Each slot acts on the host in the program's record
-// that game_main keeps; before it is made, or when it could not be, they do nothing.
+// controls, the window, the view and the sound). Each slot acts on the host in the program's
+// record that game_main keeps; before it is made, or when it could not be, they do nothing.
 #pragma once
 
 struct program_objects;

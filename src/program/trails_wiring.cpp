@@ -2,34 +2,9 @@
 
 #include "core/state/seams.h"
 #include "render/flames.h"
-#include "render/render_seam.h"
 #include "render/trails.h"
 
-#include <cstdio>
-
-namespace {
-
-void init_trails_and_flames() {
-    if (init_trails() != 0 || init_flames() != 0)
-        std::fputs("Unable to allocate the trails and flames\n", stderr);
-}
-
-void free_trails_and_flames() {
-    free_flames();
-    free_trails();
-}
-
-} // namespace
-
 void install_trails_and_flames() {
-    render_import_seam render = render_import;
-    render.init_trails_and_flames = init_trails_and_flames;
-    render.free_trails_and_flames = free_trails_and_flames;
-    render.emit_flames = emit_flames;
-    render.draw_trails = draw_trails;
-    render.draw_flames = draw_flames;
-    set_render_import(&render);
-
     core_trails_seam trails = {};
     trails.update_trails = update_trails;
     trails.reset_trails = trails_reset_all;

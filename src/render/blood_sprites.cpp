@@ -2,9 +2,9 @@
 
 #include "core/sim/blood_drops.h"
 #include "platform/options.h"
+#include "platform/setup_settings.h"
 #include "render/current_color.h"
 #include "render/markers.h"
-#include "render/render_seam.h"
 #include "render/shader/floor_stains.h"
 #include "render/shader/fluid_blood.h"
 
@@ -21,7 +21,7 @@ int shaders_on() {
 } // namespace
 
 void draw_blood_drop(const double position[3], const double velocity[3], float size) {
-    if (!render_import.shaders_active() || !option_table[OPT_FLUID].value) {
+    if (!shaders_active() || !option_table[OPT_FLUID].value) {
         draw_blood_sprite(position, size);
         return;
     }
@@ -32,7 +32,7 @@ void draw_blood_drop(const double position[3], const double velocity[3], float s
 
 int add_floor_stain(const float position[3], const float velocity[3], float size,
                     const float color[3]) {
-    if (!option_table[OPT_BLOODSTAINS].value || !render_import.shaders_active()) return 0;
+    if (!option_table[OPT_BLOODSTAINS].value || !shaders_active()) return 0;
     add_stain_splash(position, velocity, size, color);
     return 1;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/options.h"
 #include "render/render_resources.h"
-#include "render/render_seam.h"
+#include "render/texture.h"
 
 #include <GL/glew.h>
 
@@ -56,11 +56,9 @@ void draw_ui_image(int index, float x, float y) {
 }
 
 void draw_ui_image_scaled(int index, float x, float y, float factor) {
-    if (texture *image = ui_texture(index))
-        render_import.texture_draw_2d(image, x, y, factor, factor);
+    if (texture *image = ui_texture(index)) texture_draw_2d(image, x, y, factor, factor);
 }
 
 void draw_ui_image_quad(int index, float x, float y, float z, int additive) {
-    if (texture *image = ui_texture(index))
-        render_import.texture_draw_quad(image, x, y, z, 1, additive);
+    if (texture *image = ui_texture(index)) texture_draw_quad(image, x, y, z, 1, additive);
 }

@@ -1,7 +1,7 @@
 #include "render/fight_scene.h"
 
+#include "platform/setup_settings.h"
 #include "render/fighter_passes.h"
-#include "render/render_seam.h"
 #include "render/shader/sky_and_lights.h"
 
 #include <GL/glew.h>
@@ -36,7 +36,7 @@ void draw_ground() {
 }
 
 void draw_floor_and_shadows(game_state *state) {
-    const int shaded = render_import.shaders_active();
+    const int shaded = shaders_active();
     if (shaded)
         setup_lights();
     else

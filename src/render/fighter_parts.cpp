@@ -9,7 +9,7 @@
 #include "render/markers.h"
 #include "render/object_drawers.h"
 #include "render/render_resources.h"
-#include "render/render_seam.h"
+#include "render/texture.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr double AXIS_LENGTH = 0.3;
 bool part_texture_loaded(int slot, int part) {
     const fighter_textures *textures = get_fighter_textures(slot);
     const texture *image = textures ? textures->part[part] : nullptr;
-    return image && render_import.texture_is_loaded(image);
+    return image && texture_is_loaded(image);
 }
 
 void draw_shape(int shape, const double position[3], const float sides[3]) {

@@ -14,7 +14,7 @@
 #include "render/fighter_parts.h"
 #include "render/object_drawers.h"
 #include "render/render_resources.h"
-#include "render/render_seam.h"
+#include "render/texture.h"
 
 #include <initializer_list>
 
@@ -60,7 +60,7 @@ bool seen_from_inside(int player, int part) {
 }
 
 bool loaded(const texture *image) {
-    return image && render_import.texture_is_loaded(image);
+    return image && texture_is_loaded(image);
 }
 
 // The fighter's textures of a body part or joint; none for a ghost slot.

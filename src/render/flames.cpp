@@ -5,9 +5,9 @@
 #include "core/state/player_slot.h"
 #include "platform/options.h"
 #include "platform/paths.h"
+#include "platform/setup_settings.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/particles/particles.h"
-#include "render/render_seam.h"
 #include "render/texture.h"
 
 #include <GL/glew.h>
@@ -280,7 +280,7 @@ void emit_flames() {
 
 void draw_flames() {
     if (!emitted) return;
-    const bool shaded = render_import.shaders_active() != 0;
+    const bool shaded = shaders_active() != 0;
     const world_look *look = get_world_look();
     float tint[4] = {FIXED_TINT, FIXED_TINT, FIXED_TINT, FIXED_TINT}, mirror_tint[4];
     if (shaded)

@@ -1,10 +1,12 @@
 #include "render/markers.h"
 
 #include "core/base/float_copy.h"
+#include "platform/setup_settings.h"
 #include "render/current_color.h"
 #include "render/render_resources.h"
-#include "render/render_seam.h"
 #include "render/scene.h"
+#include "render/shader/render_targets.h"
+#include "render/texture.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -26,8 +28,8 @@ void set_ring_blend(int additive) {
 
 void draw_square_marker(float x, float y, float z, int, float border, float size) {
     const float h = size / 2;
-    if (render_import.shaders_active()) {
-        render_import.draw_square_frame(x, y, z, h, border);
+    if (shaders_active()) {
+        draw_square_frame(x, y, z, h, border);
         return;
     }
     begin_material();
@@ -70,7 +72,7 @@ void draw_flat_ring_textured(const float centre[3], float first_radius, float se
     glDisable(GL_CULL_FACE);
     push_body_transform(centre, IDENTITY_ROWS);
     const float *c = get_current_color();
-    if (render_import.shaders_active()) {
+    if (shaders_active()) {
         set_material(c[0], c[1], c[2], c[3]);
     } else {
         glDisable(GL_LIGHTING);
@@ -79,7 +81,7 @@ void draw_flat_ring_textured(const float centre[3], float first_radius, float se
     set_ring_blend(additive);
     glRotatef(90, 0, 0, 1);
     if (image) {
-        glBindTexture(GL_TEXTURE_2D, render_import.texture_gl_name(image));
+        glBindTexture(GL_TEXTURE_2D, texture_gl_name(image));
         glEnable(GL_TEXTURE_2D);
     } else {
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -139,7 +141,7 @@ void draw_indicator(const double position[3], const double rotation[12], const f
         m[12] += k * 0.005f;
         glLoadMatrixf(m);
         glColor4f(1, 1, 1, 0.1f * k);
-        if (image) render_import.texture_draw_quad(image, 0, 0, 0, k * 0.005f, 0);
+        if (image) texture_draw_quad(image, 0, 0, 0, k * 0.005f, 0);
         glPopMatrix();
     }
     glEnable(GL_CULL_FACE);
@@ -175,7 +177,7 @@ void draw_blood_sprite(const double position[3], float size) {
     push_body_transform(floats<3>(position).v, billboard);
     glColor4fv(get_current_color());
     glScalef(size, size, size);
-    glCallList(display_list(render_import.shaders_active() ? LIST_OCTAGON_DISC : LIST_QUAD));
+    glCallList(display_list(shaders_active() ? LIST_OCTAGON_DISC : LIST_QUAD));
     glPopMatrix();
 }
 

@@ -1,10 +1,13 @@
 #include "render/object_drawers.h"
 
 #include "core/base/float_copy.h"
+#include "platform/setup_settings.h"
+#include "render/bump_mapping.h"
 #include "render/current_color.h"
 #include "render/render_resources.h"
-#include "render/render_seam.h"
 #include "render/scene.h"
+#include "render/shader/draw_list.h"
+#include "render/texture.h"
 
 #include <GL/glew.h>
 
@@ -18,15 +21,15 @@ int sheen_applies(int sheen) {
 }
 
 int is_loaded(const texture *image) {
-    return image && render_import.texture_is_loaded(image);
+    return image && texture_is_loaded(image);
 }
 
 int bump_drawn(const texture *bump) {
-    return render_import.bump_available() && is_loaded(bump);
+    return dot3_bump_available() && is_loaded(bump);
 }
 
 unsigned gl_name(const texture *image) {
-    return image ? render_import.texture_gl_name(image) : 0;
+    return image ? texture_gl_name(image) : 0;
 }
 
 // The given texture (or none) bound with 2D texturing on.
@@ -53,28 +56,16 @@ void highlight_current() {
     set_highlight_material(c[0], c[1], c[2], c[3]);
 }
 
-// rotation and base (the clipped sphere's rotation before its turns; null: the same) are
-// rows of four.
-void queue(int kind, const float position[3], const float rotation[12], const float sizes[3],
-           const float *velocity, const float *spin, int mode, texture *image, texture *bump,
-           const float *base = nullptr) {
-    if (!base) base = rotation;
-    queued_shape shape = {};
-    shape.kind = kind;
-    for (int i = 0; i < 3; ++i) {
-        shape.position[i] = position[i];
-        shape.sizes[i] = sizes[i];
-        shape.velocity[i] = velocity ? velocity[i] : 0;
-        shape.spin[i] = spin ? spin[i] : 0;
-        for (int j = 0; j < 3; ++j) {
-            shape.rotation[i * 3 + j] = rotation[i * 4 + j];
-            shape.base_rotation[i * 3 + j] = base[i * 4 + j];
-        }
-    }
-    shape.mode = mode;
-    shape.image = image;
-    shape.bump = bump;
-    render_import.queue_shape(&shape);
+// A rotation of rows of four as the draw list's rows of three.
+struct rows_of_three {
+    float v[9];
+};
+
+rows_of_three rows_of(const float rotation[12]) {
+    rows_of_three rows;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) rows.v[i * 3 + j] = rotation[i * 4 + j];
+    return rows;
 }
 
 // The sheen pass of a box or sphere: light 0 aimed from the object at the eye, the object drawn
@@ -267,7 +258,7 @@ bool draw_batched(int mode, int sheen, const texture *image, const texture *bump
 } // namespace
 
 void begin_shape_batch() {
-    if (!render_import.shaders_active()) batch = BATCH_USUAL;
+    if (!shaders_active()) batch = BATCH_USUAL;
 }
 
 void end_shape_batch() {
@@ -278,9 +269,9 @@ void end_shape_batch() {
 void draw_box_shape(const float position[3], const float velocity[3], const float spin[3],
                     const float rotation[12], const float sides[3], int mode, texture *image,
                     texture *bump, int sheen) {
-    if (render_import.shaders_active()) {
+    if (shaders_active()) {
         const float half[3] = {sides[0] / 2, sides[1] / 2, sides[2] / 2};
-        queue(QUEUED_BOX, position, rotation, half, velocity, spin, mode, image, bump);
+        queue_box(rows_of(rotation).v, position, half, spin, velocity, mode, image, bump);
         return;
     }
     if (draw_batched(mode, sheen, image, bump, position, rotation, GL_FLAT, false,
@@ -300,7 +291,7 @@ void draw_box_shape(const float position[3], const float velocity[3], const floa
         glEnable(GL_DEPTH_TEST);
         begin_textured_alpha();
         if (bump_drawn(bump)) {
-            render_import.draw_bump_box(position, rotation, sides, gl_name(image), gl_name(bump));
+            draw_dot3_box(position, rotation, sides, gl_name(image), gl_name(bump));
             with_sheen = 0;
         } else {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -338,9 +329,8 @@ void draw_box_shape(const double position[3], const double velocity[3], const do
 void draw_sphere_shape(const float position[3], const float velocity[3], const float spin[3],
                        const float rotation[12], float radius, int mode, texture *image,
                        texture *bump, int sheen) {
-    if (render_import.shaders_active()) {
-        const float sizes[3] = {radius, 0, 0};
-        queue(QUEUED_SPHERE, position, rotation, sizes, velocity, spin, mode, image, bump);
+    if (shaders_active()) {
+        queue_sphere(rows_of(rotation).v, position, spin, velocity, radius, mode, image, bump);
         return;
     }
     if (mode == DRAW_SHADOW && batch != BATCH_CLOSED) {
@@ -394,8 +384,7 @@ void draw_sphere_shape(const float position[3], const float velocity[3], const f
         glShadeModel(GL_SMOOTH);
         if (bump_drawn(bump)) {
             const float sizes[3] = {radius, radius, radius};
-            render_import.draw_bump_sphere(position, rotation, sizes, gl_name(image),
-                                           gl_name(bump));
+            draw_dot3_sphere(position, rotation, sizes, gl_name(image), gl_name(bump));
         } else {
             glEnable(GL_TEXTURE_2D);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -441,9 +430,9 @@ void draw_sphere_shape(const double position[3], const double velocity[3], const
 void draw_capsule_shape(const float position[3], const float velocity[3], const float spin[3],
                         const float rotation[12], float length, float radius, int mode,
                         texture *image, texture *bump, int sheen) {
-    if (render_import.shaders_active()) {
-        const float sizes[3] = {length, radius, 0};
-        queue(QUEUED_CAPSULE, position, rotation, sizes, velocity, spin, mode, image, bump);
+    if (shaders_active()) {
+        queue_capsule(rows_of(rotation).v, position, length, radius, spin, velocity, mode, image,
+                      bump);
         return;
     }
     if (draw_batched(mode, sheen, image, bump, position, rotation, GL_SMOOTH, true,
@@ -466,8 +455,7 @@ void draw_capsule_shape(const float position[3], const float velocity[3], const 
         begin_textured_alpha();
         if (bump_drawn(bump)) {
             const float sizes[3] = {radius, radius, length};
-            render_import.draw_bump_capsule(position, rotation, sizes, gl_name(image),
-                                            gl_name(bump));
+            draw_dot3_capsule(position, rotation, sizes, gl_name(image), gl_name(bump));
             with_sheen = 0;
         } else {
             glBindTexture(GL_TEXTURE_2D, gl_name(image));
@@ -510,21 +498,17 @@ void draw_capsule_shape(const double position[3], const double velocity[3], cons
 void draw_clipped_shape(const float position[3], const float rotation[12], const void *,
                         float radius, float t1, float t2, float t3, int cap, texture *image,
                         texture *bump) {
-    if (render_import.shaders_active()) {
+    if (shaders_active()) {
         float m[3][3];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) m[i][j] = rotation[i * 4 + j];
         rotate_rows_about_x(m, t1 * HALF_PI);
         if (t2 != 0) rotate_rows_about_y(m, (t2 + 1) * HALF_PI);
         rotate_rows_about_x(m, -t3 * HALF_PI);
-        float turned[12] = {};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) turned[i * 4 + j] = m[i][j];
-        const float sizes[3] = {radius, 0, 0};
         int flags = cap | CLIPPED_FLAG | (is_loaded(image) ? DRAW_TEXTURED : DRAW_PLAIN) |
                     (is_loaded(bump) ? DRAW_TEXTURED : DRAW_PLAIN);
-        queue(QUEUED_CLIPPED_SPHERE, position, turned, sizes, nullptr, nullptr, flags, image, bump,
-              rotation);
+        queue_clipped_sphere(&m[0][0], rows_of(rotation).v, position, nullptr, nullptr, radius,
+                             flags, image, bump);
         return;
     }
     unbatched();
@@ -545,7 +529,7 @@ void draw_clipped_shape(const float position[3], const float rotation[12], const
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (bumped) {
         const float sizes[3] = {radius, radius, radius};
-        render_import.draw_bump_sphere(position, rotation, sizes, gl_name(image), gl_name(bump));
+        draw_dot3_sphere(position, rotation, sizes, gl_name(image), gl_name(bump));
     } else if (is_loaded(image)) {
         glShadeModel(GL_SMOOTH);
         glBindTexture(GL_TEXTURE_2D, gl_name(image));

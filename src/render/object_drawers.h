@@ -1,6 +1,6 @@
 // The object drawers: a box, a sphere, a capsule and a half sphere at a physics body's place,
 // in one of the draw modes. With the shaders-active flag set they hand the object to the
-// shader path's draw list (render_seam.h); otherwise they draw it at once with the
+// shader path's draw list (shader/draw_list.h); otherwise they draw it at once with the
 // fixed-function materials, transforms and display lists. Each drawer takes either double
 // (the physics engine's) or float arguments; the double form converts to float and calls the
 // float form. Rotations are three rows of four as the physics engine stores them. The colour

@@ -1,7 +1,6 @@
 #include "render/render_resources.h"
 
 #include "render/camera/camera.h"
-#include "render/render_seam.h"
 #include "render/scene.h"
 #include "render/texture.h"
 #include "render/texture_upload.h"
@@ -209,7 +208,7 @@ template <typename Visit> void for_each_fighter_texture(Visit visit) {
 }
 
 void create_fighter_textures() {
-    for_each_fighter_texture([](texture *&t) { t = render_import.texture_init(); });
+    for_each_fighter_texture([](texture *&t) { t = texture_init(); });
 }
 
 void load_ui_images() {
@@ -217,13 +216,12 @@ void load_ui_images() {
         ui_image_row &row = ui_images[i];
         char directory[256];
         std::snprintf(directory, sizeof directory, "data/textures/%s", row.subdirectory);
-        row.image = row.name[0] ? render_import.texture_init_load(directory, row.name)
-                                : render_import.texture_init();
+        row.image = row.name[0] ? texture_init_load(directory, row.name) : texture_init();
     }
 }
 
 void destroy_texture(texture *&t) {
-    if (t) render_import.texture_destroy(t);
+    if (t) texture_destroy(t);
     t = nullptr;
 }
 

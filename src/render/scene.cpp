@@ -1,10 +1,17 @@
 #include "render/scene.h"
 
 #include "platform/options.h"
+#include "render/bump_mapping.h"
 #include "render/camera/camera.h"
 #include "render/current_color.h"
+#include "render/flames.h"
+#include "render/fonts.h"
 #include "render/render_resources.h"
 #include "render/render_seam.h"
+#include "render/shader/render_targets.h"
+#include "render/shader/renderer_start.h"
+#include "render/texture_slots.h"
+#include "render/trails.h"
 
 #include <GL/glew.h>
 
@@ -43,6 +50,17 @@ void body_matrix(const float position[3], const float rotation[12], GLfloat out[
     out[13] = position[1];
     out[14] = position[2];
     out[15] = 1;
+}
+
+// The trails' and the flames' memory, with the graphics; a refusal leaves them out.
+void init_trails_and_flames() {
+    if (init_trails() != 0 || init_flames() != 0)
+        std::fputs("Unable to allocate the trails and flames\n", stderr);
+}
+
+void free_trails_and_flames() {
+    free_flames();
+    free_trails();
 }
 
 } // namespace
@@ -226,28 +244,28 @@ int init_graphics() {
                      reinterpret_cast<const char *>(glewGetErrorString(status)));
     create_render_resources();
     glClearColor(clear_color[0], clear_color[1], clear_color[2], 0);
-    render_import.reload_texture_slots();
-    render_import.init_renderer();
-    if (render_import.init_fonts() != 0) {
+    reload_texture_slots();
+    init_renderer();
+    if (init_font_ttf() != 0) {
         std::fputs("Failed to load fonts\n", stderr);
         return 1;
     }
     render_import.init_chat_overlay();
-    render_import.init_trails_and_flames();
-    render_import.init_bump_mapping();
+    init_trails_and_flames();
+    init_dot3_bump();
     return 0;
 }
 
 void free_graphics() {
     free_generated_textures();
     // Whatever the shader path made, also when its start failed half-way.
-    render_import.free_render_resources();
+    free_render_resources();
     free_quadrics();
-    render_import.free_fonts();
+    free_fonts();
     free_display_lists();
     free_fighter_and_ui_textures();
-    render_import.free_texture_slots();
+    free_texture_slots();
     render_import.free_chat_overlay();
-    render_import.free_trails_and_flames();
-    render_import.free_bump_meshes();
+    free_trails_and_flames();
+    free_dot3_bump();
 }

@@ -1,11 +1,13 @@
 #include "render/world_shader.h"
 
+#include "platform/setup_settings.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/render_seam.h"
+#include "render/shader/sky_and_lights.h"
 
 void apply_world_shader() {
-    if (render_import.shaders_active())
-        render_import.rebuild_sky_textures();
+    if (shaders_active())
+        build_sky_textures();
     else
         render_import.select_text_color_set();
 }

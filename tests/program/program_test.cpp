@@ -34,7 +34,6 @@
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
-#include "render/render_seam.h"
 #include "sound/sound_effects.h"
 #include "window_test_support.h"
 
@@ -1575,13 +1574,9 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     core_net_seam net = {};
     net.disconnect_server = [] { note("disconnect reset"); };
     set_core_net(&net);
-    render_import_seam render = {};
-    render.create_texture_slots = [] { return fake<texture_slots>("textures"); };
-    render.destroy_texture_slots = [](texture_slots *) { note("free textures"); };
-    set_render_import(&render);
 
     create_game_objects(program_record());
-    EXPECT_EQ(calls, (std::vector<std::string>{"create textures"}));
+    EXPECT_TRUE(calls.empty());
     const program_objects &made = program_record();
     for (const void *object : record_entries(made)) EXPECT_NE(object, nullptr);
     // The accessors answer from the record.
@@ -1608,7 +1603,7 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
     init_world();
     calls.clear();
     destroy_game_objects(program_record());
-    EXPECT_EQ(calls, (std::vector<std::string>{"free textures", "disconnect reset"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"disconnect reset"}));
     for (const void *object : record_entries(made)) EXPECT_EQ(object, nullptr);
     EXPECT_EQ(get_world(), nullptr);
     EXPECT_EQ(bound_room_list(), nullptr);

@@ -5,13 +5,11 @@
 #include "render_test_support.h"
 
 #include "core/content/players.h"
-#include "program/bump_wiring.h"
 #include "render/bump_mapping.h"
 #include "render/camera/camera.h"
 #include "render/current_color.h"
 #include "render/object_drawers.h"
 #include "render/render_resources.h"
-#include "render/render_seam.h"
 #include "render/scene.h"
 #include "render/texture.h"
 
@@ -26,15 +24,6 @@ namespace {
 
 const float IDENTITY[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
 const float ZERO[3] = {0, 0, 0};
-
-// The drawers' bump slots as the program installs them, and the texture queries.
-void install_bump_slots() {
-    install_bump_mapping();
-    render_import_seam render = render_import;
-    render.texture_is_loaded = texture_is_loaded;
-    render.texture_gl_name = texture_gl_name;
-    set_render_import(&render);
-}
 
 // A texture of side x side RGBA texels, drawn nearest.
 unsigned upload_texture(int side, const std::vector<unsigned char> &texels) {
@@ -53,7 +42,6 @@ class bump_mapping : public render_test {
   protected:
     void SetUp() override {
         render_test::SetUp();
-        install_bump_slots();
         init_dot3_bump();
         ASSERT_EQ(dot3_bump_available(), 1) << "the software driver offers the four extensions";
     }

@@ -21,7 +21,6 @@
 #include "render/current_color.h"
 #include "render/flames.h"
 #include "render/object_drawers.h"
-#include "render/render_seam.h"
 #include "render/shader/draw_list.h"
 #include "render/shader/floor_pass.h"
 #include "render/shader/fluid_blood.h"
@@ -54,8 +53,7 @@ int32_t &option(int index) {
 const float IDENTITY[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const float ORIGIN[3] = {0, 0, 0};
 
-// The shader path started on a bare window, its flag and draw list behind the renderer's
-// import as the program installs them, the world's look at its start values.
+// The shader path started on a bare window, the world's look at its start values.
 class shader_frame : public gl_window_test {
   protected:
     void SetUp() override {
@@ -510,8 +508,8 @@ class shaded_match : public render_test {
         for (int i = 0; i < OPTION_COUNT; ++i) saved_[i] = option_table[i].value;
         option(OPT_SHADERS) = 1;
         option(OPT_RAYTRACING) = 1;
-        install_shader_path();
         install_trails_and_flames();
+        link_build_fonts();
         apply_world_preset();
         testing::internal::CaptureStderr();
         render_test::SetUp();

@@ -7,8 +7,9 @@
 #include "render/markers.h"
 #include "render/object_drawers.h"
 #include "render/render_resources.h"
-#include "render/render_seam.h"
 #include "render/scene.h"
+#include "render/shader/draw_list.h"
+#include "render/texture.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -278,68 +279,76 @@ TEST(current_color, SettersFillTheCacheAndRgbKeepsAlpha) {
     EXPECT_FLOAT_EQ(c[3], 1);
 }
 
-namespace {
-
-std::vector<queued_shape> queued;
-
-} // namespace
-
-// On the shader path nothing is drawn: each shape goes to the draw list as sizes, a 3 x 3
-// rotation and its velocities; the half sphere already turned, with its unturned rotation.
+// On the shader path nothing is drawn: each shape goes to the draw list with its sizes in its
+// rotation's columns and its velocities; the half sphere already turned, with its unturned
+// rotation; a shadow leaves occluders, a capsule's two on its axis.
 TEST(shader_path_queue, ShapesReachTheDrawListInItsTerms) {
-    render_import_seam hooks = {};
-    hooks.shaders_active = [] { return 1; };
-    hooks.queue_shape = [](const queued_shape *shape) { queued.push_back(*shape); };
-    hooks.texture_is_loaded = [](const texture *image) { return image ? 1 : 0; };
-    set_render_import(&hooks);
+    const shaders_active_guard shaded;
+    clear_draw_list();
     // Rows of four: a quarter turn about z, with a fourth column the queue must skip.
     const float turn[12] = {0, -1, 0, 7, 1, 0, 0, 7, 0, 0, 1, 7};
     const float rows[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
     const float at[3] = {1, 2, 3}, velocity[3] = {4, 5, 6}, spin[3] = {7, 8, 9};
     const float sides[3] = {0.2f, 0.4f, 0.6f};
-    texture *some_texture = reinterpret_cast<texture *>(&queued);
+    texture image = {};
+    image.loaded = 1;
     draw_box_shape(at, velocity, spin, turn, sides, DRAW_PLAIN, nullptr, nullptr, 1);
-    draw_sphere_shape(at, velocity, spin, turn, 0.3f, DRAW_DISC, nullptr, nullptr, 1);
+    draw_sphere_shape(at, velocity, spin, turn, 0.3f, DRAW_TEXTURED, &image, nullptr, 1);
     draw_capsule_shape(at, velocity, spin, turn, 0.5f, 0.1f, DRAW_SHADOW, nullptr, nullptr, 1);
-    draw_clipped_shape(at, turn, nullptr, 0.25f, 1, 0, 0, CAP_CLOSED, some_texture, nullptr);
+    draw_clipped_shape(at, turn, nullptr, 0.25f, 1, 0, 0, CAP_CLOSED, &image, nullptr);
 
-    struct expected_shape {
-        int kind, mode;
-        float sizes[3];
+    struct expected_entry {
+        int shape, mode;
+        float scale[3]; // of the rotation's columns
+        texture *image;
     };
-    const expected_shape expected[] = {
-        {QUEUED_BOX, DRAW_PLAIN, {0.1f, 0.2f, 0.3f}},
-        {QUEUED_SPHERE, DRAW_DISC, {0.3f, 0, 0}},
-        {QUEUED_CAPSULE, DRAW_SHADOW, {0.5f, 0.1f, 0}},
-        {QUEUED_CLIPPED_SPHERE, CAP_CLOSED | 256 | DRAW_TEXTURED | DRAW_PLAIN, {0.25f, 0, 0}},
+    const expected_entry expected[] = {
+        {ENTRY_BOX, DRAW_PLAIN, {0.1f, 0.2f, 0.3f}, nullptr},
+        {ENTRY_SPHERE, DRAW_TEXTURED, {0.3f, 0.3f, 0.3f}, &image},
+        {ENTRY_SPHERE,
+         CAP_CLOSED | 256 | DRAW_TEXTURED | DRAW_PLAIN,
+         {0.25f, 0.25f, 0.25f},
+         &image},
     };
-    ASSERT_EQ(queued.size(), std::size(expected));
-    for (size_t n = 0; n < queued.size(); ++n) {
-        const queued_shape &q = queued[n];
-        const bool clipped = q.kind == QUEUED_CLIPPED_SPHERE;
-        EXPECT_EQ(q.kind, expected[n].kind);
-        EXPECT_EQ(q.mode, expected[n].mode) << "shape " << n;
+    ASSERT_EQ(draw_list_count(), int(std::size(expected)));
+    for (int n = 0; n < draw_list_count(); ++n) {
+        const draw_list_entry &e = draw_list_entries()[n];
+        const expected_entry &x = expected[n];
+        const bool clipped = n == 2;
+        EXPECT_EQ(e.shape, x.shape) << "entry " << n;
+        EXPECT_EQ(e.mode, x.mode) << "entry " << n;
+        EXPECT_EQ(e.image, x.image) << "entry " << n;
         for (int i = 0; i < 3; ++i) {
-            EXPECT_FLOAT_EQ(q.position[i], at[i]);
-            EXPECT_FLOAT_EQ(q.sizes[i], expected[n].sizes[i]) << "shape " << n;
-            EXPECT_FLOAT_EQ(q.velocity[i], clipped ? 0 : velocity[i]);
-            EXPECT_FLOAT_EQ(q.spin[i], clipped ? 0 : spin[i]);
+            EXPECT_FLOAT_EQ(e.position[i], at[i]);
+            EXPECT_FLOAT_EQ(e.velocity[i], clipped ? 0 : velocity[i]);
+            EXPECT_FLOAT_EQ(e.spin[i], clipped ? 0 : spin[i]);
         }
-        for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(q.base_rotation[i], rows[i]) << "shape " << n;
+        for (int i = 0; i < 9; ++i)
+            EXPECT_FLOAT_EQ(e.base_rotation[i], rows[i] * x.scale[i % 3]) << "entry " << n;
         if (clipped) continue;
-        for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(q.rotation[i], rows[i]);
+        for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(e.rotation[i], rows[i] * x.scale[i % 3]);
     }
     // The cut with t1 = 1: each row's (y, z) pair turned a quarter about x.
     const float turned[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
-    for (int i = 0; i < 9; ++i) EXPECT_NEAR(queued[3].rotation[i], turned[i], 1e-6) << i;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(draw_list_entries()[2].rotation[i], 0.25f * turned[i], 1e-6) << i;
+    // The capsule's shadow: two occluders of its radius on its axis (z, unturned by the
+    // quarter turn about z), 0.4 and -0.2 of its length from its centre.
+    ASSERT_EQ(occluder_count(), 2);
+    const float along[2] = {0.2f, -0.1f};
+    for (int k = 0; k < 2; ++k) {
+        const occluder &o = occluder_list()[k];
+        EXPECT_FLOAT_EQ(o.x, at[0]);
+        EXPECT_FLOAT_EQ(o.y, at[1]);
+        EXPECT_FLOAT_EQ(o.z, at[2] + along[k]);
+        EXPECT_FLOAT_EQ(o.radius, 0.1f);
+    }
+    clear_draw_list();
 }
 
 // The fixed path's half spheres, through the textured branch, seen in an orthographic frame
 // where feedback coordinates turn straight back into object coordinates.
 TEST_F(drawers_test, HalfSpheresKeepTheChosenSideAndTheCapClosesTheCut) {
-    render_import_seam hooks = {};
-    hooks.texture_is_loaded = [](const texture *image) { return image ? 1 : 0; };
-    set_render_import(&hooks);
     glViewport(0, 0, TEST_WIDTH, TEST_HEIGHT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -358,7 +367,9 @@ TEST_F(drawers_test, HalfSpheresKeepTheChosenSideAndTheCapClosesTheCut) {
         {0, -1, 0, {0, 0, 1}}, {0, 1, 0, {0, 0, -1}}, {0, 0, -1, {0, -1, 0}},
         {0, 0, 1, {0, 1, 0}},  {-1, 0, 0, {0, 1, 0}}, {1, 0, 0, {0, -1, 0}},
     };
-    texture *image = reinterpret_cast<texture *>(&hooks);
+    texture loaded = {}; // no image of its own: GL's texture 0
+    loaded.loaded = 1;
+    texture *image = &loaded;
     set_current_color(0.2f, 0.4f, 0.6f, 1);
     for (const cut_case &c : cases) {
         for (int cap : {CAP_CLOSED, CAP_OPEN}) {
@@ -409,29 +420,25 @@ TEST_F(drawers_test, HalfSpheresKeepTheChosenSideAndTheCapClosesTheCut) {
 
 namespace {
 
-// The checker texture of the textured shapes below, behind the renderer's import: every
-// texture pointer stands for it.
-GLuint checker_name = 0;
+// The checker texture of the textured shapes below.
+texture checker = {};
 
 void install_checker_texture() {
     const unsigned char texels[4 * 4] = {255, 40,  40, 255, 40,  40,  255, 255,
                                          40,  255, 40, 255, 255, 255, 40,  255};
-    glGenTextures(1, &checker_name);
-    glBindTexture(GL_TEXTURE_2D, checker_name);
+    checker = {};
+    glGenTextures(1, &checker.gl_name);
+    checker.loaded = 1;
+    glBindTexture(GL_TEXTURE_2D, checker.gl_name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     glBindTexture(GL_TEXTURE_2D, 0);
-    render_import_seam hooks = render_import;
-    hooks.texture_is_loaded = [](const texture *image) { return image ? 1 : 0; };
-    hooks.texture_gl_name = [](const texture *) { return checker_name; };
-    set_render_import(&hooks);
 }
 
 // A mixed run of shapes: lit and textured boxes, spheres and capsules in two colours, their
 // shadows, a half sphere and a see-through sphere among them (which the batch does not take).
 void draw_mixed_shapes() {
-    texture *checker = reinterpret_cast<texture *>(&checker_name);
     const float turn[12] = {0.8f, -0.6f, 0, 0, 0.6f, 0.8f, 0, 0, 0, 0, 1, 0};
     const float sides[3] = {0.3f, 0.2f, 0.4f};
     for (int k = 0; k < 3; ++k) {
@@ -453,13 +460,13 @@ void draw_mixed_shapes() {
         draw_sphere_shape(glass, ZERO, ZERO, IDENTITY, 0.1f, DRAW_PLAIN, nullptr, nullptr, 0);
         set_current_color(1, 1, 1, 1);
         const float low[3] = {at[0], at[1] + 0.4f, at[2] - 0.3f};
-        draw_box_shape(low, ZERO, ZERO, rotation, sides, DRAW_TEXTURED, checker, nullptr, 0);
+        draw_box_shape(low, ZERO, ZERO, rotation, sides, DRAW_TEXTURED, &checker, nullptr, 0);
         const float head[3] = {low[0], low[1], low[2] + 0.4f};
-        draw_sphere_shape(head, ZERO, ZERO, rotation, 0.15f, DRAW_TEXTURED, checker, nullptr, 0);
+        draw_sphere_shape(head, ZERO, ZERO, rotation, 0.15f, DRAW_TEXTURED, &checker, nullptr, 0);
         set_current_color(0.8f, 0.8f, 0.3f, 1);
         const float limb[3] = {low[0] + 0.3f, low[1], low[2]};
-        draw_capsule_shape(limb, ZERO, ZERO, rotation, 0.3f, 0.08f, DRAW_TEXTURED, checker, nullptr,
-                           0);
+        draw_capsule_shape(limb, ZERO, ZERO, rotation, 0.3f, 0.08f, DRAW_TEXTURED, &checker,
+                           nullptr, 0);
     }
 }
 
@@ -501,12 +508,11 @@ TEST_F(drawers_test, ABatchDrawsTheSamePictureAndEndsInTheUsualState) {
     for (int mode : {DRAW_PLAIN, DRAW_TEXTURED, DRAW_SHADOW}) {
         begin_shape_batch();
         set_current_color(1, 1, 1, 1);
-        draw_sphere_shape(ZERO, ZERO, ZERO, IDENTITY, 0.2f, mode,
-                          reinterpret_cast<texture *>(&checker_name), nullptr, 0);
+        draw_sphere_shape(ZERO, ZERO, ZERO, IDENTITY, 0.2f, mode, &checker, nullptr, 0);
         end_shape_batch();
         for (const state_case &c : usual)
             EXPECT_EQ(glIsEnabled(c.cap), c.on) << mode << " " << std::hex << c.cap;
         EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST)) << mode;
     }
-    glDeleteTextures(1, &checker_name);
+    glDeleteTextures(1, &checker.gl_name);
 }

@@ -1,6 +1,6 @@
-// The fighter passes seen through a recording drawer: the shader path's draw list takes every
-// shape with the colour it was drawn in, so each case reads which fighter part was drawn, in
-// which kind, size and colour, with no window.
+// The fighter passes seen through the shader path's draw list: it takes every shape with the
+// colour it was drawn in, and every shadow as its occluders, so each case reads which fighter
+// part was drawn, in which kind, size and colour, with no window.
 #include "core/base/named_colors.h"
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
@@ -9,12 +9,13 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "platform/options.h"
+#include "platform/setup_settings.h"
 #include "render/camera/camera.h"
 #include "render/current_color.h"
 #include "render/fighter_parts.h"
 #include "render/fighter_passes.h"
 #include "render/object_drawers.h"
-#include "render/render_seam.h"
+#include "render/shader/draw_list.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,10 @@ namespace {
 
 constexpr int CLIPPED = 256;
 
+// A draw-list entry as the shape it was drawn as: its kind, the drawer's mode, its place, its
+// size (a sphere's radius, a box's first half side, a capsule's length) and colour, and its
+// rotation without the sizes the list keeps in the columns.
+enum drawn_kind { DRAWN_SPHERE, DRAWN_HALF_SPHERE, DRAWN_BOX, DRAWN_CAPSULE };
 struct drawn {
     int kind, mode;
     float position[3], size;
@@ -33,19 +38,49 @@ struct drawn {
     float rotation[9];
 };
 std::vector<drawn> shapes;
+std::vector<occluder> shadows;
 
-void record(const queued_shape *shape) {
-    drawn d = {shape->kind, shape->mode, {}, shape->sizes[0], {}, {}};
-    for (int k = 0; k < 3; ++k) d.position[k] = shape->position[k];
-    for (int k = 0; k < 4; ++k) d.color[k] = get_current_color()[k];
-    for (int k = 0; k < 9; ++k) d.rotation[k] = shape->rotation[k];
-    shapes.push_back(d);
+float column_length(const float rotation[9], int c) {
+    return std::sqrt(rotation[c] * rotation[c] + rotation[3 + c] * rotation[3 + c] +
+                     rotation[6 + c] * rotation[6 + c]);
 }
 
-// Which part of which fighter a shape stands on: bodies 0..20, joints 21..40.
+drawn as_drawn(const draw_list_entry &e) {
+    drawn d = {};
+    const bool half = e.shape == ENTRY_SPHERE && (e.mode & CLIPPED);
+    d.kind = half                      ? DRAWN_HALF_SPHERE
+             : e.shape == ENTRY_SPHERE ? DRAWN_SPHERE
+             : e.shape == ENTRY_BOX    ? DRAWN_BOX
+                                       : DRAWN_CAPSULE;
+    d.mode = e.mode;
+    d.size = e.shape == ENTRY_BOX       ? column_length(e.rotation, 0)
+             : e.shape == ENTRY_CAPSULE ? e.outer_size - e.inner_size
+                                        : e.outer_size;
+    for (int k = 0; k < 3; ++k) d.position[k] = e.position[k];
+    for (int k = 0; k < 4; ++k) d.color[k] = e.color[k];
+    for (int c = 0; c < 3; ++c) {
+        const float length = column_length(e.rotation, c);
+        for (int r = 0; r < 3; ++r) d.rotation[3 * r + c] = e.rotation[3 * r + c] / length;
+    }
+    return d;
+}
+
+// Draws on the shader path and keeps what reached its draw list, in order: the entries as
+// shapes, and the occluders the shadows left.
+template <typename Draw> void record(Draw draw) {
+    clear_draw_list();
+    draw();
+    shapes.clear();
+    for (int i = 0; i < draw_list_count(); ++i) shapes.push_back(as_drawn(draw_list_entries()[i]));
+    shadows.assign(occluder_list(), occluder_list() + occluder_count());
+}
+
+// Which part of which fighter a shape or a shadow stands on: bodies 0..20, joints 21..40. A
+// capsule's shadow lies on its axis, between the centres of its caps.
 struct part_place {
     int fighter, part;
     double at[3];
+    double half_axis[3]; // a capsule body's: from its centre to a cap's centre; else 0
 };
 std::vector<part_place> places;
 
@@ -54,27 +89,58 @@ void note_places() {
     for (int f = 0; f < 2; ++f) {
         const player_slot *p = get_player(f);
         for (int b = 0; b < BODY_COUNT; ++b) {
-            const dReal *at = dGeomGetPosition(p->body_geoms[b]);
-            places.push_back({f, b, {at[0], at[1], at[2]}});
+            dGeomID geom = p->body_geoms[b];
+            const dReal *at = dGeomGetPosition(geom);
+            part_place place = {f, b, {at[0], at[1], at[2]}, {}};
+            if (dGeomGetClass(geom) == dCapsuleClass) {
+                dReal radius, length;
+                dGeomCapsuleGetParams(geom, &radius, &length);
+                const dReal *turn = dGeomGetRotation(geom);
+                for (int k = 0; k < 3; ++k) place.half_axis[k] = turn[4 * k + 2] * length / 2;
+            }
+            places.push_back(place);
         }
         for (int j = 0; j < JOINT_COUNT; ++j) {
             dVector3 at;
             dMatrix3 turn;
             geom_world_transform(p->joint_geoms[j], at, turn);
-            places.push_back({f, BODY_COUNT + j, {at[0], at[1], at[2]}});
+            places.push_back({f, BODY_COUNT + j, {at[0], at[1], at[2]}, {}});
         }
     }
 }
 
-const part_place &place_of(const drawn &d) {
+// The squared distance from a point to a part's centre, or to its axis.
+double distance_sq(const part_place &p, const float at[3], bool along_axis) {
+    double t = 0, axis_sq = 0;
+    for (int k = 0; k < 3; ++k) {
+        t += (at[k] - p.at[k]) * p.half_axis[k];
+        axis_sq += p.half_axis[k] * p.half_axis[k];
+    }
+    t = along_axis && axis_sq > 0 ? std::fmax(-1, std::fmin(1, t / axis_sq)) : 0;
+    double dd = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double d = at[k] - (p.at[k] + t * p.half_axis[k]);
+        dd += d * d;
+    }
+    return dd;
+}
+
+// The part whose centre is nearest; along_axis: a point on a capsule's axis counts as on it,
+// unless it is another part's centre.
+const part_place &place_of(const float at[3], bool along_axis = false) {
     const part_place *best = &places.front();
     double nearest = 1e9;
     for (const part_place &p : places) {
-        double dd = 0;
-        for (int k = 0; k < 3; ++k) dd += (p.at[k] - d.position[k]) * (p.at[k] - d.position[k]);
+        double dd = distance_sq(p, at, false);
+        if (dd < 1e-12) return p;
+        if (along_axis) dd = distance_sq(p, at, true);
         if (dd < nearest) nearest = dd, best = &p;
     }
     return *best;
+}
+
+const part_place &place_of(const drawn &d) {
+    return place_of(d.position);
 }
 
 // Per fighter: bodies and joints drawn, in one kind of drawing.
@@ -83,18 +149,32 @@ struct tally {
     bool head[2], neck[2];
 };
 
-tally count(bool shadows) {
+void count_part(tally &t, const part_place &p) {
+    if (p.part < BODY_COUNT) {
+        ++t.bodies[p.fighter];
+        t.head[p.fighter] = t.head[p.fighter] || p.part == 0;
+    } else {
+        ++t.joints[p.fighter];
+        t.neck[p.fighter] = t.neck[p.fighter] || p.part == BODY_COUNT;
+    }
+}
+
+tally count_shapes() {
     tally t = {};
-    for (const drawn &d : shapes) {
-        if ((d.mode == DRAW_SHADOW) != shadows) continue;
-        const part_place &p = place_of(d);
-        if (p.part < BODY_COUNT) {
-            ++t.bodies[p.fighter];
-            t.head[p.fighter] = t.head[p.fighter] || p.part == 0;
-        } else {
-            ++t.joints[p.fighter];
-            t.neck[p.fighter] = t.neck[p.fighter] || p.part == BODY_COUNT;
-        }
+    for (const drawn &d : shapes) count_part(t, place_of(d));
+    return t;
+}
+
+// Each part casts its shadow once: one occluder, a capsule's two along its axis.
+tally count_shadows() {
+    tally t = {};
+    std::vector<int> cast(places.size());
+    for (const occluder &o : shadows) {
+        const float at[3] = {o.x, o.y, o.z};
+        const part_place &p = place_of(at, true);
+        const int left = p.half_axis[0] || p.half_axis[1] || p.half_axis[2] ? 2 : 1;
+        if (++cast[&p - places.data()] == left) count_part(t, p);
+        EXPECT_LE(cast[&p - places.data()], left) << "part " << p.part << " shadowed twice";
     }
     return t;
 }
@@ -102,10 +182,7 @@ tally count(bool shadows) {
 class fighter_passes : public testing::Test {
   protected:
     void SetUp() override {
-        render_import_seam hooks = {};
-        hooks.shaders_active = [] { return 1; };
-        hooks.queue_shape = record;
-        set_render_import(&hooks);
+        set_shaders_active(1);
         saved_vamu = option_table[OPT_VAMU].value;
         saved_uke = option_table[OPT_UKE].value;
         saved_bruise = option_table[OPT_BRUISE].value;
@@ -114,9 +191,10 @@ class fighter_passes : public testing::Test {
         new_game(get_freeplay_rules());
         set_camera_mode(CAMERA_MODE_DEFAULT);
         note_places();
-        shapes.clear();
     }
     void TearDown() override {
+        set_shaders_active(0);
+        clear_draw_list();
         option_table[OPT_VAMU].value = saved_vamu;
         option_table[OPT_UKE].value = saved_uke;
         option_table[OPT_BRUISE].value = saved_bruise;
@@ -212,10 +290,11 @@ TEST_F(fighter_passes, HiddenFightersAndTheFirstPersonViewLeaveOutTheirParts) {
         option_table[OPT_UKE].value = c.uke;
         get_player(0)->disabled = c.fighter0_disabled;
         set_camera_mode(c.camera);
-        shapes.clear();
-        draw_fighter_shadows(get_game_state());
-        draw_fighters(get_game_state());
-        const tally solid = count(false), shadow = count(true);
+        record([] {
+            draw_fighter_shadows(get_game_state());
+            draw_fighters(get_game_state());
+        });
+        const tally solid = count_shapes(), shadow = count_shadows();
         for (int f = 0; f < 2; ++f) {
             EXPECT_EQ(solid.bodies[f], c.bodies[f]) << c.what << " fighter " << f;
             EXPECT_EQ(solid.joints[f], c.joints[f]) << c.what << " fighter " << f;
@@ -241,23 +320,22 @@ TEST_F(fighter_passes, AJointShowsItsQueuedStateOrElseItsMotors) {
         int first_color;
         int halves; // 2: a second, inner half sphere in the relax colour
     } cases[] = {
-        {"motor forward", MOTOR_NONE, -3, 5, QUEUED_CLIPPED_SPHERE, CAP_CLOSED | CLIPPED | 1, r,
+        {"motor forward", MOTOR_NONE, -3, 5, DRAWN_HALF_SPHERE, CAP_CLOSED | CLIPPED | 1, r,
          COLOR_HOLD, 2},
-        {"motor back", MOTOR_NONE, 3, 5, QUEUED_CLIPPED_SPHERE, CAP_CLOSED | CLIPPED | 1, r,
-         COLOR_HOLD, 2},
-        {"motor hold", MOTOR_NONE, 0, 5, QUEUED_SPHERE, DRAW_PLAIN, r, COLOR_HOLD, 1},
-        {"motor relax", MOTOR_NONE, 0, 0, QUEUED_SPHERE, DRAW_PLAIN, 0.9f * r, COLOR_RELAX, 1},
+        {"motor back", MOTOR_NONE, 3, 5, DRAWN_HALF_SPHERE, CAP_CLOSED | CLIPPED | 1, r, COLOR_HOLD,
+         2},
+        {"motor hold", MOTOR_NONE, 0, 5, DRAWN_SPHERE, DRAW_PLAIN, r, COLOR_HOLD, 1},
+        {"motor relax", MOTOR_NONE, 0, 0, DRAWN_SPHERE, DRAW_PLAIN, 0.9f * r, COLOR_RELAX, 1},
         // A queued state wins over the motor's.
-        {"queued hold", MOTOR_HOLD, 0, 0, QUEUED_SPHERE, DRAW_PLAIN, r, COLOR_HOLD, 1},
-        {"queued relax", MOTOR_RELAX, -3, 5, QUEUED_SPHERE, DRAW_PLAIN, 0.9f * r, COLOR_RELAX, 1},
-        {"queued beyond relax", 7, 0, 5, QUEUED_SPHERE, DRAW_PLAIN, 0.9f * r, COLOR_RELAX, 1},
+        {"queued hold", MOTOR_HOLD, 0, 0, DRAWN_SPHERE, DRAW_PLAIN, r, COLOR_HOLD, 1},
+        {"queued relax", MOTOR_RELAX, -3, 5, DRAWN_SPHERE, DRAW_PLAIN, 0.9f * r, COLOR_RELAX, 1},
+        {"queued beyond relax", 7, 0, 5, DRAWN_SPHERE, DRAW_PLAIN, 0.9f * r, COLOR_RELAX, 1},
     };
     get_play_context()->selected_joint = -1;
     for (const state_case &c : cases) {
         get_player(0)->queued_states[joint] = c.queued;
         set_motor(0, joint, c.velocity, c.force);
-        shapes.clear();
-        draw_fighter_joints_states(get_game_state(), 0, 0, DRAW_PLAIN, 1);
+        record([] { draw_fighter_joints_states(get_game_state(), 0, 0, DRAW_PLAIN, 1); });
         ASSERT_EQ(shapes.size(), size_t(JOINT_COUNT - 1 + c.halves)) << c.what;
         const drawn &first = shapes[joint];
         EXPECT_EQ(first.kind, c.first_kind) << c.what;
@@ -274,8 +352,7 @@ TEST_F(fighter_passes, AJointShowsItsQueuedStateOrElseItsMotors) {
     // The selected joint of the selected fighter is mostly white.
     get_play_context()->selected_fighter = 0;
     get_play_context()->selected_joint = joint;
-    shapes.clear();
-    draw_fighter_joints_states(get_game_state(), 0, 0, DRAW_PLAIN, 1);
+    record([] { draw_fighter_joints_states(get_game_state(), 0, 0, DRAW_PLAIN, 1); });
     const float *relax = get_color(COLOR_RELAX);
     const float lit[3] = {0.7f + 0.3f * relax[0], 0.7f + 0.3f * relax[1], 0.7f + 0.3f * relax[2]};
     expect_rgb(shapes[joint].color, lit, "selected");
@@ -302,12 +379,11 @@ TEST_F(fighter_passes, OnlineAPlayerSeesOnlyHisOwnJointStatesAndASpectatorSeesAl
     };
     for (const seat_case &c : cases) {
         context->own_client_id = c.own_id;
-        shapes.clear();
-        draw_fighters(get_game_state());
+        record([] { draw_fighters(get_game_state()); });
         int relaxed[2] = {0, 0}, plain[2] = {0, 0};
         for (const drawn &d : shapes) {
             // The joints: spheres smaller than a head.
-            if (d.mode == DRAW_SHADOW || d.kind != QUEUED_SPHERE || !(d.size < 0.19f)) continue;
+            if (d.kind != DRAWN_SPHERE || !(d.size < 0.19f)) continue;
             const part_place &p = place_of(d);
             const float *relax = get_color(COLOR_RELAX);
             if (std::fabs(d.color[0] - relax[0]) < 1e-5 && std::fabs(d.color[1] - relax[1]) < 1e-5)
@@ -340,11 +416,12 @@ TEST_F(fighter_passes, BrokenJointsBleedInTheirBloodColourOrRed) {
         p->joints[joint].broken = c.broken;
         p->customs.blood_color = c.blood;
         for (int plain = 0; plain < 2; ++plain) {
-            shapes.clear();
-            if (plain)
-                draw_fighter_joints_plain(get_game_state(), 0, DRAW_PLAIN, 1);
-            else
-                draw_fighter_joints_states(get_game_state(), 0, 0, DRAW_PLAIN, 1);
+            record([plain] {
+                if (plain)
+                    draw_fighter_joints_plain(get_game_state(), 0, DRAW_PLAIN, 1);
+                else
+                    draw_fighter_joints_states(get_game_state(), 0, 0, DRAW_PLAIN, 1);
+            });
             ASSERT_EQ(shapes.size(), size_t(JOINT_COUNT)) << c.what;
             const drawn &d = shapes[joint];
             EXPECT_EQ(place_of(d).part, BODY_COUNT + joint) << c.what;
@@ -371,16 +448,14 @@ TEST_F(fighter_passes, TheGhostFadesFromHalfToNothingOverItsLength) {
         state->ghost_flags = c.flags;
         state->ghost_length = c.length;
         state->ghost_time = c.time;
-        shapes.clear();
-        draw_ghosts(state);
+        record([state] { draw_ghosts(state); });
         EXPECT_FLOAT_EQ(state->ghost_alpha, c.alpha) << c.flags << " " << c.length << " " << c.time;
         // The selected fighter's ghost alone: its 21 bodies and 20 joints at the ghost alpha.
         ASSERT_EQ(shapes.size(), size_t(BODY_COUNT + JOINT_COUNT));
         for (const drawn &d : shapes) EXPECT_FLOAT_EQ(d.color[3], c.alpha);
     }
     state->ghost_mode = GHOST_OFF;
-    shapes.clear();
-    draw_ghosts(state);
+    record([state] { draw_ghosts(state); });
     EXPECT_TRUE(shapes.empty());
 }
 
@@ -407,13 +482,11 @@ TEST_F(fighter_passes, BruisesTintTowardTheBruiseColourAndFadeOnlyWhileTheWorldR
         state->ghost_mode = GHOST_OFF;
         p->bruise[body] = c.amount;
         p->bruise[BODY_COUNT + joint] = c.amount;
-        shapes.clear();
-        draw_fighter_bodies(state, 0, DRAW_PLAIN, 1);
+        record([state] { draw_fighter_bodies(state, 0, DRAW_PLAIN, 1); });
         ASSERT_EQ(shapes.size(), size_t(BODY_COUNT));
         expect_rgb(shapes[body].color, c.tint, c.what);
         EXPECT_FLOAT_EQ(p->bruise[body], c.after) << c.what;
-        shapes.clear();
-        draw_fighter_joints_plain(state, 0, DRAW_PLAIN, 1);
+        record([state] { draw_fighter_joints_plain(state, 0, DRAW_PLAIN, 1); });
         expect_rgb(shapes[joint].color, c.tint, c.what);
         // A joint's bruise ages while the world runs whether or not it shows.
         const float joint_after = c.waiting ? c.amount : c.amount * 0.95f;
@@ -421,8 +494,7 @@ TEST_F(fighter_passes, BruisesTintTowardTheBruiseColourAndFadeOnlyWhileTheWorldR
     }
     // The shadow pass neither tints what it flattens nor ages the bruise a second time.
     p->bruise[body] = 0.5f;
-    shapes.clear();
-    draw_fighter_bodies(state, 0, DRAW_SHADOW, 1);
+    record([state] { draw_fighter_bodies(state, 0, DRAW_SHADOW, 1); });
     EXPECT_FLOAT_EQ(p->bruise[body], 0.5f);
 }
 
@@ -430,8 +502,7 @@ TEST_F(fighter_passes, PartsTakeTheirCustomisedColoursAndTheTorsoTheFightersOwn)
     player_slot *p = get_player(1);
     p->customs.body_colors[3] = COLOR_GREEN;  // the stomach, customised
     p->customs.body_colors[2] = COLOR_ORANGE; // the chest, customised
-    shapes.clear();
-    draw_fighter_bodies(get_game_state(), 1, DRAW_PLAIN, 1);
+    record([] { draw_fighter_bodies(get_game_state(), 1, DRAW_PLAIN, 1); });
     ASSERT_EQ(shapes.size(), size_t(BODY_COUNT));
     expect_rgb(shapes[3].color, get_color(COLOR_GREEN), "stomach");
     expect_rgb(shapes[2].color, get_color(COLOR_ORANGE), "chest");
@@ -446,19 +517,19 @@ TEST_F(fighter_passes, PartsTakeTheirCustomisedColoursAndTheTorsoTheFightersOwn)
 }
 
 TEST_F(fighter_passes, TheBodyPreviewDrawsTheScaledLayoutInGrey) {
-    draw_body_preview(1, 1, 1);
+    record([] { draw_body_preview(1, 1, 1); });
     ASSERT_EQ(shapes.size(), size_t(JOINT_COUNT + BODY_COUNT));
     struct preview_case {
         size_t shape;
         int kind;
         float position[3], size;
     } cases[] = {
-        {0, QUEUED_SPHERE, {1, -0.1f, 2.35f}, 0.11f},                  // the neck, 0.15 lower
-        {6, QUEUED_SPHERE, {0.25f, -0.1f, 2.25f}, 0.16f},              // the right elbow
-        {JOINT_COUNT + 0, QUEUED_SPHERE, {1, -0.15f, 2.52f}, 0.2f},    // the head, 0.13 lower
-        {JOINT_COUNT + 1, QUEUED_BOX, {1, -0.1f, 2.15f}, 0.1f},        // the breast's half width
-        {JOINT_COUNT + 11, QUEUED_BOX, {-0.3f, -0.15f, 2.25f}, 0.11f}, // the right hand, nearer
-        {JOINT_COUNT + 15, QUEUED_CAPSULE, {0.8f, 0, 1.05f}, 0.3f},    // a thigh's length
+        {0, DRAWN_SPHERE, {1, -0.1f, 2.35f}, 0.11f},                  // the neck, 0.15 lower
+        {6, DRAWN_SPHERE, {0.25f, -0.1f, 2.25f}, 0.16f},              // the right elbow
+        {JOINT_COUNT + 0, DRAWN_SPHERE, {1, -0.15f, 2.52f}, 0.2f},    // the head, 0.13 lower
+        {JOINT_COUNT + 1, DRAWN_BOX, {1, -0.1f, 2.15f}, 0.1f},        // the breast's half width
+        {JOINT_COUNT + 11, DRAWN_BOX, {-0.3f, -0.15f, 2.25f}, 0.11f}, // the right hand, nearer
+        {JOINT_COUNT + 15, DRAWN_CAPSULE, {0.8f, 0, 1.05f}, 0.3f},    // a thigh's length
     };
     for (const preview_case &c : cases) {
         const drawn &d = shapes[c.shape];
@@ -477,11 +548,13 @@ TEST_F(fighter_passes, AGeomIsDrawnByItsClassAndAStaticOneKeepsItsTurn) {
     dGeomSetRotation(box, turn);
     dGeomSetPosition(box, 1, 2, 3);
     dGeomID plane = dCreatePlane(nullptr, 0, 0, 1, 0);
-    draw_geom_by_class(box, DRAW_PLAIN, nullptr, nullptr, 0);
-    draw_geom_by_class(plane, DRAW_PLAIN, nullptr, nullptr, 0); // no drawer for a plane
+    record([box, plane] {
+        draw_geom_by_class(box, DRAW_PLAIN, nullptr, nullptr, 0);
+        draw_geom_by_class(plane, DRAW_PLAIN, nullptr, nullptr, 0); // no drawer for a plane
+    });
     ASSERT_EQ(shapes.size(), 1u);
     const drawn &d = shapes[0];
-    EXPECT_EQ(d.kind, QUEUED_BOX);
+    EXPECT_EQ(d.kind, DRAWN_BOX);
     EXPECT_FLOAT_EQ(d.size, 0.1f); // half the first side
     const float rows[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
     for (int k = 0; k < 9; ++k) EXPECT_NEAR(d.rotation[k], rows[k], 1e-6) << k;
@@ -490,11 +563,10 @@ TEST_F(fighter_passes, AGeomIsDrawnByItsClassAndAStaticOneKeepsItsTurn) {
     dGeomDestroy(plane);
 
     // A joint's geom transform is drawn as the sphere it holds, where it holds it.
-    shapes.clear();
     const player_slot *p = get_player(0);
-    draw_geom_by_class(p->joint_geoms[5], DRAW_PLAIN, nullptr, nullptr, 0);
+    record([p] { draw_geom_by_class(p->joint_geoms[5], DRAW_PLAIN, nullptr, nullptr, 0); });
     ASSERT_EQ(shapes.size(), 1u);
-    EXPECT_EQ(shapes[0].kind, QUEUED_SPHERE);
+    EXPECT_EQ(shapes[0].kind, DRAWN_SPHERE);
     EXPECT_NEAR(shapes[0].size, 0.18f, 1e-6);
     EXPECT_EQ(place_of(shapes[0]).part, BODY_COUNT + 5);
 }

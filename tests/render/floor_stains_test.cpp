@@ -6,7 +6,6 @@
 #include "program/shader_wiring.h"
 #include "render/blood_sprites.h"
 #include "render/current_color.h"
-#include "render/render_seam.h"
 #include "render/shader/draw_list.h"
 #include "render/shader/floor_stains.h"
 #include "render/shader/fluid_blood.h"

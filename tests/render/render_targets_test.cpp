@@ -1,7 +1,6 @@
 // The render targets, their binding, the program choice of the opaque pass, the colour
 // packing, the square frame and the depth-of-field pass on software OpenGL.
 #include "platform/options.h"
-#include "render/render_seam.h"
 #include "render/shader/draw_list_entry.h"
 #include "render/shader/render_targets.h"
 #include "render/shader/renderer_start.h"
@@ -173,9 +172,6 @@ struct choice_case {
 
 TEST_F(targets_gl, TheProgramChoiceFollowsTheEntrysTexturesModeAndOptions) {
     ASSERT_EQ(compile_shader_table(), 0);
-    render_import_seam textures = render_import;
-    textures.texture_gl_name = texture_gl_name;
-    set_render_import(&textures);
     texture *image = texture_init(); // made, never loaded: it counts as present
     texture *bump = texture_init();
     ASSERT_EQ(texture_is_loaded(image), 0);

@@ -6,13 +6,15 @@
 #include "core/state/game_state.h"
 #include "gui/hud_scene.h"
 #include "platform/options.h"
+#include "platform/setup_settings.h"
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
-#include "render/render_seam.h"
 #include "render/scene.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void render_test::SetUp() {
     window_test::SetUp();
@@ -30,6 +32,11 @@ void render_test::SetUp() {
 void render_test::TearDown() {
     free_graphics();
     window_test::TearDown();
+}
+
+void link_build_fonts() {
+    mkdir("data", 0755);
+    ASSERT_EQ(symlink((test_data_dir() + "/fonts").c_str(), "data/fonts"), 0);
 }
 
 void gl_window_test::SetUp() {
@@ -131,4 +138,12 @@ void place_test_camera() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(0, -6, 2, 0, 0, 1, 0, 0, 1);
+}
+
+shaders_active_guard::shaders_active_guard() {
+    set_shaders_active(1);
+}
+
+shaders_active_guard::~shaders_active_guard() {
+    set_shaders_active(0);
 }

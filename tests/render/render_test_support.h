@@ -17,6 +17,11 @@ class render_test : public window_test {
     void TearDown() override;
 };
 
+// The build's fonts linked into the working directory as the program's "data/fonts", so that
+// the graphics' start runs through as the game's does (the fonts, then the chat's overlay,
+// the trails and flames and the bump-mapped meshes); without them it ends at the fonts.
+void link_build_fonts();
+
 // Builds the default world in free play and places the automatic camera.
 void build_default_world();
 
@@ -59,4 +64,14 @@ class gl_window_test : public window_test {
 
   private:
     int32_t saved_options_[OPTION_COUNT];
+};
+
+// The shaders-active flag set for the guard's life, so that the object drawers queue into the
+// shader path's draw list; off again when it ends, also when a case fails half-way.
+class shaders_active_guard {
+  public:
+    shaders_active_guard();
+    ~shaders_active_guard();
+    shaders_active_guard(const shaders_active_guard &) = delete;
+    shaders_active_guard &operator=(const shaders_active_guard &) = delete;
 };

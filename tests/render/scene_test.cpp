@@ -5,20 +5,28 @@
 
 #include "core/content/players.h"
 #include "platform/options.h"
+#include "platform/setup_settings.h"
 #include "platform/window/projection.h"
+#include "render/bump_mapping.h"
 #include "render/camera/camera.h"
 #include "render/fight_scene.h"
 #include "render/fighter_parts.h"
 #include "render/render_resources.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
+#include "render/shader/renderer_start.h"
 #include "render/texture_upload.h"
+#include "render/trails.h"
+#include "test_env.h"
 
 #include <GL/glew.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -148,35 +156,42 @@ TEST_F(render_test, EveryNameIsFreedWithTheGraphicsAndMadeAgainWithoutLeaking) {
     EXPECT_EQ(still_there, 0);
 }
 
+// The start in its order: the shader path (its capability line written anew), then the fonts;
+// this case's directory has none, so the start ends there and nothing after them is made. With
+// the build's fonts beside it, the chat's overlay, the trails and flames and the bump-mapped
+// meshes are made too.
 TEST_F(render_test, FontsThatDoNotLoadFailTheStartAndNothingAfterThemIsMade) {
-    static std::vector<std::string> steps;
-    steps.clear();
-    static int fonts_answer;
+    static int overlays;
+    overlays = 0;
     render_import_seam hooks = {};
-    hooks.init_renderer = [] { steps.push_back("renderer"); };
-    hooks.init_fonts = [] {
-        steps.push_back("fonts");
-        return fonts_answer;
-    };
-    hooks.init_chat_overlay = [] { steps.push_back("chat overlay"); };
-    hooks.init_trails_and_flames = [] { steps.push_back("trails"); };
-    hooks.init_bump_mapping = [] { steps.push_back("bump mapping"); };
+    hooks.init_chat_overlay = [] { ++overlays; };
     set_render_import(&hooks);
     free_graphics();
 
-    fonts_answer = 1;
+    const int32_t shaders = option_table[OPT_SHADERS].value;
+    option_table[OPT_SHADERS].value = 1;
+    build_capability_line("before the start");
     testing::internal::CaptureStderr();
     EXPECT_EQ(init_graphics(), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to load fonts\n");
-    EXPECT_EQ(steps, (std::vector<std::string>{"renderer", "fonts"}));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Failed to load fonts\n"), std::string::npos) << errors;
+    EXPECT_EQ(std::strstr(get_capability_line(), "before the start"), nullptr)
+        << "the shader path starts before the fonts";
+    EXPECT_EQ(overlays, 0);
+    EXPECT_EQ(get_trail(0, 0), nullptr);
+    EXPECT_EQ(dot3_bump_available(), 0);
     expect_resources_made(); // what comes before the fonts stands, and is freed as usual
     free_graphics();
+    option_table[OPT_SHADERS].value = shaders;
+    set_shaders_active(0);
 
-    fonts_answer = 0;
-    steps.clear();
+    link_build_fonts();
+    testing::internal::CaptureStderr(); // the interface images this directory lacks
     EXPECT_EQ(init_graphics(), 0);
-    EXPECT_EQ(steps, (std::vector<std::string>{"renderer", "fonts", "chat overlay", "trails",
-                                               "bump mapping"}));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(overlays, 1);
+    EXPECT_NE(get_trail(0, 0), nullptr);
+    EXPECT_EQ(dot3_bump_available(), 1) << "the software driver offers the four extensions";
 }
 
 TEST_F(render_test, ThirtyFramesPerSecondRunsTheCallbackTwiceOverOneClear) {

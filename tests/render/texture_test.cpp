@@ -12,7 +12,6 @@
 #include "program/customs_wiring.h"
 #include "render/fighter_texture_loaders.h"
 #include "render/render_resources.h"
-#include "render/render_seam.h"
 #include "render/texture.h"
 #include "render/texture_slots.h"
 
@@ -386,15 +385,10 @@ TEST_F(texture_test, AQuadInTheSceneMultipliesWhatIsDrawnAndPutsTheStateBack) {
     EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-// With the texture objects wired in, the renderer's resources give each fighter its objects.
+// The renderer's resources give each fighter its texture objects.
 class fighter_textures_test : public render_test {
   protected:
     void SetUp() override {
-        render_import_seam render = {};
-        render.texture_init = texture_init;
-        render.texture_init_load = texture_init_load;
-        render.texture_destroy = texture_destroy;
-        set_render_import(&render);
         testing::internal::CaptureStderr(); // the UI images this tree lacks
         render_test::SetUp();
         testing::internal::GetCapturedStderr();

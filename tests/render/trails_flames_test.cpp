@@ -6,13 +6,13 @@
 #include "core/content/players.h"
 #include "core/sim/world.h"
 #include "flame_fixture.h"
+#include "platform/setup_settings.h"
 #include "program/program_objects.h"
 #include "program/script_wiring.h"
 #include "program/trails_wiring.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/flames.h"
 #include "render/particles/particles.h"
-#include "render/render_seam.h"
 #include "render/texture.h"
 #include "render/trails.h"
 #include "render_test_support.h"
@@ -36,12 +36,14 @@ class effects_test : public render_test {
   protected:
     void SetUp() override {
         install_trails_and_flames();
+        link_build_fonts();
         render_test::SetUp();
         build_default_world();
         trails_reset_all();
     }
     void TearDown() override {
         set_flame_particle_calls(nullptr);
+        set_shaders_active(0);
         render_test::TearDown();
     }
 };
@@ -465,10 +467,7 @@ TEST_F(effects_test,
 
     // On the shader path: tinted by sunshine_color, and with "reflection" on a copy below the
     // floor tinted by mirror_color too.
-    const render_import_seam before = render_import;
-    render_import_seam shaded = render_import;
-    shaded.shaders_active = [] { return 1; };
-    set_render_import(&shaded);
+    set_shaders_active(1);
     set_background(WS_SUNSHINE_COLOR, 0.5f, 1, 0.25f);
     set_background(WS_MIRROR_COLOR, 0.5f, 0.5f, 0.5f);
     option_table[OPT_REFLECTION].value = 1;
@@ -487,7 +486,7 @@ TEST_F(effects_test,
     EXPECT_NEAR(mirrored_y, below.y, 2 * half);
     option_table[OPT_REFLECTION].value = 0;
     EXPECT_EQ(capture_feedback(draw_flames).size(), 2u);
-    set_render_import(&before);
+    set_shaders_active(0);
 
     // A frame that emitted nothing draws nothing.
     set_flame(&get_player(0)->customs.flames[0], {});

@@ -4,13 +4,16 @@
 #include "platform/setup_settings.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/current_color.h"
-#include "render/render_seam.h"
+#include "render/flames.h"
 #include "render/shader/floor_pass.h"
+#include "render/shader/fluid_blood.h"
 #include "render/shader/meshes.h"
 #include "render/shader/render_targets.h"
 #include "render/shader/scene_hooks.h"
 #include "render/shader/shader_programs.h"
 #include "render/shader/uniforms.h"
+#include "render/texture.h"
+#include "render/trails.h"
 
 #include <GL/glew.h>
 
@@ -135,7 +138,7 @@ bool rule_color(int rule, const draw_list_entry &e, float out[4]) {
 }
 
 unsigned texture_name(const texture *image) {
-    return image ? render_import.texture_gl_name(image) : 0;
+    return image ? texture_gl_name(image) : 0;
 }
 
 // Each opaque entry's shadow volume, drawn in both face orders (the stencil counting up for
@@ -333,29 +336,6 @@ void queue_clipped_sphere(const float turned[9], const float unturned[9], const 
     ++entry_count;
 }
 
-void queue_shape(const queued_shape *s) {
-    switch (s->kind) {
-    case QUEUED_BOX:
-        queue_box(s->rotation, s->position, s->sizes, s->spin, s->velocity, s->mode, s->image,
-                  s->bump);
-        break;
-    case QUEUED_SPHERE:
-        queue_sphere(s->rotation, s->position, s->spin, s->velocity, s->sizes[0], s->mode, s->image,
-                     s->bump);
-        break;
-    case QUEUED_CAPSULE:
-        queue_capsule(s->rotation, s->position, s->sizes[0], s->sizes[1], s->spin, s->velocity,
-                      s->mode, s->image, s->bump);
-        break;
-    case QUEUED_CLIPPED_SPHERE:
-        queue_clipped_sphere(s->rotation, s->base_rotation, s->position, s->spin, s->velocity,
-                             s->sizes[0], s->mode, s->image, s->bump);
-        break;
-    default:
-        break;
-    }
-}
-
 void clear_draw_list() {
     entry_count = 0;
     occluders_used = 0;
@@ -503,8 +483,8 @@ void draw_scene() {
     glEnable(GL_BLEND);
     if (option(OPT_FLOORTEXTURE)) shader_scene.draw_floor_textures();
     reset_scene_state();
-    if (option(OPT_TRAILS)) render_import.draw_trails();
-    if (option(OPT_PARTICLES)) render_import.draw_flames();
+    if (option(OPT_TRAILS)) draw_trails();
+    if (option(OPT_PARTICLES)) draw_flames();
 
     // The translucent objects' mirror images, then the objects themselves.
     glPushMatrix();
@@ -523,7 +503,7 @@ void draw_scene() {
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
 
-    shader_scene.draw_fluid_blood(0);
+    draw_fluid_blood(0);
     unbind_drawing();
     const float *b = get_world_look()->background_color;
     glClearColor(b[0], b[1], b[2], 0);

@@ -20,7 +20,6 @@
 
 #include "render/shader/draw_list_entry.h"
 
-struct queued_shape;
 struct vertex_buffer;
 struct texture;
 
@@ -71,8 +70,6 @@ void queue_capsule(const float rotation[9], const float position[3], float lengt
 void queue_clipped_sphere(const float turned[9], const float unturned[9], const float position[3],
                           const float spin[3], const float velocity[3], float radius, int flags,
                           texture *image, texture *bump);
-// The renderer seam's slot: one drawer's object to the queue of its kind.
-void queue_shape(const queued_shape *shape);
 
 // Empties the entries and the occluders.
 void clear_draw_list();

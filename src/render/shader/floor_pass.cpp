@@ -4,14 +4,15 @@
 #include "platform/options.h"
 #include "platform/setup_settings.h"
 #include "render/assets/world_shader_settings.h"
-#include "render/render_seam.h"
 #include "render/shader/draw_list.h"
+#include "render/shader/floor_stains.h"
+#include "render/shader/fluid_blood.h"
 #include "render/shader/meshes.h"
 #include "render/shader/render_targets.h"
-#include "render/shader/scene_hooks.h"
 #include "render/shader/shader_programs.h"
 #include "render/shader/sky_and_lights.h"
 #include "render/shader/uniforms.h"
+#include "render/texture.h"
 
 #include <GL/glew.h>
 
@@ -312,7 +313,7 @@ int draw_soft_shadows() {
 void draw_floor_pass() {
     if (!shaders_active()) return;
     const world_look &look = *get_world_look();
-    shader_scene.draw_blood_floor_image();
+    draw_fluid_floor_image();
     unbind_drawing();
     draw_soft_shadows();
 
@@ -338,7 +339,7 @@ void draw_floor_pass() {
     glUseProgram(0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    shader_scene.draw_stains();
+    draw_stains();
     if (look.sharp_shadow) draw_sun_shadows_on_floor();
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE0);
@@ -426,7 +427,7 @@ void draw_shiny_occlusion_pass() {
         if (e.mode & QUEUE_TEXTURED) {
             program = shader_program(SH_DIFFTEX_AO12_SHINY);
             glUseProgram(program);
-            unsigned name = e.image ? render_import.texture_gl_name(e.image) : 0;
+            unsigned name = e.image ? texture_gl_name(e.image) : 0;
             bind_texture_unit(0, name);
         }
         glUseProgram(program);

@@ -2,13 +2,13 @@
 
 #include "core/base/vector_math.h"
 #include "platform/options.h"
-#include "render/render_seam.h"
 #include "render/shader/draw_list_entry.h"
 #include "render/shader/floor_pass.h"
 #include "render/shader/meshes.h"
 #include "render/shader/renderer_start.h"
 #include "render/shader/shader_programs.h"
 #include "render/shader/uniforms.h"
+#include "render/texture.h"
 
 #include <GL/glew.h>
 
@@ -69,7 +69,7 @@ void delete_texture(unsigned &name) {
 }
 
 bool present(const texture *image) {
-    return image && render_import.texture_gl_name(image) != 0;
+    return image && texture_gl_name(image) != 0;
 }
 
 // "rotmat": the entry's scaled rotation seen from its unturned one, as rows of a 4 x 4.
@@ -92,16 +92,16 @@ unsigned choose_textured_program(const draw_list_entry &entry, unsigned program)
     bool generated = (entry.mode & MODE_GENERATED_TEXCOORDS) != 0;
     if (present(entry.bump) && option(OPT_BUMPMAPPING)) {
         program = generated ? slots.prog_difftex_tcgen_bump : slots.prog_difftex_bump;
-        bind_texture_unit(0, render_import.texture_gl_name(entry.bump));
+        bind_texture_unit(0, texture_gl_name(entry.bump));
         glUseProgram(program);
         set_uniform_1i(program, "texture1", 0);
         set_uniform_1i(program, "texture0", 1);
         bool colour = present(entry.image);
-        if (colour) bind_texture_unit(1, render_import.texture_gl_name(entry.image));
+        if (colour) bind_texture_unit(1, texture_gl_name(entry.image));
         set_uniform_1i(program, "use_texture0", colour ? 1 : 0);
     } else if (present(entry.image)) {
         program = generated ? slots.prog_difftex_tcgen : slots.prog_difftex;
-        bind_texture_unit(0, render_import.texture_gl_name(entry.image));
+        bind_texture_unit(0, texture_gl_name(entry.image));
     }
     return program;
 }

@@ -5,11 +5,11 @@
 #include "platform/options.h"
 #include "platform/paths.h"
 #include "platform/setup_settings.h"
-#include "render/render_seam.h"
 #include "render/shader/floor_stains.h"
 #include "render/shader/meshes.h"
 #include "render/shader/render_targets.h"
 #include "render/shader/shader_programs.h"
+#include "render/shader/sky_and_lights.h"
 
 #include <GL/glew.h>
 
@@ -187,7 +187,7 @@ void init_renderer() {
         fail_start();
         return;
     }
-    render_import.rebuild_sky_textures();
+    build_sky_textures();
     init_floor_patches();
     clear_blood();
     select_lighting_model("default");

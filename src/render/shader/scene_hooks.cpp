@@ -5,10 +5,6 @@
 namespace {
 
 const shader_scene_seam defaults = {
-    .clear_fluid_blood = ignore_slot,
-    .draw_blood_floor_image = ignore_slot,
-    .draw_stains = ignore_slot,
-    .draw_fluid_blood = ignore_slot,
     .draw_floor_rings = ignore_slot,
     .draw_floor_textures = ignore_slot,
     .draw_dojo_boundary = ignore_slot,

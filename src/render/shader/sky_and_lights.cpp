@@ -5,9 +5,9 @@
 #include "render/assets/world_shader_settings.h"
 #include "render/shader/draw_list.h"
 #include "render/shader/floor_pass.h"
+#include "render/shader/fluid_blood.h"
 #include "render/shader/meshes.h"
 #include "render/shader/render_targets.h"
-#include "render/shader/scene_hooks.h"
 #include "render/shader/shader_programs.h"
 #include "render/shader/uniforms.h"
 #include "render/texture_upload.h"
@@ -339,7 +339,7 @@ void setup_lights() {
     give_lights(look);
     clear_reflectors();
     clear_draw_list();
-    shader_scene.clear_fluid_blood();
+    clear_fluid_blood();
     draw_backdrop(look);
     glUseProgram(0);
 }
