@@ -3,6 +3,7 @@
 #include "core/content/game_rules.h"
 #include "core/lines/server_poll.h"
 #include "core/match/game_step.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/match_flow.h"
 #include "core/match/match_result.h"
 #include "core/match/online_flow.h"
@@ -90,10 +91,10 @@ void step_match(int arg) {
         advance_replay();
     else if (get_game_state()->ghost_mode == GHOST_OFF)
         game_step(arg);
-    else if (core_ghost.playback_on())
-        core_ghost.playback_step();
+    else if (ghost_playback_on())
+        ghost_playback_step();
     else
-        core_ghost.ghost_step();
+        ghost_step();
 }
 
 // What is marked due (by the step, or by the shop's start) starts now, right after the step,

@@ -6,20 +6,7 @@
 #include "render/blood_sprites.h"
 
 void install_play_controls() {
-    core_ghost_seam ghost = core_ghost;
-    ghost.ghost_restart = ghost_restart;
-    ghost.ghost_stop = ghost_stop;
-    ghost.ghost_start = ghost_start;
-    ghost.ghost_start_all = ghost_start_all;
-    ghost.ghost_toggle_one = ghost_toggle_one;
-    ghost.ghost_toggle_all = ghost_toggle_all;
-    ghost.ghost_set_mode = ghost_set_mode;
-    ghost.ghost_choice = get_ghost_choice;
-    ghost.set_ghost_choice = set_ghost_choice;
-    ghost.set_ghost_playback = set_ghost_playback;
-    ghost.playback_on = ghost_playback_on;
-    ghost.playback_step = ghost_playback_step;
-    ghost.ghost_step = ghost_step;
+    const core_ghost_seam ghost = {.ghost_restart = ghost_restart};
     set_core_ghost(&ghost);
 
     core_blood_seam blood = core_blood;

@@ -123,11 +123,6 @@ void FlowTest::SetUp() {
     sound.play_fight_alert = [] { note("fight_alert"); };
     set_core_sound(&sound);
 
-    core_ghost_seam ghost{};
-    ghost.ghost_stop = [] { note("ghost_stop"); };
-    ghost.ghost_start = [](int fighter) { note("ghost_start " + std::to_string(fighter)); };
-    set_core_ghost(&ghost);
-
     core_chat_seam chat{};
     chat.chat_tab_type = [](int tab) { return tab >= 0 && tab < 8 ? flow.chat_tab_types[tab] : 0; };
     chat.current_chat_tab = [] { return flow.chat_tab; };

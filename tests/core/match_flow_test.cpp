@@ -24,6 +24,7 @@ TEST_F(FlowTest, ARestartShowsTheMatchJustPlayedAgain) {
     int recorded = game->recorded_frames;
     ASSERT_GT(recorded, 0);
     get_play_context()->selected_fighter = 0;
+    ASSERT_EQ(headless_preview(), "fighter 0") << "the turn's end showed the preview";
     flow.calls.clear();
     EXPECT_EQ(restart_match(0), game);
     EXPECT_EQ(game->frame_counter, 0);
@@ -32,8 +33,8 @@ TEST_F(FlowTest, ARestartShowsTheMatchJustPlayedAgain) {
     EXPECT_EQ(game->recorded_frames, recorded) << "the replay store is kept";
     EXPECT_EQ(get_play_context()->replay_mode, REPLAY_PLAYING);
     EXPECT_EQ(get_play_context()->selected_fighter, -1);
-    EXPECT_EQ(flow.calls,
-              (lines{"leave_game", "clear_speed_records", "ghost_stop", "step_recorder"}));
+    EXPECT_EQ(flow.calls, (lines{"leave_game", "clear_speed_records", "step_recorder"}));
+    EXPECT_EQ(headless_preview(), "off");
 
     // The replay plays the recorded frames back.
     for (int i = 0; i < 25; ++i) game_step(0);
@@ -65,7 +66,8 @@ TEST_F(FlowTest, EditingAReplayCutsItAtTheCurrentFrame) {
     edit_from_replay();
     EXPECT_EQ(game->recorded_frames, 2);
     EXPECT_EQ(game->replay_cursor, 2);
-    EXPECT_EQ(game->waiting_for_input, 1);
+    EXPECT_FALSE(is_simulating()) << "the edit stands for input";
+    EXPECT_EQ(headless_preview(), "fighter 0");
     EXPECT_EQ(get_play_context()->replay_mode, REPLAY_OFF);
     EXPECT_EQ(get_play_context()->multiplayer, 0);
     EXPECT_EQ(get_replay_frame(2)->frame, 0) << "the records after the cut are empty";
@@ -153,7 +155,8 @@ TEST_F(FlowTest, FreePlayStartsALocalMatchOfTheFreePlayRules) {
     EXPECT_EQ(flow.calls.front(), "leave_game");
     EXPECT_EQ(flow.calls[flow.calls.size() - 2], "new_game");
     EXPECT_EQ(flow.calls.back(), "clear_camera_keys");
-    EXPECT_EQ(get_game_state()->waiting_for_input, 1);
+    EXPECT_FALSE(is_simulating()) << "the match waits for its first turn";
+    EXPECT_EQ(headless_preview(), "fighter 0");
 }
 
 TEST_F(FlowTest, ReadyOrFreePlayAsksTheServerWhenConnected) {

@@ -3,6 +3,7 @@
 #include "core/content/default_fighter.h"
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/match_reset.h"
 #include "core/record/world_snapshots.h"
 #include "core/sim/fighter_build.h"
@@ -13,6 +14,7 @@
 #include "core/sim/world_forces.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "headless_match.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +50,6 @@ int record_load_script(const char *text) {
     calls.push_back(std::string("load_script ") + text);
     return 7;
 }
-// Choosing a fighter starts its ghost preview.
-void record_ghost_start(int fighter) {
-    calls.push_back("ghost_start " + std::to_string(fighter));
-}
-
 // Every case starts from a local match on the default world with the single defaults.
 class NewGame : public testing::Test {
   protected:
@@ -74,9 +71,6 @@ class NewGame : public testing::Test {
         hooks.leave_game = record_leave_game;
         hooks.load_script = record_load_script;
         set_core_script(&hooks);
-        core_ghost_seam ghost{};
-        ghost.ghost_start = record_ghost_start;
-        set_core_ghost(&ghost);
         std::filesystem::create_directories("data/mod");
     }
 
@@ -286,7 +280,8 @@ TEST_F(NewGame, ModForcesPushFighterZeroMirroredAndEachGhostLikeItsFighter) {
             EXPECT_EQ(chest[1], 0) << "a row without force is not pushed";
         }
     }
-    // The push lasts one step.
+    // The push lasts one step of the match (its fighters in play, the preview stopped).
+    ghost_stop();
     dWorldStep(get_world(), 0.006);
     EXPECT_EQ(dBodyGetForce(get_player(0)->bodies[0])[1], 0);
 }
@@ -352,7 +347,6 @@ TEST_F(NewGame, StartsTheMatchFromScratch) {
     EXPECT_EQ(state->restart_due, RESTART_NONE) << "the last match's restart is dropped";
     EXPECT_EQ(state->turn_counter, 0);
     EXPECT_EQ(state->frames_left, 0);
-    EXPECT_EQ(state->waiting_for_input, 1);
     EXPECT_EQ(state->winners[0], -1);
     EXPECT_EQ(state->losers[1], -1);
     EXPECT_EQ(context->selected_fighter, 0) << "a local match selects fighter 0";
@@ -365,9 +359,16 @@ TEST_F(NewGame, StartsTheMatchFromScratch) {
     EXPECT_EQ(p->joints[6].broken, JOINT_INTACT);
     EXPECT_EQ(dJointGetBody(p->hinges[6], 0), p->bodies[default_joint_table[6].body1]);
     EXPECT_EQ(p->team, 1);
-    EXPECT_EQ(p->disabled, 0);
     EXPECT_EQ(dJointGetHingeParam(p->hinges[0], dParamFMax), 0) << "motors off";
-    EXPECT_EQ(calls, std::vector<std::string>{"ghost_start 0"});
+    EXPECT_TRUE(calls.empty());
+    // Choosing fighter 0 starts its preview, which parks the fighters; once it stops, the
+    // match waits for input with both fighters in play.
+    EXPECT_EQ(headless_preview(), "fighter 0");
+    EXPECT_EQ(state->waiting_for_input, 0);
+    EXPECT_EQ(p->disabled, 1);
+    ghost_stop();
+    EXPECT_EQ(state->waiting_for_input, 1);
+    EXPECT_EQ(p->disabled, 0);
 }
 
 TEST_F(NewGame, ANewMatchForgetsTheLastMatchsEmotes) {
@@ -424,6 +425,9 @@ TEST_F(NewGame, ResetMatchPutsEveryHingeBackAsTheMatchStarted) {
         dVector3 anchor, axis;
     } start[PLAYER_SLOT_COUNT][JOINT_COUNT];
     ASSERT_EQ(get_slots_built(), PLAYER_SLOT_COUNT);
+    // The poses the match starts from, before the preview copies fighter 0 onto its ghost.
+    ghost_stop();
+    ASSERT_EQ(reset_match(0), 0);
     for (int slot = 0; slot < PLAYER_SLOT_COUNT; ++slot) {
         for (int j = 0; j < JOINT_COUNT; ++j) {
             dJointID hinge = get_player(slot)->hinges[j];
@@ -489,15 +493,14 @@ TEST_F(NewGame, SelectOwnFighterByTheQueue) {
     const struct {
         int ids[2], local, own;
     } cases[] = {{{5, 7}, 7, 1}, {{5, 7}, 5, 0}, {{0, 7}, 7, -1}, {{5, 6}, 7, -1}};
+    // Choosing the own fighter starts its preview; a spectator's stays as it was.
     for (const auto &c : cases) {
-        calls.clear();
+        ghost_stop();
         for (int i = 0; i < 2; ++i) get_bout(i)->client_id = c.ids[i];
         set_local_client_id(c.local);
         select_own_fighter();
         EXPECT_EQ(get_play_context()->own_slot, c.own);
-        std::vector<std::string> chosen;
-        if (c.own >= 0) chosen.push_back("ghost_start " + std::to_string(c.own));
-        EXPECT_EQ(calls, chosen);
+        EXPECT_EQ(headless_preview(), c.own >= 0 ? "fighter " + std::to_string(c.own) : "off");
     }
     clear_bout_list();
 }

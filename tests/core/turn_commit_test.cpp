@@ -1,4 +1,5 @@
 #include "core/content/players.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/turn_commit.h"
 #include "core/record/replay_store.h"
 #include "core/state/game_state.h"
@@ -17,7 +18,8 @@ using lines = std::vector<std::string>;
 
 TEST_F(FlowTest, ALocalMatchRunsTurnByTurnToItsResult) {
     game_state *game = get_game_state();
-    ASSERT_EQ(game->waiting_for_input, 1) << "a new match waits for the first turn";
+    ASSERT_FALSE(is_simulating()) << "a new match waits for the first turn";
+    ASSERT_EQ(headless_preview(), "fighter 0");
     // 100 frames of 20-frame turns; before the last one fighter 0 has scored.
     EXPECT_EQ(play_committed_turns(4), 4);
     EXPECT_EQ(game->game_over, 0);
@@ -78,12 +80,12 @@ TEST_F(FlowTest, CommittingOnlineSendsTheTurnsGripAndJointLines) {
         player->grip_request_left = c.left;
         player->grip_request_right = c.right;
         for (const auto &joint : c.joints) player->queued_states[joint.first] = joint.second;
+        ghost_start(c.own);
         flow.sent.clear();
-        flow.calls.clear();
         EXPECT_EQ(commit_turn(0), 0);
         EXPECT_EQ(flow.sent, c.expected);
         EXPECT_EQ(player->moves_sent, 1);
-        EXPECT_EQ(count_calls("ghost_stop"), 1);
+        EXPECT_EQ(headless_preview(), "off") << "the commit stops the preview";
         // Sent once: a second commit of the same turn sends nothing.
         EXPECT_EQ(commit_turn(0), 1);
         EXPECT_EQ(flow.sent.size(), c.expected.size());
@@ -97,7 +99,11 @@ TEST_F(FlowTest, AnOnlineCommitIsRefusedUntilTheTurnIsTheOwnFighters) {
     };
     const refusal cases[] = {
         {"spectating", [] { get_play_context()->own_slot = -1; }},
-        {"the world simulates", [] { get_game_state()->waiting_for_input = 0; }},
+        {"the world simulates",
+         [] {
+             ghost_stop();
+             get_game_state()->waiting_for_input = 0;
+         }},
         {"the queue is not full", [] { get_play_context()->committed_fighter_count = 1; }},
         {"already ready", [] { get_player(0)->ready = 1; }},
         {"moves already sent", [] { get_player(0)->moves_sent = 1; }},
@@ -197,26 +203,30 @@ TEST_F(FlowTest, AFailedSendLosesTheContact) {
 }
 
 TEST_F(FlowTest, PausingFlipsTheFreezeAndOnlineLiveIsLeftAlone) {
+    // The match frozen with fighter 0's preview: the pause stops it and runs the match on.
     game_state *game = get_game_state();
-    game->waiting_for_input = 1;
-    game->ghost_mode = GHOST_ONE;
+    ASSERT_EQ(headless_preview(), "fighter 0");
     get_player(0)->edit_counter = 4;
     EXPECT_EQ(toggle_pause(7), game);
-    EXPECT_EQ(game->waiting_for_input, 0);
+    EXPECT_EQ(headless_preview(), "off");
+    EXPECT_TRUE(is_simulating());
     EXPECT_EQ(game->frames_left, 7);
     EXPECT_EQ(get_player(0)->edit_counter, 0);
-    EXPECT_EQ(flow.calls, (lines{"ghost_stop", "exit_freeze"}));
+    EXPECT_EQ(flow.calls, (lines{"exit_freeze"}));
 
+    // Paused again: the match stands and the selected fighter's preview shows.
     flow.calls.clear();
-    game->ghost_mode = GHOST_OFF;
     toggle_pause(0);
-    EXPECT_EQ(game->waiting_for_input, 1);
+    EXPECT_FALSE(is_simulating());
+    EXPECT_EQ(headless_preview(), "fighter 0");
     EXPECT_EQ(flow.calls, (lines{"enter_freeze"}));
 
     flow.calls.clear();
     get_play_context()->multiplayer = 1;
+    const int waiting = game->waiting_for_input;
     toggle_pause(3);
-    EXPECT_EQ(game->waiting_for_input, 1) << "online live play has no pause";
+    EXPECT_EQ(game->waiting_for_input, waiting) << "online live play has no pause";
+    EXPECT_EQ(headless_preview(), "fighter 0");
     EXPECT_TRUE(flow.calls.empty());
 }
 
@@ -250,10 +260,10 @@ TEST_F(FlowTest, ChoosingAFighterSelectsItAndStartsItsPreview) {
     choose_fighter(1);
     EXPECT_EQ(get_play_context()->selected_fighter, 1);
     EXPECT_EQ(get_player(1)->selected_parts[0], 0);
-    EXPECT_EQ(flow.calls, lines{"ghost_start 1"});
-    flow.calls.clear();
+    EXPECT_EQ(headless_preview(), "fighter 1");
     set_selected_player(0);
     EXPECT_EQ(get_play_context()->selected_fighter, 0);
+    EXPECT_EQ(headless_preview(), "fighter 1") << "selecting alone starts no preview";
     EXPECT_TRUE(flow.calls.empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/match_result.h"
 #include "core/match/received_values.h"
 #include "core/sim/world.h"
@@ -20,7 +21,6 @@
 namespace {
 
 std::vector<std::string> calls;
-int ghost_choice_value = 1;
 
 // The state the game server sent for the turn, told apart by its seed: fighter f's body b at
 // (seed, f, 1 + b / 10), and the moving objects' state pending.
@@ -38,51 +38,28 @@ void give_received_state(int seed) {
     get_mod_tables()->env_state_received = 1;
 }
 
-// Whether the bodies stand where the received state puts them and the objects took theirs.
-bool received_in_place() {
-    for (int f = 0; f < FIGHTER_COUNT; ++f)
-        for (int b = 0; b < BODY_COUNT; ++b) {
-            const dReal *p = dBodyGetPosition(get_player(f)->bodies[b]);
-            if (p[0] != received_seed || p[1] != f || p[2] != 1 + b / 10.0) return false;
-        }
-    return get_mod_tables()->env_state_received == 0;
+// Whether fighter f's ghost stands where the received state put the fighter: the preview
+// started from it.
+bool ghost_took_received(int f) {
+    const player_slot *ghost = get_player(f + match_fighter_count());
+    for (int b = 0; b < BODY_COUNT; ++b) {
+        const dReal *p = dBodyGetPosition(ghost->bodies[b]);
+        if (p[0] != received_seed || p[1] != f || p[2] != 1 + b / 10.0) return false;
+    }
+    return true;
 }
 
 void record(const std::string &what) {
     calls.push_back(what);
 }
-// A preview call; "received" before it when the received state is in place by then.
-void record_preview(const std::string &what) {
-    if (received_in_place()) record("received");
-    record(what);
-}
-void record_ghost_stop() {
-    record("ghost_stop");
-}
-void record_ghost_start(int f) {
-    record_preview("ghost_start " + std::to_string(f));
-}
-void record_ghost_start_all() {
-    record_preview("ghost_start_all");
-}
-void record_toggle_one() {
-    record_preview("toggle_one");
-}
-void record_toggle_all() {
-    record_preview("toggle_all");
-}
-int recorded_choice() {
-    return ghost_choice_value;
-}
-void record_playback(int on) {
-    record("playback " + std::to_string(on));
-}
+// The hook, with the preview it finds started.
 void record_enter_freeze() {
-    record("hook enter_freeze");
+    record("hook enter_freeze, preview " + headless_preview());
 }
-// A committed online turn shows as its GRIP line on the game-server socket.
+// A committed online turn shows as its GRIP line on the game-server socket, sent while the
+// preview stood as noted.
 int record_send(const char *line) {
-    if (std::strncmp(line, "GRIP ", 5) == 0) record("turn sent");
+    if (std::strncmp(line, "GRIP ", 5) == 0) record("turn sent, preview " + headless_preview());
     return 0;
 }
 void record_alert_stop() {
@@ -102,16 +79,7 @@ class Turns : public testing::Test {
         parse_turnframes("20,30,40", &rules);
         ASSERT_EQ(headless_start(&rules), 0);
         calls.clear();
-        ghost_choice_value = 1;
-        core_ghost_seam ghost{};
-        ghost.ghost_stop = record_ghost_stop;
-        ghost.ghost_start = record_ghost_start;
-        ghost.ghost_start_all = record_ghost_start_all;
-        ghost.ghost_toggle_one = record_toggle_one;
-        ghost.ghost_toggle_all = record_toggle_all;
-        ghost.ghost_choice = recorded_choice;
-        ghost.set_ghost_playback = record_playback;
-        set_core_ghost(&ghost);
+        set_ghost_choice(1);
         core_script_seam hooks{};
         hooks.enter_freeze = record_enter_freeze;
         set_core_script(&hooks);
@@ -125,6 +93,15 @@ class Turns : public testing::Test {
         option_table[OPT_TURNALERT].value = 1;
     }
 
+    // Each case starts with the preview stopped, its stored path playing back, and the
+    // player's choice of preview.
+    static void start_case(int choice) {
+        calls.clear();
+        ghost_stop();
+        set_ghost_playback(1);
+        set_ghost_choice(choice);
+    }
+
     void TearDown() override {
         option_table[OPT_TURNALERT].value = turn_alert_option;
         std::memset(get_play_context(), 0, sizeof(play_context));
@@ -136,13 +113,13 @@ TEST_F(Turns, ATurnOfNFramesCountsDownFromNPlusOneThroughTheList) {
     game_state *state = get_game_state();
     const int expected[] = {21, 31, 41, 21, 31};
     for (int i = 0; i < 5; ++i) {
+        ghost_start(0);
         start_next_turn(0);
         EXPECT_EQ(state->frames_left, expected[i]) << "turn " << i;
         EXPECT_EQ(state->turn_counter, i + 1);
+        EXPECT_EQ(headless_preview(), "off") << "a turn stops the preview";
     }
     EXPECT_EQ(state->waiting_for_input, 0);
-    EXPECT_EQ(calls.size(), 5u);
-    EXPECT_EQ(calls[0], "ghost_stop");
 
     start_next_turn(7);
     EXPECT_EQ(state->frames_left, 8);
@@ -212,16 +189,18 @@ TEST_F(Turns, OfflineTheFreezeStartsThePreviewAndFiresTheHook) {
     play_context *context = get_play_context();
     const struct {
         int selected, choice;
-        const char *start;
-    } cases[] = {{-1, 1, "ghost_start_all"}, {1, 1, "ghost_start 1"}, {0, 2, "ghost_start_all"}};
+        const char *preview;
+    } cases[] = {{-1, 1, "all"}, {1, 1, "fighter 1"}, {0, 2, "all"}};
     for (const auto &c : cases) {
-        calls.clear();
+        start_case(c.choice);
         context->selected_fighter = c.selected;
-        ghost_choice_value = c.choice;
         get_player(0)->edit_counter = 3;
         get_player(1)->moves_sent = 1;
         enter_freeze();
-        EXPECT_EQ(calls, (std::vector<std::string>{"playback 0", c.start, "hook enter_freeze"}));
+        EXPECT_EQ(ghost_playback_on(), 0);
+        EXPECT_EQ(calls, (std::vector<std::string>{std::string("hook enter_freeze, preview ") +
+                                                   c.preview}));
+        EXPECT_EQ(get_game_state()->waiting_for_input, 0) << "the preview runs";
         EXPECT_EQ(get_player(0)->edit_counter, 0);
         EXPECT_EQ(get_player(1)->moves_sent, 0);
     }
@@ -236,36 +215,24 @@ TEST_F(Turns, OnlineTheFreezeAppliesTheReceivedTurnAndSetsTheDeadline) {
     match_result *result = get_match_result();
     result->game_frame = 40; // the frame the received state is at
     result->win_flag = 0;
+    // The spectator (no own slot) toggles the preview of its choice, a player starts its
+    // fighter's first; a complete received turn is in place before the preview copies it.
+    // Whoever previews, the preview runs: the game does not wait for input.
     const struct {
         int masks[2], own, selected, choice;
         batch_state_id batch;
-        std::vector<std::string> calls;
-        int deadline, batch_after, waiting;
+        const char *preview;
+        bool received;
+        int deadline, batch_after;
     } cases[] = {
-        {{0x13f, 0x1ff},
-         -1,
-         -1,
-         1,
-         BATCH_OFF,
-         {"received", "toggle_one", "alert_stop"},
-         25000,
-         BATCH_OFF,
-         1},
-        {{0x13f, 0x03f}, -1, -1, 2, BATCH_OFF, {"toggle_all", "alert_stop"}, 25000, BATCH_OFF, 1},
-        {{0, 0}, 0, 0, 1, BATCH_PENDING, {"ghost_start 0", "alert_stop"}, 25000, BATCH_EDITING, 0},
-        {{0, 0},
-         1,
-         1,
-         2,
-         BATCH_EDITING,
-         {"ghost_start 1", "toggle_all", "alert_stop"},
-         123,
-         BATCH_EDITING,
-         0},
+        {{0x13f, 0x1ff}, -1, -1, 1, BATCH_OFF, "fighter 0", true, 25000, BATCH_OFF},
+        {{0x13f, 0x03f}, -1, -1, 2, BATCH_OFF, "all", false, 25000, BATCH_OFF},
+        {{0, 0}, 0, 0, 1, BATCH_PENDING, "fighter 0", false, 25000, BATCH_EDITING},
+        {{0, 0}, 1, 1, 2, BATCH_EDITING, "all", false, 123, BATCH_EDITING},
     };
     int seed = 0;
     for (const auto &c : cases) {
-        calls.clear();
+        start_case(c.choice);
         give_received_state(++seed);
         state->frame_counter = 40;
         for (int i = 0; i < 2; ++i) get_player(i)->received_mask = c.masks[i];
@@ -276,16 +243,17 @@ TEST_F(Turns, OnlineTheFreezeAppliesTheReceivedTurnAndSetsTheDeadline) {
         context->selected_fighter = c.selected;
         context->batch_state = c.batch;
         context->turn_deadline = 123;
-        ghost_choice_value = c.choice;
         enter_freeze();
-        std::vector<std::string> expected = {"playback 0"};
-        expected.insert(expected.end(), c.calls.begin(), c.calls.end());
-        expected.push_back("hook enter_freeze");
+        const std::vector<std::string> expected = {
+            "alert_stop", std::string("hook enter_freeze, preview ") + c.preview};
         EXPECT_EQ(calls, expected) << "own " << c.own;
+        EXPECT_EQ(ghost_playback_on(), 0);
+        EXPECT_EQ(ghost_took_received(0), c.received) << "own " << c.own;
+        EXPECT_EQ(get_mod_tables()->env_state_received, c.received ? 0 : 1);
         EXPECT_EQ(context->turn_deadline, c.deadline) << "own " << c.own;
         EXPECT_EQ(context->batch_state, c.batch_after) << "own " << c.own;
         EXPECT_EQ(state->batch_start_frame, c.batch == BATCH_PENDING ? 40 : 0);
-        EXPECT_EQ(state->waiting_for_input, c.waiting);
+        EXPECT_EQ(state->waiting_for_input, 0);
         EXPECT_EQ(get_player(0)->received_mask, 0);
         EXPECT_EQ(get_player(1)->received_mask, 0);
         EXPECT_EQ(state->game_flags, 0);
@@ -294,23 +262,25 @@ TEST_F(Turns, OnlineTheFreezeAppliesTheReceivedTurnAndSetsTheDeadline) {
 
 TEST_F(Turns, AnOnlineTurnTimesOutAtItsDeadline) {
     play_context *context = get_play_context();
+    // A commit sends the turn and then stops the ghost preview.
+    const std::vector<std::string> committed = {"turn sent, preview fighter 0", "preview off"};
+    const std::vector<std::string> kept = {"preview fighter 0"};
     const struct {
         int multiplayer, deadline, fighters_in, selected, now;
         std::vector<std::string> commits;
         int deadline_after;
     } cases[] = {
-        // A commit sends the turn and stops the ghost preview.
-        {1, 1000, 2, 0, 1500, {"turn sent", "ghost_stop"}, 0},    // timed out
-        {1, 1000, 2, 0, 1000, {}, 1000},                          // at the deadline: not yet
-        {1, 1000, 2, -1, 900, {"turn sent", "ghost_stop"}, 1000}, // nobody to edit: at once
-        {1, 1000, 2, -1, 1500, {"turn sent", "ghost_stop"}, 0},   // both: the second finds
-                                                                  // the moves sent
-        {1, 0, 2, 0, 1500, {}, 0},                                // no deadline
-        {1, 1000, 1, 0, 1500, {}, 1000},                          // the queue is not full
-        {0, 1000, 2, 0, 1500, {}, 1000},                          // offline
+        {1, 1000, 2, 0, 1500, committed, 0},    // timed out
+        {1, 1000, 2, 0, 1000, kept, 1000},      // at the deadline: not yet
+        {1, 1000, 2, -1, 900, committed, 1000}, // nobody to edit: at once
+        {1, 1000, 2, -1, 1500, committed, 0},   // both: the second finds the moves sent
+        {1, 0, 2, 0, 1500, kept, 0},            // no deadline
+        {1, 1000, 1, 0, 1500, kept, 1000},      // the queue is not full
+        {0, 1000, 2, 0, 1500, kept, 1000},      // offline
     };
     for (const auto &c : cases) {
-        calls.clear();
+        start_case(1);
+        ghost_start(0);
         context->multiplayer = c.multiplayer;
         context->turn_deadline = c.deadline;
         context->committed_fighter_count = c.fighters_in;
@@ -320,6 +290,7 @@ TEST_F(Turns, AnOnlineTurnTimesOutAtItsDeadline) {
         get_game_state()->waiting_for_input = 1;
         get_player(0)->moves_sent = 0;
         check_turn_timeout();
+        record("preview " + headless_preview());
         EXPECT_EQ(calls, c.commits) << c.multiplayer << " " << c.deadline << " " << c.now;
         EXPECT_EQ(context->turn_deadline, c.deadline_after);
     }

@@ -4,6 +4,7 @@
 #include "core/base/named_colors.h"
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/new_game.h"
 #include "core/sim/joint_motors.h"
 #include "core/sim/world.h"
@@ -156,7 +157,8 @@ TEST_F(hud_test, TheSelectedJointLineNamesItsStateAndJoint) {
     EXPECT_STREQ(selected_joint_line(get_game_state()), "HOLDING RIGHT PECS");
     queue_joint_state(0, 4, MOTOR_NONE); // nothing queued: the hinge's motor tells
     EXPECT_STRNE(selected_joint_line(get_game_state()), "??? RIGHT PECS");
-    get_game_state()->waiting_for_input = 0; // the match runs: no line
+    ghost_stop(); // the preview a new match shows stops, and the match runs: no line
+    get_game_state()->waiting_for_input = 0;
     EXPECT_STREQ(selected_joint_line(get_game_state()), "");
     destroy_world();
 }

@@ -66,11 +66,6 @@ std::string md5sum_of(const std::string &text) {
     return out.substr(0, 32);
 }
 
-void preview(ghost_mode_id mode) {
-    get_game_state()->ghost_mode = mode;
-    get_game_state()->waiting_for_input = 0;
-}
-
 class OnlineRoad : public testing::Test {
   protected:
     int32_t now = 1000;
@@ -89,16 +84,6 @@ class OnlineRoad : public testing::Test {
         account.set_nickname = [](const char *name) { road.nickname = name; };
         account.login_password = [] { return road.password.c_str(); };
         set_core_account(&account);
-        // The ghost preview as it holds the match between turns: while it shows, the match
-        // does not step; its end leaves the game waiting for input.
-        core_ghost_seam ghost{};
-        ghost.ghost_start = [](int) { preview(GHOST_ONE); };
-        ghost.ghost_start_all = [] { preview(GHOST_ALL); };
-        ghost.ghost_stop = [] {
-            get_game_state()->ghost_mode = GHOST_OFF;
-            get_game_state()->waiting_for_input = 1;
-        };
-        set_core_ghost(&ghost);
         reset_game_state();
         get_play_context()->own_slot = -1;
         clear_bout_list();
@@ -387,9 +372,10 @@ TEST_F(OnlineRoad, AWholeMatchThroughTheLobby) {
         set_all_joint_states(0, turn == 1 ? MOTOR_FWD : MOTOR_BACK);
         ASSERT_EQ(commit_turn(0), 0);
         if (turn == 1) {
-            // The turn's end: the preview of the next turn waits for the player.
+            // The turn's end: the preview of the next turn waits for the player, every
+            // fighter's ghost (the match started with the whole queue in, which chose it).
             ASSERT_TRUE(play_frames(
-                10.0, [&] { return game->frame_counter == 10 && game->ghost_mode == GHOST_ONE; }));
+                10.0, [&] { return game->frame_counter == 10 && game->ghost_mode == GHOST_ALL; }));
             // The turn's end took the server's body states, text and binary alike.
             EXPECT_LT(distance_from_states("states", 0), 1e-5);
             EXPECT_LT(distance_from_states("states", 1), 1e-5);

@@ -6,6 +6,7 @@
 // the caption from the real program.
 #include "core/content/game_rules.h"
 #include "core/match/game_step.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/shop_scene.h"
 #include "core/record/replay_store.h"
 #include "core/replay/replay_list.h"
@@ -846,10 +847,6 @@ TEST_F(program_test, FrameUpdateStepsTheMatchUnlessAMenuWithoutSceneIsShown) {
     view.menu_shows_scene = [] { return shows_scene; };
     view.draw_menu_backdrop = [] { note("backdrop"); };
     view.draw_hud = [](const game_rules *, const match_result *) { note("hud"); };
-    core_ghost_seam ghost = {};
-    ghost.ghost_step = [] { note("ghost step"); };
-    set_core_ghost(&ghost);
-
     init_world();
     shows_scene = 0;
     frame_update_at(123456, 0, view);
@@ -859,12 +856,15 @@ TEST_F(program_test, FrameUpdateStepsTheMatchUnlessAMenuWithoutSceneIsShown) {
     // With the scene shown exactly one step runs: here the ghost preview's.
     shows_scene = 1;
     calls.clear();
-    get_game_state()->ghost_mode = GHOST_ONE;
+    ghost_start(0);
+    const int frame = get_game_state()->frame_counter;
     frame_update_at(123500, 0, view);
-    get_game_state()->ghost_mode = GHOST_OFF;
+    EXPECT_EQ(get_game_state()->ghost_time, 1);
+    EXPECT_EQ(get_game_state()->frame_counter, frame);
+    ghost_stop();
     destroy_world();
     set_current_menu_state(MENU_STATE_GAME);
-    EXPECT_EQ(calls, (std::vector<std::string>{"ghost step", "hud"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"hud"}));
 }
 
 TEST_F(program_test, CameraKeysAreStoredAtFrameZeroAndEveryTenthWhileRecording) {
@@ -875,16 +875,13 @@ TEST_F(program_test, CameraKeysAreStoredAtFrameZeroAndEveryTenthWhileRecording) 
         camera->target[i] = static_cast<float>(i);
         camera->eye[i] = static_cast<float>(10 + i);
     }
-    core_ghost_seam ghost = {};
-    ghost.ghost_step = [] {}; // the world does not move
-    set_core_ghost(&ghost);
     init_world();
-    get_game_state()->ghost_mode = GHOST_ONE;
+    ghost_start(0);
     for (int frame : {0, 1, 9, 10, 15, 20}) {
         get_game_state()->frame_counter = frame;
         frame_update_at(1000, 0, quiet_view());
     }
-    get_game_state()->ghost_mode = GHOST_OFF;
+    ghost_stop();
     get_game_state()->frame_counter = 0;
     destroy_world();
     // The camera's keyframes, in the order they were stored.
@@ -1143,8 +1140,6 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
         {"first replay does not load", nullptr, 0, "-a.rpl", "camera 45;free play", REPLAY_OFF,
          "Refusing replay name \"-a.rpl\": not a plain name\n"},
     };
-    core_ghost_seam ghost = {};
-    ghost.ghost_stop = [] { note("restart"); };
     core_script_seam hooks = {};
     hooks.new_game = [] { note("free play"); };
     // A mixer with an audio device: sound can come on.
@@ -1153,11 +1148,11 @@ TEST_F(program_test, GameInitStartsAMatchOnEveryPathWithSoundAndCamera) {
     // The match's own camera resets.
     core_camera_seam camera = {};
     camera.reset_auto_camera_default = [](int angle) { note("camera " + std::to_string(angle)); };
+    camera.step_recorder = [] { note("restart"); }; // a match restart moves the recorder on
     create_game_objects(program_record());
     init_world();
     for (const init_row &row : rows) {
         SCOPED_TRACE(row.name);
-        set_core_ghost(&ghost);
         set_core_script(&hooks);
         set_sound_mixer(&mixer);
         set_core_camera(&camera);

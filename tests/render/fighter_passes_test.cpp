@@ -4,6 +4,7 @@
 #include "core/base/named_colors.h"
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/new_game.h"
 #include "core/sim/ode_util.h"
 #include "core/sim/world.h"
@@ -189,6 +190,7 @@ class fighter_passes : public testing::Test {
         init_world();
         rules_set_defaults(0, get_freeplay_rules());
         new_game(get_freeplay_rules());
+        ghost_stop(); // the fighters in play, the new match's preview stopped
         set_camera_mode(CAMERA_MODE_DEFAULT);
         note_places();
     }

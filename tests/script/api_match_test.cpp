@@ -3,6 +3,7 @@
 // messages, the edge cases of the camera and the match, what the functions hand to the
 // console, menus and window, and the file names and addresses a script may not use.
 #include "core/content/game_rules.h"
+#include "core/match/ghost_preview.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "platform/options.h"
@@ -229,6 +230,8 @@ TEST_F(api_match_test, SelectionGhostAndGameOverLimit) {
     EXPECT_EQ(get_game_state()->gameover_timelimit, GAMEOVER_NO_RESTART);
     run("set_gameover_timelimit(1e300)"); // beyond the int range: no undefined conversion
     EXPECT_EQ(get_game_state()->gameover_timelimit, INT32_MAX);
+    EXPECT_EQ(value_of("get_ghost()"), "1") << "the match's preview of fighter 0";
+    ghost_stop();
     EXPECT_EQ(value_of("get_ghost()"), "0");
     EXPECT_EQ(value_of("get_shift_key_state()"), "3");
 }

@@ -31,6 +31,16 @@ std::vector<headless_turn> headless_script(int count, int frames) {
     return turns;
 }
 
+std::string headless_preview() {
+    const int mode = get_game_state()->ghost_mode;
+    if (mode == GHOST_OFF) return "off";
+    if (mode == GHOST_ALL) return "all";
+    const int fighters = match_fighter_count();
+    for (int f = 0; f < fighters; ++f)
+        if (!get_player(f + fighters)->disabled) return "fighter " + std::to_string(f);
+    return "fighter none";
+}
+
 int headless_start(const game_rules *rules) {
     if (!get_world()) init_world();
     get_play_context()->replay_mode = REPLAY_OFF;

@@ -7,6 +7,7 @@
 #include "core/state/player_slot.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One turn of the script: the joint states and hand requests each fighter gives before the
@@ -61,6 +62,10 @@ headless_result headless_play(const std::vector<headless_turn> &turns, bool ever
 
 // The current state of every fighter body.
 headless_frame headless_snapshot();
+
+// The ghost preview as it stands: "off"; "fighter <f>" while fighter f's ghost alone takes
+// part ("fighter none" for the preview of no fighter); "all" while every fighter's does.
+std::string headless_preview();
 
 // Writes a replay of a match of the given frames to path for the real program to play: the
 // game's own writer gives its head and rules (a fresh local match named fight_name), and

@@ -3,6 +3,7 @@
 #include "core/content/game_rules.h"
 #include "core/content/part_names.h"
 #include "core/content/players.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/match_reset.h"
 #include "core/match/new_game.h"
 #include "core/match/online_flow.h"
@@ -95,7 +96,7 @@ game_state *restart_match(int keep_positions) {
     if (!is_online()) core_script.leave_game();
     play->selected_fighter = -1;
     core_hud.clear_speed_records();
-    core_ghost.ghost_stop();
+    ghost_stop();
     reset_match(keep_positions);
     core_camera.step_recorder();
     if (play->replay_mode == REPLAY_OFF) play->replay_mode = REPLAY_PLAYING;
@@ -140,7 +141,7 @@ void edit_from_replay() {
         truncate_replay(before && before->frame == game->frame_counter ? cursor - 1 : cursor);
     }
     play->replay_mode = REPLAY_OFF;
-    core_ghost.ghost_set_mode(0);
+    ghost_set_mode(0);
 }
 
 void disable_replay_save() {

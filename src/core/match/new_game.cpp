@@ -4,6 +4,7 @@
 #include "core/content/mod_reader.h"
 #include "core/content/part_names.h"
 #include "core/content/players.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/match_flow.h"
 #include "core/match/match_reset.h"
 #include "core/match/match_result.h"
@@ -179,7 +180,7 @@ void start_online_match() {
     } else if (batch) {
         context->batch_state = BATCH_PENDING;
     }
-    if (all_in) core_ghost.ghost_toggle_all();
+    if (all_in) ghost_toggle_all();
 }
 
 // The steps of new_game, in their order.
@@ -190,12 +191,12 @@ void start_match_state(bool online) {
     play_context *context = get_play_context();
     context->multiplayer = online ? 1 : 0;
     state->frame_counter = 0;
-    core_ghost.set_ghost_playback(0);
+    set_ghost_playback(0);
     set_snapshot_playback(0);
     clear_world_snapshots();
     clear_emote_cache();
     core_sound.clear_sound_log();
-    core_ghost.ghost_set_mode(0);
+    ghost_set_mode(0);
 }
 
 // The rules' fighters and teams, no winners and no losers yet.
@@ -314,8 +315,8 @@ void clear_match_record(const new_game_options &options) {
 void due_ghost_and_deadline(bool online) {
     game_state *state = get_game_state();
     play_context *context = get_play_context();
-    if (state->ghost_mode != GHOST_OFF) core_ghost.ghost_stop();
-    if (!online) core_ghost.set_ghost_choice(GHOST_ONE);
+    if (state->ghost_mode != GHOST_OFF) ghost_stop();
+    if (!online) set_ghost_choice(GHOST_ONE);
     context->turn_deadline = turn_deadline_from_now();
 }
 

@@ -1,5 +1,6 @@
 #include "core/match/shop_scene.h"
 
+#include "core/match/ghost_preview.h"
 #include "core/match/match_flow.h"
 #include "core/match/match_reset.h"
 #include "core/match/turns.h"
@@ -38,7 +39,7 @@ void open_vamushop() {
     core_script.load_script(shop_script ? shop_script->c_str() : nullptr);
 
     get_play_context()->selected_fighter = SHOP_FIGHTER;
-    core_ghost.ghost_stop();
+    ghost_stop();
     reset_match(0);
 
     for (int t = 0; t < SHOP_TRAIL_COUNT; ++t) {

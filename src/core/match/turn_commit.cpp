@@ -3,6 +3,7 @@
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/match/game_step.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/online_flow.h"
 #include "core/match/turns.h"
 #include "core/record/replay_store.h"
@@ -68,7 +69,7 @@ int commit_turn(int k) {
     if (get_live_rules()->batchframes != 0 && play->batch_state == BATCH_EDITING)
         return commit_batch_turn(k, own);
     send_turn_moves(own, 0);
-    core_ghost.ghost_stop();
+    ghost_stop();
     if (all_fighters_ready())
         for (int i = 0; i < match_fighter_count(); ++i) get_player(i)->ready = 0;
     return 0;
@@ -97,7 +98,7 @@ game_state *toggle_pause(int frames) {
     game_state *game = get_game_state();
     const play_context *play = get_play_context();
     if (is_online() && play->replay_mode == REPLAY_OFF) return game;
-    if (game->ghost_mode != GHOST_OFF) core_ghost.ghost_stop();
+    if (game->ghost_mode != GHOST_OFF) ghost_stop();
     game->waiting_for_input = !game->waiting_for_input;
     game->frames_left = frames;
     for (int i = 0; i < match_fighter_count(); ++i) clear_edit_counters(i);
@@ -109,7 +110,7 @@ game_state *toggle_pause(int frames) {
         replay_play_frame(game->frame_counter);
         core_sound.play_requested_sounds();
     }
-    core_ghost.ghost_toggle_one();
+    ghost_toggle_one();
     core_script.enter_freeze();
     return game;
 }
@@ -118,7 +119,7 @@ void choose_fighter(int fighter) {
     get_play_context()->selected_fighter = fighter;
     core_sound.play_sound(SELECT_CHANNEL, SELECT_SOUND, 1, 0);
     set_selected_parts(fighter, FIRST_PART);
-    core_ghost.ghost_start(fighter);
+    ghost_start(fighter);
 }
 
 void set_selected_player(int fighter) {

@@ -2,6 +2,7 @@
 
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/received_state.h"
 #include "core/match/received_values.h"
 #include "core/match/turn_commit.h"
@@ -47,7 +48,7 @@ void start_next_turn(int frames) {
         state->frames_left = turn_countdown(rules->opening_turnframes);
     else
         state->frames_left = next_turnframes();
-    core_ghost.ghost_stop();
+    ghost_stop();
     clear_waiting_for_input();
 }
 
@@ -76,16 +77,16 @@ void freeze_online() {
     for (int i = 0; i < fighters; ++i) get_player(i)->received_mask = 0;
     state->game_flags = 0;
 
-    int choice = core_ghost.ghost_choice();
+    int choice = get_ghost_choice();
     if (context->own_slot < 0) {
         set_waiting_for_input();
         if (choice == GHOST_ALL)
-            core_ghost.ghost_toggle_all();
+            ghost_toggle_all();
         else if (choice == GHOST_ONE)
-            core_ghost.ghost_toggle_one();
+            ghost_toggle_one();
     } else {
-        core_ghost.ghost_start(context->selected_fighter);
-        if (choice == GHOST_ALL) core_ghost.ghost_toggle_all();
+        ghost_start(context->selected_fighter);
+        if (choice == GHOST_ALL) ghost_toggle_all();
     }
 
     if (context->own_slot >= 0 && context->batch_state == BATCH_PENDING) {
@@ -102,13 +103,13 @@ void freeze_online() {
 
 void enter_freeze() {
     play_context *context = get_play_context();
-    core_ghost.set_ghost_playback(0);
+    set_ghost_playback(0);
     if (is_online()) {
         freeze_online();
-    } else if (core_ghost.ghost_choice() == GHOST_ALL || context->selected_fighter < 0) {
-        core_ghost.ghost_start_all();
+    } else if (get_ghost_choice() == GHOST_ALL || context->selected_fighter < 0) {
+        ghost_start_all();
     } else {
-        core_ghost.ghost_start(context->selected_fighter);
+        ghost_start(context->selected_fighter);
     }
     for (int i = 0; i < match_fighter_count(); ++i) clear_edit_counters(i);
     core_script.enter_freeze();

@@ -10,9 +10,6 @@ namespace {
 // The plain text colour set's text colour: the set the HUD starts with.
 constexpr int HUD_PLAIN_TEXT_COLOR = 77;
 
-// The preview a turn's end starts until the ghost module is there: one fighter's.
-constexpr int GHOST_CHOICE_ONE_FIGHTER = 1;
-
 // No chat tab.
 constexpr int NO_CHAT_TAB = -1;
 
@@ -42,18 +39,6 @@ const core_blood_seam blood_defaults = {
 
 const core_ghost_seam ghost_defaults = {
     .ghost_restart = ignore_slot,
-    .ghost_stop = ignore_slot,
-    .ghost_start = ignore_slot,
-    .ghost_start_all = ignore_slot,
-    .ghost_toggle_one = ignore_slot,
-    .ghost_toggle_all = ignore_slot,
-    .ghost_set_mode = ignore_slot,
-    .ghost_choice = answer_slot<GHOST_CHOICE_ONE_FIGHTER>,
-    .set_ghost_choice = ignore_slot,
-    .set_ghost_playback = ignore_slot,
-    .playback_on = answer_slot<0>,
-    .playback_step = ignore_slot,
-    .ghost_step = ignore_slot,
 };
 
 // Without a script host no script loads.

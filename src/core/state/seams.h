@@ -1,6 +1,6 @@
 // The core's boundary upward: the seams through which the core reaches the subsystems above
 // it, one table per module that provides slots, named core_<provider> (the HUD, the GUI, the
-// blood pool, the ghost preview, the script host, the sound module, the trails, the network,
+// renderer's blood, the ghost preview, the script host, the sound module, the trails, the network,
 // the customisations, the camera, the RPG values, the chat, the console, the online
 // services, the room list, the window and the account). The program's wiring installs the
 // real functions once at start-up and tests install recorders; the program, which sits above
@@ -67,31 +67,11 @@ extern core_blood_seam core_blood;
 
 void set_core_blood(const core_blood_seam *table);
 
-// The ghost preview: its control by the match and the player, and its steps in the frame.
+// The ghost preview (core/match) as the fighters' grips below it reach it: a hand's grip
+// toggled by a click restarts the preview.
 struct core_ghost_seam {
     // Starts a running preview again in the same mode; reset_path also drops the path cache.
     void (*ghost_restart)(int reset_path);
-    // Ends the preview: the fighters take part again and the game waits for input.
-    void (*ghost_stop)();
-    // The preview of one fighter (-1 none), or of all fighters.
-    void (*ghost_start)(int fighter);
-    void (*ghost_start_all)();
-    // The player's toggles of the single and the all-fighters preview.
-    void (*ghost_toggle_one)();
-    void (*ghost_toggle_all)();
-    // Selects a row of the ghost-mode table.
-    void (*ghost_set_mode)(int row);
-    // The preview the player chose (0 off, 1 one fighter, 2 all), which a turn's end starts.
-    // Default: 1.
-    int (*ghost_choice)();
-    void (*set_ghost_choice)(int choice);
-    // Switches the playback of the stored ghost path on (1) or off (0).
-    void (*set_ghost_playback)(int on);
-    // 1 while the stored ghost path plays back; a frame's step of that playback, or of the
-    // preview itself (the frame update runs one of them while the preview is on).
-    int (*playback_on)();
-    void (*playback_step)();
-    void (*ghost_step)();
 };
 
 extern core_ghost_seam core_ghost;
