@@ -1,6 +1,5 @@
 #include "program/customs_wiring.h"
 
-#include "core/content/rpg_stats.h"
 #include "core/state/seams.h"
 #include "online/customs/custom_loading.h"
 #include "online/customs/customs_files.h"
@@ -40,11 +39,6 @@ void install_customs() {
     customs.win_reward = customs_win_reward;
     customs.clear_all_customs = clear_all_customs;
     set_core_customs(&customs);
-
-    core_rpg_seam rpg = {};
-    rpg.apply_rpg_stats = apply_rpg_stats;
-    rpg.store_rpg_stats = store_rpg_stats;
-    set_core_rpg(&rpg);
 
     install_customs_import();
 }

@@ -35,6 +35,7 @@
 #include "platform/window/window_hooks.h"
 #include "platform/workers.h"
 #include "program/account_wiring.h"
+#include "program/blood_wiring.h"
 #include "program/chat_wiring.h"
 #include "program/command_line.h"
 #include "program/console_wiring.h"
@@ -49,7 +50,6 @@
 #include "program/render_wiring.h"
 #include "program/run_loop.h"
 #include "program/script_wiring.h"
-#include "program/shader_wiring.h"
 #include "program/sound_wiring.h"
 #include "program/trails_wiring.h"
 #include "render/camera/camera.h"
@@ -272,7 +272,7 @@ int game_main(int argc, char **argv) {
     install_accounts();
     install_camera();
     install_hud();
-    install_shader_path();
+    install_blood();
     install_trails_and_flames();
     install_chat(objects);
     install_console(objects);

@@ -1,11 +1,13 @@
 #include "core/content/default_fighter.h"
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/sim/blood_drops.h"
 #include "core/sim/contacts.h"
 #include "core/sim/damage.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "thrown_blood.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +21,6 @@ namespace {
 // Each fighter has its own rows, so a test can flag one fighter's parts.
 body_def body_rows[FIGHTER_COUNT][BODY_COUNT + 1];
 joint_def joint_rows[FIGHTER_COUNT][JOINT_COUNT + 1];
-
-struct spray {
-    int fighter, part;
-    double x, y, z;
-    double direction[3];
-};
-std::vector<spray> sprays;
-
-void record_spray(int fighter, int part, double x, double y, double z, const double *direction) {
-    sprays.push_back({fighter, part, x, y, z, {direction[0], direction[1], direction[2]}});
-}
 
 int custom_color;
 int customs_color(int) {
@@ -60,10 +51,7 @@ class Damage : public testing::Test {
         get_play_context()->replay_mode = REPLAY_OFF;
         get_play_context()->multiplayer = 0;
         clear_contact_records();
-        sprays.clear();
-        core_blood_seam blood{};
-        blood.spawn_blood_at_joint = record_spray;
-        set_core_blood(&blood);
+        reset_blood();
         custom_color = 0;
         core_customs_seam customs{};
         customs.ground_impact_color = customs_color;
@@ -354,6 +342,8 @@ TEST_F(Damage, ThePassScoresBothSidesAndBleedsTheHarderHitOne) {
     add_record(1, 0, 2, 0.5, 6);                       // above 0.1 but no damage: side 2 sprays
     contact_damage_pass();
     EXPECT_EQ(get_contact_record_count(), 0) << "the pass empties the table";
+    // Each spray puts a drop of the bleeding side's at rest where the contact was.
+    const std::vector<thrown_drop> sprays = thrown_drops();
     ASSERT_EQ(sprays.size(), 4u);
     EXPECT_EQ(sprays[0].fighter, 0);
     EXPECT_EQ(sprays[0].part, 0);
@@ -363,10 +353,11 @@ TEST_F(Damage, ThePassScoresBothSidesAndBleedsTheHarderHitOne) {
     EXPECT_EQ(sprays[2].part, 2);
     EXPECT_EQ(sprays[3].fighter, 1);
     EXPECT_EQ(sprays[3].part, 2);
-    EXPECT_DOUBLE_EQ(sprays[0].x, 1);
-    EXPECT_DOUBLE_EQ(sprays[0].y, 2);
-    EXPECT_DOUBLE_EQ(sprays[0].z, 3);
-    EXPECT_DOUBLE_EQ(sprays[0].direction[2], 9);
+    for (const thrown_drop &drop : sprays)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_DOUBLE_EQ(drop.position[k], k + 1);
+            EXPECT_EQ(drop.velocity[k], 0);
+        }
     // Fighter 0: head 400 + chest 200 + chest 200 from the object; fighter 1 the same
     // less the object's hit.
     EXPECT_FLOAT_EQ(get_player(0)->injury, 800);

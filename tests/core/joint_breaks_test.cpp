@@ -8,6 +8,7 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "thrown_blood.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,36 @@
 
 namespace {
 
+// A drop thrown from a body as the throw gave it: the place it was thrown from (the pool puts
+// the drop its base size further on each axis), the direction and speed of its flight, and
+// the factor its size was scaled by.
 struct blood_call {
     int fighter, part;
     double position[3], direction[3];
     double speed, size;
 };
-std::vector<blood_call> blood;
 
-void record_blood(int fighter, int part, const double position[3], const double direction[3],
-                  double speed, double size) {
-    blood_call c{fighter, part, {}, {}, speed, size};
-    std::copy(position, position + 3, c.position);
-    std::copy(direction, direction + 3, c.direction);
-    blood.push_back(c);
+// Every drop's base size in these cases: within the pool's bounds for the size factors of a
+// break and of the bleeding, so that a drop's size gives its factor back.
+constexpr float BASE_SIZE = 0.004f;
+
+std::vector<blood_call> thrown_blood() {
+    std::vector<blood_call> out;
+    for (const thrown_drop &d : thrown_drops()) {
+        blood_call c{d.fighter, d.part, {}, {}, 0, d.size / BASE_SIZE};
+        c.speed = std::sqrt(d.velocity[0] * d.velocity[0] + d.velocity[1] * d.velocity[1] +
+                            d.velocity[2] * d.velocity[2]);
+        for (int k = 0; k < 3; ++k) {
+            c.position[k] = d.position[k] - d.base_size;
+            c.direction[k] = c.speed > 0 ? d.velocity[k] / c.speed : 0;
+        }
+        out.push_back(c);
+    }
+    return out;
 }
 
 // A world built from tables of its own (the built-in fighter unless a case edits them),
-// waiting for input, with the blood recorded.
+// waiting for input, with an empty blood pool of drops of one base size.
 class Breaks : public testing::Test {
   protected:
     body_def bodies[BODY_COUNT + 1];
@@ -47,10 +61,12 @@ class Breaks : public testing::Test {
         get_play_context()->replay_mode = REPLAY_OFF;
         std::copy(std::begin(default_body_table), std::end(default_body_table), bodies);
         std::copy(std::begin(default_joint_table), std::end(default_joint_table), joints);
-        blood.clear();
-        core_blood_seam seam{};
-        seam.spawn_blood_at_body = record_blood;
-        set_core_blood(&seam);
+        forget_blood();
+    }
+    // The pool emptied, every drop of the base size.
+    static void forget_blood() {
+        reset_blood();
+        for (int i = 0; i < BLOOD_DROP_COUNT; ++i) get_blood_drop(i)->base_size = BASE_SIZE;
     }
     void TearDown() override { destroy_world(); }
 
@@ -60,6 +76,7 @@ class Breaks : public testing::Test {
         def.body_defs[0] = bodies;
         def.joint_defs[0] = joints;
         ASSERT_EQ(create_world(&def), 0);
+        forget_blood();
     }
 
     static player_slot *p0() { return get_player(0); }
@@ -175,6 +192,7 @@ TEST_F(Breaks, DismemberingDetachesTheJointAndSwitchesTheMotorsOff) {
         EXPECT_EQ(dJointGetHingeParam(p->hinges[j], dParamFMax), 0) << j;
         EXPECT_EQ(dJointGetHingeParam(p->hinges[j], dParamVel), 0) << j;
     }
+    const std::vector<blood_call> blood = thrown_blood();
     ASSERT_EQ(blood.size(), 1u);
     EXPECT_EQ(blood[0].fighter, 0);
     EXPECT_EQ(blood[0].part, BODY_COUNT + 10);
@@ -216,7 +234,7 @@ TEST_F(Breaks, FracturingWidensTheStopsAndLeavesTheJointLimp) {
     EXPECT_EQ(p->queued_states[6], MOTOR_NONE);
     EXPECT_EQ(queue_joint_state(0, 6, MOTOR_HOLD), -1);
     EXPECT_NE(dJointGetBody(p->hinges[6], 0), nullptr); // still attached
-    EXPECT_TRUE(blood.empty());
+    EXPECT_TRUE(thrown_blood().empty());
     // Fracturing leaves the other motors alone.
     apply_joint_motor(0, 5, MOTOR_FWD);
     break_joint(0, 9, BREAK_FRACTURE);
@@ -287,7 +305,7 @@ TEST_F(Breaks, BadIndicesAndKindsBreakNothing) {
         EXPECT_EQ(get_player(s)->sound_requests, 0);
         for (int j = 0; j < JOINT_COUNT; ++j) EXPECT_EQ(get_player(s)->joints[j].broken, 0);
     }
-    EXPECT_TRUE(blood.empty());
+    EXPECT_TRUE(thrown_blood().empty());
 }
 
 TEST_F(Breaks, ForcesBeyondTheThresholdsBreakAsTheRulesAllow) {
@@ -363,7 +381,7 @@ TEST_F(Breaks, BleedingFollowsTheChangeOfTheBodysSpeed) {
     player_slot *p = p0();
     const int j = 9; // l_elbow: its sphere sits on l_biceps
     break_joint(0, j, BREAK_DISMEMBER);
-    blood.clear();
+    forget_blood();
     dGeomID sphere = p->joint_geoms[j];
     dBodyID body = dGeomGetBody(sphere);
     dVector3 at;
@@ -377,19 +395,20 @@ TEST_F(Breaks, BleedingFollowsTheChangeOfTheBodysSpeed) {
 
     // At rest: no change, no blood; the timer counts down.
     bleed_dismembered_joint(0, j);
-    EXPECT_TRUE(blood.empty());
+    EXPECT_TRUE(thrown_blood().empty());
     EXPECT_EQ(p->joints[j].bleed_timer, 29);
 
     // A squared speed of 100: the change is capped at 20, two drops of sizes 4 and 5.
     dBodySetLinearVel(body, 10, 0, 0);
     bleed_dismembered_joint(0, j);
+    const std::vector<blood_call> blood = thrown_blood();
     ASSERT_EQ(blood.size(), 2u);
     EXPECT_EQ(p->joints[j].last_speed_sq, 100);
     const double amounts[2] = {20 * 0.05 - d[2] + 1, 10 * 0.05 - d[2] + 1};
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(blood[k].part, BODY_COUNT + j);
-        EXPECT_EQ(blood[k].size, 4 + k);
+        EXPECT_FLOAT_EQ(blood[k].size, 4 + k);
         EXPECT_NEAR(blood[k].speed, amounts[k], 1e-12);
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(blood[k].position[i], at[i], 1e-12);
@@ -397,9 +416,9 @@ TEST_F(Breaks, BleedingFollowsTheChangeOfTheBodysSpeed) {
         }
     }
     // The same speed again: no change.
-    blood.clear();
+    forget_blood();
     bleed_dismembered_joint(0, j);
-    EXPECT_TRUE(blood.empty());
+    EXPECT_TRUE(thrown_blood().empty());
     EXPECT_EQ(p->joints[j].bleed_timer, 27);
 }
 
@@ -407,13 +426,16 @@ TEST_F(Breaks, ASphereAtItsBodysCentreBleedsWithoutADirection) {
     player_slot *p = p0();
     const int j = 9;
     break_joint(0, j, BREAK_DISMEMBER);
-    blood.clear();
+    forget_blood();
     dGeomSetPosition(p->joint_spheres[j], 0, 0, 0); // the sphere on the body's centre
     dBodySetLinearVel(dGeomGetBody(p->joint_geoms[j]), 0, 0, 3);
     bleed_dismembered_joint(0, j);
-    ASSERT_EQ(blood.size(), 1u); // a change of 9: one drop
+    const std::vector<blood_call> blood = thrown_blood();
+    ASSERT_EQ(blood.size(), 1u); // a change of 9: one drop, of the first size
+    EXPECT_FLOAT_EQ(blood[0].size, 4);
+    // Without a direction its amount moves nothing: the drop stands still.
     for (double c : blood[0].direction) EXPECT_EQ(c, 0);
-    EXPECT_DOUBLE_EQ(blood[0].speed, 9 * 0.05 + 1);
+    EXPECT_EQ(blood[0].speed, 0);
     EXPECT_TRUE(std::isfinite(blood[0].position[0]));
 }
 

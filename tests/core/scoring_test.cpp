@@ -6,6 +6,7 @@
 #include "core/match/scoring.h"
 #include "core/record/replay_store.h"
 #include "core/record/world_snapshots.h"
+#include "core/sim/blood_drops.h"
 #include "core/sim/damage.h"
 #include "core/sim/joint_motors.h"
 #include "core/sim/world.h"
@@ -69,9 +70,6 @@ void play_match_end_sound() {
 void update_trails() {
     note("update_trails");
 }
-void note_blood_drag() {
-    note("apply_blood_drag");
-}
 // The results show on the HUD; a restart forgets the speed records; the next replay of the
 // list puts the camera back to its default.
 void centerprint(int, int, int, const char *, const char *, const char *, int, int) {
@@ -130,9 +128,6 @@ class Scoring : public testing::Test {
         core_trails_seam trails{};
         trails.update_trails = ::update_trails;
         set_core_trails(&trails);
-        core_blood_seam blood{};
-        blood.apply_blood_drag = note_blood_drag;
-        set_core_blood(&blood);
         core_hud_seam hud{};
         hud.centerprint = ::centerprint;
         hud.clear_speed_records = ::clear_speed_records;
@@ -342,7 +337,6 @@ TEST_F(Scoring, TheFrameRunsInOrder) {
     game_step(0);
     const std::vector<std::string> first = {
         "enter_frame",
-        "apply_blood_drag",
         "play_reaction_sounds",
         "update_trails",
     };
@@ -350,7 +344,7 @@ TEST_F(Scoring, TheFrameRunsInOrder) {
     // The frame is recorded before the hook, its snapshot and emotes kept after it.
     const std::string before = "records 1, snapshot 0, emote 0";
     const std::string after = "records 1, snapshot 1, emote 1";
-    EXPECT_EQ(stores, (std::vector<std::string>{before, after, after, after}));
+    EXPECT_EQ(stores, (std::vector<std::string>{before, after, after}));
     const replay_frame *record = get_replay_frame(0);
     EXPECT_EQ(record->frame, 0);
     EXPECT_EQ(record->joint_states[0][4], MOTOR_FWD);
@@ -644,9 +638,18 @@ TEST_F(Scoring, ClampingAngularSpeedAndDragging) {
     dBodySetLinearVel(idle, 50, 0, 0);
     dBodySetForce(idle, 0, 0, 0);
     get_player(1)->disabled = 1;
+    reset_blood();
+    const double from[3] = {0, 0, 1}, along[3] = {0.6, -0.8, 0};
+    spawn_blood_at_body(0, BODY_COUNT + 4, from, along, 5, 1);
+    dBodyID drop = get_blood_drop(0)->body;
+    dBodySetForce(drop, 0, 0, 0);
 
     clamp_velocities();
-    EXPECT_EQ(count("apply_blood_drag"), 1);
+    // A drop in flight gets the default drag once.
+    dMass drop_mass;
+    dBodyGetMass(drop, &drop_mass);
+    EXPECT_DOUBLE_EQ(dBodyGetForce(drop)[0], -0.001 * drop_mass.mass * 3);
+    EXPECT_DOUBLE_EQ(dBodyGetForce(drop)[1], -0.001 * drop_mass.mass * -4);
     const dReal *w = dBodyGetAngularVel(spun);
     EXPECT_EQ(w[0], 150);
     EXPECT_EQ(w[1], -150);

@@ -13,7 +13,7 @@
 #include "flame_fixture.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"
-#include "program/shader_wiring.h"
+#include "program/blood_wiring.h"
 #include "program/trails_wiring.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/blood_sprites.h"
@@ -59,7 +59,7 @@ class shader_frame : public gl_window_test {
     void SetUp() override {
         gl_window_test::SetUp();
         apply_world_preset();
-        install_shader_path();
+        install_blood();
         testing::internal::CaptureStderr();
         init_renderer();
         testing::internal::GetCapturedStderr();

@@ -3,7 +3,7 @@
 #include "core/base/ranmar.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"
-#include "program/shader_wiring.h"
+#include "program/blood_wiring.h"
 #include "render/blood_sprites.h"
 #include "render/current_color.h"
 #include "render/shader/draw_list.h"
@@ -29,7 +29,7 @@ class floor_stains : public testing::Test {
         stains_ = option_table[OPT_BLOODSTAINS].value;
         option_table[OPT_SHADERS].value = 1;
         option_table[OPT_BLOODSTAINS].value = 1;
-        install_shader_path();
+        install_blood();
         init_floor_patches();
         clear_blood();
     }

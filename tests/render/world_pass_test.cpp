@@ -19,7 +19,6 @@
 #include "platform/setup_settings.h"
 #include "program/frame_update.h"
 #include "program/hud_wiring.h"
-#include "program/shader_wiring.h"
 #include "program/trails_wiring.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/camera/camera.h"
@@ -235,7 +234,6 @@ class shaded_world_pass : public world_pass {
   protected:
     void start_path() override {
         option_table[OPT_SHADERS].value = 1;
-        install_shader_path();
         apply_world_preset();
         testing::internal::CaptureStderr();
         render_test::SetUp();

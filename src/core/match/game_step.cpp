@@ -284,7 +284,7 @@ void game_step(int) {
 }
 
 void clamp_velocities() {
-    core_blood.apply_blood_drag();
+    apply_blood_drag();
     for (int s = 0, n = get_slots_built(); s < n; ++s) {
         const player_slot *p = get_player(s);
         if (p->disabled) continue;

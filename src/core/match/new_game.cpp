@@ -4,6 +4,7 @@
 #include "core/content/mod_reader.h"
 #include "core/content/part_names.h"
 #include "core/content/players.h"
+#include "core/content/rpg_stats.h"
 #include "core/match/ghost_preview.h"
 #include "core/match/match_flow.h"
 #include "core/match/match_reset.h"
@@ -85,9 +86,9 @@ void create_rpg_world() {
         if (load_rpg_mod(i, get_player(i)->lower_name) == 0) ++read;
     mod_definition *definition = hookup_mod_tables();
     if (read == 0) copy_default_tables(definition);
-    core_rpg.apply_rpg_stats(definition);
+    apply_rpg_stats(definition);
     create_world(definition);
-    core_rpg.store_rpg_stats();
+    store_rpg_stats();
 }
 
 void restore_names(char names[FIGHTER_COUNT][PLAYER_NAME_SIZE]) {

@@ -2,6 +2,7 @@
 
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/sim/blood_drops.h"
 #include "core/sim/contacts.h"
 #include "core/sim/joint_motors.h"
 #include "core/sim/world.h"
@@ -86,11 +87,9 @@ void contact_damage_pass() {
                                        r.position);
         if (g1 || g2 || !(f2 > BLOOD_SPRAY_FORCE_SQ)) continue;
         if (d2 < d1 && r.player1 >= 0)
-            core_blood.spawn_blood_at_joint(r.player1, r.part1, r.position[0], r.position[1],
-                                            r.position[2], r.spray);
+            spawn_blood_at_joint(r.player1, r.part1, r.position[0], r.position[1], r.position[2]);
         else if (r.player2 >= 0)
-            core_blood.spawn_blood_at_joint(r.player2, r.part2, r.position[0], r.position[1],
-                                            r.position[2], r.spray);
+            spawn_blood_at_joint(r.player2, r.part2, r.position[0], r.position[1], r.position[2]);
     }
     clear_contact_records();
 }

@@ -3,11 +3,11 @@
 #include "core/content/default_fighter.h"
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/sim/blood_drops.h"
 #include "core/sim/joint_motors.h"
 #include "core/sim/ode_util.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
-#include "core/state/seams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,8 +102,8 @@ void throw_break_blood(int slot, player_slot *p, int joint) {
     double position[3] = {anchor[0], anchor[1], anchor[2]};
     double direction[3] = {-r[0], -r[1], -r[2]};
     if (!finite3(anchor) || !finite3(direction)) return;
-    core_blood.spawn_blood_at_body(slot, BODY_COUNT + joint, position, direction, break_blood_speed,
-                                   break_blood_size);
+    spawn_blood_at_body(slot, BODY_COUNT + joint, position, direction, break_blood_speed,
+                        break_blood_size);
 }
 
 } // namespace
@@ -265,7 +265,7 @@ void bleed_dismembered_joint(int slot, int joint) {
         for (int size = bleed_first_size; change > 0 && size < bleed_size_limit; ++size) {
             double amount = change * 0.05 - d[2] + 1;
             if (amount < 0) break;
-            core_blood.spawn_blood_at_body(slot, BODY_COUNT + joint, from, d, amount, size);
+            spawn_blood_at_body(slot, BODY_COUNT + joint, from, d, amount, size);
             change -= 10;
         }
     }

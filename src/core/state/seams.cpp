@@ -30,10 +30,7 @@ const core_gui_seam gui_defaults = {
 };
 
 const core_blood_seam blood_defaults = {
-    .spawn_blood_at_body = ignore_slot,
-    .spawn_blood_at_joint = ignore_slot,
     .blood_hits_floor = ignore_slot,
-    .apply_blood_drag = ignore_slot,
     .clear_blood = ignore_slot,
 };
 
@@ -132,11 +129,6 @@ const core_camera_seam camera_defaults = {
     .step_recorder = ignore_slot,
 };
 
-const core_rpg_seam rpg_defaults = {
-    .apply_rpg_stats = ignore_slot,
-    .store_rpg_stats = ignore_slot,
-};
-
 } // namespace
 
 core_sound_seam core_sound = sound_defaults;
@@ -144,7 +136,6 @@ core_trails_seam core_trails = trails_defaults;
 core_net_seam core_net = net_defaults;
 core_customs_seam core_customs = customs_defaults;
 core_camera_seam core_camera = camera_defaults;
-core_rpg_seam core_rpg = rpg_defaults;
 
 void set_core_sound(const core_sound_seam *table) {
     install_seam(core_sound, sound_defaults, table);
@@ -164,10 +155,6 @@ void set_core_customs(const core_customs_seam *table) {
 
 void set_core_camera(const core_camera_seam *table) {
     install_seam(core_camera, camera_defaults, table);
-}
-
-void set_core_rpg(const core_rpg_seam *table) {
-    install_seam(core_rpg, rpg_defaults, table);
 }
 
 namespace {
@@ -288,7 +275,6 @@ const seam_reset trails_reset(core_trails, trails_defaults);
 const seam_reset net_reset(core_net, net_defaults);
 const seam_reset customs_reset(core_customs, customs_defaults);
 const seam_reset camera_reset(core_camera, camera_defaults);
-const seam_reset rpg_reset(core_rpg, rpg_defaults);
 const seam_reset chat_reset(core_chat, chat_defaults);
 const seam_reset console_reset(core_console, console_defaults);
 const seam_reset online_reset(core_online, online_defaults);

@@ -1,18 +1,18 @@
 // The core's boundary upward: the seams through which the core reaches the subsystems above
 // it, one table per module that provides slots, named core_<provider> (the HUD, the GUI, the
-// renderer's blood, the ghost preview, the script host, the sound module, the trails, the network,
-// the customisations, the camera, the RPG values, the chat, the console, the online
-// services, the room list, the window and the account). The program's wiring installs the
-// real functions once at start-up and tests install recorders; the program, which sits above
-// every provider, calls the modules it creates and steps directly. Every slot is always
-// callable: until something is installed it is a default that does nothing, or answers as
-// the core alone would (noted at the slot); each table is registered for reset_all_seams
+// renderer's blood, the script host, the sound module, the trails, the network, the
+// customisations, the camera, the chat, the console, the online services, the room list, the
+// window and the account), and the one call of the grips (core/sim) up to the ghost preview
+// (core/match). Whatever the core has of its own it calls directly. The program's wiring
+// installs the real functions once at start-up and tests install recorders; the program, which
+// sits above every provider, calls the modules it creates and steps directly. Every slot is
+// always callable: until something is installed it is a default that does nothing, or answers
+// as the core alone would (noted at the slot); each table is registered for reset_all_seams
 // (seam_table.h).
 // Main thread only, unless a slot says otherwise.
 #pragma once
 
 struct game_state;
-struct mod_definition;
 
 // The HUD (the window's 2D overlay).
 struct core_hud_seam {
@@ -46,19 +46,10 @@ extern core_gui_seam core_gui;
 
 void set_core_gui(const core_gui_seam *table);
 
-// The blood-drop pool's throwing (the pool itself is blood_drops.h).
+// The renderer's blood as the drops reach it (the pool itself is the core's, blood_drops.h).
 struct core_blood_seam {
-    // Throws a drop of the fighter's blood for part from position along direction at speed,
-    // its size scaled by size_factor.
-    void (*spawn_blood_at_body)(int fighter, int part, const double position[3],
-                                const double direction[3], double speed, double size_factor);
-    // Puts a drop of the fighter's blood for part at rest at (x, y, z).
-    void (*spawn_blood_at_joint)(int fighter, int part, double x, double y, double z,
-                                 const double direction[3]);
     // A drop touched the floor with its body's squared linear speed: it leaves a stain.
     void (*blood_hits_floor)(int drop, double speed_sq);
-    // Each drop in flight gets the default drag; once per frame before the step.
-    void (*apply_blood_drag)();
     // No blood stains on the floor (a new match from the game server or a replay).
     void (*clear_blood)();
 };
@@ -196,18 +187,6 @@ struct core_camera_seam {
 extern core_camera_seam core_camera;
 
 void set_core_camera(const core_camera_seam *table);
-
-// The fighters' RPG values when a world is built in RPG mode.
-struct core_rpg_seam {
-    // Applies each fighter's values to its rows of the definition.
-    void (*apply_rpg_stats)(mod_definition *definition);
-    // Copies each fighter's values into its player slot once the world is built.
-    void (*store_rpg_stats)();
-};
-
-extern core_rpg_seam core_rpg;
-
-void set_core_rpg(const core_rpg_seam *table);
 
 // The chat and the spectator lists as the game server's lines reach them.
 struct core_chat_seam {
