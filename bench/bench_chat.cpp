@@ -7,6 +7,7 @@
 // wraps. The first argument sets the antialiasing option (0 or 1; the game's default is 1).
 // Needs a display (the bench target runs it under xvfb-run).
 #include "core/content/game_rules.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/new_game.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
@@ -125,6 +126,7 @@ int main(int argc, char **argv) {
     init_world();
     rules_set_defaults(0, get_freeplay_rules()); // the default match: two fighters
     new_game(get_freeplay_rules());
+    ghost_stop(); // the two fighters in play, without the preview a new match starts
     reset_auto_camera_default(get_game_state(), 0);
     chat_create_views();
     reset_chat_wrap_limits();

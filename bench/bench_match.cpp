@@ -115,7 +115,8 @@ void queue_moves() {
 }
 
 // Starts the match and plays the moving script, keeping the state of every tenth frame at
-// which the fighters touch, up to count states.
+// which the fighters touch, up to count states. Each turn ends frozen with the preview, which
+// parks the fighters; they are looked at in play, as the next turn has them.
 std::vector<headless_frame> contact_states(int count) {
     game_rules rules = bench_rules();
     headless_start(&rules);
@@ -123,6 +124,7 @@ std::vector<headless_frame> contact_states(int count) {
     std::vector<headless_frame> states;
     for (int frame = 0; frame < contact_search_frames && int(states.size()) < count; frame += 10) {
         headless_play(turn, false);
+        ghost_stop();
         if (fighter_contacts() > 0) states.push_back(headless_snapshot());
     }
     if (states.empty()) {

@@ -26,6 +26,7 @@
 // emission alone.
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/match_result.h"
 #include "core/match/new_game.h"
 #include "core/sim/world.h"
@@ -408,6 +409,7 @@ int main(int argc, char **argv) {
     init_world();
     rules_set_defaults(0, get_freeplay_rules()); // the default match: two fighters
     new_game(get_freeplay_rules());
+    ghost_stop(); // the two fighters in play, without the preview a new match starts
     reset_auto_camera_default(get_game_state(), 0);
 
     const frame_cost empty = swapped_frame_ms(clear_frame);

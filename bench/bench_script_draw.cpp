@@ -7,6 +7,7 @@
 // directory (its data, its start-up script); needs a display (the bench target runs it under
 // xvfb-run).
 #include "core/content/game_rules.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/match_result.h"
 #include "core/match/new_game.h"
 #include "core/sim/world.h"
@@ -83,6 +84,7 @@ int main() {
     init_world();
     rules_set_defaults(0, get_freeplay_rules());
     new_game(get_freeplay_rules());
+    ghost_stop(); // the two fighters in play, without the preview a new match starts
     reset_auto_camera_default(get_game_state(), 0);
     if (init_font_ttf() != 0) return 1;
     init_chat_overlay();
