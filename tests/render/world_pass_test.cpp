@@ -25,7 +25,6 @@
 #include "render/camera/camera_path.h"
 #include "render/current_color.h"
 #include "render/flames.h"
-#include "render/fonts.h"
 #include "render/object_drawers.h"
 #include "render/render_seam.h"
 #include "render/scene.h"
@@ -180,8 +179,11 @@ class world_pass : public render_test {
         install_hud();
         install_trails_and_flames();
         start_path();
+        // The graphics started again with the data in place, so that their start runs through
+        // as the game's does: the fonts, then the trails and flames.
         ASSERT_EQ(symlink(test_data_dir().c_str(), "data"), 0);
-        ASSERT_EQ(init_font_ttf(), 0);
+        free_graphics();
+        ASSERT_EQ(init_graphics(), 0);
         install_hooks();
         draw2d_calls = draw3d_calls = 0;
         option_table[OPT_HUD].value = 0;
@@ -194,7 +196,6 @@ class world_pass : public render_test {
         set_camera_import(nullptr);
         set_camera_mode(CAMERA_MODE_DEFAULT);
         free_replay_store();
-        free_fonts();
         render_test::TearDown();
         set_shaders_active(0);
         for (int i = 0; i < OPTION_COUNT; ++i) option_table[i].value = saved_[i];
