@@ -24,6 +24,15 @@
 // xvfb-run). Last, the flames' frame: 10,000 particles of one flame emitted, moved and drawn
 // as the HUD pass does it on the fixed-function path, beside the scene alone, and the
 // emission alone.
+//
+// Two figures (bench_figures.h), printed after the benchmarks' table as their min / median /
+// max over the repetitions: the HUD pass's frame (with its centre message, names, hints,
+// scores, timer and the cached chat) against the same frame with its glyph quads not drawn,
+// and the main menu's frame (the backdrop and the menu's rows) against the same without its
+// glyph quads. The frames without quads draw through a text sink that drops every glyph's
+// quad, the rest of the text's work (the codes, measures, advances and state) still done;
+// frames with and without alternate, and each repetition's ratio is of the two medians.
+// Goal: the HUD's text at most 5 % of its frame (ratio at most 1.05).
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/match/ghost_preview.h"
@@ -63,6 +72,7 @@
 #include "render/shader/sky_and_lights.h"
 #include "render/texture.h"
 
+#include "bench_figures.h"
 #include "flame_fixture.h"
 
 #include <GL/glew.h>
@@ -75,6 +85,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -118,6 +129,11 @@ struct frame_cost {
     double worst;     // the longest frame's time
 };
 
+void swap_and_finish() {
+    SDL_GL_SwapBuffers();
+    glFinish();
+}
+
 // The frames of draw, each swapped and finished.
 template <typename Draw> frame_cost swapped_frame_ms(Draw draw) {
     std::vector<double> frames, cpu;
@@ -125,8 +141,7 @@ template <typename Draw> frame_cost swapped_frame_ms(Draw draw) {
         auto start = clock_type::now();
         const double cpu_start = process_cpu_ms();
         draw();
-        SDL_GL_SwapBuffers();
-        glFinish();
+        swap_and_finish();
         if (frame < WARM_UP_FRAMES) continue;
         frames.push_back(ms_since(start));
         cpu.push_back(process_cpu_ms() - cpu_start);
@@ -392,10 +407,91 @@ void measure_floor_patches() {
                 FLOOR_PATCH_CAPACITY, median(splatting), median(drawing));
 }
 
+// The text sink of the frames without glyph quads: every glyph's quad, flat or in space, is
+// dropped; the glyphs are still made through OpenGL.
+const text_sink no_glyph_quads = {
+    .upload_glyph = nullptr,
+    .delete_glyph = nullptr,
+    .draw_quad = [](int, const glyph_entry *, float, float) {},
+    .draw_billboard = [](int, const glyph_entry *, const float[3], float) {},
+};
+
+double one_swapped_frame_ms(void (*draw)()) {
+    auto start = clock_type::now();
+    draw();
+    swap_and_finish();
+    return ms_since(start);
+}
+
+// Each iteration draws the frame with its texts and then without their glyph quads.
+void text_share(benchmark::State &state, void (*draw)()) {
+    std::vector<double> with, without;
+    for (auto _ : state) {
+        with.push_back(one_swapped_frame_ms(draw));
+        set_text_sink(&no_glyph_quads);
+        without.push_back(one_swapped_frame_ms(draw));
+        set_text_sink(nullptr);
+    }
+    state.counters["with_ms"] = median(with);
+    state.counters["without_ms"] = median(without);
+    state.counters["vs_without"] = median(with) / median(without);
+}
+
+GuiManager *figure_gui = nullptr; // the GUI of the menu's frame, while the figures run
+
+void draw_hud_pass() {
+    render_frame(WIDTH, HEIGHT, draw_hud_frame, 0);
+}
+
+void draw_menu_pass() {
+    draw_gui_frame(*figure_gui);
+}
+
+void bm_hud_text_vs_without(benchmark::State &state) {
+    text_share(state, draw_hud_pass);
+}
+
+void bm_menu_text_vs_without(benchmark::State &state) {
+    open_menu_state(MENU_STATE_MAIN);
+    text_share(state, draw_menu_pass);
+    set_current_menu_state(MENU_STATE_GAME);
+}
+
+constexpr int FIGURE_FRAMES = 150; // pairs of frames in a repetition
+BENCHMARK(bm_hud_text_vs_without)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(FIGURE_FRAMES)
+    ->Apply(repeat_as_figure);
+BENCHMARK(bm_menu_text_vs_without)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(FIGURE_FRAMES)
+    ->Apply(repeat_as_figure);
+
+const bench_figure figures[] = {
+    {"bm_hud_text_vs_without", "vs_without", "HUD frame with its texts / without their glyph quads",
+     1.05},
+    {"bm_menu_text_vs_without", "vs_without",
+     "main menu frame with its texts / without their glyph quads", 1.05},
+};
+
+// The figures, on the HUD's texts as main set them up; Google Benchmark's options are given
+// with the program's own argument left out. 0, or 1 when a benchmark failed.
+int run_text_figures(int argc, char **argv) {
+    std::vector<char *> args = {argv[0]};
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--", 2) == 0) args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
+    GuiManager gui(WIDTH, HEIGHT);
+    figure_gui = &gui;
+    const int failed = run_figure_benchmarks(count, args.data(), figures);
+    figure_gui = nullptr;
+    return failed;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    const int antialiasing = argc > 1 && std::atoi(argv[1]) != 0;
+    const int antialiasing = argc > 1 && argv[1][0] != '-' && std::atoi(argv[1]) != 0;
     option_table[OPT_FRAMERATE].value = 60;
     option_table[OPT_ANTIALIASING].value = antialiasing;
     option_table[OPT_SHADERS].value = 1; // the window's stencil
@@ -433,6 +529,7 @@ int main(int argc, char **argv) {
         menu = swapped_frame_ms([&gui] { draw_gui_frame(gui); });
         set_current_menu_state(MENU_STATE_GAME);
     }
+    if (run_text_figures(argc, argv) != 0) return 1;
     // The same frame over the rooms a worker keeps publishing: with the room browser shown
     // (its rows read from the room list, never waiting for the worker), and closed.
     frame_cost browser{}, closed{};
