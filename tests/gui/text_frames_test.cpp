@@ -1,11 +1,12 @@
 // Text as the player sees it, byte for byte, in a real window on Mesa's software OpenGL: the
 // HUD pass's frame (scores, timer, names, the status line, a centre message with its shadow
-// and a full chat, once through the chat's copy cache and once drawn directly), the main
-// menu's frame over its backdrop, and 3D texts at three sizes over the fight scene. Each
-// frame is read back whole (RGBA) and compared with the frame kept beside this test in
-// text_frames/, read by ImageMagick. The kept frames are what this build's Mesa and FreeType
-// draw: when either changes, or a frame is meant to show something else, the case run with
-// MK_WRITE_TEXT_FRAMES=1 writes them anew instead of comparing.
+// and a full chat, through the chat's copy cache, then again with the glyphs the first frame
+// made, and once drawn directly), the main menu's frame over its backdrop, twice, and 3D
+// texts at three sizes over the fight scene. Each frame is read back whole (RGBA) and
+// compared with the frame kept beside this test in text_frames/, read by ImageMagick. The
+// kept frames are what this build's Mesa and FreeType draw: when either changes, or a frame
+// is meant to show something else, the case run with MK_WRITE_TEXT_FRAMES=1 writes them anew
+// instead of comparing.
 #include "../platform/window_test_support.h"
 #include "../render/render_test_support.h"
 
@@ -69,7 +70,7 @@ int write_png(const std::string &rgba, const region &r, const std::string &path)
     write_file("frame.rgba", rgba);
     int status = -1;
     run_command("convert -size " + std::to_string(r.width) + "x" + std::to_string(r.height) +
-                    " -depth 8 rgba:frame.rgba " + path,
+                    " -depth 8 rgba:frame.rgba -define png:exclude-chunks=date,time " + path,
                 &status);
     return status;
 }
@@ -153,6 +154,7 @@ TEST_F(text_frames_test, TheHudFrameShowsItsTextsAsKept) {
         int chat_cache;
         region kept;
     } frames[] = {{"hud", CHAT_CACHE_COPY, WHOLE_FRAME},
+                  {"hud", CHAT_CACHE_COPY, WHOLE_FRAME}, // its glyphs made by the first
                   {"hud_direct_chat", CHAT_CACHE_NONE, CHAT_ROWS}};
     for (const auto &f : frames) {
         option_table[OPT_CHATCACHE].value = f.chat_cache;
@@ -165,9 +167,11 @@ TEST_F(text_frames_test, TheHudFrameShowsItsTextsAsKept) {
 TEST_F(text_frames_test, TheMainMenuShowsItsTextsAsKept) {
     GuiManager gui(TEST_WIDTH, TEST_HEIGHT);
     open_menu_state(MENU_STATE_MAIN);
-    render_frame(TEST_WIDTH, TEST_HEIGHT, draw_hud_frame, 0);
-    gui.logicAndDraw();
-    expect_kept_frame("menu");
+    for (int frame = 0; frame < 2; ++frame) { // the second with the glyphs the first made
+        render_frame(TEST_WIDTH, TEST_HEIGHT, draw_hud_frame, 0);
+        gui.logicAndDraw();
+        expect_kept_frame("menu");
+    }
 }
 
 // Three lines in space over the scene: as a shout stands (font 2, size 1, black at 0.8),
