@@ -80,23 +80,103 @@ struct decoded_text {
     }
 };
 
-void draw_glyph_3d(int font, const float point[3], int code, float scale) {
-    const glyph_entry &glyph = get_glyph(font, code);
-    if (!glyph.texture) return;
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, BILLBOARD_ALPHA_CUT);
-    get_text_sink().draw_billboard(font, &glyph, point, scale);
-    glDisable(GL_ALPHA_TEST);
-    glEnable(GL_LIGHTING);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_CULL_FACE);
+// The state 2D text draws in, set before a text's first glyph and put back after its last,
+// so the text leaves what each of its glyphs alone would leave: texturing on, depth test and
+// lighting off, blending as the text asks; afterwards texturing off and the rest on. A text in
+// which no glyph is due changes nothing.
+class flat_glyphs {
+  public:
+    explicit flat_glyphs(int blend) : blend_(blend) {}
+    flat_glyphs(const flat_glyphs &) = delete;
+    flat_glyphs &operator=(const flat_glyphs &) = delete;
+    ~flat_glyphs() {
+        if (!entered_) return;
+        if (!blend_) glEnable(GL_BLEND);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+    }
+    void draw(int font, float x, float y, int code) {
+        if (!entered_) enter();
+        draw_glyph(font, x, y, code);
+    }
+
+  private:
+    void enter() {
+        entered_ = true;
+        glEnable(GL_TEXTURE_2D);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        if (blend_) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+    }
+    int blend_;
+    bool entered_ = false;
+};
+
+// The state of billboard glyphs, set before a text's first glyph that has a texture and put
+// back after the text: lighting and culling off, smooth shading, texturing, blending and the
+// alpha test on; afterwards the alpha test and texturing off, lighting and culling on and no
+// texture bound.
+class billboard_glyphs {
+  public:
+    billboard_glyphs() = default;
+    billboard_glyphs(const billboard_glyphs &) = delete;
+    billboard_glyphs &operator=(const billboard_glyphs &) = delete;
+    ~billboard_glyphs() {
+        if (!entered_) return;
+        glDisable(GL_ALPHA_TEST);
+        glEnable(GL_LIGHTING);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_CULL_FACE);
+    }
+    void draw(int font, const float point[3], int code, float scale) {
+        const glyph_entry &glyph = get_glyph(font, code);
+        if (!glyph.texture) return;
+        if (!entered_) enter();
+        get_text_sink().draw_billboard(font, &glyph, point, scale);
+    }
+
+  private:
+    void enter() {
+        entered_ = true;
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+        glShadeModel(GL_SMOOTH);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, BILLBOARD_ALPHA_CUT);
+    }
+    bool entered_ = false;
+};
+
+// The glyphs of rich text, its codes applied, in the state the rich drawer set.
+void draw_rich_glyphs(int font, float x, float y, const wchar16 *text) {
+    for (size_t i = 0; text[i]; i++) {
+        if (is_font_code(text + i)) {
+            int n = text[i + 1] - '0';
+            if (n >= FONT_SMALL && n < FONT_COUNT) font = n;
+            i += 2;
+            if (!text[i]) break;
+        }
+        if (!take_color_code(text, i)) break;
+        int code = glyph_code(text[i]);
+        if (text[i] == '!' && is_digit(text[i + 1]) && is_digit(text[i + 2]) &&
+            is_digit(text[i + 3])) {
+            code = (text[i + 1] - '0') * 100 + (text[i + 2] - '0') * 10 + (text[i + 3] - '0');
+            i += 3;
+        }
+        if (code == 0) continue;
+        draw_glyph(font, x, y, code);
+        x += static_cast<float>(get_glyph(font, code).width);
+    }
 }
 
 } // namespace
@@ -126,10 +206,11 @@ float text_center_x(int font, const char *text) {
 }
 
 void draw_text_codes(int font, float x, float y, const char *text) {
+    flat_glyphs glyphs(1);
     for (size_t i = 0; text && text[i]; i++) {
         if (!take_color_code(text, i)) break;
         int code = glyph_code(text[i]);
-        draw_glyph_2d(font, x, y, code, 1);
+        glyphs.draw(font, x, y, code);
         x += static_cast<float>(measure_char(font, code));
     }
 }
@@ -159,18 +240,22 @@ void draw_text_fixed_centered(int font, float y, const char *text) {
     float cell = static_cast<float>(get_font(font).widest);
     size_t count = std::strlen(text);
     float x = window_width() / 2 - static_cast<float>(count) * cell / 2;
+    flat_glyphs glyphs(1);
     for (size_t i = 0; i < count; i++)
-        draw_glyph_2d(font, x + static_cast<float>(i) * cell, y, glyph_code(text[i]), 1);
+        glyphs.draw(font, x + static_cast<float>(i) * cell, y, glyph_code(text[i]));
 }
 
 void draw_chat_text_w(int font, float x, float y, const wchar16 *text, int blend) {
     if (!text) return;
-    for (size_t i = 0; text[i]; i++) {
-        if (is_byte_order_mark(text[i])) continue;
-        if (!take_color_code(text, i)) break;
-        int code = glyph_code(text[i]);
-        draw_glyph_2d(font, x, y, code, blend);
-        x += static_cast<float>(get_glyph(font, code).width);
+    {
+        flat_glyphs glyphs(blend);
+        for (size_t i = 0; text[i]; i++) {
+            if (is_byte_order_mark(text[i])) continue;
+            if (!take_color_code(text, i)) break;
+            int code = glyph_code(text[i]);
+            glyphs.draw(font, x, y, code);
+            x += static_cast<float>(get_glyph(font, code).width);
+        }
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 }
@@ -188,24 +273,7 @@ void draw_text_rich_w(int font, float x, float y, const wchar16 *text) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    for (size_t i = 0; text[i]; i++) {
-        if (is_font_code(text + i)) {
-            int n = text[i + 1] - '0';
-            if (n >= FONT_SMALL && n < FONT_COUNT) font = n;
-            i += 2;
-            if (!text[i]) break;
-        }
-        if (!take_color_code(text, i)) break;
-        int code = glyph_code(text[i]);
-        if (text[i] == '!' && is_digit(text[i + 1]) && is_digit(text[i + 2]) &&
-            is_digit(text[i + 3])) {
-            code = (text[i + 1] - '0') * 100 + (text[i + 2] - '0') * 10 + (text[i + 3] - '0');
-            i += 3;
-        }
-        if (code == 0) continue;
-        draw_glyph(font, x, y, code);
-        x += static_cast<float>(get_glyph(font, code).width);
-    }
+    draw_rich_glyphs(font, x, y, text);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
@@ -228,20 +296,7 @@ void draw_glyph(int font, float x, float y, int code) {
 }
 
 void draw_glyph_2d(int font, float x, float y, int code, int blend) {
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    if (blend) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        glDisable(GL_BLEND);
-    }
-    draw_glyph(font, x, y, code);
-    if (!blend) glEnable(GL_BLEND);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
+    flat_glyphs(blend).draw(font, x, y, code);
 }
 
 void draw_text_3d(int font, float x, float y, float z, float dx, float dy, float dz, float size,
@@ -251,10 +306,11 @@ void draw_text_3d(int font, float x, float y, float z, float dx, float dy, float
     float half = static_cast<float>(std::strlen(text)) / 2 * scale;
     const float direction[3] = {dx, dy, dz};
     float point[3] = {x - half * dx, y - half * dy, z - half * dz};
+    billboard_glyphs glyphs;
     for (size_t i = 0; text[i]; i++) {
         if (!take_color_code(text, i)) break;
         int code = glyph_code(text[i]);
-        draw_glyph_3d(font, point, code, scale);
+        glyphs.draw(font, point, code, scale);
         float step = static_cast<float>(measure_char(font, code)) * scale;
         for (int k = 0; k < 3; k++) point[k] += step * direction[k];
     }

@@ -15,7 +15,11 @@
 // A narrow byte of 0x80 or more and a 16-bit unit of 1200 or more are drawn and measured
 // as "?"; 16-bit drawing skips the byte-order marks 0xFEFF and 0xFFFE. UTF-8 text is
 // decoded (bad sequences replaced) into at most 1023 units; the rest is cut. Nothing reads
-// past a text's terminator. Main thread only.
+// past a text's terminator.
+//
+// A text sets the state its glyphs draw in once, before its first glyph, and puts it back
+// after its last, leaving what drawing each glyph in its own state would leave. Main thread
+// only.
 #pragma once
 
 #include "platform/wide_text.h"

@@ -7,7 +7,6 @@
 // kept frames are what this build's Mesa and FreeType draw: when either changes, or a frame
 // is meant to show something else, the case run with MK_WRITE_TEXT_FRAMES=1 writes them anew
 // instead of comparing.
-#include "../platform/window_test_support.h"
 #include "../render/render_test_support.h"
 
 #include "core/base/named_colors.h"
@@ -23,13 +22,10 @@
 #include "gui/menu_states.h"
 #include "platform/options.h"
 #include "program/game_main.h"
-#include "program/run_loop.h"
 #include "render/current_color.h"
 #include "render/fonts.h"
 #include "render/scene.h"
 #include "render/text_draw.h"
-
-#include <GL/glew.h>
 
 #include <cstdlib>
 #include <string>
@@ -95,21 +91,12 @@ void expect_kept_frame(const std::string &name, const region &r = WHOLE_FRAME) {
 
 constexpr int32_t NOW = 0; // the play context's clock, fixed: the centre message shows whole
 
-class text_frames_test : public window_test {
+class text_frames_test : public render_test {
   protected:
     void SetUp() override {
-        window_test::SetUp();
-        ASSERT_EQ(symlink(test_data_dir().c_str(), "data"), 0);
-        window_import_seam window = {};
-        window.init_gl_state = init_gl_state;
-        window.init_graphics = init_graphics;
-        window.free_graphics = free_graphics;
-        set_window_import(&window);
-        install_textures(); // the menu's backdrop
-        option_table[OPT_FRAMERATE].value = 60;
-        ASSERT_EQ(init_sdl(TEST_WIDTH, TEST_HEIGHT), 0);
-        init_gl_state();
-        init_graphics();
+        ASSERT_EQ(symlink(test_data_dir().c_str(), "data"), 0); // fonts and the menu's images
+        install_textures();                                     // the menu's backdrop
+        render_test::SetUp();
         ASSERT_EQ(init_font_ttf(), 0);
         init_chat_overlay();
         build_default_world();
@@ -121,9 +108,8 @@ class text_frames_test : public window_test {
         set_current_menu_state(MENU_STATE_GAME);
         free_chat_overlay();
         free_fonts();
-        free_graphics();
         option_table[OPT_CHATCACHE].value = CHAT_CACHE_COPY;
-        window_test::TearDown();
+        render_test::TearDown();
     }
 };
 

@@ -28,7 +28,9 @@ constexpr int SWITCH_COUNT = sizeof SWITCHES / sizeof SWITCHES[0];
 struct text_gl_state {
     GLboolean on[SWITCH_COUNT];
     GLint blend_src, blend_dst, alpha_func, shade, environment, binding, matrix_mode;
-    GLfloat alpha_ref;
+    GLboolean on_3d;
+    GLint binding_3d;
+    GLfloat alpha_ref, texture_coords[4];
     GLfloat modelview[16], projection[16], texture_matrix[16];
 };
 
@@ -43,6 +45,9 @@ text_gl_state read_state() {
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &s.environment);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.binding);
     glGetIntegerv(GL_MATRIX_MODE, &s.matrix_mode);
+    s.on_3d = glIsEnabled(GL_TEXTURE_3D);
+    glGetIntegerv(GL_TEXTURE_BINDING_3D, &s.binding_3d);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, s.texture_coords);
     glGetFloatv(GL_MODELVIEW_MATRIX, s.modelview);
     glGetFloatv(GL_PROJECTION_MATRIX, s.projection);
     glGetFloatv(GL_TEXTURE_MATRIX, s.texture_matrix);
@@ -58,13 +63,16 @@ void set_start(bool on, GLuint texture) {
     glShadeModel(GL_FLAT);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
     glBindTexture(GL_TEXTURE_2D, texture);
+    glTexCoord4f(0.25f, 0.5f, 0.75f, 2);
 }
 
 // What a drawer leaves: a switch KEEP (as it was), OFF or ON; the functions, shading and
 // environment KEEP or what the drawer sets; the binding KEEP, NONE or GLYPH (the texture of
-// the last glyph drawn).
+// the last glyph drawn); the current texture coordinates KEEP, or those of the last corner of
+// a flat glyph's quad (0, 1) or of a billboard's (0, 0). 3D texturing stays off and unbound.
 enum { KEEP = -1, OFF = 0, ON = 1 };
 enum binding_after { BOUND_KEEP, BOUND_NONE, BOUND_GLYPH };
+enum quads_drawn { NO_QUADS, FLAT_QUADS, BILLBOARDS };
 
 struct left_state {
     int on[SWITCH_COUNT]; // SWITCHES' order: texturing, depth, lighting, blend, alpha, culling
@@ -72,15 +80,17 @@ struct left_state {
     bool billboard;       // the alpha function greater than 0.14 and smooth shading
     bool replace;         // the texture environment replace
     binding_after binding;
+    quads_drawn quads;
 };
 
 // The state every glyph of 2D text draws in, left as texturing off, depth, lighting and
 // blending on.
-constexpr left_state GLYPH_2D = {{OFF, ON, ON, ON, KEEP, KEEP}, true, false, false, BOUND_GLYPH};
+constexpr left_state GLYPH_2D = {
+    {OFF, ON, ON, ON, KEEP, KEEP}, true, false, false, BOUND_GLYPH, FLAT_QUADS};
 constexpr left_state GLYPH_2D_UNBLENDED = {
-    {OFF, ON, ON, ON, KEEP, KEEP}, false, false, false, BOUND_GLYPH};
+    {OFF, ON, ON, ON, KEEP, KEEP}, false, false, false, BOUND_GLYPH, FLAT_QUADS};
 constexpr left_state UNTOUCHED = {
-    {KEEP, KEEP, KEEP, KEEP, KEEP, KEEP}, false, false, false, BOUND_KEEP};
+    {KEEP, KEEP, KEEP, KEEP, KEEP, KEEP}, false, false, false, BOUND_KEEP, NO_QUADS};
 
 left_state unbound(left_state s) {
     s.binding = BOUND_NONE;
@@ -102,6 +112,14 @@ void expect_left(const text_gl_state &start, const text_gl_state &got, const lef
     const GLint binding[] = {start.binding, 0, static_cast<GLint>(glyph_texture)};
     EXPECT_EQ(got.binding, binding[want.binding]);
     EXPECT_EQ(got.matrix_mode, start.matrix_mode);
+    EXPECT_EQ(got.on_3d, GL_FALSE);
+    EXPECT_EQ(got.binding_3d, 0);
+    const GLfloat corner[3][4] = {{start.texture_coords[0], start.texture_coords[1],
+                                   start.texture_coords[2], start.texture_coords[3]},
+                                  {0, 1, 0, 1},
+                                  {0, 0, 0, 1}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(got.texture_coords[i], corner[want.quads][i]) << "texture coordinate " << i;
     EXPECT_EQ(std::memcmp(got.modelview, start.modelview, sizeof got.modelview), 0);
     EXPECT_EQ(std::memcmp(got.projection, start.projection, sizeof got.projection), 0);
     EXPECT_EQ(std::memcmp(got.texture_matrix, start.texture_matrix, sizeof got.texture_matrix), 0);
@@ -134,8 +152,12 @@ TEST_F(text_state_test, EachDrawerLeavesItsOwnStateAndKeepsTheRest) {
         left_state left;
         GLuint last_glyph; // the texture bound last, for BOUND_GLYPH
     };
-    const left_state text_3d = {{OFF, KEEP, ON, ON, OFF, ON}, true, true, false, BOUND_NONE};
-    const left_state rich = {{OFF, KEEP, KEEP, ON, KEEP, KEEP}, false, false, true, BOUND_NONE};
+    const left_state text_3d = {
+        {OFF, KEEP, ON, ON, OFF, ON}, true, true, false, BOUND_NONE, BILLBOARDS};
+    const left_state rich = {
+        {OFF, KEEP, KEEP, ON, KEEP, KEEP}, false, false, true, BOUND_NONE, FLAT_QUADS};
+    left_state rich_empty = rich;
+    rich_empty.quads = NO_QUADS;
     const GLuint c = texture_of(FONT_SMALL, 'c'), b = texture_of(FONT_SMALL, 'b');
     const drawer_case cases[] = {
         {"narrow", [] { draw_text_codes(FONT_SMALL, 5, 5, "ab^05c"); }, GLYPH_2D, c},
@@ -143,7 +165,7 @@ TEST_F(text_state_test, EachDrawerLeavesItsOwnStateAndKeepsTheRest) {
         {"narrow, empty", [] { draw_text_codes(FONT_SMALL, 5, 5, ""); }, UNTOUCHED, 0},
         {"narrow, no such font",
          [] { draw_text_codes(FONT_COUNT, 5, 5, "ab"); },
-         {{OFF, ON, ON, ON, KEEP, KEEP}, true, false, false, BOUND_KEEP},
+         {{OFF, ON, ON, ON, KEEP, KEEP}, true, false, false, BOUND_KEEP, NO_QUADS},
          0},
         {"right", [] { draw_text_codes_right(FONT_SMALL, 5, 5, "abc"); }, GLYPH_2D, c},
         {"centred", [] { draw_text_codes_centered(FONT_SMALL, 5, "abc", 2); }, GLYPH_2D, c},
@@ -160,11 +182,11 @@ TEST_F(text_state_test, EachDrawerLeavesItsOwnStateAndKeepsTheRest) {
         {"16-bit, a byte-order mark alone",
          [] { draw_chat_text_w(FONT_SMALL, 5, 5, u"\xFEFF", 0); }, unbound(UNTOUCHED), 0},
         {"rich", [] { draw_text_rich(FONT_SMALL, 5, 5, "~2a^05!066"); }, rich, 0},
-        {"rich, empty", [] { draw_text_rich(FONT_SMALL, 5, 5, ""); }, rich, 0},
+        {"rich, empty", [] { draw_text_rich(FONT_SMALL, 5, 5, ""); }, rich_empty, 0},
         {"rich, right", [] { draw_text_rich_right(FONT_SMALL, 5, 5, "abc"); }, rich, 0},
         {"one glyph",
          [] { draw_glyph(FONT_SMALL, 5, 5, 'b'); },
-         {{KEEP, KEEP, KEEP, KEEP, KEEP, KEEP}, false, false, false, BOUND_GLYPH},
+         {{KEEP, KEEP, KEEP, KEEP, KEEP, KEEP}, false, false, false, BOUND_GLYPH, FLAT_QUADS},
          b},
         {"one glyph in 2D", [] { draw_glyph_2d(FONT_SMALL, 5, 5, 'b', 1); }, GLYPH_2D, b},
         {"one glyph in 2D, unblended", [] { draw_glyph_2d(FONT_SMALL, 5, 5, 'b', 0); },
