@@ -413,6 +413,7 @@ const text_sink no_glyph_quads = {
     .upload_glyph = nullptr,
     .delete_glyph = nullptr,
     .draw_quad = [](int, const glyph_entry *, float, float) {},
+    .end_quads = nullptr,
     .draw_billboard = [](int, const glyph_entry *, const float[3], float) {},
 };
 

@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "platform/seam_table.h"
 #include "platform/window/surface_util.h"
+#include "render/glyph_pages.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -39,28 +40,76 @@ unsigned gl_upload_glyph(int font, SDL_Surface *rgba) {
     GLint filter = font == FONT_BIG ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    queue_glyph(name, font, rgba); // without a place the glyph draws from its own texture
     return name;
 }
 
 void gl_delete_glyph(unsigned texture) {
+    forget_glyph_place(texture);
     GLuint name = texture;
     glDeleteTextures(1, &name);
 }
 
-void gl_draw_quad(int, const glyph_entry *glyph, float x, float y) {
-    float w = static_cast<float>(glyph->texture_width);
-    float h = static_cast<float>(glyph->texture_height);
-    glBindTexture(GL_TEXTURE_2D, glyph->texture);
+// The quads of the text being drawn. When its first quad finds 2D texturing on (as every
+// text drawer sets it), a glyph with a place is drawn from its page, 3D texturing on over the
+// 2D texturing, and only a change of page binds a texture; a glyph without one is drawn from
+// its own texture, 3D texturing off. The run's end puts back what drawing each glyph from its
+// own texture would have left: 3D texturing off and unbound, the last glyph's own texture
+// bound, the last corner's texture coordinates.
+struct quad_run {
+    bool started = false;
+    bool from_pages = false; // 2D texturing was on at the first quad
+    bool in_page = false;    // 3D texturing on
+    GLuint page = 0;         // bound to the 3D target
+    GLuint last_texture = 0; // the last quad's glyph texture
+};
+quad_run run;
+
+// The corners from (x, y) to (x + w, y + h) with the texture's corners (0, 0) to (s, t), r
+// the slice.
+void glyph_quad(float x, float y, float w, float h, const glyph_place &place) {
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
+    glTexCoord3f(0, 0, place.r);
     glVertex2f(x, y);
-    glTexCoord2f(1, 0);
+    glTexCoord3f(place.s, 0, place.r);
     glVertex2f(x + w, y);
-    glTexCoord2f(1, 1);
+    glTexCoord3f(place.s, place.t, place.r);
     glVertex2f(x + w, y + h);
-    glTexCoord2f(0, 1);
+    glTexCoord3f(0, place.t, place.r);
     glVertex2f(x, y + h);
     glEnd();
+}
+
+void use_pages(bool on) {
+    if (run.in_page == on) return;
+    run.in_page = on;
+    on ? glEnable(GL_TEXTURE_3D) : glDisable(GL_TEXTURE_3D);
+}
+
+void gl_draw_quad(int, const glyph_entry *glyph, float x, float y) {
+    if (!run.started) run = {.started = true, .from_pages = glIsEnabled(GL_TEXTURE_2D) != 0};
+    const glyph_place *place = run.from_pages ? find_glyph_place(glyph->texture) : nullptr;
+    use_pages(place != nullptr);
+    if (!place) {
+        glBindTexture(GL_TEXTURE_2D, glyph->texture);
+    } else if (place->page != run.page) {
+        run.page = place->page;
+        glBindTexture(GL_TEXTURE_3D, run.page);
+    }
+    run.last_texture = glyph->texture;
+    glyph_quad(x, y, static_cast<float>(glyph->texture_width),
+               static_cast<float>(glyph->texture_height), place ? *place : glyph_place{});
+}
+
+void gl_end_quads() {
+    if (!run.started) return;
+    use_pages(false);
+    if (run.page) {
+        glBindTexture(GL_TEXTURE_3D, 0);
+        glBindTexture(GL_TEXTURE_2D, run.last_texture);
+        glTexCoord2f(0, 1); // the last corner's, without the slice
+    }
+    run = {};
 }
 
 // The quad lies in the frame whose axes are the rows of the model-view rotation: the plane
@@ -93,6 +142,7 @@ const text_sink gl_sink = {
     .upload_glyph = gl_upload_glyph,
     .delete_glyph = gl_delete_glyph,
     .draw_quad = gl_draw_quad,
+    .end_quads = gl_end_quads,
     .draw_billboard = gl_draw_billboard,
 };
 

@@ -3,7 +3,9 @@
 // into a power-of-two texture of its own, which stays until the fonts are freed. Any other
 // code stands for "?". A glyph that cannot be rendered stays empty: it measures 0 and draws
 // nothing. The glyph textures and the quads drawn from them go through the text sink, OpenGL
-// by default; tests record instead. Main thread only.
+// by default; tests record instead. OpenGL's sink also copies each glyph into its font's
+// glyph pages (render/glyph_pages.h), from which it draws the quads of flat text while 2D
+// texturing is on, the same pixels with fewer changes of texture. Main thread only.
 #pragma once
 
 struct SDL_Surface;
@@ -46,8 +48,12 @@ struct text_sink {
     // others linear); the GL name, 0 for none.
     unsigned (*upload_glyph)(int font, SDL_Surface *rgba);
     void (*delete_glyph)(unsigned texture);
-    // The glyph's whole texture from (x, y) to (x + texture width, y + texture height).
+    // The glyph's whole texture from (x, y) to (x + texture width, y + texture height). A
+    // text's quads are drawn one after another and then ended by end_quads.
     void (*draw_quad)(int font, const glyph_entry *glyph, float x, float y);
+    // After a text's quads: the state is as the last quad drawn alone would leave it (its
+    // glyph's texture bound, nothing else changed).
+    void (*end_quads)();
     // The glyph as a billboard at point, facing the viewer, scaled by scale.
     void (*draw_billboard)(int font, const glyph_entry *glyph, const float point[3], float scale);
 };

@@ -6,6 +6,7 @@
 #include "render/current_color.h"
 #include "render/flames.h"
 #include "render/fonts.h"
+#include "render/glyph_pages.h"
 #include "render/render_resources.h"
 #include "render/render_seam.h"
 #include "render/shader/render_targets.h"
@@ -69,6 +70,7 @@ void render_frame(int, int, void (*frame)(int arg), int arg) {
     second_pass = 0;
     // Code outside the renderer (the GUI) may have set materials since the last frame.
     forget_front_material();
+    place_queued_glyphs(); // made in the last frame, which is finished
     glClearDepth(1.0);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -4,7 +4,8 @@
 // render resource (init_graphics, free_graphics). Main thread only.
 #pragma once
 
-// One frame's start: clears colour, depth and stencil once; lighting with light 0, flat
+// One frame's start: the glyphs made in the last frame go into their glyph pages
+// (render/glyph_pages.h); clears colour, depth and stencil once; lighting with light 0, flat
 // shading, depth test (less), back-face culling and blending; the camera's look-at with up
 // (0, 0, 1); the scene light; white; the frame callback (when there is one) with arg, and
 // again under the second-pass flag when the "framerate" option is 30; then blending and

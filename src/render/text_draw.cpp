@@ -80,6 +80,26 @@ struct decoded_text {
     }
 };
 
+// A text's glyph quads, drawn one after another through the sink and ended together.
+class glyph_quads {
+  public:
+    glyph_quads() = default;
+    glyph_quads(const glyph_quads &) = delete;
+    glyph_quads &operator=(const glyph_quads &) = delete;
+    ~glyph_quads() {
+        if (drawn_) get_text_sink().end_quads();
+    }
+    void draw(int font, float x, float y, int code) {
+        const glyph_entry &glyph = get_glyph(font, code);
+        if (!glyph.texture) return;
+        get_text_sink().draw_quad(font, &glyph, x, y);
+        drawn_ = true;
+    }
+
+  private:
+    bool drawn_ = false;
+};
+
 // The state 2D text draws in, set before a text's first glyph and put back after its last,
 // so the text leaves what each of its glyphs alone would leave: texturing on, depth test and
 // lighting off, blending as the text asks; afterwards texturing off and the rest on. A text in
@@ -98,7 +118,7 @@ class flat_glyphs {
     }
     void draw(int font, float x, float y, int code) {
         if (!entered_) enter();
-        draw_glyph(font, x, y, code);
+        quads_.draw(font, x, y, code);
     }
 
   private:
@@ -116,6 +136,7 @@ class flat_glyphs {
     }
     int blend_;
     bool entered_ = false;
+    glyph_quads quads_; // ended after the state is put back: neither touches the other's
 };
 
 // The state of billboard glyphs, set before a text's first glyph that has a texture and put
@@ -159,6 +180,7 @@ class billboard_glyphs {
 
 // The glyphs of rich text, its codes applied, in the state the rich drawer set.
 void draw_rich_glyphs(int font, float x, float y, const wchar16 *text) {
+    glyph_quads quads;
     for (size_t i = 0; text[i]; i++) {
         if (is_font_code(text + i)) {
             int n = text[i + 1] - '0';
@@ -174,7 +196,7 @@ void draw_rich_glyphs(int font, float x, float y, const wchar16 *text) {
             i += 3;
         }
         if (code == 0) continue;
-        draw_glyph(font, x, y, code);
+        quads.draw(font, x, y, code);
         x += static_cast<float>(get_glyph(font, code).width);
     }
 }
@@ -291,8 +313,7 @@ void draw_text_rich_right(int font, float x, float y, const char *utf8) {
 }
 
 void draw_glyph(int font, float x, float y, int code) {
-    const glyph_entry &glyph = get_glyph(font, code);
-    if (glyph.texture) get_text_sink().draw_quad(font, &glyph, x, y);
+    glyph_quads().draw(font, x, y, code);
 }
 
 void draw_glyph_2d(int font, float x, float y, int code, int blend) {

@@ -18,8 +18,10 @@
 // past a text's terminator.
 //
 // A text sets the state its glyphs draw in once, before its first glyph, and puts it back
-// after its last, leaving what drawing each glyph in its own state would leave. Main thread
-// only.
+// after its last, leaving what drawing each glyph in its own state would leave; its quads go
+// to the text sink one after another, ended together (render/fonts.h). Flat text is drawn in
+// the window's 2D projection, unturned and unscaled, where the glyph pages it draws from show
+// the pixels of the glyphs' own textures (render/glyph_pages.h). Main thread only.
 #pragma once
 
 #include "platform/wide_text.h"

@@ -28,6 +28,7 @@ const text_sink no_gl = {
     .upload_glyph = [](int, SDL_Surface *) { return 1u; },
     .delete_glyph = [](unsigned) {},
     .draw_quad = [](int, const glyph_entry *, float, float) {},
+    .end_quads = nullptr,
     .draw_billboard = [](int, const glyph_entry *, const float *, float) {},
 };
 

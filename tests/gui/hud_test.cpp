@@ -51,6 +51,7 @@ const text_sink recorder = {
             for (int i = 0; i < 4; i++) g.color[i] = get_current_color()[i];
             drawn.push_back(g);
         },
+    .end_quads = nullptr,
     .draw_billboard = [](int, const glyph_entry *, const float *, float) {},
 };
 

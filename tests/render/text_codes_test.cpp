@@ -35,6 +35,7 @@ const text_sink recorder = {
     .delete_glyph = [](unsigned) {},
     .draw_quad = [](int font, const glyph_entry *glyph, float x,
                     float y) { record(font, glyph, x, y, 0); },
+    .end_quads = nullptr,
     .draw_billboard = [](int font, const glyph_entry *glyph, const float point[3],
                          float) { record(font, glyph, point[0], point[1], point[2]); },
 };

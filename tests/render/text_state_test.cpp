@@ -2,14 +2,16 @@
 // start with every switch on and one with every switch off (and a blend function, an alpha
 // function, a shading, a texture environment and a bound texture of the test's own), each
 // drawer leaves exactly the switches, functions and binding its row names and keeps all the
-// rest, the matrices included, without an OpenGL error. A text in which no glyph is due
-// changes nothing, or only what its drawer sets around every text.
+// rest, the matrices included, without an OpenGL error, whether its glyphs are made while it
+// is drawn or drawn from the glyph pages. A text in which no glyph is due changes nothing, or
+// only what its drawer sets around every text.
 #include "render_test_support.h"
 
 #include "core/base/named_colors.h"
 #include "render/current_color.h"
 #include "render/draw2d.h"
 #include "render/fonts.h"
+#include "render/glyph_pages.h"
 #include "render/text_draw.h"
 
 #include <GL/glew.h>
@@ -196,18 +198,24 @@ TEST_F(text_state_test, EachDrawerLeavesItsOwnStateAndKeepsTheRest) {
          UNTOUCHED, 0},
     };
     place_test_camera();
-    for (const drawer_case &d : cases) {
-        for (bool on : {true, false}) {
-            SCOPED_TRACE(std::string(d.what) + (on ? ", from all on" : ", from all off"));
-            set_start(on, own_texture_);
-            set_color_index(COLOR_WHITE);
-            const text_gl_state start = read_state();
-            d.draw();
-            const text_gl_state got = read_state();
-            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-            expect_left(start, got, d.left, d.last_glyph);
+    // Drawn with glyphs made while their texts are drawn, and again from the glyph pages.
+    for (bool placed : {false, true}) {
+        if (placed) place_queued_glyphs();
+        for (const drawer_case &d : cases) {
+            for (bool on : {true, false}) {
+                SCOPED_TRACE(std::string(d.what) + (on ? ", from all on" : ", from all off") +
+                             (placed ? ", from the pages" : ""));
+                set_start(on, own_texture_);
+                set_color_index(COLOR_WHITE);
+                const text_gl_state start = read_state();
+                d.draw();
+                const text_gl_state got = read_state();
+                EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+                expect_left(start, got, d.left, d.last_glyph);
+            }
         }
     }
+    EXPECT_NE(find_glyph_place(c), nullptr); // the second round drew from the pages
     // And inside the 2D projection, where the HUD draws: the same.
     begin_2d();
     set_start(true, own_texture_);
