@@ -32,7 +32,8 @@
 // glyph quads. The frames without quads draw through a text sink that drops every glyph's
 // quad, the rest of the text's work (the codes, measures, advances and state) still done;
 // frames with and without alternate, and each repetition's ratio is of the two medians.
-// Goal: the HUD's text at most 5 % of its frame (ratio at most 1.05).
+// Goal: the text at most 5 % of its frame, the frame without glyph quads at least 95 % of the
+// frame with them (ratio at most 1 / 0.95, about 1.053); the same bound for the menu's.
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/match/ghost_preview.h"
@@ -468,11 +469,16 @@ BENCHMARK(bm_menu_text_vs_without)
     ->Iterations(FIGURE_FRAMES)
     ->Apply(repeat_as_figure);
 
+constexpr double TEXT_SHARE_MAX = 0.05;
+constexpr double TEXT_RATIO_MAX = 1 / (1 - TEXT_SHARE_MAX); // about 1.053
+
 const bench_figure figures[] = {
-    {"bm_hud_text_vs_without", "vs_without", "HUD frame with its texts / without their glyph quads",
-     1.05},
+    {"bm_hud_text_vs_without", "vs_without",
+     "HUD frame with its texts / without their glyph quads (text <= 5 % of the frame)",
+     TEXT_RATIO_MAX},
     {"bm_menu_text_vs_without", "vs_without",
-     "main menu frame with its texts / without their glyph quads", 1.05},
+     "main menu frame with its texts / without their glyph quads (text <= 5 % of the frame)",
+     TEXT_RATIO_MAX},
 };
 
 // The figures, on the HUD's texts as main set them up; Google Benchmark's options are given
