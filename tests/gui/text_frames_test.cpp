@@ -11,6 +11,7 @@
 
 #include "core/base/named_colors.h"
 #include "core/content/game_rules.h"
+#include "core/match/ghost_preview.h"
 #include "core/match/match_result.h"
 #include "core/state/game_state.h"
 #include "core/state/message_kinds.h"
@@ -95,11 +96,11 @@ class text_frames_test : public render_test {
   protected:
     void SetUp() override {
         ASSERT_EQ(symlink(test_data_dir().c_str(), "data"), 0); // fonts and the menu's images
-        install_textures();                                     // the menu's backdrop
         render_test::SetUp();
         ASSERT_EQ(init_font_ttf(), 0);
         init_chat_overlay();
         build_default_world();
+        ghost_stop(); // the fighters as kept, without the preview a new match starts
         chat_create_views();
         reset_chat_wrap_limits();
         get_play_context()->current_time = NOW;
