@@ -4,6 +4,7 @@
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/sim/world.h"
+#include "fuzz_workdir.h"
 #include "headless_match.h"
 
 #include <cmath>
@@ -37,11 +38,7 @@ bool write_mod(const uint8_t *data, size_t size) {
 // The mod file lives in a directory of the fuzzer's own, out of the corpus directories
 // libFuzzer reads, and is removed at exit.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    static std::string work = (std::filesystem::temp_directory_path() / "mkfuzz-mod-XXXXXX");
-    if (!mkdtemp(work.data()) || chdir(work.c_str()) != 0) return 1;
-    std::atexit([] { std::filesystem::remove_all(work); });
-    std::filesystem::create_directories("data/mod");
-    return 0;
+    return enter_own_directory("mkfuzz-mod");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

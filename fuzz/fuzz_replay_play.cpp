@@ -9,6 +9,7 @@
 #include "core/replay/replay_file.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "fuzz_workdir.h"
 
 #include <cmath>
 #include <cstddef>
@@ -49,10 +50,7 @@ bool bodies_within_the_world() {
 // The process works in a directory of its own holding only the objects mod, removed at exit,
 // so that whatever a replay names is looked up in the same place on every run.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    static std::string work = (std::filesystem::temp_directory_path() / "mkfuzz-play-XXXXXX");
-    if (!mkdtemp(work.data()) || chdir(work.c_str()) != 0) return 1;
-    std::atexit([] { std::filesystem::remove_all(work); });
-    std::filesystem::create_directories("data/mod");
+    if (enter_own_directory("mkfuzz-play") != 0) return 1;
     FILE *mod = std::fopen("data/mod/objects.mkm", "wb");
     if (!mod || std::fputs(objects_mod, mod) < 0 || std::fclose(mod) != 0) return 1;
     if (alloc_replay_store() != 0) std::abort();

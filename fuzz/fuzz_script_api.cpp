@@ -13,6 +13,7 @@
 #include "core/match/game_step.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "fuzz_workdir.h"
 #include "headless_match.h"
 #include "script/script_api.h"
 #include "script/script_args.h"
@@ -175,10 +176,7 @@ extern "C" const char *__ubsan_default_options() {
 
 // The script and mod files live in a directory of the fuzzer's own, removed at exit.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    static std::string work = (std::filesystem::temp_directory_path() / "mkfuzz-api-XXXXXX");
-    if (!mkdtemp(work.data()) || chdir(work.c_str()) != 0) return 1;
-    std::atexit([] { std::filesystem::remove_all(work); });
-    std::filesystem::create_directories("data/mod");
+    if (enter_own_directory("mkfuzz-api") != 0) return 1;
     std::filesystem::create_directories("data/script");
     FILE *mod = std::fopen("data/mod/objects.mkm", "wb");
     FILE *startup = std::fopen("data/script/startup.lua", "wb");
