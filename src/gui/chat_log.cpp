@@ -275,15 +275,15 @@ int get_chat_tab() {
     return current_tab;
 }
 
-void set_chat_tab_type(int tab, int type) {
+void set_chat_tab_type(int tab, chat_tab_type_id type) {
     if (valid_tab(tab)) tabs[tab].type = type;
 }
 
-int get_chat_tab_type() {
+chat_tab_type_id get_chat_tab_type() {
     return tabs[current_tab].type;
 }
 
-int chat_tab_type(int tab) {
+chat_tab_type_id chat_tab_type(int tab) {
     return valid_tab(tab) ? tabs[tab].type : CHAT_TAB_PLAIN;
 }
 

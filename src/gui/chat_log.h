@@ -15,6 +15,7 @@
 // thread only: there is no lock.
 #pragma once
 
+#include "core/state/chat_tab_types.h"
 #include "gui/menu_list.h"
 #include "platform/wide_text.h"
 
@@ -30,13 +31,6 @@ constexpr int CHAT_BOTTOM_GAP = 80;     // from the newest row's bottom to the w
 constexpr int CHAT_LINES_COMPACT = 4;   // the scripts' two view sizes
 constexpr int CHAT_LINES_FULL = 10;
 
-enum chat_tab_type {
-    CHAT_TAB_PLAIN = 0, // free, except the game tab
-    CHAT_TAB_WHISPER = 2,
-    CHAT_TAB_ROOM = 3,
-    CHAT_TAB_ADDED = 4, // the console's "addtab"
-};
-
 struct chat_line {
     wchar16 text[CHAT_LINE_UNITS];
     int kind;
@@ -45,7 +39,7 @@ struct chat_line {
 
 struct chat_tab {
     int owner; // client id (whisper) or room slot (room); -1 once closed
-    int type;  // chat_tab_type
+    chat_tab_type_id type;
     char name[CHAT_TAB_NAME_SIZE];
     int head;  // ring index of the newest line, -1 when empty
     int start; // ring index of the oldest line once the ring is full, else 0
@@ -92,9 +86,9 @@ int find_chat_tab(int id); // the whisper tab of client id, or -1
 void close_chat_tab(int tab);
 void set_chat_tab(int tab);
 int get_chat_tab();
-void set_chat_tab_type(int tab, int type);
-int get_chat_tab_type(); // of the current tab
-int chat_tab_type(int tab);
+void set_chat_tab_type(int tab, chat_tab_type_id type);
+chat_tab_type_id get_chat_tab_type(); // of the current tab
+chat_tab_type_id chat_tab_type(int tab);
 void set_chat_tab_name(int tab, const char *name);
 const char *get_chat_tab_name(int tab); // "" for a tab outside 0..7
 

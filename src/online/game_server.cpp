@@ -6,6 +6,7 @@
 #include "core/match/match_flow.h"
 #include "core/match/new_game.h"
 #include "core/match/online_flow.h"
+#include "core/state/chat_tab_types.h"
 #include "core/state/game_state.h"
 #include "core/state/message_kinds.h"
 #include "core/state/seams.h"
@@ -27,8 +28,7 @@ const char *const STATS_FILE = "data/stats.dat";
 const char *const UNNAMED = "Unnamed";
 
 enum {
-    CHAT_TAB_GAME = 0,        // the game-server tab
-    CHAT_TAB_TYPE_SERVER = 1, // what set_chat_tab_type gives it
+    CHAT_TAB_GAME = 0, // the game-server tab
     ROOM_SLOT_OF_GAME_TAB = 0,
     STATS_LINE_SIZE = 4096,
 };
@@ -192,7 +192,7 @@ int connect_server(const char *address, int forwarded) {
 
     leave_for_new_connection();
     clear_whisper_partner();
-    core_chat.set_chat_tab_type(CHAT_TAB_GAME, CHAT_TAB_TYPE_SERVER);
+    core_chat.set_chat_tab_type(CHAT_TAB_GAME, CHAT_TAB_SERVER);
     core_net.room_close(ROOM_SLOT_OF_GAME_TAB);
     if (!server_socket || net_connect(server_socket, address) != 0) {
         after_failed_forward = forwarded != 0;
@@ -219,7 +219,7 @@ int connect_lobby(const char *address, const char *room) {
                                     server_socket ? net_last_error(server_socket) : ""));
         return 1;
     }
-    core_chat.set_chat_tab_type(CHAT_TAB_GAME, CHAT_TAB_TYPE_SERVER);
+    core_chat.set_chat_tab_type(CHAT_TAB_GAME, CHAT_TAB_SERVER);
     // Online play is on while the lobby answers, so the poll reads its "FORWARD".
     get_play_context()->multiplayer = 1;
     net_send_join(room ? room : "");

@@ -124,12 +124,14 @@ void FlowTest::SetUp() {
     set_core_sound(&sound);
 
     core_chat_seam chat{};
-    chat.chat_tab_type = [](int tab) { return tab >= 0 && tab < 8 ? flow.chat_tab_types[tab] : 0; };
+    chat.chat_tab_type = [](int tab) {
+        return tab >= 0 && tab < 8 ? flow.chat_tab_types[tab] : CHAT_TAB_PLAIN;
+    };
     chat.current_chat_tab = [] { return flow.chat_tab; };
     chat.set_chat_tab_name = [](int tab, const char *name) {
         note("tab_name " + std::to_string(tab) + " " + text(name));
     };
-    chat.set_chat_tab_type = [](int tab, int type) {
+    chat.set_chat_tab_type = [](int tab, chat_tab_type_id type) {
         note("tab_type " + std::to_string(tab) + " " + std::to_string(type));
     };
     chat.redraw_chat = [] { note("redraw_chat"); };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/content/game_rules.h"
+#include "core/state/chat_tab_types.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ struct flow_recorder {
     // What the game server delivers to the poll, one entry per read; empty: no data.
     std::vector<std::string> incoming;
     int chat_tab = 0; // the tab shown
-    int chat_tab_types[8] = {};
+    chat_tab_type_id chat_tab_types[8] = {};
     int room_connects = 0; // 1: room connections succeed
     int focused = 1;
     std::string nickname;

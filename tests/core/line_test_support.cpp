@@ -33,7 +33,7 @@ int rec_chat_tab_for_player(int client, const char *name) {
     calls.push_back("chat_tab_for_player " + std::to_string(client) + " " + text(name));
     return answers.chat_tab_for_player;
 }
-void rec_set_chat_tab_type(int tab, int type) {
+void rec_set_chat_tab_type(int tab, chat_tab_type_id type) {
     calls.push_back("tab_type " + std::to_string(tab) + " " + std::to_string(type));
 }
 void rec_set_spectators(const char (*names)[32], int count) {

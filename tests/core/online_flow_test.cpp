@@ -107,9 +107,8 @@ TEST_F(FlowTest, GameServerConnectedNeedsOnlinePlay) {
 }
 
 TEST_F(FlowTest, LinesOfARoomTabGoToItsRoomConnection) {
-    enum { ROOM_TAB = 3 };
-    flow.chat_tab_types[2] = ROOM_TAB;
-    flow.chat_tab_types[5] = ROOM_TAB; // beyond the four room connections
+    flow.chat_tab_types[2] = CHAT_TAB_ROOM;
+    flow.chat_tab_types[5] = CHAT_TAB_ROOM; // beyond the four room connections
     EXPECT_EQ(net_send_room(2, "SAY 0;hi\n"), 0);
     EXPECT_EQ(flow.calls, lines{"room_send 2 SAY 0;hi\n"});
     EXPECT_TRUE(flow.sent.empty());

@@ -124,11 +124,11 @@ console_recorder::console_recorder(int multiplayer) {
     core_chat_seam chat = {};
     chat.chat_clear_all = [] { ++live->clears; };
     chat.current_chat_tab = [] { return live->tab; };
-    chat.chat_tab_type = [](int) { return 0; };
+    chat.chat_tab_type = [](int) { return CHAT_TAB_PLAIN; };
     chat.set_chat_tab_name = [](int tab, const char *name) {
         note("tab_name " + std::to_string(tab) + " " + name);
     };
-    chat.set_chat_tab_type = [](int tab, int type) {
+    chat.set_chat_tab_type = [](int tab, chat_tab_type_id type) {
         note("tab_type " + joined_numbers({double(tab), double(type)}));
     };
     set_core_chat(&chat);

@@ -26,7 +26,7 @@ namespace {
 struct chat_recorder {
     std::vector<std::string> messages;
     int tab = 0;
-    int tab_type = 0;
+    chat_tab_type_id tab_type = CHAT_TAB_PLAIN;
     int clears = 0;
 };
 
@@ -42,7 +42,7 @@ class ChatSend : public testing::Test {
         set_core_hud(&hud);
         core_chat_seam chat = core_chat;
         chat.current_chat_tab = [] { return rec.tab; };
-        chat.chat_tab_type = [](int tab) { return tab == rec.tab ? rec.tab_type : 0; };
+        chat.chat_tab_type = [](int tab) { return tab == rec.tab ? rec.tab_type : CHAT_TAB_PLAIN; };
         chat.chat_clear_all = [] { ++rec.clears; };
         set_core_chat(&chat);
         console_gui_seam gui{};
@@ -69,9 +69,9 @@ TEST_F(ChatSend, EachLineGoesOutAsTyped) {
     chat_send(0, "hello there");
     chat_send(0, "caf\xc3\xa9"); // goes out in CP1252
     rec.tab = 1;
-    rec.tab_type = 2;
+    rec.tab_type = CHAT_TAB_WHISPER;
     chat_send(1, "hi");
-    rec.tab_type = 0;
+    rec.tab_type = CHAT_TAB_PLAIN;
     chat_send(1, "on an added tab");
     server_socket_disconnect();
     ASSERT_TRUE(peer.wait_for_exit(5.0));

@@ -411,7 +411,7 @@ TEST_F(OnlineRoad, AWholeMatchThroughTheLobby) {
 namespace {
 
 struct room_tabs {
-    int types[4] = {};
+    chat_tab_type_id types[4] = {};
     std::string names[4];
 };
 room_tabs tabs;
@@ -432,14 +432,16 @@ TEST_F(OnlineRoad, ARoomIsWatchedInItsTabAndTheRoomsAreListedThroughTheGamesObje
         road.messages.push_back(std::to_string(tab) + " " + std::to_string(kind) + " " + text);
     };
     chat.current_chat_tab = [] { return 2; };
-    chat.chat_tab_type = [](int tab) { return tab >= 0 && tab < 4 ? tabs.types[tab] : 0; };
-    chat.set_chat_tab_type = [](int tab, int type) { tabs.types[tab] = type; };
+    chat.chat_tab_type = [](int tab) {
+        return tab >= 0 && tab < 4 ? tabs.types[tab] : CHAT_TAB_PLAIN;
+    };
+    chat.set_chat_tab_type = [](int tab, chat_tab_type_id type) { tabs.types[tab] = type; };
     chat.set_chat_tab_name = [](int tab, const char *name) { tabs.names[tab] = name; };
     set_core_chat(&chat);
     create_game_objects(program_record());
 
     ASSERT_EQ(join_room_slot(room.address().c_str(), "dojo"), 0);
-    EXPECT_EQ(tabs.types[2], 3);
+    EXPECT_EQ(tabs.types[2], CHAT_TAB_ROOM);
     EXPECT_EQ(tabs.names[2], "dojo");
     ASSERT_TRUE(
         play_frames(10.0, [] { return count_of(road.messages, "2 0 welcome to the dojo") == 1; }));

@@ -2,6 +2,7 @@
 // script announcements; and the emotes a replay records.
 #include "core/content/players.h"
 #include "core/lines/match_line_handlers.h"
+#include "core/state/chat_tab_types.h"
 #include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 #include "platform/string_util.h"
@@ -11,15 +12,12 @@
 
 namespace {
 
-// Chat kinds.
-enum { WHISPER_TAB = 2 }; // the chat tab type of a whisper conversation
-
 enum { WHISPER_NAME_SIZE = 33, WHISPER_TEXT_SIZE = 1024, EMOTE_SECONDS = 10 };
 
 // The whisper into a tab of its own.
 void whisper_into_tab(int tab, const char *name, const char *text) {
     core_chat.chat_print(tab, format_message("%s: %s", name, text), MSG_USER);
-    core_chat.set_chat_tab_type(tab, WHISPER_TAB);
+    core_chat.set_chat_tab_type(tab, CHAT_TAB_WHISPER);
 }
 
 // Into the tab of client (opened under tab_name), or into tab 0 when no tab is free.

@@ -2,6 +2,7 @@
 
 #include "core/content/part_names.h"
 #include "core/content/players.h"
+#include "core/state/chat_tab_types.h"
 #include "core/state/game_state.h"
 #include "core/state/message_kinds.h"
 #include "core/state/seams.h"
@@ -15,10 +16,7 @@
 namespace {
 
 enum { ROOM_LIST_WORKER_DELAY_MS = 1 };
-enum {
-    ROOM_SLOT_COUNT = 4, // room watch connections, bound to chat tabs 0..3
-    CHAT_TAB_ROOM = 3,   // the chat tab type of a room watch connection
-};
+enum { ROOM_SLOT_COUNT = 4 }; // room watch connections, bound to chat tabs 0..3
 
 const char *const LOST_CONTACT = "Disconnected. Lost contact with server";
 

@@ -169,7 +169,7 @@ const core_chat_seam chat_defaults = {
     .clear_whisper_partner = ignore_slot,
     .chat_clear_all = ignore_slot,
     .redraw_chat = ignore_slot,
-    .chat_tab_type = answer_slot<0>, // a plain tab
+    .chat_tab_type = answer_slot<CHAT_TAB_PLAIN>,
     .current_chat_tab = answer_slot<0>,
     .set_chat_tab_name = ignore_slot,
 };

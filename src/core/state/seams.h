@@ -12,6 +12,8 @@
 // Main thread only, unless a slot says otherwise.
 #pragma once
 
+#include "core/state/chat_tab_types.h"
+
 struct game_state;
 
 // The HUD (the window's 2D overlay).
@@ -197,7 +199,7 @@ struct core_chat_seam {
     // The chat tab bound to a client id, opened and named when there is none; -1 when no tab
     // is free.
     int (*get_chat_tab_for_player)(int client_id, const char *name);
-    void (*set_chat_tab_type)(int tab, int type); // 2: a whisper tab
+    void (*set_chat_tab_type)(int tab, chat_tab_type_id type);
     // Chat tab 0's spectator list := count names (at most 32 of SPLIT_CELL_SIZE characters),
     // and the spectator count := the number of them that are not empty.
     void (*set_spectators)(const char (*names)[32], int count);
@@ -206,8 +208,8 @@ struct core_chat_seam {
     void (*clear_whisper_partner)();
     void (*chat_clear_all)(); // every tab empty
     void (*redraw_chat)();    // the chat is laid out and drawn again
-    // A tab's type (0 plain, 2 whisper, 3 room, 4 added) and the tab shown; -1 none.
-    int (*chat_tab_type)(int tab);
+    // A tab's type and the tab shown; -1 none.
+    chat_tab_type_id (*chat_tab_type)(int tab);
     int (*current_chat_tab)();
     void (*set_chat_tab_name)(int tab, const char *name);
 };

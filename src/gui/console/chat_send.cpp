@@ -1,6 +1,7 @@
 #include "gui/console/chat_send.h"
 
 #include "core/match/online_flow.h"
+#include "core/state/chat_tab_types.h"
 #include "core/state/seams.h"
 #include "gui/console/console.h"
 #include "gui/console/console_seams.h"
@@ -30,7 +31,7 @@ void chat_send(int tab, const char *text) {
         return;
     }
     const int current = core_chat.current_chat_tab();
-    if (tab > 0 && core_chat.chat_tab_type(current) == CHAT_TAB_TYPE_WHISPER)
+    if (tab > 0 && core_chat.chat_tab_type(current) == CHAT_TAB_WHISPER)
         send_line(tab, format_message("whisper %s %s\n", console_gui.tab_name(tab), line));
     else
         send_line(tab, format_message("SAY %s\n", line));

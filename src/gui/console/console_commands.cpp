@@ -11,6 +11,7 @@
 #include "core/record/replay_writer.h"
 #include "core/replay/replay_list.h"
 #include "core/sim/world.h"
+#include "core/state/chat_tab_types.h"
 #include "core/state/game_state.h"
 #include "core/state/message_kinds.h"
 #include "core/state/seams.h"
@@ -174,7 +175,7 @@ void command_addtab(const char *name) {
     console_gui.select_tab(tab);
     console_gui.set_tab_caption(tab, name);
     core_chat.set_chat_tab_name(tab, name);
-    core_chat.set_chat_tab_type(tab, CHAT_TAB_TYPE_ADDED);
+    core_chat.set_chat_tab_type(tab, CHAT_TAB_ADDED);
 }
 
 void command_history(const char *) {

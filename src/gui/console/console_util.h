@@ -5,8 +5,6 @@
 #include "online/game_server.h"
 
 enum {
-    CHAT_TAB_TYPE_WHISPER = 2, // the chat's tab types (core_chat.chat_tab_type)
-    CHAT_TAB_TYPE_ADDED = 4,
     TEXT_LINE_BYTES = 256, // a line of the console history, terminator included
 };
 
