@@ -16,7 +16,7 @@ bool starts_with(const dirlist *listing, int row, int key) {
 
 } // namespace
 
-FileListModel::FileListModel(int listing) : index_(listing) {}
+FileListModel::FileListModel(file_listing listing) : index_(listing) {}
 
 dirlist *FileListModel::refresh() {
     listing_ = gui_import.file_list(index_);

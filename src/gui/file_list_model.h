@@ -1,7 +1,9 @@
-// The list model of a file screen over one of the four directory listings (0 replays,
-// 1 scripts, 2 mods, 3 world-shader files), which it reads afresh on every call and does not
+// The list model of a file screen over one of the four directory listings (file_listing:
+// replays, scripts, mods, world-shader files), which it reads afresh on every call and does not
 // own. A listing that does not exist or is empty has no rows. Main thread only.
 #pragma once
+
+#include "gui/gui_import.h"
 
 #include <guichan/listmodel.hpp>
 
@@ -11,7 +13,7 @@ struct dirlist;
 
 class FileListModel : public gcn::ListModel {
   public:
-    explicit FileListModel(int listing);
+    explicit FileListModel(file_listing listing);
     int getNumberOfElements() override;
     std::string getElementAt(int i) override;
     // The row to jump to when the letter key is pressed with row selected (-1 none): the
@@ -23,5 +25,5 @@ class FileListModel : public gcn::ListModel {
   private:
     dirlist *refresh();
     dirlist *listing_ = nullptr;
-    int index_;
+    file_listing index_;
 };

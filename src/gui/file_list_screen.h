@@ -48,7 +48,7 @@ enum file_list_place {
 
 struct file_list_row {
     int display;
-    int listing;         // the FileListModel index
+    file_listing listing;
     const char *list_id; // the list box's action id
     // The window's title; null: an invisible container of (W - 100) x H with the label
     // "replays" instead of a window.

@@ -15,6 +15,8 @@
 // the alpha is the time left in seconds; once the end time has passed the lines are emptied.
 #pragma once
 
+#include "core/state/game_state.h"
+
 #include <cstdint>
 
 enum text_color_slot { TEXT_MAIN = 0, TEXT_BG = 1, TEXT_SEL = 2, TEXT_DISABLED = 3 };
@@ -61,10 +63,10 @@ const char *rank_stars(int n);
 // What the status line decides by (1 or 0 each, unless noted).
 struct status_situation {
     int replay_playing; // a replay plays (replay mode not off)
-    int replay_mode;    // replay_mode_id
-    int connected;      // online and the game server connected
-    int game_over;      //
-    int waiting;        // the game waits for input or previews a ghost
+    replay_mode_id replay_mode;
+    int connected; // online and the game server connected
+    int game_over; //
+    int waiting;   // the game waits for input or previews a ghost
     int fighter_selected;
     int in_queue;     // the local player is in the game server's fighter queue
     int owns_fighter; // the local player fights in this match

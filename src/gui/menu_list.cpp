@@ -29,7 +29,7 @@ bool hint_beyond_rows(menu_list &list, int x, int y, int width, int height) {
 
 } // namespace
 
-void menu_list_init(menu_list &list, int mode) {
+void menu_list_init(menu_list &list, menu_list_mode mode) {
     list = {};
     list.mode = mode;
 }

@@ -21,12 +21,12 @@ struct menu_list {
     int hover_x = 0;
     int x = 0, row_height = 0, top_y = 0;
     int scroll = 0; // the item shown in row 0
-    int mode = MENU_LIST_CURSOR;
+    menu_list_mode mode = MENU_LIST_CURSOR;
     bool tracking = true; // follows the mouse
 };
 
 // Enabled, five visible rows, no hover row, the mode given, tracking on.
-void menu_list_init(menu_list &list, int mode);
+void menu_list_init(menu_list &list, menu_list_mode mode);
 // count items with at most visible rows shown; a cursor list goes back to its top.
 void menu_list_set_count(menu_list &list, int count, int visible);
 void menu_list_set_geometry(menu_list &list, int x, int top_y, int row_height);

@@ -123,14 +123,14 @@ void write_blood(FILE *out) {
 
 // Replays show the replay colours; otherwise a held joint shows its force colour and every
 // other state its relax colour.
-int joint_color_index(const player_slot *slot, int joint, int replay_mode) {
+int joint_color_index(const player_slot *slot, int joint, replay_mode_id replay_mode) {
     const player_customs &customs = slot->customs;
     if (replay_mode == REPLAY_PLAYING) return customs.replay_colors[joint];
     if (slot->queued_states[joint] == MOTOR_HOLD) return customs.force_colors[joint];
     return customs.relax_colors[joint];
 }
 
-void write_joints(FILE *out, const player_slot *slot, int replay_mode) {
+void write_joints(FILE *out, const player_slot *slot, replay_mode_id replay_mode) {
     for (int j = 0; j < JOINT_COUNT; j++) {
         dGeomID geom = slot->joint_geoms[j];
         dGeomID sphere = held_geom(geom);
@@ -300,7 +300,7 @@ void pov_write_frame(FILE *out) {
     if (players > FIGHTER_COUNT) players = FIGHTER_COUNT;
     write_camera(out);
     write_blood(out);
-    int replay_mode = get_play_context()->replay_mode;
+    const replay_mode_id replay_mode = get_play_context()->replay_mode;
     for (int f = 0; f < players; f++) write_joints(out, get_player(f), replay_mode);
     for (int f = 0; f < players; f++)
         for (int b = 0; b < BODY_COUNT; b++) write_body(out, f, get_player(f), b);

@@ -216,9 +216,9 @@ TEST_F(widgets_test, FirstLetterFindsTheNextNameAndWrapsOnlyFromALaterRow) {
     static dirlist *listing = dirlist_create();
     ASSERT_EQ(dirlist_read(listing, "names", ""), 7);
     gui_import_seam table = {};
-    table.file_list = [](int i) { return i == 2 ? listing : nullptr; };
+    table.file_list = [](int i) { return i == LISTING_MODS ? listing : nullptr; };
     set_gui_import(&table);
-    FileListModel model(2);
+    FileListModel model(LISTING_MODS);
     ASSERT_EQ(model.getNumberOfElements(), 7);
     EXPECT_EQ(model.getElementAt(3), "cherry");
     struct jump {
@@ -232,7 +232,7 @@ TEST_F(widgets_test, FirstLetterFindsTheNextNameAndWrapsOnlyFromALaterRow) {
     for (const jump &j : jumps)
         EXPECT_EQ(model.findByFirstLetter(j.key, j.selected), j.row)
             << static_cast<char>(j.key) << " from " << j.selected;
-    FileListModel missing(1);
+    FileListModel missing(LISTING_SCRIPTS);
     EXPECT_EQ(missing.getNumberOfElements(), 0);
     EXPECT_EQ(missing.findByFirstLetter('a', -1), -1);
     dirlist_destroy(listing);

@@ -197,7 +197,7 @@ TEST_F(Controls, KeyTableActsOnReleaseWithItsMessages) {
         SCOPED_TRACE(r.name);
         calls.clear();
         set_current_menu_state(r.menu);
-        get_camera_state()->mode = r.camera_mode;
+        set_camera_mode(r.camera_mode);
         set_camera_recording_state(CAMERA_REC_OFF);
         tap(r.key, r.mods);
         EXPECT_EQ(joined(), r.calls);

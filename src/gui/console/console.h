@@ -23,6 +23,7 @@
 
 #include "platform/wide_text.h"
 
+#include <cstdint>
 #include <cstdio>
 
 enum {
@@ -42,13 +43,13 @@ enum console_origin {
     ORIGIN_SERVER,       // a game server's "RUN" line
 };
 
-enum console_argument_rule {
+enum console_argument_rule : int32_t {
     ARGUMENT_NONE = 0,     // nothing is passed, whatever was typed
     ARGUMENT_REQUIRED = 1, // refused with a usage message without one
     ARGUMENT_OPTIONAL = 2, // passed when not empty
 };
 
-enum console_mode {
+enum console_mode : int32_t {
     MODE_ONLINE = 1,  // only while playing online (the dispatcher refuses it offline)
     MODE_OFFLINE = 2, // offline in the listings (not enforced)
     MODE_BOTH = 3,
@@ -59,9 +60,9 @@ struct console_command {
     const char *alias;
     const char *usage;
     void (*handler)(const wchar16 *argument); // the argument, or null
-    int argument_rule;                        // console_argument_rule
-    int mode;                                 // console_mode
-    int short_help;                           // 1: listed by the plain help
+    console_argument_rule argument_rule;
+    console_mode mode;
+    int short_help; // 1: listed by the plain help
 };
 
 // CONSOLE_COMMAND_COUNT rows, then an end row.

@@ -17,13 +17,14 @@ template <void (*command)(const char *)> void narrow(const wchar16 *argument) {
 }
 
 constexpr console_command row(const char *name, const char *alias, const char *usage,
-                              void (*handler)(const wchar16 *), int rule, int mode,
-                              int short_help = 0) {
+                              void (*handler)(const wchar16 *), console_argument_rule rule,
+                              console_mode mode, int short_help = 0) {
     return {name, alias, usage, handler, rule, mode, short_help};
 }
 
-constexpr int NONE = ARGUMENT_NONE, REQUIRED = ARGUMENT_REQUIRED, OPTIONAL = ARGUMENT_OPTIONAL;
-constexpr int ONLINE = MODE_ONLINE, OFFLINE = MODE_OFFLINE, BOTH = MODE_BOTH;
+constexpr console_argument_rule NONE = ARGUMENT_NONE, REQUIRED = ARGUMENT_REQUIRED,
+                                OPTIONAL = ARGUMENT_OPTIONAL;
+constexpr console_mode ONLINE = MODE_ONLINE, OFFLINE = MODE_OFFLINE, BOTH = MODE_BOTH;
 constexpr int SHORT = 1;
 
 } // namespace
@@ -110,5 +111,5 @@ const console_command console_command_table[CONSOLE_COMMAND_COUNT + 1] = {
     row("anaglyphic", "an", "0|1", narrow<command_anaglyphic>, OPTIONAL, BOTH),
     row("help", "he", "", command_help, OPTIONAL, BOTH),
     row("fullhelp", "fh", "", command_fullhelp, OPTIONAL, BOTH, SHORT),
-    {nullptr, nullptr, nullptr, nullptr, 0, 0, 0},
+    {}, // the end row: no name
 };

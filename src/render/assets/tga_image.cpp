@@ -56,10 +56,10 @@ bool is_power_of_two(uint32_t n) {
 
 // How one stored pixel becomes the image's bytes.
 struct pixel_format {
-    int kind;           // TGA_MAPPED, TGA_TRUE_COLOR or TGA_GREY
-    size_t bytes;       // stored bytes per pixel
-    int components;     // written bytes per pixel
-    const uint8_t *map; // the colour map (mapped images), 3 bytes an entry
+    tga_image_type kind; // TGA_MAPPED, TGA_TRUE_COLOR or TGA_GREY
+    size_t bytes;        // stored bytes per pixel
+    int components;      // written bytes per pixel
+    const uint8_t *map;  // the colour map (mapped images), 3 bytes an entry
     uint32_t map_length;
 };
 
@@ -112,7 +112,7 @@ int decode_rle(const pixel_format &f, const uint8_t *src, const uint8_t *end, si
 
 // The stored form of the header's type and depth, or a refusal.
 int choose_format(const tga_header &h, pixel_format *f) {
-    f->kind = h.image_type & 7;
+    f->kind = static_cast<tga_image_type>(h.image_type & 7); // a known type: 1, 2 or 3
     f->components = h.depth > 24 ? 4 : 3;
     switch (f->kind) {
     case TGA_MAPPED:

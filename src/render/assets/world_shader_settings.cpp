@@ -45,7 +45,7 @@ const world_shader_setting world_shader_settings[WORLD_SHADER_SETTING_COUNT + 1]
     {31, "msg_player", SHADER_COLOR},
     {32, "msg_url", SHADER_COLOR},
     {33, "msg_urlsel", SHADER_COLOR},
-    {-1, nullptr, 0},
+    {-1, nullptr, {}}, // the end row
 };
 
 namespace {

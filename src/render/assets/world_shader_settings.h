@@ -10,9 +10,10 @@
 // with CR LF. Ids above 33 print a line and change nothing. Window-free; main thread only.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
-enum world_shader_kind {
+enum world_shader_kind : int32_t {
     SHADER_COLOR = 0,
     SHADER_FLAG = 1,
     SHADER_SCALAR = 2,
@@ -47,7 +48,7 @@ constexpr int WS_NAMED_COLOR_OFFSET = 61;
 struct world_shader_setting {
     int id;           // the row index; -1 in the end row
     const char *name; // null in the end row
-    int kind;         // world_shader_kind
+    world_shader_kind kind;
 };
 
 // Rows 0 to 33 and the end row.

@@ -395,12 +395,12 @@ void get_camera_side(float out[3]) {
     copy3(out, camera.side);
 }
 
-int get_camera_mode() {
+camera_mode_id get_camera_mode() {
     return camera.mode;
 }
 
 void set_camera_mode(int mode) {
-    if (mode >= 0 && mode < CAMERA_MODE_COUNT) camera.mode = mode;
+    if (mode >= 0 && mode < CAMERA_MODE_COUNT) camera.mode = static_cast<camera_mode_id>(mode);
 }
 
 int auto_camera_on() {

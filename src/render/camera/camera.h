@@ -6,6 +6,8 @@
 // Main-thread data.
 #pragma once
 
+#include "render/camera/camera_path.h"
+
 struct game_state;
 
 enum camera_mode_id {
@@ -54,9 +56,9 @@ struct camera_state {
     // The key velocities: forward is also the zoom, pitch also the height.
     float yaw_velocity, forward_velocity, pitch_velocity, up_velocity, side_velocity;
     float shop_focus[2];
-    float shop_spread;                  // tangent of the shop camera's angle
-    int mode;                           // camera_mode_id
-    int recording_state;                // camera_recording (camera_path.h)
+    float shop_spread; // tangent of the shop camera's angle
+    camera_mode_id mode;
+    camera_recording recording_state;
     double previous_focus[3];           // the smoothed focus point of mode 0
     float zoom_velocity, auto_distance; // the smart zoom of mode 0
     int auto_distance_taken;            // 1 once the automatic distance took the distance
@@ -111,7 +113,7 @@ void camera_point_ahead(float distance, float out[3]);
 // when the view is vertical.
 void get_camera_side(float out[3]);
 
-int get_camera_mode();
+camera_mode_id get_camera_mode();
 // The mode alone (the shop scene and the scripts); an out-of-range mode is ignored.
 void set_camera_mode(int mode);
 // 1 while the mode is the automatic camera (CAMERA_MODE_DEFAULT), else 0.

@@ -126,13 +126,12 @@ const char *free_cam_state_text(int state) {
     return state >= CAMERA_REC_OFF && state <= CAMERA_REC_PLAYING ? STATE_TEXTS[state] : "";
 }
 
-int get_camera_recording_state() {
+camera_recording get_camera_recording_state() {
     return get_camera_state()->recording_state;
 }
 
-void set_camera_recording_state(int state) {
-    if (state >= CAMERA_REC_OFF && state <= CAMERA_REC_PLAYING)
-        get_camera_state()->recording_state = state;
+void set_camera_recording_state(camera_recording state) {
+    get_camera_state()->recording_state = state;
 }
 
 void arm_camera_recording() {

@@ -51,8 +51,8 @@ void build_camera_path();
 int get_camera_path_entry(int frame, float target[3], float eye[3]);
 
 const char *free_cam_state_text(int state); // "" for an unknown state
-int get_camera_recording_state();
-void set_camera_recording_state(int state); // an unknown state is ignored
+camera_recording get_camera_recording_state();
+void set_camera_recording_state(camera_recording state);
 
 // "i": keys cleared, armed; prints the state text and "keyframes cleared!".
 void arm_camera_recording();

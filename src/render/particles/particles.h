@@ -32,7 +32,7 @@ enum particle_domain_kind {
 };
 
 struct particle_domain {
-    int kind; // particle_domain_kind
+    particle_domain_kind kind;
     float a[3], b[3];
     float outer, inner;
 };

@@ -170,7 +170,7 @@ void draw_sun_shadows_on_floor() {
 
 } // namespace
 
-void register_reflector(int kind, const float centre[3], const float scaled_rotation[9],
+void register_reflector(reflector_kind kind, const float centre[3], const float scaled_rotation[9],
                         float half_length, const float color[3]) {
     registered = 1;
     if (shape_count >= REFLECTOR_CAPACITY || kind < REFLECT_SPHERE || kind > REFLECT_BOX) return;

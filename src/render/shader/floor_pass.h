@@ -17,7 +17,7 @@ enum reflector_kind {
 };
 
 struct reflector_shape {
-    int kind;         // reflector_kind
+    reflector_kind kind;
     int size_code;    // 4, 8 or 28: the words of its shape parameters
     float centre[3];  //
     float size;       // sphere: 0.99 radius; capsule: radius; box: half-side vector length
@@ -30,7 +30,7 @@ struct reflector_shape {
 // Registers a solid shape: centre, rotation with its columns scaled by the size (a sphere's and
 // capsule's by the radius, a box's by its half sides), a capsule's half-length, the colour.
 // Sets the reflectors flag.
-void register_reflector(int kind, const float centre[3], const float scaled_rotation[9],
+void register_reflector(reflector_kind kind, const float centre[3], const float scaled_rotation[9],
                         float half_length, const float color[3]);
 void clear_reflectors(); // the shapes and the flag
 int reflectors_registered();
