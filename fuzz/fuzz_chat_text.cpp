@@ -1,8 +1,8 @@
 // Text from outside (chat and room lines, scripts' texts) through the chat log and the text
 // drawers, with the real fonts and glyphs recorded instead of drawn: every glyph drawn must
 // be one of the cache's codes, every line of the log between 1 and 299 units and terminated,
-// and the address of a line terminated within its buffer. The address sanitizer sees any read
-// past a text.
+// and the address of a line terminated within its buffer, and a tab marked unread one of the
+// log's tabs other than the current one. The address sanitizer sees any read past a text.
 #include "core/state/message_kinds.h"
 #include "gui/chat_log.h"
 #include "render/fonts.h"
@@ -68,6 +68,12 @@ void check_lines(int tab) {
 }
 
 } // namespace
+
+// The fuzzer has no chat line to mark: a mark must name a tab of the log other than the
+// current one.
+void gui_mark_chat_tab_unread(int tab) {
+    if (tab < 0 || tab >= CHAT_TAB_COUNT || tab == get_chat_tab()) std::abort();
+}
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     make_font_dir();

@@ -253,3 +253,7 @@ void bind_chat_input(ChatInput *input) {
 ChatInput *bound_chat_input() {
     return bound;
 }
+
+void gui_mark_chat_tab_unread(int tab) {
+    if (bound) bound->markTabUnread(tab);
+}

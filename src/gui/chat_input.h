@@ -97,8 +97,9 @@ class ChatInput : public gcn::Window, public gcn::ActionListener, public gcn::Ke
     bool focus_pending_ = false;
 };
 
-// The chat line the GUI shows (null while none is made): the console's tab commands and the
-// program's Enter and "/" keys reach it here. Whoever makes the chat line binds it, and
+// The chat line the GUI shows (null while none is made): the console's tab commands, the chat
+// log's unread marks (gui_mark_chat_tab_unread, chat_log.h) and the program's Enter and "/"
+// keys reach it here. Whoever makes the chat line binds it, and
 // unbinds it before freeing it.
 void bind_chat_input(ChatInput *input);
 ChatInput *bound_chat_input();

@@ -184,7 +184,9 @@ void chat_add_text(int tab, const wchar16 *text, int kind, int skip_hook) {
         if (line[0]) chat_add_line(tab, line, kind);
         rest += p.next;
     }
-    if (rest[0]) chat_add_line(tab, rest, kind);
+    if (!rest[0]) return;
+    chat_add_line(tab, rest, kind);
+    if (tab != current_tab) gui_mark_chat_tab_unread(tab);
 }
 
 void chat_add_line(int tab, const wchar16 *text, int kind) {

@@ -7,6 +7,9 @@
 // upwards from 80 pixels above the window's bottom; a reader scrolled back keeps his lines
 // in view while new ones arrive, unless a player's line brings him to the newest.
 //
+// A text added to a tab other than the current one marks that tab unread on the chat line
+// (gui/chat_input.h): its button's caption turns red until the player selects the tab.
+//
 // Whisper tabs are bound to a player's client id, room tabs sit at their room connection's
 // index; tabs are found by owner and type together. A tab index outside 0..7 is refused:
 // nothing changes and readers answer as for an empty tab. Closing the current tab makes
@@ -91,6 +94,9 @@ chat_tab_type_id get_chat_tab_type(); // of the current tab
 chat_tab_type_id chat_tab_type(int tab);
 void set_chat_tab_name(int tab, const char *name);
 const char *get_chat_tab_name(int tab); // "" for a tab outside 0..7
+// The bound chat line's button of tab in the unread caption; nothing while no chat line is
+// bound. Defined with the chat line (gui/chat_input.cpp).
+void gui_mark_chat_tab_unread(int tab);
 
 // Reading the current tab.
 menu_list *get_chat_tab_list();

@@ -1,9 +1,11 @@
 // The chat line without a window: the UTF-8 field's keys on "aé€" as SDL key events through
 // the toolkit's own distribution, the history keys, the tabs and sending a line.
+#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 #include "gui/chat_input.h"
 #include "gui/chat_log.h"
 #include "gui/gui_input.h"
+#include "gui/truetypefont.h"
 #include "gui/utf8_textfield.h"
 #include "platform/history.h"
 #include "platform/options.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <guichan/actionevent.hpp>
 #include <guichan/gui.hpp>
 #include <guichan/widgets/container.hpp>
 
@@ -60,6 +63,7 @@ class chat_input_test : public testing::Test {
         history_clear();
     }
     void TearDown() override {
+        bind_chat_input(nullptr);
         history_clear();
         free_fonts();
     }
@@ -193,6 +197,58 @@ TEST_F(chat_input_test, TabsOpenCaptionSelectAndClose) {
     chat.selectTab(2);
     EXPECT_EQ(chat.tabButton(2).getBaseColor(), gcn::Color(150, 150, 150, 150));
     EXPECT_EQ(chat.tabButton(0).getBaseColor(), gcn::Color(255, 255, 255, 50));
+}
+
+// Whether tab's button shows the unread caption: the caption font in red.
+bool shows_unread(ChatInput &chat, int tab) {
+    const auto *font = dynamic_cast<const TrueTypeFont *>(chat.tabButton(tab).getFont());
+    return font && font->getColor() == gcn::Color(255, 0, 0, 255);
+}
+
+TEST_F(chat_input_test, ALineOnAnotherTabMarksItUnreadUntilThePlayerSelectsIt) {
+    ChatInput chat(&top);
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(chat.openTab("tab"), i);
+    bind_chat_input(&chat);
+    const std::string wrapped(250, 'w'); // one word broken into lines
+    struct printed {
+        int current, tab;
+        const char *text;
+        bool unread; // the tab's button afterwards
+    } prints[] = {
+        {0, 2, "hello from afar", true},
+        {0, 0, "on the current tab", false},
+        {0, 3, "", false}, // no line added
+        {0, 1, wrapped.c_str(), true},
+        {2, 2, "now current", false},
+    };
+    for (const printed &p : prints) {
+        SCOPED_TRACE(p.text);
+        for (int i = 0; i <= 3; ++i) chat.selectTab(i); // each mark cleared
+        set_chat_tab(p.current);
+        chat.selectTab(p.current);
+        for (int i = 0; i <= 3; ++i) ASSERT_FALSE(shows_unread(chat, i)) << i;
+        const int lines = get_chat_tab_record(p.tab).count;
+        chat_print(p.tab, p.text, MSG_USER);
+        EXPECT_EQ(shows_unread(chat, p.tab), p.unread);
+        if (p.text == wrapped.c_str()) {
+            EXPECT_GT(get_chat_tab_record(p.tab).count, lines + 1);
+        }
+        for (int i = 0; i <= 3; ++i) {
+            if (i != p.tab) {
+                EXPECT_FALSE(shows_unread(chat, i)) << i;
+            }
+        }
+    }
+    // The player's click on the tab clears the mark; a line on the game tab now marks it.
+    chat_print(1, "unread", MSG_USER);
+    chat.action(gcn::ActionEvent(&chat.tabButton(1), "tab1"));
+    EXPECT_EQ(get_chat_tab(), 1);
+    EXPECT_FALSE(shows_unread(chat, 1));
+    chat_print(0, "behind the player's tab", MSG_SERVER);
+    EXPECT_TRUE(shows_unread(chat, 0));
+    bind_chat_input(nullptr);
+    chat_print(2, "with no chat line bound", MSG_USER);
+    EXPECT_FALSE(shows_unread(chat, 2));
 }
 
 TEST_F(chat_input_test, SendingALineKeepsItAndEmptiesTheField) {

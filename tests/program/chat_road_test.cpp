@@ -1,8 +1,10 @@
 // The player's roads through the real program under the virtual display: a key that makes
 // the game report something (Ctrl-F7 starts the POV-Ray animation) and the report drawn in the
 // chat's newest row in the colour of the game's own notices, as the screenshots taken with
-// ImageMagick's import show; an animation recorded with Ctrl-F7 that the real povray
-// renders; and the stills of the start-up and of the match.
+// ImageMagick's import show; a line of the game server on the game tab while the player
+// reads another, which marks the game tab's button until he clicks it; an animation recorded
+// with Ctrl-F7 that the real povray renders; and the stills of the start-up and of the match.
+#include "../online/test_peer.h"
 #include "chat_pixels.h"
 #include "test_env.h"
 
@@ -11,6 +13,10 @@
 #include <string>
 
 namespace {
+
+// The game tab's caption on the chat line's bar, and the red of an unread tab's caption.
+const char *const GAME_TAB_CAPTION = "90x20+8+489";
+const char *const UNREAD_RED = "rgb(255,0,0)";
 
 // Renders raytrace/<scene> with povray beside the game's scene set (the frames or other
 // options added); the output of povray, its exit status in *status.
@@ -71,6 +77,45 @@ stop_game
     std::string log = povray("animation.pov", "+KFI1 +KFF2 +SF1 +EF1", &status);
     ASSERT_EQ(status, 0) << log;
     EXPECT_GT(picture_spread("raytrace/animation1.png"), 0.02);
+}
+
+// A line the game server sends while the player reads a tab of his own (the console's
+// "addtab") goes to the game tab, whose button on the chat line turns red, and a click on that
+// button shows the game tab with its caption black again. The server is a stream peer of our
+// own that sends one "SAY" a second after the connection.
+TEST(ChatRoad, ALineOnTheGameTabWhileAnotherIsShownMarksItsButtonUntilClicked) {
+    write_file("say.json", R"([{"sleep": 1}, {"text": "SAY 0;a line on the game tab\n"}])");
+    test_peer peer("stream_peer.py", {"--script", "say.json"});
+    ASSERT_NE(peer.port(), 0);
+    ASSERT_EQ(make_game_directory(), 0);
+    int status = -1;
+    write_file("road.sh", game_road_helpers() + "address=" + peer.address() + "\n" +
+                              "game_tab=" + GAME_TAB_CAPTION + " red='" + UNREAD_RED + "'\n" +
+                              R"SH(
+marked() { shot marked.png && [ "$(count marked.png "$game_tab" "$red")" -gt 20 ]; }
+start_game -antialiasing 0
+if wait_for_window && leave_login; then
+    type_line "/addtab talk"
+    sleep 1
+    shot added.png
+    type_line "/connect $address"
+    if wait_until marked 150; then
+        xdotool mousemove --window "$id" 50 499 click 1
+        sleep 1
+        shot clicked.png
+    fi
+fi
+stop_game
+)SH");
+    run_command("sh road.sh", &status);
+    ASSERT_EQ(run_command("identify -format '%w %h' added.png"), "960 540")
+        << read_file("stderr.txt");
+    EXPECT_LT(region_pixels("added.png", GAME_TAB_CAPTION, UNREAD_RED, 12), 5);
+    EXPECT_GT(region_pixels("marked.png", GAME_TAB_CAPTION, UNREAD_RED, 12), 20)
+        << read_file("stderr.txt");
+    ASSERT_EQ(run_command("identify -format '%w %h' clicked.png"), "960 540");
+    EXPECT_LT(region_pixels("clicked.png", GAME_TAB_CAPTION, UNREAD_RED, 12), 5);
+    EXPECT_GT(region_pixels("clicked.png", GAME_TAB_CAPTION, "rgb(0,0,0)", 12), 20);
 }
 
 // POV-Ray refuses a camera whose eye is its target, as the camera is before the first frame:
