@@ -229,6 +229,10 @@ display_set *get_menu_displays() {
     return bound_displays;
 }
 
+void hide_menu_display(int display) {
+    hide(display);
+}
+
 int get_current_menu_state() {
     return current_state;
 }

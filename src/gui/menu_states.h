@@ -45,6 +45,8 @@ enum menu_backdrop {
 // itself while it exists.
 void bind_menu_displays(display_set *displays);
 display_set *get_menu_displays();
+// Hides display in the bound set (hide_display, display_table.h); nothing with none bound.
+void hide_menu_display(int display);
 
 int get_current_menu_state();
 // Sets the state without entering it (the chat line's Enter, the login screens).

@@ -1,6 +1,6 @@
 #include "program/account_wiring.h"
 
-#include "core/state/seams.h"
+#include "gui/chat_log.h"
 #include "online/downloads.h"
 #include "online/http_client.h"
 #include "online/service_settings.h"
@@ -22,5 +22,5 @@ void install_accounts() {
 void show_download_notices() {
     char notice[TEXT_RING_LINE_SIZE];
     while (take_download_notice(notice, sizeof notice) == 0)
-        core_chat.chat_print(GAME_CHAT_TAB, notice, PLAIN_MESSAGE);
+        chat_print(GAME_CHAT_TAB, notice, PLAIN_MESSAGE);
 }

@@ -6,8 +6,8 @@
 #include "core/sim/grips.h"
 #include "core/sim/joint_motors.h"
 #include "core/state/game_state.h"
-#include "core/state/seams.h"
 #include "platform/options.h"
+#include "sound/sound_effects.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool replaying() {
 
 void joint_sound() {
     if (option_table[OPT_JOINTSOUND].value)
-        core_sound.play_sound(EDIT_CHANNEL, JOINT_EDIT_SOUND, 1, 0);
+        play_sound(EDIT_CHANNEL, JOINT_EDIT_SOUND, SOUND_INTERRUPT, SOUND_UNLOGGED);
 }
 
 // The selected joint's state flips between two states.

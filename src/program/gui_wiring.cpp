@@ -3,7 +3,6 @@
 #include "core/replay/replay_list.h"
 #include "core/state/seams.h"
 #include "gui/console/console.h"
-#include "gui/display_table.h"
 #include "gui/gui_import.h"
 #include "gui/menu_states.h"
 #include "online/accounts.h"
@@ -120,9 +119,7 @@ void add_hud(gui_import_seam &table) {
 void install_gui(const program_objects &record) {
     objects = &record;
     core_gui_seam core = {};
-    core.hide_display = [](int display) {
-        if (display_set *displays = get_menu_displays()) hide_display(*displays, display);
-    };
+    core.hide_display = hide_menu_display;
     set_core_gui(&core);
 
     gui_import_seam table = {};

@@ -11,7 +11,6 @@
 #include "core/sim/joint_motors.h"
 #include "core/sim/pick_ray.h"
 #include "core/state/game_state.h"
-#include "core/state/seams.h"
 #include "gui/chat_input.h"
 #include "gui/chat_log.h"
 #include "gui/display_table.h"
@@ -20,12 +19,12 @@
 #include "platform/options.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/window.h"
-#include "platform/window/window_hooks.h"
 #include "program/program_objects.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 #include "render/views.h"
 #include "script/script_hooks.h"
+#include "sound/sound_effects.h"
 
 #include <SDL.h>
 
@@ -80,7 +79,7 @@ bool on_game_screen() {
 }
 
 void open_menu(int state) {
-    window_import.open_menu_state(state);
+    open_menu_state(state);
 }
 
 // The game screen again, with world picking on. Only the state changes: entering the game
@@ -91,7 +90,7 @@ void restore_menu_state() {
 }
 
 void hide_chat_input() {
-    core_gui.hide_display(DISPLAY_CHAT_INPUT);
+    hide_menu_display(DISPLAY_CHAT_INPUT);
 }
 
 bool replaying() {
@@ -504,7 +503,7 @@ void click_fighter(int kind, int click, int fighter, int joint, int body) {
     }
     if (fighter != context->selected_fighter) {
         hook_player_select(get_scripting(), fighter);
-        core_sound.play_sound(SELECT_CHANNEL, FIGHTER_SELECT_SOUND, 1, 0);
+        play_sound(SELECT_CHANNEL, FIGHTER_SELECT_SOUND, SOUND_INTERRUPT, SOUND_UNLOGGED);
         if (game->ghost_mode == GHOST_ONE) {
             ghost_stop();
             ghost_start(fighter);
@@ -620,7 +619,7 @@ void pick_body_part(int kind, int click, const double origin[3], const double po
     if (context->selected_joint != joint_before) {
         if (context->selected_joint >= 0 && option_table[OPT_JOINTSOUND].value &&
             can_edit_selection(0, 0))
-            core_sound.play_sound(SELECT_CHANNEL, JOINT_SELECT_SOUND, 1, 0);
+            play_sound(SELECT_CHANNEL, JOINT_SELECT_SOUND, SOUND_INTERRUPT, SOUND_UNLOGGED);
         hook_joint_select(get_scripting(), fighter, context->selected_joint);
         hide_chat_input();
         restore_menu_state();

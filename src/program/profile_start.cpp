@@ -2,13 +2,13 @@
 
 #include "core/content/game_rules.h"
 #include "core/state/game_state.h"
-#include "core/state/seams.h"
+#include "gui/chat_log.h"
 #include "gui/console/console.h"
 #include "gui/menu_states.h"
 #include "online/customs/custom_loading.h"
+#include "online/downloads.h"
 #include "online/login_file.h"
 #include "platform/window/window.h"
-#include "platform/window/window_hooks.h"
 #include "program/command_line.h"
 #include "program/program_objects.h"
 
@@ -34,7 +34,7 @@ int load_login() {
     char tag[USER_NAME_SIZE];
     char name[USER_NAME_SIZE];
     parse_user_name(get_nickname(), USER_NAME_SIZE, tag, name);
-    core_online.queue_customs_download(0, name);
+    queue_customs_download(name);
     return 1;
 }
 
@@ -52,12 +52,12 @@ void start_profile() {
     int logged_in = load_login();
     if (logged_in) set_logged_in();
     exec_command_file(PROFILE_FILE);
-    core_chat.chat_clear_all();
+    chat_clear_all();
 
     if (command_line_replay())
-        window_import.open_menu_state(MENU_STATE_GAME);
+        open_menu_state(MENU_STATE_GAME);
     else if (logged_in)
-        window_import.open_menu_state(MENU_STATE_MAIN);
+        open_menu_state(MENU_STATE_MAIN);
     else
         open_menu_state_return(MENU_STATE_LOGIN, MENU_STATE_MAIN);
     set_version_text(PROFILE_VERSION);

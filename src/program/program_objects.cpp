@@ -1,7 +1,7 @@
 #include "program/program_objects.h"
 
 #include "core/state/message_kinds.h"
-#include "core/state/seams.h"
+#include "gui/chat_log.h"
 #include "gui/menu_states.h"
 #include "platform/dirs.h"
 #include "platform/string_util.h"
@@ -115,5 +115,5 @@ room_slot *get_room_slots() {
 }
 
 void print_ingame_message(const char *text) {
-    core_hud.print_message(text, MSG_INGAME);
+    console_print(text, MSG_INGAME);
 }

@@ -2,13 +2,11 @@
 
 #include "core/content/settings.h"
 #include "core/state/game_state.h"
-#include "core/state/seams.h"
 #include "gui/gui_manager.h"
 #include "platform/options.h"
 #include "platform/window/projection.h"
 #include "platform/window/quit_signals.h"
 #include "platform/window/window.h"
-#include "platform/window/window_hooks.h"
 #include "program/command_line.h"
 #include "program/player_controls.h"
 #include "program/profile_start.h"
@@ -206,12 +204,12 @@ int run_main_loop(const main_callbacks *callbacks) {
     if (audio_is_open()) load_sounds();
     init_gl_state();
     apply_world_preset();
-    int failed = window_import.init_graphics();
+    int failed = init_graphics();
     if (!failed) failed = run_passes(callbacks);
     // A run without a window leaves the settings file as it was, so that the options it
     // failed with do not come back at the next start.
     if (!failed) save_settings(get_settings_store());
-    window_import.free_graphics();
+    free_graphics();
     // The sounds go before the audio device closes with SDL.
     if (audio_is_open()) free_sounds();
     shutdown_sdl();

@@ -2,6 +2,7 @@
 // model of the screens' shown flags; the GUI manager runs for real in a window on Mesa's
 // software OpenGL, with the program's wiring: its menus, a click on a row, and a video reset
 // that makes every screen again and comes back to the same state.
+#include "display_model.h"
 #include "gui_window_test.h"
 
 #include "core/content/game_rules.h"
@@ -35,24 +36,6 @@
 #include <vector>
 
 namespace {
-
-using shown_set = std::set<int>;
-
-// The screens as their shown flags, and what else the rules asked of the GUI.
-class display_model : public display_set {
-  public:
-    shown_set shown;
-    int tabbing = -1; // -1: never set
-    int focus_requests = 0;
-    std::vector<int> activations;
-
-    bool isShown(int display) override { return shown.count(display) != 0; }
-    void show(int display) override { shown.insert(display); }
-    void hide(int display) override { shown.erase(display); }
-    void setTabbing(bool on) override { tabbing = on ? 1 : 0; }
-    void focusChatInput() override { ++focus_requests; }
-    void activate(int display) override { activations.push_back(display); }
-};
 
 std::vector<std::string> console_lines;
 std::vector<std::string> loaded_scripts;

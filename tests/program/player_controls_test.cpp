@@ -11,11 +11,11 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "display_model.h"
 #include "gui/chat_input.h"
 #include "gui/menu_states.h"
 #include "platform/options.h"
 #include "platform/window/window.h"
-#include "platform/window/window_hooks.h"
 #include "program/game_main.h"
 #include "program/play_wiring.h"
 #include "program/player_controls.h"
@@ -24,6 +24,7 @@
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 #include "script/script_host.h"
+#include "sound/sound_effects.h"
 #include "window_test_support.h"
 
 #include <SDL.h>
@@ -51,7 +52,8 @@ std::string joined() {
 }
 
 // A world of two fighters waiting for the first turn's input, live and offline, with the
-// GUI, the HUD and the sounds recorded.
+// menu states over a model of the GUI's screens, the HUD's messages recorded and the sounds
+// played into a recording mixer.
 class Controls : public window_test {
   protected:
     void SetUp() override {
@@ -81,26 +83,23 @@ class Controls : public window_test {
         saved_options();
         bind_chat_input(&chat_line);
 
-        // A menu opened through the window's table; what the GUI's states change themselves
-        // (the Escape key's step back, the chat line's Enter) shows in the state it leaves.
-        window_import_seam window = window_import;
-        window.open_menu_state = [](int state) {
-            set_current_menu_state(state);
-            note("menu " + std::to_string(state));
-        };
-        set_window_import(&window);
+        bind_menu_displays(&displays);
         core_hud_seam hud = core_hud;
         hud.print_message = [](const char *text, int kind) {
             note(std::string("say ") + std::to_string(kind) + " " + text);
         };
         set_core_hud(&hud);
-        core_sound_seam sound = core_sound;
-        sound.play_sound = [](int channel, int sound_id, int, int) {
+        sound_mixer_seam mixer = {};
+        mixer.audio_open = [] { return 1; };
+        mixer.play_chunk = [](int channel, int sound_id, int) {
             note("sound " + std::to_string(channel) + " " + std::to_string(sound_id));
         };
-        set_core_sound(&sound);
+        set_sound_mixer(&mixer);
+        sound_enable();
     }
     void TearDown() override {
+        sound_disable();
+        bind_menu_displays(nullptr);
         bind_chat_input(nullptr);
         set_current_menu_state(MENU_STATE_GAME);
         destroy_world();
@@ -112,17 +111,15 @@ class Controls : public window_test {
         for (int i = 0; i < OPTION_COUNT; ++i) options[i] = option_table[i].value;
     }
 
-    // A press and a release; then the menu state the GUI moved to by itself ("state N"),
-    // and the text the chat line was given ("text ..."), when either changed.
+    // A press and a release; then the menu state moved to when it changed: "menu N" when the
+    // state's own screen opened with it, "state N" otherwise; and the text the chat line was
+    // given ("text ..."), when it changed.
     void tap(int key, int mods = 0) {
         int state = get_current_menu_state();
-        size_t noted = calls.size();
         handle_key(key, 0, mods, 1);
         handle_key(key, 0, mods, 0);
-        bool opened = false;
-        for (size_t i = noted; i < calls.size(); ++i) opened |= calls[i].rfind("menu ", 0) == 0;
-        if (!opened && get_current_menu_state() != state)
-            note("state " + std::to_string(get_current_menu_state()));
+        const int now = get_current_menu_state();
+        if (now != state) note((displays.isShown(now) ? "menu " : "state ") + std::to_string(now));
         if (!chat_line.getInputText().empty()) {
             note("text " + chat_line.getInputText());
             chat_line.setInputText("");
@@ -130,6 +127,7 @@ class Controls : public window_test {
     }
 
     int options[OPTION_COUNT] = {};
+    display_model displays;
     gcn::Container top;
     ChatInput chat_line{&top};
 };
@@ -184,9 +182,9 @@ TEST_F(Controls, KeyTableActsOnReleaseWithItsMessages) {
         {"Return", SDLK_RETURN, 0, 0, 0, "menu 27", -1},
         {"keypad Enter", SDLK_KP_ENTER, 0, 0, 0, "menu 27", -1},
         // The chat line's Enter sends it and plays on; Escape steps back to the main menu,
-        // or out of a menu to the game.
+        // which opens, or out of a menu to the game.
         {"Return on the chat line", SDLK_RETURN, 0, 27, 0, "state 0", -1},
-        {"Escape", SDLK_ESCAPE, 0, 0, 0, "state 15", -1},
+        {"Escape", SDLK_ESCAPE, 0, 0, 0, "menu 15", -1},
         {"Escape in a menu", SDLK_ESCAPE, 0, 3, 0, "state 0", -1},
         {"T in a menu", SDLK_t, 0, 3, 0, "", -1},
         {"1 in a menu", SDLK_1, 0, 3, 3, "", 3},
@@ -197,6 +195,7 @@ TEST_F(Controls, KeyTableActsOnReleaseWithItsMessages) {
         SCOPED_TRACE(r.name);
         calls.clear();
         set_current_menu_state(r.menu);
+        displays.shown = r.menu == MENU_STATE_GAME ? shown_set{} : shown_set{r.menu};
         set_camera_mode(r.camera_mode);
         set_camera_recording_state(CAMERA_REC_OFF);
         tap(r.key, r.mods);
@@ -482,13 +481,16 @@ TEST_F(Controls, ASelectionChangeReturnsToTheGameScreenWithoutEnteringIt) {
     play_context *context = get_play_context();
     context->selected_fighter = 0;
     set_current_menu_state(MENU_STATE_CHAT_LINE); // the chat line over the game
+    displays.shown = {DISPLAY_CHAT_INPUT};
     double at[3], from[3];
     joint_centre(0, 5, at);
     ray_to(at, from);
     pick_body_part(0, 0, from, at);
     EXPECT_EQ(context->selected_joint, 5);
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_GAME);
-    EXPECT_EQ(joined().find("menu "), std::string::npos) << joined();
+    // The chat line hidden, and nothing else: entering the game screen would have shown the
+    // HUD again.
+    EXPECT_EQ(displays.shown, shown_set{});
 }
 
 TEST_F(Controls, AHandIsPickedOnlyWhileGrippingIsAllowed) {

@@ -12,20 +12,28 @@
 #include "core/replay/replay_list.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
+#include "display_model.h"
+#include "gui/chat_log.h"
 #include "gui/console/console_seams.h"
 #include "gui/menu_list.h"
 #include "gui/menu_states.h"
 #include "online/customs/custom_loading.h"
 #include "online/customs/customs_files.h"
 #include "online/customs/customs_import.h"
+#include "online/downloads.h"
 #include "online/game_server.h"
 #include "online/login_file.h"
 #include "online/room_list.h"
 #include "online/room_watch.h"
+#include "online/service_settings.h"
 #include "platform/dirs.h"
 #include "platform/input_lines.h"
 #include "platform/options.h"
+#include "platform/text_ring.h"
+#include "platform/wide_text.h"
+#include "platform/workers.h"
 #include "program/command_line.h"
 #include "program/frame_update.h"
 #include "program/game_main.h"
@@ -35,11 +43,15 @@
 #include "program/run_loop.h"
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
+#include "render/render_seam.h"
 #include "sound/sound_effects.h"
 #include "window_test_support.h"
 
 #include <SDL.h>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <climits>
@@ -79,6 +91,19 @@ bool file_exists(const char *path) {
     return stat(path, &st) == 0;
 }
 
+// Takes the lines of the current chat tab, oldest first, into the calls as "text /kind" and
+// empties the log: the messages the program printed, in their place among the calls.
+void take_chat_lines() {
+    const chat_tab &tab = get_chat_tab_record(get_chat_tab());
+    for (int i = 0; i < tab.count; ++i) {
+        const int at = (tab.head - tab.count + 1 + i + CHAT_RING_LINES) % CHAT_RING_LINES;
+        char text[CHAT_LINE_UNITS];
+        wide_to_str(text, sizeof text, tab.lines[at].text);
+        note(std::string(text) + " /" + std::to_string(tab.lines[at].kind));
+    }
+    chat_clear_all();
+}
+
 // The options these tests change back to theirs, and no calls noted (the test main puts the
 // seams back to their defaults).
 void reset_program_state() {
@@ -87,6 +112,7 @@ void reset_program_state() {
     option_table[OPT_FULLSCREEN].value = 0;
     option_table[OPT_NORELOAD].value = 1;
     option_table[OPT_FRAMERATE].value = 30;
+    chat_clear_all();
     calls.clear();
 }
 
@@ -908,24 +934,25 @@ TEST_F(program_test, DownloadNoticesAreTakenOnce) {
     downloads.clear_flames_flag = [] { flames = 0; };
     downloads.reload_all_customs = [] { note("customs"); };
     downloads.reload_custom_textures = [] { note("textures"); };
-    downloads.apply_flames = [] { note("flames"); };
-    downloads.menu_shows_scene = [] { return 0; };
-    core_hud_seam hud = {};
-    hud.print_message = [](const char *text, int kind) {
-        note(std::string(text) + " " + std::to_string(kind));
+    // The notice in the chat comes before the flames are applied.
+    downloads.apply_flames = [] {
+        take_chat_lines();
+        note("flames");
     };
-    set_core_hud(&hud);
+    downloads.menu_shows_scene = [] { return 0; };
 
     customs = 1;
     flames = 1;
     frame_update_at(1000, 0, downloads);
     frame_update_at(1001, 0, downloads);
+    take_chat_lines();
     EXPECT_EQ(calls, (std::vector<std::string>{"customs", "textures",
-                                               "download of flames cache complete 4", "flames"}));
+                                               "download of flames cache complete /4", "flames"}));
     // A negative customisation flag is no notice.
     customs = -1;
     calls.clear();
     frame_update_at(1002, 0, downloads);
+    take_chat_lines();
     EXPECT_TRUE(calls.empty());
 }
 
@@ -1227,21 +1254,62 @@ struct profile_row {
     const char *calls;               // joined by ";"
 };
 
+// The menu screens as their shown flags; a screen shown notes itself, and whether the chat
+// still held its lines then.
+class noting_displays : public display_model {
+  public:
+    void show(int display) override {
+        display_model::show(display);
+        note("show " + std::to_string(display) +
+             (get_chat_tab_record(0).count ? " over the chat's lines" : ""));
+    }
+};
+
+// A TCP listener on 127.0.0.1 that never answers: a transfer to it waits until it is cut.
+class silent_listener {
+  public:
+    silent_listener() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(fd_, reinterpret_cast<sockaddr *>(&address), size) == 0 && listen(fd_, 8) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~silent_listener() { close(fd_); }
+    silent_listener(const silent_listener &) = delete;
+    silent_listener &operator=(const silent_listener &) = delete;
+    std::string address() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// The download queue's waiting lines from the first'th on, noted as "download <line>".
+void note_download_jobs(int first) {
+    static char waiting[TEXT_RING_LINES][TEXT_RING_LINE_SIZE];
+    const int count = copy_download_jobs(waiting, TEXT_RING_LINES);
+    for (int i = first; i < count; ++i) note(std::string("download ") + waiting[i]);
+}
+
+int jobs_before_row = 0;
+
 // A remembered login is the player's identity online from the start: its name is the
 // nickname (whose customisations are fetched) and its credential the login password, as a
 // login typed on the Login screen makes them; without one both stay as they were.
 TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu) {
+    // The menu opens after the chat was emptied; a replay from the command line enters the
+    // game screen, which shows the HUD.
     const profile_row rows[] = {
-        {"no login", false, nullptr,
-         "exec profile.mks logged out;clear chat;menu 28 returning to 15"},
+        {"no login", false, nullptr, "exec profile.mks logged out;show 28;menu 28 returning to 15"},
         {"a remembered login", true, nullptr,
-         "custom textures custom/vamu;download 0 vamu;exec profile.mks logged in;clear chat;"
-         "menu 15"},
+         "custom textures custom/vamu;download vamu;exec profile.mks logged in;show 15"},
         {"a replay from the command line", true, "fight.rpl",
-         "custom textures custom/vamu;download 0 vamu;exec profile.mks logged in;clear chat;"
-         "menu 0"},
-        {"a replay and no login", false, "fight.rpl",
-         "exec profile.mks logged out;clear chat;menu 0"},
+         "custom textures custom/vamu;download vamu;exec profile.mks logged in;show 32"},
+        {"a replay and no login", false, "fight.rpl", "exec profile.mks logged out;show 32"},
     };
     char here[PATH_MAX];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
@@ -1257,29 +1325,35 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
     ASSERT_EQ(save_own_equipment(), 0);
     write_file("custom/vamu/hud.tga", "");
 
-    core_online_seam online = {};
-    online.queue_customs_download = [](int fighter, const char *name) {
-        note("download " + std::to_string(fighter) + " " + name);
-    };
+    // The downloader runs, its worker held in the updater's first transfer, so what the start
+    // queues stays in the queue.
+    silent_listener services;
+    for (int service = 0; service < SERVICE_COUNT; ++service)
+        set_service_address(online_service(service), services.address().c_str());
+    const int autoupdate = option_table[OPT_AUTOUPDATE].value;
+    option_table[OPT_AUTOUPDATE].value = 1;
+    static text_ring jobs;
+    text_ring_init(&jobs);
+    mk_fork worker;
+    ASSERT_EQ(start_customs_downloader(&jobs, &worker, ""), 0);
+
     customs_import_seam images = {};
     images.interface_image_name = [](int i) { return i == 0 ? "hud" : nullptr; };
     images.load_interface_image = [](int, const char *folder) {
         note(std::string("custom textures ") + folder);
         return 0;
     };
-    // The command file runs, logged in or not: here there is none to open.
+    // The command file runs, logged in or not: here there is none to open. Its message goes
+    // into the chat, which the start empties afterwards.
     console_gui_seam console = {};
-    console.print = [](const char16_t *text, int) {
+    console.print = [](const char16_t *text, int kind) {
+        note_download_jobs(jobs_before_row);
         if (std::u16string(text) == u"Unable to open profile.mks")
             note(std::string("exec profile.mks ") + (is_logged_in() ? "logged in" : "logged out"));
+        console_print_w(text, kind);
     };
-    core_chat_seam chat = {};
-    chat.chat_clear_all = [] {
-        note("clear chat");
-        EXPECT_EQ(get_current_menu_state(), MENU_STATE_GAME) << "the menu opens after";
-    };
-    window_import_seam window = {};
-    window.open_menu_state = [](int state) { note("menu " + std::to_string(state)); };
+    noting_displays displays;
+    bind_menu_displays(&displays);
     for (const profile_row &row : rows) {
         set_nickname("");
         set_login_password("");
@@ -1287,13 +1361,11 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
         SCOPED_TRACE(row.name);
         ASSERT_EQ(store_login(row.stored_login ? "[MK]Vamu" : "", "password", row.stored_login), 0);
         clear_logged_in();
-        set_core_online(&online);
         set_core_account(&account);
         set_customs_import(&images);
         set_console_gui(&console);
-        set_core_chat(&chat);
-        set_window_import(&window);
         set_current_menu_state(MENU_STATE_GAME);
+        displays.shown.clear();
         std::vector<const char *> argv = {"mulkevan"};
         if (row.command_line_replay) argv.push_back(row.command_line_replay);
         scan_command_line(static_cast<int>(argv.size()), argv.data());
@@ -1302,6 +1374,9 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
         game->recorded_frames = game->replay_cursor = 9;
         get_play_context()->replay_save_flag = 0;
         std::memset(get_multiplayer_rules(), 0, sizeof(game_rules));
+        console_print("a line from before", MSG_INGAME);
+        static char waiting[TEXT_RING_LINES][TEXT_RING_LINE_SIZE];
+        jobs_before_row = copy_download_jobs(waiting, TEXT_RING_LINES);
         calls.clear();
 
         start_profile();
@@ -1309,6 +1384,7 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
         if (get_current_menu_state() == MENU_STATE_LOGIN)
             note("menu 28 returning to " + std::to_string(menu_state_return(MENU_STATE_LOGIN)));
         EXPECT_EQ(joined_calls(), row.calls);
+        EXPECT_EQ(get_chat_tab_record(0).count, 0);
         EXPECT_EQ(game->restart_frame, 0);
         EXPECT_EQ(game->exhibition_idle_deadline, 0);
         EXPECT_EQ(game->recorded_frames, 0);
@@ -1325,6 +1401,11 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
         rules_set_defaults(1, &multi);
         EXPECT_EQ(std::memcmp(get_multiplayer_rules(), &multi, sizeof multi), 0);
     }
+    bind_menu_displays(nullptr);
+    stop_customs_downloader();
+    worker.stop();
+    option_table[OPT_AUTOUPDATE].value = autoupdate;
+    reset_service_settings();
     set_nickname("");
     set_login_password("");
     *get_equipment() = {};
@@ -1349,7 +1430,9 @@ int consume_keys;
 
 main_callbacks recording_callbacks() {
     main_callbacks callbacks = {};
+    // The messages printed before the key, in their place.
     callbacks.key = [](int symbol, int, int modifiers, int down) {
+        take_chat_lines();
         note("key " + std::to_string(symbol) + " " + std::to_string(modifiers) + " " +
              std::to_string(down));
         return consume_keys;
@@ -1399,17 +1482,13 @@ TEST_F(program_test, ControlReturnOnReleaseTogglesFullScreen) {
 }
 
 TEST_F(program_test, ControlF7TogglesTheAnimationUnlessTheKeyWasConsumed) {
-    core_hud_seam hud = {};
-    hud.print_message = [](const char *text, int kind) {
-        note(std::string(text) + " /" + std::to_string(kind));
-    };
-    set_core_hud(&hud);
     main_callbacks callbacks = recording_callbacks();
     SDL_Event f7 = key_event(SDL_KEYDOWN, SDLK_F7, KMOD_LCTRL);
     const char *const animation = "raytrace/animation.pov";
 
     consume_keys = 1;
     dispatch_event(&f7, &callbacks);
+    take_chat_lines();
     EXPECT_EQ(calls, std::vector<std::string>{"key 288 64 1"});
     EXPECT_FALSE(file_exists("raytrace"));
 
@@ -1420,6 +1499,7 @@ TEST_F(program_test, ControlF7TogglesTheAnimationUnlessTheKeyWasConsumed) {
     testing::internal::CaptureStderr();
     dispatch_event(&f7, &callbacks);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open raytrace/animation.pov\n");
+    take_chat_lines();
     EXPECT_EQ(calls, (std::vector<std::string>{"key 288 64 1",
                                                "Unable to open raytrace/animation.pov /4"}));
     std::remove("raytrace");
@@ -1433,6 +1513,7 @@ TEST_F(program_test, ControlF7TogglesTheAnimationUnlessTheKeyWasConsumed) {
     finish_frame(&no_frame);
     EXPECT_FALSE(file_exists(animation)) << "it appears only whole";
     dispatch_event(&f7, &callbacks);
+    take_chat_lines();
     EXPECT_EQ(calls, (std::vector<std::string>{
                          "key 288 128 1",
                          "Saving frames to raytrace/animation.pov. Hit ctrl-F7 to stop. /4",
@@ -1453,6 +1534,7 @@ TEST_F(program_test, ControlF7TogglesTheAnimationUnlessTheKeyWasConsumed) {
     testing::internal::CaptureStderr();
     dispatch_event(&f7, &callbacks);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write raytrace/animation.pov\n");
+    take_chat_lines();
     EXPECT_EQ(calls, (std::vector<std::string>{
                          "key 288 128 1",
                          "Saving frames to raytrace/animation.pov. Hit ctrl-F7 to stop. /4",
@@ -1609,8 +1691,7 @@ TEST_F(program_test, ObjectsAreCreatedAndFreedInTheirFixedOrders) {
 // ---- a run that has no window ----
 
 enum init_action { INIT_ASKS_RESIZE, INIT_ASKS_RESIZE_AND_QUITS };
-int graphics_answers[2]; // init_graphics at the run's start, then at its video reset
-int graphics_starts = 0;
+int reset_graphics_answer = 0; // the graphics' start at a video reset
 int sounds_loaded = 0;
 init_action on_init = INIT_ASKS_RESIZE;
 int resize_width = 0; // of the resize the init callback asks for
@@ -1621,11 +1702,17 @@ void play_a_sound() {
     play_sound(0, sound_files[0].index, SOUND_INTERRUPT, SOUND_UNLOGGED);
 }
 
+// The fonts of the build's data, which the graphics' start loads.
+void link_build_fonts() {
+    mkdir("data", 0755);
+    ASSERT_EQ(symlink((test_data_dir() + "/fonts").c_str(), "data/fonts"), 0);
+}
+
 TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile) {
     struct run_row {
         const char *name;
         const char *driver; // SDL_VIDEODRIVER; null: the virtual display
-        int start_graphics;
+        bool fonts;         // the graphics' start at the run's start finds its fonts
         int reset_graphics;
         init_action action;
         int width; // of the resize
@@ -1633,23 +1720,28 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
         const char *steps;
     };
     const run_row rows[] = {
-        {"no SDL", "nosuchdriver", 0, 0, INIT_ASKS_RESIZE, 320, 1, ""},
-        {"no graphics at the start", nullptr, 1, 0, INIT_ASKS_RESIZE, 320, 1,
-         "init_graphics;free_graphics"},
+        {"no SDL", "nosuchdriver", true, 0, INIT_ASKS_RESIZE, 320, 1, ""},
+        {"no graphics at the start", nullptr, false, 0, INIT_ASKS_RESIZE, 320, 1, "free_graphics"},
         // The reset fails, and so does the one back to the mode the window had.
-        {"no graphics at the first pass's video reset", nullptr, 0, 1, INIT_ASKS_RESIZE, 320, 1,
+        {"no graphics at the first pass's video reset", nullptr, true, 1, INIT_ASKS_RESIZE, 320, 1,
          "init_graphics;create_gui;init;free_graphics;init_graphics;free_graphics;init_graphics;"
          "free_graphics;delete_gui"},
         // Last: the stopped loop stays stopped in this process. The quit's pass asks for a
         // size no window can have: the reset back to the window's mode follows the failed one,
         // and the run goes on to its quit.
-        {"a quit", nullptr, 0, 0, INIT_ASKS_RESIZE_AND_QUITS, -5, 0,
+        {"a quit", nullptr, true, 0, INIT_ASKS_RESIZE_AND_QUITS, -5, 0,
          "init_graphics;create_gui;init;free_graphics;init_graphics;free_graphics;delete_gui"},
     };
+    // The run's own start and release of the graphics show as the renderer's reaching the chat
+    // overlay (which a start reaches only once its fonts loaded); the video reset's go through
+    // the window's table.
+    render_import_seam renderer = {};
+    renderer.init_chat_overlay = [] { note("init_graphics"); };
+    renderer.free_chat_overlay = [] { note("free_graphics"); };
     window_import_seam hooks = {};
     hooks.init_graphics = [] {
         note("init_graphics");
-        return graphics_answers[graphics_starts++ ? 1 : 0];
+        return reset_graphics_answer;
     };
     hooks.free_graphics = [] { note("free_graphics"); };
     // A load of the sounds counts once, at its first file.
@@ -1674,25 +1766,31 @@ TEST_F(program_test, ARunWithoutAWindowEndsAtOnceWithOneAndKeepsTheSettingsFile)
     create_game_objects(program_record());
     for (const run_row &row : rows) {
         SCOPED_TRACE(row.name);
+        set_render_import(&renderer);
         set_window_import(&hooks);
         set_sound_mixer(&sound);
         option_table[OPT_WIDTH].value = 320;
         option_table[OPT_HEIGHT].value = 240;
-        graphics_answers[0] = row.start_graphics;
-        graphics_answers[1] = row.reset_graphics;
-        graphics_starts = 0;
+        std::remove("data/fonts");
+        if (row.fonts) link_build_fonts();
+        reset_graphics_answer = row.reset_graphics;
         sounds_loaded = 0;
         on_init = row.action;
         resize_width = row.width;
         calls.clear();
         int answer = -1;
+        std::string errors;
         {
             env_guard driver("SDL_VIDEODRIVER");
             set_env("SDL_VIDEODRIVER", row.driver);
             testing::internal::CaptureStderr();
             answer = run_main_loop(&callbacks);
-            testing::internal::GetCapturedStderr();
+            errors = testing::internal::GetCapturedStderr();
         }
+        // Only the start without fonts failed to load them.
+        EXPECT_EQ(errors.find("Failed to load fonts") != std::string::npos,
+                  row.driver == nullptr && !row.fonts)
+            << errors;
         if (count_of("create_gui") && !get_menu_displays()) note("delete_gui");
         EXPECT_EQ(answer, row.answer);
         EXPECT_EQ(joined_calls(), row.steps);
@@ -1723,6 +1821,7 @@ TEST_F(program_test, TheRunLoadsTheSoundsOnceTheAudioDeviceHasOpened) {
         play_a_sound();
         stop_main_loop(); // as the quit above left it
     };
+    link_build_fonts();
     testing::internal::CaptureStderr(); // no settings store here to save into
     run_main_loop(&callbacks);
     testing::internal::GetCapturedStderr();
