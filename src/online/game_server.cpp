@@ -10,8 +10,10 @@
 #include "core/state/game_state.h"
 #include "core/state/message_kinds.h"
 #include "core/state/seams.h"
+#include "online/customs/custom_loading.h"
 #include "online/login_file.h"
 #include "online/net_socket.h"
+#include "online/room_watch.h"
 #include "online/service_addresses.h"
 #include "platform/options.h"
 #include "platform/paths.h"
@@ -121,7 +123,7 @@ bool forward_allowed(const char *address) {
 // free play with the free-play rules.
 void leave_for_new_connection() {
     net_disconnect_reset();
-    core_customs.clear_all_customs();
+    clear_all_customs();
     new_game(get_freeplay_rules());
 }
 
@@ -193,7 +195,7 @@ int connect_server(const char *address, int forwarded) {
     leave_for_new_connection();
     clear_whisper_partner();
     core_chat.set_chat_tab_type(CHAT_TAB_GAME, CHAT_TAB_SERVER);
-    core_net.room_close(ROOM_SLOT_OF_GAME_TAB);
+    room_slot_close_at(ROOM_SLOT_OF_GAME_TAB);
     if (!server_socket || net_connect(server_socket, address) != 0) {
         after_failed_forward = forwarded != 0;
         print_ingame(format_message("Failed to connect to %s %s", shown(address).text,
@@ -212,7 +214,7 @@ int connect_lobby(const char *address, const char *room) {
     forward_chain = 0;
     after_failed_forward = false;
     turns_at_connect = online_turns_started();
-    core_net.room_close(ROOM_SLOT_OF_GAME_TAB);
+    room_slot_close_at(ROOM_SLOT_OF_GAME_TAB);
     leave_for_new_connection();
     if (!server_socket || net_connect(server_socket, address) != 0) {
         print_ingame(format_message("Failed to connect to lobby %s %s", shown(address).text,

@@ -199,6 +199,10 @@ int room_slot_close(room_slot *slot) {
     return net_close(&slot->socket) == 0 ? 0 : 1;
 }
 
+void room_slot_close_at(int index) {
+    if (room_slot *slot = room_slot_at(index)) room_slot_close(slot);
+}
+
 int room_slot_is_connected(const room_slot *slot) {
     return net_get_connected(&slot->socket);
 }

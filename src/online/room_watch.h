@@ -86,6 +86,8 @@ int room_slot_connect(room_slot *slot, const char *address, const char *user, co
 int room_slot_open(room_slot *slot, const char *address);
 // Sends "QUIT\n" and closes: 0, or 1 when it was not connected (nothing is sent then).
 int room_slot_close(room_slot *slot);
+// room_slot_close of connection index of the array made last; nothing when there is none.
+void room_slot_close_at(int index);
 int room_slot_is_connected(const room_slot *slot);
 // 0 sent, 1 failed (also while not connected).
 int room_slot_send(room_slot *slot, const char *line);

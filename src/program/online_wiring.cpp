@@ -32,9 +32,7 @@ void install_net() {
         room_slot *slot = room_slot_at(index);
         return slot ? room_slot_connect(slot, address, user, password) : 1;
     };
-    net.room_close = [](int index) {
-        if (room_slot *slot = room_slot_at(index)) room_slot_close(slot);
-    };
+    net.room_close = room_slot_close_at;
     set_core_net(&net);
 }
 
