@@ -1,7 +1,8 @@
 // One console line from each origin through the dispatcher and the commands, with every seam
-// a recorder: whatever the line, nothing crashes, no redirect file stays open or leaks a
-// descriptor, and a server's line runs only a command of the allow-list. Files the commands
-// write go to a directory of the fuzzer's own, removed at exit.
+// a recorder and no game-server socket: whatever the line, nothing crashes, no redirect file
+// stays open or leaks a descriptor, and a server's line runs only a command of the
+// allow-list. Files the commands write go to a directory of the fuzzer's own, removed at
+// exit.
 #include "gui/console/console.h"
 #include "gui/console/console_commands.h"
 #include "gui/console/console_seams.h"

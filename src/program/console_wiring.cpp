@@ -5,17 +5,11 @@
 #include "gui/chat_log.h"
 #include "gui/console/console.h"
 #include "gui/console/console_seams.h"
-#include "online/customs/custom_loading.h"
 #include "online/downloads.h"
-#include "online/game_server.h"
 #include "online/login_file.h"
-#include "online/server_records.h"
-#include "online/service_addresses.h"
 #include "online/service_settings.h"
-#include "platform/setup_settings.h"
 #include "platform/string_util.h"
 #include "platform/window/window.h"
-#include "platform/window/window_hooks.h"
 #include "program/program_objects.h"
 #include "program/room_views.h"
 #include "program/run_loop.h"
@@ -23,7 +17,6 @@
 #include "render/world_shader.h"
 #include "script/script_host.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -40,13 +33,6 @@ int store_console_login(const char *user, const char *secret, int remember) {
     if (remember) login_credential(secret, credential, sizeof credential);
     set_login_password(credential);
     return 0;
-}
-
-const char *console_shout_line(const char *text, const float position[3], const float facing[3]) {
-    shout_record record = {};
-    std::memcpy(record.position, position, sizeof record.position);
-    std::memcpy(record.facing, facing, sizeof record.facing);
-    return write_shout_line(text, &record);
 }
 
 int open_chat_input_tab(const char *caption) {
@@ -86,7 +72,6 @@ void install_console(const program_objects &record) {
     set_console_gui(&gui);
 
     console_render_seam render = {};
-    render.effects_available = shaders_active;
     render.video_reset = [] { reinit_video(); };
     render.set_world_shader = set_world_shader;
     render.load_world_shader = load_world_shader;
@@ -94,28 +79,12 @@ void install_console(const program_objects &record) {
     set_console_render(&render);
 
     console_online_seam online = {};
-    online.send_command = [](int command, const char *text) {
-        return send_server_command(static_cast<server_command>(command), text);
-    };
-    online.send_whisper = send_whisper;
-    online.send_login = net_send_mlogin;
-    online.connect_lobby = [](const char *room) {
-        return connect_lobby(lobby_address_setting(), room);
-    };
-    online.lobby_address = [](char *buffer, int size) {
-        n_strncpyz(buffer, lobby_address_setting(), size);
-    };
     online.store_login = store_console_login;
-    online.log_out = clear_logged_in;
     online.queue_customs = [](const char *user) { queue_customs_download(user); };
     online.queue_flame_cache = [] {
         queue_customs_download(
             format_message(FLAME_CACHE_JOB, service_address(SERVICE_CONTENT).c_str()));
     };
-    online.add_shout = add_shout;
-    online.shout_line = console_shout_line;
-    online.load_player = [](int fighter, const char *name) { load_player_custom(fighter, name); };
-    online.load_gui = load_custom_textures;
     online.room_count = room_count;
     online.room_record = console_room_record;
     online.room_player = console_room_player;

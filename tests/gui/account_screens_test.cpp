@@ -8,6 +8,7 @@
 // service's answers are recorded.
 #include "../platform/window_test_support.h"
 #include "gui_events.h"
+#include "server_end.h"
 
 #include "core/content/game_rules.h"
 #include "core/match/new_game.h"
@@ -54,7 +55,7 @@ struct login_call {
 
 std::vector<login_call> http_logins;
 int http_answer = 0;
-std::vector<std::string> nicknames, login_passwords, mlogins;
+std::vector<std::string> nicknames, login_passwords;
 int logged_in_calls = 0;
 
 std::string credential_of(const std::string &password) {
@@ -81,7 +82,6 @@ class account_screens_test : public window_test {
         http_answer = 0;
         nicknames.clear();
         login_passwords.clear();
-        mlogins.clear();
         logged_in_calls = 0;
         get_play_context()->multiplayer = 0;
 
@@ -108,12 +108,6 @@ class account_screens_test : public window_test {
         core_account_seam account = {};
         account.set_nickname = [](const char *name) { nicknames.push_back(name); };
         set_core_account(&account);
-        console_online_seam console = {};
-        console.send_login = [](const char *user, const char *password) {
-            mlogins.push_back(std::string(user) + " " + password);
-        };
-        set_console_online(&console);
-
         ASSERT_EQ(init_sdl(WIDTH, HEIGHT), 0);
         init_gl_state();
         ASSERT_EQ(init_graphics(), 0);
@@ -312,10 +306,10 @@ TEST_F(account_screens_test, ALoginGoesWhereItWasOpenedForAndOnlineThroughTheCon
          DISPLAY_MULTIPLAYER, "", 1, 0},
         {"online", 1, -1, "Eve", 1, MENU_STATE_GAME, DISPLAY_HUD, "", 0, 1},
     };
+    server_end server; // where the game-server socket's lines arrive
     for (const login_case &c : cases) {
         SCOPED_TRACE(c.name);
         http_logins.clear();
-        mlogins.clear();
         clear_logged_in();
         set_current_menu_state(MENU_STATE_GAME);
         manager->hide(DISPLAY_MULTIPLAYER);
@@ -336,9 +330,11 @@ TEST_F(account_screens_test, ALoginGoesWhereItWasOpenedForAndOnlineThroughTheCon
         EXPECT_TRUE(manager->isShown(c.shown));
         EXPECT_EQ(login().status().getCaption(), c.status);
         EXPECT_EQ(http_logins.size(), c.http_calls);
+        // The game server's end gets the login line.
+        const std::vector<std::string> mlogins = server.take_lines();
         EXPECT_EQ(mlogins.size(), c.mlogin_calls);
         if (c.mlogin_calls) {
-            EXPECT_EQ(mlogins[0], "Eve " + credential_of("pw"));
+            EXPECT_EQ(mlogins[0], "mlogin Eve " + credential_of("pw") + "\n");
         }
     }
     EXPECT_EQ(access(login_file().c_str(), F_OK), -1);

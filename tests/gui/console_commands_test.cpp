@@ -6,20 +6,28 @@
 #include "core/content/game_rules.h"
 #include "core/replay/replay_list.h"
 #include "core/state/game_state.h"
+#include "core/state/seams.h"
 #include "gui/console/console.h"
 #include "gui/console/console_commands.h"
 #include "online/buddy_list.h"
 #include "online/customs/customs_files.h"
+#include "online/login_file.h"
+#include "online/room_list.h"
+#include "online/server_records.h"
 #include "platform/history.h"
 #include "platform/options.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -46,7 +54,7 @@ void run_cases(const command_case *cases, size_t count) {
         type_line(c.line);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(rec.joined(), c.chat) << c.line;
-        EXPECT_EQ(lines_of(rec.sent), std::string(c.sent) + (*c.sent ? "\n" : "")) << c.line;
+        EXPECT_EQ(lines_of(rec.sent()), std::string(c.sent) + (*c.sent ? "\n" : "")) << c.line;
         EXPECT_EQ(lines_of(rec.events), c.events) << c.line;
     }
 }
@@ -111,9 +119,13 @@ TEST(ConsoleCommands, ChatViewAndToggles) {
         {"worldshader 5 42", 0, "", "", "set_world_shader\n"},
         {"loadworldshader none.inc", 0, "unable to load data/shader/none.inc\n", "",
          "load_world_shader data/shader/none.inc\n"},
-        {"loadplayer 1 uke", 0, "", "", "load_player 1 uke\n"},
-        {"loadgui vamu", 0, "", "", "load_gui vamu\n"},
+        // The customisations load for real: a fighter's icon and the interface image reach
+        // the renderer's loaders, the image from the player's folder, where it exists.
+        {"loadplayer 1 uke", 0, "", "", "icon 1 uke\n"},
+        {"loadgui vamu", 0, "", "", "interface image custom/vamu\n"},
+        {"loadgui uke", 0, "", "", "interface image data/textures\n"},
     };
+    run_command("mkdir -p custom/vamu && touch custom/vamu/hud.tga");
     run_cases(cases, std::size(cases));
     EXPECT_EQ(option_table[OPT_ALTIMETER].value, 1);
     EXPECT_EQ(option_table[OPT_HUD].value, 0);
@@ -131,8 +143,9 @@ TEST(ConsoleCommands, ChatViewAndToggles) {
 TEST(ConsoleCommands, OnlineAndModerationLines) {
     const command_case cases[] = {
         {"emote waves", 1, "", "emote waves\n", ""},
-        {"shout hello", 1, "", "SHOUT 0;hello\n", ""},
-        {"shout hello", 0, "", "", "shout hello\n"},
+        // Ahead of the camera, which stands at its origin here.
+        {"shout hello", 1, "", "SHOUT 0;0.0 0.0 0.0 0.0 0.0 0 0 0 0 hello\n", ""},
+        {"shout hello", 0, "", "", ""}, // into the shown shouts (below)
         {"whisper bob hi there", 1, "", "whisper bob hi there\n", ""},
         {"whisper bob", 1, "Usage: /whisper playername msg\n", "", ""},
         {"pass s3cret", 1, "", "pass s3cret\n", ""},
@@ -159,11 +172,14 @@ TEST(ConsoleCommands, OnlineAndModerationLines) {
         {"centerprint to all", 1, "", "centerprint to all\n", ""},
         {"set dt 5", 1, "", "set dt 5\n", ""},
         {"loadmod sambo.mkm", 1, "", "set mod sambo.mkm\n", ""},
-        {"login bob pw", 1, "", "", "login bob pw\n"},
-        {"join dojo", 0, "", "", "lobby dojo\n"},
-        {"refresh", 0, "refreshing server list\n", "", "fetch\n"},
+        // The login's credential, the password's MD5 digest.
+        {"login bob pw", 1, "", "mlogin bob 8fe4c11451281c094a6578e6ddbf5eed\n", ""},
+        // The game server left, then the room joined through the lobby (here the same peer),
+        // the game tab the server's again.
+        {"join dojo", 0, "", "QUIT\n\njoin dojo\n", "tab_type 0 1\n"},
+        {"refresh", 0, "refreshing server list\n", "", ""}, // the fetch below
         {"download [ab]Bob", 0, "downloading customs for [ab]Bob\n", "", "queue bob\n"},
-        {"forgetme", 0, "Your account is forgotten!\n", "", "store   0\nlog out\n"},
+        {"forgetme", 0, "Your account is forgotten!\n", "", "store   0\n"},
         {"list", 0,
          "dojo 2/8 a place\n#2 10.0.0.2:2000 0/4 No Connection..\n"
          "# concurrent users : 2\n",
@@ -178,7 +194,9 @@ TEST(ConsoleCommands, TheConsoleLoginIsRememberedAndNeverShown) {
     console_recorder rec(1);
     type_line("login bob hunter2");
     type_line("rememberme");
-    EXPECT_EQ(lines_of(rec.events), "login bob hunter2\nstore bob hunter2 1\n");
+    EXPECT_EQ(rec.sent(),
+              std::vector<std::string>{"mlogin bob 2ab96390c7dbe3439de74d0c9b0b1767\n"});
+    EXPECT_EQ(lines_of(rec.events), "store bob hunter2 1\n");
     EXPECT_EQ(rec.joined(), "Your account is remembered!\n");
     history_add("/login bob hunter2");
     char line[256];
@@ -187,11 +205,87 @@ TEST(ConsoleCommands, TheConsoleLoginIsRememberedAndNeverShown) {
 
     // A credential typed as the password is remembered with all its 32 characters.
     rec.events.clear();
+    rec.clear_sent();
     const std::string credential = "0123456789abcdef0123456789abcdef";
     type_line(("login bob " + credential).c_str());
     type_line("rememberme");
-    EXPECT_EQ(lines_of(rec.events),
-              "login bob " + credential + "\nstore bob " + credential + " 1\n");
+    EXPECT_EQ(rec.sent(), std::vector<std::string>{"mlogin bob " + credential + "\n"});
+    EXPECT_EQ(lines_of(rec.events), "store bob " + credential + " 1\n");
+
+    // Forgotten, the player is logged out too.
+    set_logged_in();
+    type_line("forgetme");
+    EXPECT_FALSE(is_logged_in());
+}
+
+// A room-list service in this process that answers one fetch with its lines and closes.
+class one_reply_service {
+  public:
+    explicit one_reply_service(std::string reply) : reply_(std::move(reply)) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
+            listen(listener_, 1) == 0 &&
+            getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            port_ = ntohs(address.sin_port);
+        answer_ = std::thread([this] {
+            const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) return;
+            (void)!send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+            close(fd);
+        });
+    }
+    ~one_reply_service() {
+        shutdown(listener_, SHUT_RDWR); // an accept still waiting returns
+        answer_.join();
+        close(listener_);
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    std::string reply_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread answer_;
+};
+
+TEST(ConsoleCommands, RefreshFetchesTheRoomListFromItsService) {
+    console_recorder rec(0);
+    set_core_room_list(&room_list_seam_slots());
+    room_list *list = roomlist_create();
+    ASSERT_NE(list, nullptr);
+    bind_room_list(list);
+    {
+        one_reply_service service("MULKEVAN 30;\nSERVER 0;127.0.0.1:20184 dojo\n"
+                                  "DESC 0; a place \r\nCLIENTS 0;alice\r\nINFO 1;8 0\n");
+        roomlist_set_address(list, service.address().c_str());
+        type_line("refresh");
+    }
+    EXPECT_EQ(rec.joined(), "refreshing server list\n");
+    EXPECT_EQ(list->count, 1);
+    room_info room;
+    ASSERT_EQ(room_read(list, 0, &room), 0);
+    EXPECT_STREQ(room.name, "dojo");
+    EXPECT_STREQ(room.description, "a place");
+    EXPECT_STREQ(room.players[0], "alice");
+    bind_room_list(nullptr);
+    roomlist_destroy(list);
+}
+
+TEST(ConsoleCommands, AShoutOfflineIsShownAmongTheShouts) {
+    console_recorder rec(0);
+    get_play_context()->current_time = 4321;
+    type_line("shout hello");
+    int found = 0;
+    for (int i = 0; i < SHOUT_RING_SIZE; ++i) {
+        const shout_record *shout = get_shout(i);
+        if (shout && std::string(shout->text) == "hello" && shout->time == 4321) ++found;
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(rec.sent().empty());
 }
 
 TEST(ConsoleCommands, AFailedSendLosesTheContact) {

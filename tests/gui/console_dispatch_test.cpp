@@ -201,7 +201,7 @@ TEST(ConsoleRemote, OnlyTheAllowListRuns) {
             EXPECT_NE(err.find("refused console command from the server"), std::string::npos);
             EXPECT_FALSE(exists("remote.txt")) << row->name;
             if (!ok) {
-                EXPECT_TRUE(rec.chat.empty() && rec.sent.empty()) << row->name;
+                EXPECT_TRUE(rec.chat.empty() && rec.sent().empty()) << row->name;
             }
         }
     }
@@ -217,10 +217,10 @@ TEST(ConsoleRemote, ARemoteCenterprintShowsLocallyAndSendsNothing) {
     set_core_hud(&hud);
     EXPECT_EQ(run_remote_command("centerprint fight!"), 0);
     EXPECT_EQ(shown, "fight!");
-    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_TRUE(rec.sent().empty());
     EXPECT_EQ(type_line("cp to all"), 0);
-    ASSERT_EQ(rec.sent.size(), 1u);
-    EXPECT_EQ(rec.sent[0], "centerprint to all\n");
+    ASSERT_EQ(rec.sent().size(), 1u);
+    EXPECT_EQ(rec.sent()[0], "centerprint to all\n");
 }
 
 // The match-line interpreter's "RUN" line reaches the console once the wiring installs it.

@@ -5,7 +5,9 @@
 #include "gui/console/console.h"
 #include "gui/console/console_commands.h"
 #include "gui/console/console_seams.h"
+#include "online/customs/customs_import.h"
 #include "online/game_server.h"
+#include "online/service_addresses.h"
 #include "platform/wide_text.h"
 #include "render/assets/world_shader_settings.h"
 
@@ -27,15 +29,6 @@ std::string utf8_of(const wchar16 *text) {
     return out;
 }
 
-// The game server's senders as the console reaches them, by the line each sends.
-const char *const COMMAND_LINES[SERVER_COMMAND_COUNT] = {
-    "ENTER\n",     "SPEC\n",           "specall\n",   "nudgeup %s\n", "nudgedown %s\n",
-    "nudge %s\n",  "fspec %s\n",       "fenter %s\n", "fknock %s\n",  "mute %s\n",
-    "unmute %s\n", "kick %s\n",        "lockdown\n",  "reset\n",      "knockout\n",
-    "scramble\n",  "centerprint %s\n", "rpg %s\n",    "SAY %s\n",     "emote %s\n",
-    "pass %s\n",   "op %s\n",          "deop %s\n",   "set mod %s\n", "%s\n",
-};
-
 void note(const std::string &event) {
     live->events.push_back(event);
 }
@@ -51,13 +44,6 @@ std::string joined_numbers(std::initializer_list<double> values) {
 }
 
 const char *const ROOM_PLAYERS[] = {"Uke", "[ab]Bob", nullptr};
-
-std::string filled(const char *format, const char *text) {
-    std::string line = format;
-    size_t at = line.find("%s");
-    if (at != std::string::npos) line.replace(at, 2, text);
-    return line;
-}
 
 } // namespace
 
@@ -132,33 +118,30 @@ console_recorder::console_recorder(int multiplayer) {
         note("tab_type " + joined_numbers({double(tab), double(type)}));
     };
     set_core_chat(&chat);
+    // The core's lines go out on the game-server socket, as the program wires them, unless the
+    // socket is to refuse them.
     core_net_seam net = {};
-    net.send_line = [](const char *text) {
-        live->sent.push_back(text);
-        return live->send_fails ? -1 : 0;
-    };
+    net.send_line = [](const char *text) { return live->send_fails ? -1 : server_send_line(text); };
     set_core_net(&net);
+    set_lobby_address_setting(server_.address().c_str());
+    // The customisations reach the renderer's loaders: a fighter's icon, and one interface
+    // image.
+    customs_import_seam images = {};
+    images.load_icon_texture = [](int fighter, const char *player, const char *) {
+        note("icon " + std::to_string(fighter) + " " + player);
+        return 1;
+    };
+    images.interface_image_name = [](int i) { return i == 0 ? "hud" : nullptr; };
+    images.load_interface_image = [](int, const char *folder) {
+        note(std::string("interface image ") + folder);
+        return 0;
+    };
+    set_customs_import(&images);
     console_online_seam online = {};
-    online.send_command = [](int command, const char *text) {
-        live->sent.push_back(filled(COMMAND_LINES[command], text));
-        return 0;
-    };
-    online.send_whisper = [](const char *name, const char *text) {
-        live->sent.push_back(std::string("whisper ") + name + " " + text + "\n");
-        return 0;
-    };
-    online.send_login = [](const char *user, const char *password) {
-        note(std::string("login ") + user + " " + password);
-    };
-    online.connect_lobby = [](const char *room) {
-        note(std::string("lobby ") + room);
-        return 0;
-    };
     online.store_login = [](const char *user, const char *secret, int remember) {
         note(std::string("store ") + user + " " + secret + " " + std::to_string(remember));
         return 0;
     };
-    online.log_out = [] { note("log out"); };
     online.queue_customs = [](const char *user) { note(std::string("queue ") + user); };
     online.queue_flame_cache = [] { note("queue flames"); };
     online.room_count = [] { return RECORDED_ROOMS; };
@@ -170,24 +153,23 @@ console_recorder::console_recorder(int multiplayer) {
     online.room_player = [](int index, int k) {
         return index == 0 && k < 2 ? ROOM_PLAYERS[k] : nullptr;
     };
-    online.add_shout = [](const char *text, const float *, const float *, int) {
-        note(std::string("shout ") + text);
-    };
-    online.shout_line = [](const char *text, const float *, const float *) {
-        static std::string line;
-        line = std::string("SHOUT 0;") + text + "\n";
-        return line.c_str();
-    };
-    online.load_player = [](int fighter, const char *name) {
-        note("load_player " + std::to_string(fighter) + " " + name);
-    };
-    online.load_gui = [](const char *name) { note(std::string("load_gui ") + name); };
     set_console_online(&online);
 }
 
 console_recorder::~console_recorder() {
+    set_lobby_address_setting(nullptr);
     get_play_context()->multiplayer = 0;
     live = nullptr;
+}
+
+const std::vector<std::string> &console_recorder::sent() {
+    for (std::string &line : server_.take_lines()) sent_.push_back(std::move(line));
+    return sent_;
+}
+
+void console_recorder::clear_sent() {
+    sent();
+    sent_.clear();
 }
 
 std::string console_recorder::joined() const {

@@ -1,6 +1,10 @@
 // A recorder for the console's seams: the chat lines and view sizes it printed, the chat
-// clears, the lines it sent, and a play context set online or offline.
+// clears, and a play context set online or offline; and the game server's end of a real
+// game-server socket, where the lines the console sends arrive (the lobby's address is its
+// address too).
 #pragma once
+
+#include "server_end.h"
 
 #include <string>
 #include <vector>
@@ -8,7 +12,6 @@
 struct console_recorder {
     std::vector<std::string> chat;   // every printed line, as UTF-8
     std::vector<int> view_lines;     // every view size set
-    std::vector<std::string> sent;   // lines on the current tab's connection and server commands
     std::vector<std::string> events; // what else the commands asked of the seams, as text
     int clears = 0;
     int free_tab = 1;
@@ -20,6 +23,14 @@ struct console_recorder {
     explicit console_recorder(int multiplayer = 0);
     ~console_recorder();
     std::string joined() const; // the chat lines, each followed by "\n"
+    // The lines the game server received so far, each with its line feed, and forgetting
+    // them.
+    const std::vector<std::string> &sent();
+    void clear_sent();
+
+  private:
+    server_end server_;
+    std::vector<std::string> sent_;
 };
 
 // The rooms the room-list recorder holds: "dojo" (2 players, 8 places, "a place"; its players

@@ -346,7 +346,7 @@ TEST_F(file_screens_test, ModsLoadWithANewGameOnlyWhileNewGameIsOn) {
         {true, "enter", {"set mod rings.mkm\n", "reset\n"}},
     };
     for (const mod_case &c : cases) {
-        rec.sent.clear();
+        rec.clear_sent();
         open_menu_state(MENU_STATE_OPTIONS);
         open_menu_state(DISPLAY_MODS);
         ASSERT_TRUE(mods.isShown());
@@ -357,24 +357,24 @@ TEST_F(file_screens_test, ModsLoadWithANewGameOnlyWhileNewGameIsOn) {
             click_on(mods.loadButton());
         } else if (how == "double") {
             click_row(mods, 1);
-            EXPECT_TRUE(rec.sent.empty()); // one click only selects
+            EXPECT_TRUE(rec.sent().empty()); // one click only selects
             click_row(mods, 1);
         } else {
             mods.list().setSelected(1);
             press(SDLK_RETURN, '\r');
         }
-        EXPECT_EQ(rec.sent, c.sent) << c.how << " new game " << c.new_game;
+        EXPECT_EQ(rec.sent(), c.sent) << c.how << " new game " << c.new_game;
         EXPECT_FALSE(mods.isShown()) << c.how;
         EXPECT_EQ(get_current_menu_state(), MENU_STATE_GAME);
         EXPECT_TRUE(displays.isShown(DISPLAY_HUD));
     }
     // The Close button loads nothing.
-    rec.sent.clear();
+    rec.clear_sent();
     open_menu_state(DISPLAY_MODS);
     frame();
     click_on(mods.closeButton());
     EXPECT_FALSE(mods.isShown());
-    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_TRUE(rec.sent().empty());
 }
 
 TEST_F(file_screens_test, AutoLoadLoadsEachRowTheArrowsReachButNotTheOneLoaded) {
@@ -444,7 +444,7 @@ TEST_F(file_screens_test, AnEmptyFolderLoadsNothingAndOnlyEnterClosesIt) {
         press(SDLK_RETURN, '\r');
         EXPECT_FALSE(screen.isShown()) << "display " << display;
     }
-    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_TRUE(rec.sent().empty());
     EXPECT_TRUE(rec.events.empty());
     EXPECT_TRUE(rec.chat.empty());
 }
@@ -490,7 +490,7 @@ TEST_F(file_screens_test, ANameThatIsNotPlainIsRefusedAndNothingLoads) {
         EXPECT_NE(refused.find(name), std::string::npos) << refused;
         EXPECT_FALSE(mods.isShown());
     }
-    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_TRUE(rec.sent().empty());
 }
 
 TEST_F(file_screens_test, ALongReplayListScrollsAndADoubleClickPlaysTheReplay) {
@@ -603,16 +603,19 @@ TEST_F(file_screens_test, CreateRoomJoinsThroughTheLobbyAndCancelKeepsTheState) 
     EXPECT_FALSE(on_top(create.window()));
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_CREATE_ROOM);
     EXPECT_TRUE(rec.events.empty());
+    EXPECT_TRUE(rec.sent().empty());
     // Escape then steps back to the room browser.
     menu_back();
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_MULTIPLAYER);
-    // Create: the room joined through the lobby, everything closed back to the game.
+    // Create: the room joined through the lobby (the game server left first, the game tab the
+    // server's again), everything closed back to the game.
     open_menu_state(MENU_STATE_CREATE_ROOM);
     frame();
     click_on(create.field());
     type("dojo");
     click_on(create.submitButton());
-    EXPECT_EQ(rec.events, std::vector<std::string>{"lobby dojo"});
+    EXPECT_EQ(rec.sent(), (std::vector<std::string>{"QUIT\n", "join dojo\n"}));
+    EXPECT_EQ(rec.events, std::vector<std::string>{"tab_type 0 1"});
     EXPECT_FALSE(create.isShown());
     EXPECT_FALSE(displays.isShown(DISPLAY_MULTIPLAYER));
     EXPECT_FALSE(displays.isShown(DISPLAY_MAIN_MENU));

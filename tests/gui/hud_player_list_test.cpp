@@ -190,14 +190,14 @@ TEST_F(hud_player_list_test, EachCommandEchoesItsLineAndSendsOnlyOnlineButTheOpe
                       std::vector<std::string>{command.echo + std::string(" (user)")});
             std::vector<std::string> sent;
             if (multiplayer || command.offline_too) sent.push_back(command.sent);
-            EXPECT_EQ(rec.sent, sent) << command.row << " multiplayer " << multiplayer;
+            EXPECT_EQ(rec.sent(), sent) << command.row << " multiplayer " << multiplayer;
         }
     }
     console_recorder rec(1);
     chat_clear_all();
     run_popup_command(13, "bob");
     run_popup_command(-1, "bob");
-    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_TRUE(rec.sent().empty());
     EXPECT_TRUE(game_tab_lines().empty());
 }
 
@@ -284,7 +284,7 @@ TEST_F(hud_gesture_test, ARightPressDraggedOntoKickAndReleasedThereKicksOnce) {
         push(SDL_MOUSEMOTION, 0, popup_x(), popup_y(0) + step * h / 4);
     EXPECT_EQ(hud->popup().getSelected(), 1);
     push(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, popup_x(), popup_y(1));
-    EXPECT_EQ(rec.sent, std::vector<std::string>{"kick bob\n"});
+    EXPECT_EQ(rec.sent(), std::vector<std::string>{"kick bob\n"});
     EXPECT_EQ(game_tab_lines(), std::vector<std::string>{"kick bob (user)"});
     EXPECT_FALSE(hud->popup().isOpen());
 }
@@ -297,7 +297,7 @@ TEST_F(hud_gesture_test, ARightClickLeavesThePopupOpenForALeftClickOnARow) {
     push(SDL_MOUSEMOTION, 0, popup_x(), popup_y(2));
     EXPECT_EQ(hud->popup().getSelected(), 2);
     click(SDL_BUTTON_LEFT, popup_x(), popup_y(2));
-    EXPECT_EQ(rec.sent, std::vector<std::string>{"mute carol\n"});
+    EXPECT_EQ(rec.sent(), std::vector<std::string>{"mute carol\n"});
     EXPECT_FALSE(hud->popup().isOpen());
     EXPECT_TRUE(hud->playerList().isFocused());
 }
@@ -321,7 +321,7 @@ TEST_F(hud_gesture_test, AClickElsewhereClosesThePopupAndRunsNothing) {
         EXPECT_FALSE(hud->popup().isOpen()) << place.where;
         EXPECT_EQ(hud->popup().getParent()->getParent(), nullptr) << place.where;
     }
-    EXPECT_TRUE(rec.sent.empty());
+    EXPECT_TRUE(rec.sent().empty());
 }
 
 TEST_F(hud_gesture_test, ThePopupIsAsWideAsWhereAReleaseRunsARow) {
@@ -336,7 +336,7 @@ TEST_F(hud_gesture_test, ThePopupIsAsWideAsWhereAReleaseRunsARow) {
     const int beside = static_cast<int>(hud->popup().storedLeft()) + 120;
     push(SDL_MOUSEMOTION, 0, beside, popup_y(1));
     push(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, beside, popup_y(1));
-    EXPECT_EQ(rec.sent, std::vector<std::string>{"kick alice\n"});
+    EXPECT_EQ(rec.sent(), std::vector<std::string>{"kick alice\n"});
 }
 
 TEST_F(hud_gesture_test, AnEmptyRoomOpensNothing) {
@@ -361,7 +361,7 @@ TEST_F(hud_gesture_test, TheLeftCtrlKeyMakesALeftClickOpenThePopup) {
     EXPECT_FALSE(hud->ctrlHeld());
     push(SDL_MOUSEMOTION, 0, popup_x(), popup_y(4));
     click(SDL_BUTTON_LEFT, popup_x(), popup_y(4));
-    EXPECT_EQ(rec.sent, std::vector<std::string>{"fspec peerbot\n"});
+    EXPECT_EQ(rec.sent(), std::vector<std::string>{"fspec peerbot\n"});
 }
 
 TEST_F(hud_gesture_test, ShowingAgainClosesAnOpenPopup) {

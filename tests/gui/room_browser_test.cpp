@@ -6,6 +6,7 @@
 // list and search over the same rooms.
 #include "../platform/window_test_support.h"
 #include "gui_events.h"
+#include "server_end.h"
 
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
@@ -15,6 +16,7 @@
 #include "gui/menu_states.h"
 #include "gui/room_browser.h"
 #include "online/room_list.h"
+#include "online/service_addresses.h"
 #include "platform/sys_mutex.h"
 #include "platform/wide_text.h"
 #include "program/console_wiring.h"
@@ -58,8 +60,6 @@ class text_recording_graphics : public gcn::OpenGLGraphics {
     }
 };
 
-std::vector<std::string> joins;
-
 class room_browser_test : public window_test {
   protected:
     void SetUp() override {
@@ -70,13 +70,7 @@ class room_browser_test : public window_test {
         install_online_seams();
         install_gui(program_record());
         install_console(program_record());
-        console_online_seam console = console_online;
-        console.connect_lobby = [](const char *room) {
-            joins.push_back(room);
-            return 0;
-        };
-        set_console_online(&console);
-        joins.clear();
+        set_lobby_address_setting(server.address().c_str());
         list = roomlist_create();
         ASSERT_NE(list, nullptr);
         bind_room_list(list);
@@ -91,6 +85,7 @@ class room_browser_test : public window_test {
         browser->show();
     }
     void TearDown() override {
+        set_lobby_address_setting(nullptr);
         browser.reset();
         bind_room_list(nullptr);
         roomlist_destroy(list);
@@ -109,6 +104,12 @@ class room_browser_test : public window_test {
         roomlist_set_players(list, 0, clients.c_str());
         roomlist_set_info(list, players, (std::to_string(capacity) + " 0").c_str());
         roomlist_set_desc(list, 0, description.c_str()); // last: it publishes the room
+    }
+    // The rooms joined through the lobby since the last look, from the lines it received.
+    std::vector<std::string> joins() {
+        for (const std::string &line : server.take_lines())
+            if (line.rfind("join ", 0) == 0) joined.push_back(line.substr(5, line.size() - 6));
+        return joined;
     }
     // What the fetch's end does: the order published.
     void publish() { roomlist_sort(list); }
@@ -149,6 +150,8 @@ class room_browser_test : public window_test {
     gcn::Gui gui;
     gcn::Container top;
     std::unique_ptr<Multiplayer> browser;
+    server_end server; // the lobby
+    std::vector<std::string> joined;
 };
 
 TEST_F(room_browser_test, EachColumnShowsItsPartOfTheRoom) {
@@ -250,7 +253,7 @@ TEST_F(room_browser_test, ThePlayersOfTheSelectedRoomAreItsFirstSixteenNames) {
 TEST_F(room_browser_test, ConnectAndADoubleClickJoinTheSelectedRoomThroughTheLobby) {
     // No rooms: Connect closes without joining.
     click(*browser->button("Connect"));
-    EXPECT_TRUE(joins.empty());
+    EXPECT_TRUE(joins().empty());
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_GAME);
     add_room("first", "-", "classic", 1, 8, "a");
     add_room("second", "-", "classic", 1, 8, "b");
@@ -259,20 +262,20 @@ TEST_F(room_browser_test, ConnectAndADoubleClickJoinTheSelectedRoomThroughTheLob
     browser->show();
     frame();
     click(*browser->button("Connect"));
-    EXPECT_EQ(joins, std::vector<std::string>{"second"});
+    EXPECT_EQ(joins(), std::vector<std::string>{"second"});
     // A double click on the first row.
     browser->hide();
     browser->show();
     frame();
     get_play_context()->current_time = 1000;
     click(browser->roomList(), 60, 2);
-    EXPECT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins().size(), 1u);
     get_play_context()->current_time = 1200;
     click(browser->roomList(), 60, 2);
-    EXPECT_EQ(joins, (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(joins(), (std::vector<std::string>{"second", "first"}));
     // Enter (the GUI manager's activation) joins too.
     browser->activate();
-    EXPECT_EQ(joins.back(), "first");
+    EXPECT_EQ(joins().back(), "first");
 }
 
 TEST_F(room_browser_test, ABusyOrderLeavesTheEarlierCopyAndDoesNotHoldTheFrame) {

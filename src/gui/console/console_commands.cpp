@@ -18,6 +18,7 @@
 #include "gui/console/console.h"
 #include "gui/console/console_seams.h"
 #include "gui/console/console_util.h"
+#include "online/customs/custom_loading.h"
 #include "online/customs/customs_files.h"
 #include "platform/history.h"
 #include "platform/number_lists.h"
@@ -76,7 +77,7 @@ void toggle_option(int option, const char *value, const char *what) {
 // needs the window made again, which may turn it off.
 void toggle_effect(int option, const char *value, const char *on_text, const char *off_text,
                    const char *failed_text) {
-    if (!console_render.effects_available()) {
+    if (!shaders_active()) {
         console_message(failed_text);
         return;
     }
@@ -428,11 +429,11 @@ void command_loadplayer(const char *argument) {
     int fighter = 0;
     char name[CONSOLE_ARGUMENT_SIZE] = "";
     std::sscanf(argument, "%i %511s", &fighter, name);
-    console_online.load_player(fighter, name);
+    load_player_custom(fighter, name);
 }
 
 void command_loadgui(const char *name) {
-    console_online.load_gui(name);
+    load_custom_textures(name);
 }
 
 void command_loadflame(const char *argument) {

@@ -10,6 +10,10 @@
 #include "gui/console/console_seams.h"
 #include "gui/console/console_util.h"
 #include "online/buddy_list.h"
+#include "online/login_file.h"
+#include "online/room_list.h"
+#include "online/server_records.h"
+#include "online/service_addresses.h"
 #include "platform/paths.h"
 #include "platform/string_util.h"
 #include "render/camera/camera.h"
@@ -82,7 +86,7 @@ void send_on_tab(const char *line) {
 }
 
 void send_command(int command, const char *text) {
-    console_online.send_command(command, text ? text : "");
+    send_server_command(static_cast<server_command>(command), text ? text : "");
 }
 
 void utf8_to_cp1252(const char *text, char *out, int size) {
@@ -104,13 +108,13 @@ void reset_console_login() {
 // Online play.
 
 void command_connect(const char *address) {
-    core_online.connect_server(address, 0);
+    connect_server(address, 0);
 }
 
 void command_reconnect(const char *) {
     char address[NAME_SIZE];
-    core_online.get_server_address(address, sizeof address);
-    core_online.connect_server(address, 0);
+    get_server_address(address, sizeof address);
+    connect_server(address, 0);
 }
 
 void command_disconnect(const char *) {
@@ -118,18 +122,16 @@ void command_disconnect(const char *) {
 }
 
 void command_join(const char *room) {
-    console_online.connect_lobby(room ? room : "");
+    connect_lobby(lobby_address_setting(), room ? room : "");
 }
 
 void command_chat(const char *room) {
-    char address[NAME_SIZE];
-    console_online.lobby_address(address, sizeof address);
-    join_room_slot(address, room);
+    join_room_slot(lobby_address_setting(), room);
 }
 
 void command_refresh(const char *) {
     console_message("refreshing server list");
-    core_room_list.fetch();
+    roomlist_fetch(bound_room_list());
 }
 
 void command_list(const char *) {
@@ -183,7 +185,7 @@ void command_login(const char *argument) {
     split_first_word(argument, user, sizeof user, password, sizeof password);
     n_strncpyz(login_user, user, sizeof login_user);
     n_strncpyz(login_password, password, sizeof login_password);
-    console_online.send_login(login_user, login_password);
+    net_send_mlogin(login_user, login_password);
 }
 
 void command_rememberme(const char *) {
@@ -201,7 +203,7 @@ void command_rememberme(const char *) {
 
 void command_forgetme(const char *) {
     console_online.store_login("", "", 0);
-    console_online.log_out();
+    clear_logged_in();
     core_account.set_nickname("");
     console_message("Your account is forgotten!");
 }
@@ -232,12 +234,12 @@ void command_emote(const char *message) {
 }
 
 void command_shout(const char *message) {
-    float position[3], facing[3];
-    shout_place(position, facing);
+    shout_record shout = {};
+    shout_place(shout.position, shout.facing);
     if (is_online())
-        send_on_tab(console_online.shout_line(message, position, facing));
+        send_on_tab(write_shout_line(message, &shout));
     else
-        console_online.add_shout(message, position, facing, get_play_context()->current_time);
+        add_shout(message, shout.position, shout.facing, get_play_context()->current_time);
 }
 
 void command_whisper(const char *argument) {
@@ -246,7 +248,7 @@ void command_whisper(const char *argument) {
         console_message("Usage: /whisper playername msg");
         return;
     }
-    console_online.send_whisper(name, text);
+    send_whisper(name, text);
 }
 
 void command_pass(const char *password) {

@@ -25,38 +25,19 @@ const console_gui_seam gui_defaults = {
 };
 
 const console_render_seam render_defaults = {
-    .effects_available = answer_slot<0>,
     .video_reset = ignore_slot,
     .set_world_shader = answer_slot<1>,
     .load_world_shader = answer_slot<1>,
     .write_pov_scene = answer_slot<1>,
 };
 
-void no_address(char *buffer, int size) {
-    if (buffer && size > 0) buffer[0] = 0;
-}
-
-const char *no_text(const char *, const float *, const float *) {
-    return "";
-}
-
 const console_online_seam online_defaults = {
-    .send_command = answer_slot<1>,
-    .send_whisper = answer_slot<1>,
-    .send_login = ignore_slot,
-    .connect_lobby = answer_slot<1>,
-    .lobby_address = no_address,
     .store_login = answer_slot<1>,
-    .log_out = ignore_slot,
     .queue_customs = ignore_slot,
     .queue_flame_cache = ignore_slot,
     .room_count = answer_slot<0>,
     .room_record = answer_slot<1>,
     .room_player = no_object_slot<const char>,
-    .add_shout = ignore_slot,
-    .shout_line = no_text,
-    .load_player = ignore_slot,
-    .load_gui = ignore_slot,
 };
 
 const console_script_seam script_defaults = {

@@ -1,12 +1,14 @@
 // The console's boundary upward: what its commands ask of the chat window and the game's
-// window, the renderer, the online services and the script host, one table per provider.
-// What those providers already offer the core (seams.h: the chat's tabs and clearing, the
-// centre messages, the blood, the game server's connect and address, the customisation
-// downloads, the room-list fetch, the account, the script loading) the console takes from
-// there; these tables hold only the rest. The program's wiring installs the real functions
-// once at start-up, tests and the fuzzer install recorders. Every slot is always callable:
-// until something is installed it does nothing and answers as noted at the slot. Main
-// thread only.
+// window, the renderer, the downloads, the program's login and room views and the script
+// host, one table per provider. What those providers already offer the core (seams.h: the
+// chat's tabs and clearing, the centre messages, the blood, the account, the script loading)
+// the console takes from there; these tables hold only the rest. The game-server connection,
+// the room list, the login file, the shouts and the customisations lie below the console:
+// it calls them directly. The downloads stay behind a slot because the console is built,
+// tested and fuzzed without the transfer library they need. The program's wiring installs
+// the real functions once at start-up, tests and the fuzzer install recorders. Every slot is
+// always callable: until something is installed it does nothing and answers as noted at the
+// slot. Main thread only.
 #pragma once
 
 #include "platform/wide_text.h"
@@ -41,8 +43,6 @@ void set_console_gui(const console_gui_seam *table);
 
 // The renderer.
 struct console_render_seam {
-    // 1 when the advanced shader effects (depth of field, anaglyphic) can run. Default: 0.
-    int (*effects_available)();
     // The window and its context made again with the current options (a video reset).
     void (*video_reset)();
     // The world-shader setting id set to x, y, z (w unused) and shown: 0, or 1 (the default)
@@ -68,25 +68,12 @@ struct console_room {
     int capacity;          // the first number of its INFO line
 };
 
-// The online services: the game server's senders, the lobby, the login, the downloads of
-// the customisations and the flame cache, and the room list's records.
+// The program's login and room views, and the downloads: the login remembered, the
+// downloads of the customisations and the flame cache, and the room list's records.
 struct console_online_seam {
-    // Sends a moderation or player line by its server command (online/game_server.h's
-    // server_command) with its text: 0, or 1 (the default) after the lost-contact path.
-    int (*send_command)(int command, const char *text);
-    // "whisper %s %s\n", the name becoming the whisper partner: 0, or 1 (the default).
-    int (*send_whisper)(const char *name, const char *text);
-    // The login line of user with the credential of password (only while connected).
-    void (*send_login)(const char *user, const char *password);
-    // The game-server connection goes through the lobby into room: 0, or 1 (the default).
-    int (*connect_lobby)(const char *room);
-    // The lobby's address ("host:port") into buffer (capacity size). Default: "".
-    void (*lobby_address)(char *buffer, int size);
-    // Remembers the login (user and the credential of secret): 0, or 1 (the default) when
-    // it could not be stored. remember 0 empties the stored login.
+    // Remembers the login (user and the credential of secret) as the player's: 0, or 1 (the
+    // default) when it could not be stored. remember 0 empties the stored login.
     int (*store_login)(const char *user, const char *secret, int remember);
-    // The player is no longer logged in.
-    void (*log_out)();
     // Queues the customisation download of a user name (its tag already split off).
     void (*queue_customs)(const char *user_name);
     // Queues the download of the flame cache "data/flames.dat".
@@ -96,13 +83,6 @@ struct console_online_seam {
     int (*room_count)();
     int (*room_record)(int index, console_room *room);
     const char *(*room_player)(int index, int k);
-    // A shout shown over the world at position, facing along facing, from time (ms); and
-    // the line that sends one to the server ("SHOUT 0;..."; default "").
-    void (*add_shout)(const char *text, const float position[3], const float facing[3], int time);
-    const char *(*shout_line)(const char *text, const float position[3], const float facing[3]);
-    // Fighter n's customisation loaded under name; the player's interface textures of name.
-    void (*load_player)(int fighter, const char *name);
-    void (*load_gui)(const char *name);
 };
 
 extern console_online_seam console_online;
