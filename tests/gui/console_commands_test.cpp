@@ -20,9 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -222,15 +220,7 @@ TEST(ConsoleCommands, TheConsoleLoginIsRememberedAndNeverShown) {
 class one_reply_service {
   public:
     explicit one_reply_service(std::string reply) : reply_(std::move(reply)) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
-            listen(listener_, 1) == 0 &&
-            getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            port_ = ntohs(address.sin_port);
+        listener_ = listen_on_loopback(&port_);
         answer_ = std::thread([this] {
             const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) return;

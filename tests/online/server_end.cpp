@@ -3,8 +3,8 @@
 #include "online/game_server.h"
 #include "online/net_socket.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "test_env.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,15 +19,7 @@ constexpr int FREEZE_MS = 10000;
 } // namespace
 
 server_end::server_end() {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
-        listen(listener_, 16) == 0 &&
-        getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-        port_ = ntohs(address.sin_port);
+    listener_ = listen_on_loopback(&port_);
     made_socket_ = get_server_socket() == nullptr;
     if (net_socket *client = create_server_socket()) net_connect(client, this->address().c_str());
 }

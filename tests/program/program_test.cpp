@@ -48,10 +48,7 @@
 #include "window_test_support.h"
 
 #include <SDL.h>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <climits>
@@ -1268,24 +1265,15 @@ class noting_displays : public display_model {
 // A TCP listener on 127.0.0.1 that never answers: a transfer to it waits until it is cut.
 class silent_listener {
   public:
-    silent_listener() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (bind(fd_, reinterpret_cast<sockaddr *>(&address), size) == 0 && listen(fd_, 8) == 0 &&
-            getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            port_ = ntohs(address.sin_port);
-    }
+    silent_listener() : fd_(listen_on_loopback(&port_)) {}
     ~silent_listener() { close(fd_); }
     silent_listener(const silent_listener &) = delete;
     silent_listener &operator=(const silent_listener &) = delete;
     std::string address() const { return "https://127.0.0.1:" + std::to_string(port_); }
 
   private:
-    int fd_ = -1;
     int port_ = 0;
+    int fd_ = -1;
 };
 
 // The download queue's waiting lines from the first'th on, noted as "download <line>".

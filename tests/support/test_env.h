@@ -26,6 +26,10 @@ extern const char *const SHORT_MATCH_MOD;
 // support/game_road.sh).
 std::string game_road_helpers();
 
+// A TCP socket listening on 127.0.0.1 at a port of the system's choice, which goes to *port:
+// its descriptor, or -1 (port 0) when none could be made.
+int listen_on_loopback(int *port);
+
 // Whole-file helpers for fixtures.
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &content);
