@@ -101,12 +101,6 @@ console_recorder::console_recorder(int multiplayer) {
     core_blood_seam blood = {};
     blood.clear_blood = [] { note("clear_blood"); };
     set_core_blood(&blood);
-    core_room_list_seam room_list = {};
-    room_list.fetch = [] {
-        note("fetch");
-        return 0;
-    };
-    set_core_room_list(&room_list);
     core_chat_seam chat = {};
     chat.chat_clear_all = [] { ++live->clears; };
     chat.current_chat_tab = [] { return live->tab; };
