@@ -348,17 +348,19 @@ int draw_ground_impact(lua_State *lua) {
 
 // ---- screen projection ----
 
-// The window point of (x, y, z) and its depth; zeros when it does not project.
+// The window point of (x, y, z) and its depth; zeros when it does not project (whatever the
+// projection left in out then).
 void project(double x, double y, double z, double out[3]) {
-    out[0] = out[1] = out[2] = 0;
-    script_import.project_to_screen(x, y, z, out);
+    if (!script_import.project_to_screen(x, y, z, out)) out[0] = out[1] = out[2] = 0;
 }
 
+// The point's window pixel and depth as integers: a point far off the window (or one whose
+// projection is no number) gives the int range's end (or 0), never a conversion out of range.
 int get_screen_pos(lua_State *lua) {
     check_arguments(lua, "Usage: x,y,z = get_screen_pos(number x, number y, number z)\n", "nnn");
     double out[3];
     project(arg_float(lua, 1), arg_float(lua, 2), arg_float(lua, 3), out);
-    for (double value : out) lua_pushinteger(lua, static_cast<lua_Integer>(value));
+    for (double value : out) lua_pushinteger(lua, saturated_int(value));
     return 3;
 }
 

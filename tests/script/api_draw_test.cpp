@@ -401,6 +401,27 @@ TEST_F(api_draw_test, ProjectionsGiveIntegersForPointsAndNumbersForParts) {
     EXPECT_NEAR(std::stod(value_of("Y")), anchor[1] * 100 + 0.25, 1e-3);
 }
 
+// A point that does not project gives zeros, whatever the projection left; one that projects
+// far off the window gives the int range's end, and one whose projection is no number 0.
+TEST_F(api_draw_test, AProjectionOffTheWindowOrOfNoPointStaysInRange) {
+    script_import_seam table = script_import;
+    table.project_to_screen = [](double x, double, double, double out[3]) {
+        out[0] = x * 100;
+        out[1] = 539 - x; // the window's y from the top, also when the point does not project
+        out[2] = 0.5;
+        return x == 7 ? 0 : 1;
+    };
+    set_script_import(&table);
+    run("X, Y, Z = get_screen_pos(7, 0, 0)");
+    EXPECT_EQ(value_of("X .. ' ' .. Y .. ' ' .. Z"), "0 0 0");
+    run("X, Y = get_body_screen_pos(0, 0)");
+    EXPECT_NE(value_of("X"), "0") << "a body's point projects";
+    run("X, Y, Z = get_screen_pos(1e30, 0, 0)");
+    EXPECT_EQ(value_of("X .. ' ' .. Y"), "2147483647 -2147483648");
+    run("X, Y, Z = get_screen_pos(0/0, 0, 0)");
+    EXPECT_EQ(value_of("X .. ' ' .. Y"), "0 0");
+}
+
 TEST_F(api_draw_test, AGroundImpactMarksTheFightersBodyOnTheFloor) {
     run("draw_ground_impact(0)");
     run("draw_ground_impact(1)");
