@@ -1,9 +1,10 @@
 // The HUD pass's whole frame of the default match (scene, fighter passes, overlays, HUD texts,
 // chat) drawn at 960 x 540 and swapped, with a script whose draw2d hook makes 200 draw_text
 // calls, against the same frame with the hook's slot empty, in the same run: the median of
-// each, the difference and the cost of one call; then the hook once more with the text drawer
-// left out (the import's slot doing nothing), which parts the call's cost into the script's
-// side and the glyphs' drawing, and the frame without the hook again. Run from the program's
+// each, the difference and the cost of one call; then the hook once more with its glyphs left
+// out (the text sink taking their quads and drawing none while the hook runs), which parts the
+// call's cost into the script's and the text drawer's side and the glyphs' drawing, and the
+// frame without the hook again. Run from the program's
 // directory (its data, its start-up script); needs a display (the bench target runs it under
 // xvfb-run).
 #include "core/content/game_rules.h"
@@ -27,7 +28,6 @@
 #include "render/render_seam.h"
 #include "render/scene.h"
 #include "script/script_host.h"
-#include "script/script_import.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -47,6 +47,17 @@ using clock_type = std::chrono::steady_clock;
 
 script_host *bench_host = nullptr;
 bool hook_on = false;
+bool glyphs_left_out = false;
+
+// The text sink of the hook's glyphs when they are left out: OpenGL's, drawing no quad.
+text_sink silent_sink;
+
+void run_hook() {
+    if (!hook_on) return;
+    if (glyphs_left_out) set_text_sink(&silent_sink);
+    hook_draw2d(bench_host);
+    if (glyphs_left_out) set_text_sink(nullptr);
+}
 
 // The median milliseconds of a swapped, finished HUD frame.
 double hud_frame_ms() {
@@ -99,24 +110,23 @@ int main() {
         return 1;
     }
     render_import_seam render = render_import;
-    render.run_draw2d_hooks = [] {
-        if (hook_on) hook_draw2d(bench_host);
-    };
+    render.run_draw2d_hooks = run_hook;
     set_render_import(&render);
+    silent_sink = get_text_sink();
+    silent_sink.draw_quad = [](int, const glyph_entry *, float, float) {};
+    silent_sink.end_quads = [] {};
 
     const double plain = hud_frame_ms();
     hook_on = true;
     const double hooked = hud_frame_ms();
-    script_import_seam undrawn = script_import;
-    undrawn.draw_text = [](int, int, float, float, const char *) {};
-    set_script_import(&undrawn);
+    glyphs_left_out = true;
     const double script_side = hud_frame_ms();
     hook_on = false;
     const double plain_again = hud_frame_ms(); // the machine's drift over the run
     std::printf("HUD frame at %dx%d: median %.2f ms without a draw2d hook, %.2f ms with a hook "
-                "making %d draw_text calls (+%.2f ms, %.2f us a call); with the text drawer left "
-                "out %.2f ms (%.2f us a call on the script's side); the frame without the hook "
-                "again at the end %.2f ms\n",
+                "making %d draw_text calls (+%.2f ms, %.2f us a call); with the glyphs left out "
+                "%.2f ms (%.2f us a call on the script's and the text drawer's side); the frame "
+                "without the hook again at the end %.2f ms\n",
                 WIDTH, HEIGHT, plain, hooked, TEXT_CALLS, hooked - plain,
                 (hooked - plain) * 1000 / TEXT_CALLS, script_side,
                 (script_side - plain_again) * 1000 / TEXT_CALLS, plain_again);

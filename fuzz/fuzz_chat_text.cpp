@@ -4,6 +4,7 @@
 // and the address of a line terminated within its buffer, and a tab marked unread one of the
 // log's tabs other than the current one. The address sanitizer sees any read past a text.
 #include "core/state/message_kinds.h"
+#include "fuzz_workdir.h"
 #include "gui/chat_log.h"
 #include "render/fonts.h"
 #include "render/text_draw.h"
@@ -12,8 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,29 +28,6 @@ const text_sink recorder = {
     .draw_billboard = [](int font, const glyph_entry *glyph, const float *,
                          float) { check_glyph(font, glyph, 0, 0); },
 };
-
-const char *const FONT_NAMES[] = {"mulkevan.ttf", "ascii.ttf", "misc.ttf"};
-char font_home[] = "/tmp/mkfuzz-fonts-XXXXXX";
-
-// Leaves nothing behind in the temporary directory.
-void remove_font_dir() {
-    for (const char *name : FONT_NAMES)
-        unlink((std::string(font_home) + "/data/fonts/" + name).c_str());
-    rmdir((std::string(font_home) + "/data/fonts").c_str());
-    rmdir((std::string(font_home) + "/data").c_str());
-    rmdir(font_home);
-}
-
-// A data directory of our own, outside the corpus directories, whose three font files are
-// DejaVu Sans; it becomes the current directory.
-void make_font_dir() {
-    if (!mkdtemp(font_home) || chdir(font_home) != 0) std::abort();
-    std::atexit(remove_font_dir);
-    const std::string font = std::string(MK_FONT_DIR) + "/DejaVuSans.ttf";
-    if (mkdir("data", 0755) != 0 || mkdir("data/fonts", 0755) != 0) std::abort();
-    for (const char *name : FONT_NAMES)
-        if (symlink(font.c_str(), (std::string("data/fonts/") + name).c_str()) != 0) std::abort();
-}
 
 void check_lines(int tab) {
     const chat_tab &t = get_chat_tab_record(tab);
@@ -76,7 +52,9 @@ void gui_mark_chat_tab_unread(int tab) {
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    make_font_dir();
+    // A data directory of our own, outside the corpus directories, whose three font files are
+    // DejaVu Sans.
+    if (enter_own_directory("mkfuzz-fonts") != 0 || link_fonts(MK_FONT_DIR) != 0) std::abort();
     set_text_sink(&recorder);
     if (init_font_ttf() != 0) std::abort();
     chat_create_views();

@@ -35,8 +35,8 @@ ALLOWED["online/customs"] = ["platform"] + CORE
 ALLOWED["online"] = ["platform", "online/customs"] + CORE
 ALLOWED["gui/console"] = ["platform", "render/camera", "render/assets", "online",
                           "online/customs"] + CORE
-ALLOWED["script"] = (["platform", "platform/window", "render", "render/camera", "render/assets"]
-                     + CORE)
+ALLOWED["script"] = (["platform", "platform/window", "render", "render/camera", "render/assets",
+                      "sound"] + CORE)
 ALLOWED["program"] = sorted(set(ALLOWED) - {"program"})
 
 

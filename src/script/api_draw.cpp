@@ -5,11 +5,21 @@
 #include "core/state/player_slot.h"
 #include "platform/options.h"
 #include "platform/paths.h"
+#include "platform/window/projection.h"
+#include "render/current_color.h"
+#include "render/draw2d.h"
+#include "render/fighter_passes.h"
 #include "render/fonts.h"
+#include "render/markers.h"
+#include "render/object_drawers.h"
+#include "render/text_draw.h"
+#include "render/texture.h"
+#include "render/texture_slots.h"
 #include "script/script_args.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
 
+#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -25,7 +35,7 @@ int set_color(lua_State *lua) {
                     "nnnn");
     const float rgba[4] = {arg_float(lua, 1), arg_float(lua, 2), arg_float(lua, 3),
                            arg_float(lua, 4)};
-    script_import.set_color(rgba);
+    set_color_rgba(rgba);
     return 0;
 }
 
@@ -39,7 +49,7 @@ int load_texture(lua_State *lua) {
     if (check_plain_path(name, MK_FILE_NAME_MAX, "texture name")) {
         char path[TEXTURE_PATH_SIZE];
         std::snprintf(path, sizeof path, "%s/%s", SCRIPT_DIR, name);
-        slot = script_import.load_texture(path);
+        slot = load_texture_slot(path);
     }
     lua_pushinteger(lua, slot);
     return 1;
@@ -47,11 +57,38 @@ int load_texture(lua_State *lua) {
 
 int unload_texture(lua_State *lua) {
     check_arguments(lua, "Usage: unload_texture(texture id)\n", "n");
-    script_import.unload_texture(arg_int(lua, 1));
+    const int slot = arg_int(lua, 1);
+    if (slot >= 0) free_texture_slot(static_cast<unsigned>(slot)); // past the table: nothing
     return 0;
 }
 
 // ---- 2D drawing ----
+
+// What a script's 2D drawing does before it draws: it follows whatever the drawer before it
+// left. The renderer's drawers end with face culling on, which in the 2D pass's downward y
+// would cull every quad and glyph, and some leave a texture bound or enabled, which an
+// untextured drawing must not take; a textured one (a slot's image, text) binds its own.
+enum drawing_2d { OWN_TEXTURE_2D, UNTEXTURED_2D };
+
+void begin_script_2d(drawing_2d drawing) {
+    glDisable(GL_CULL_FACE);
+    if (drawing == UNTEXTURED_2D) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+    }
+}
+
+// A slot's texture stretched over the rectangle; nothing for an empty slot or one outside the
+// table.
+void draw_slot_texture(int slot, float x, float y, float width, float height) {
+    texture *image = slot >= 0 ? get_texture_slot(static_cast<unsigned>(slot)) : nullptr;
+    if (!image || !texture_is_loaded(image)) return;
+    begin_script_2d(OWN_TEXTURE_2D);
+    glPushMatrix(); // the drawer moves the modelview to the rectangle and leaves it there
+    texture_draw_rect(image, x, y, width, height);
+    glPopMatrix();
+    glDisable(GL_TEXTURE_2D);
+}
 
 // The pixels of the window a rectangle of width by height may cover (a side that is no
 // number counts as the window's).
@@ -77,10 +114,12 @@ int draw_quad(lua_State *lua) {
     const float x = arg_float(lua, 1), y = arg_float(lua, 2);
     const float width = arg_float(lua, 3), height = arg_float(lua, 4);
     spend_fill(lua, width, height);
-    if (textured)
-        script_import.draw_texture_rect(arg_int(lua, 5), x, y, width, height);
-    else
-        script_import.draw_rect(x, y, x + width, y + height);
+    if (textured) {
+        draw_slot_texture(arg_int(lua, 5), x, y, width, height);
+    } else {
+        begin_script_2d(UNTEXTURED_2D);
+        draw_rect_2d(x, y, x + width, y + height);
+    }
     return 0;
 }
 
@@ -107,9 +146,9 @@ int draw_disk(lua_State *lua) {
     const disk_counts disk = arg_disk(lua, 5);
     const double outer = arg_float(lua, 4);
     spend_fill(lua, 2 * outer, 2 * outer);
-    script_import.draw_ring(arg_float(lua, 1), arg_float(lua, 2), arg_float(lua, 3),
-                            arg_float(lua, 4), disk.slices, disk.loops, arg_float(lua, 7),
-                            arg_float(lua, 8), arg_int(lua, 9));
+    begin_script_2d(UNTEXTURED_2D);
+    draw_ring(arg_float(lua, 1), arg_float(lua, 2), arg_float(lua, 3), arg_float(lua, 4),
+              disk.slices, disk.loops, arg_float(lua, 7), arg_float(lua, 8), arg_int(lua, 9));
     return 0;
 }
 
@@ -130,27 +169,30 @@ int arg_font(lua_State *lua, int index, const char *usage, const char *kinds_wit
     return font >= 0 && font < FONT_COUNT ? font : -1;
 }
 
-// draw_text and draw_right_text: text, x, y [, font].
-int draw_placed_text(lua_State *lua, const char *usage, int alignment) {
+// draw_text and draw_right_text: text, x, y [, font], placed by the drawer (text with colour
+// codes from x, or ending x pixels from the window's right edge).
+int draw_placed_text(lua_State *lua, const char *usage,
+                     void (*drawer)(int font, float x, float y, const char *text)) {
     check_arguments(lua, usage, "snn");
     const int font = arg_font(lua, 4, usage, "snnn");
     const char *text = arg_drawn_text(lua);
-    if (font >= 0)
-        script_import.draw_text(alignment, font, arg_float(lua, 2), arg_float(lua, 3), text);
+    if (font < 0) return 0;
+    begin_script_2d(OWN_TEXTURE_2D);
+    drawer(font, arg_float(lua, 2), arg_float(lua, 3), text);
     return 0;
 }
 
 int draw_text(lua_State *lua) {
     return draw_placed_text(
         lua, "Usage: draw_text(string text, number pos_x, number pos_y [, integer font_type])\n",
-        TEXT_LEFT);
+        draw_text_left);
 }
 
 int draw_right_text(lua_State *lua) {
     return draw_placed_text(lua,
                             "Usage: draw_right_text(string text, number pos_x, number pos_y [, "
                             "integer font_type])\n",
-                            TEXT_RIGHT);
+                            draw_text_right);
 }
 
 int draw_centered_text(lua_State *lua) {
@@ -159,7 +201,9 @@ int draw_centered_text(lua_State *lua) {
     check_arguments(lua, usage, "sn");
     const int font = arg_font(lua, 3, usage, "snn");
     const char *text = arg_drawn_text(lua);
-    if (font >= 0) script_import.draw_text(TEXT_CENTERED, font, 0, arg_float(lua, 2), text);
+    if (font < 0) return 0;
+    begin_script_2d(OWN_TEXTURE_2D);
+    draw_text_centered(text, arg_float(lua, 2), font);
     return 0;
 }
 
@@ -170,9 +214,10 @@ int draw_boxed_text(lua_State *lua) {
     check_arguments(lua, usage, "snnnnn");
     const int font = arg_font(lua, 7, usage, "snnnnnn");
     const char *text = arg_drawn_text(lua);
-    if (font >= 0)
-        script_import.draw_boxed_text(text, font, arg_int(lua, 2), arg_int(lua, 3), arg_int(lua, 4),
-                                      arg_int(lua, 5), arg_int(lua, 6));
+    if (font < 0) return 0;
+    begin_script_2d(OWN_TEXTURE_2D);
+    script_import.draw_boxed_text(text, font, arg_int(lua, 2), arg_int(lua, 3), arg_int(lua, 4),
+                                  arg_int(lua, 5), arg_int(lua, 6));
     return 0;
 }
 
@@ -180,7 +225,7 @@ int draw_vamu(lua_State *lua) {
     const float a = static_cast<float>(luaL_checknumber(lua, 1));
     const float b = static_cast<float>(luaL_checknumber(lua, 2));
     const float c = static_cast<float>(luaL_checknumber(lua, 3));
-    script_import.draw_body_preview(a, b, c);
+    draw_body_preview(a, b, c);
     return 0;
 }
 
@@ -188,6 +233,15 @@ int draw_vamu(lua_State *lua) {
 
 constexpr float IDENTITY_ROTATION[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
 constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
+
+// A script's shapes are drawn at rest (no velocity, no spin), plain and lit, without textures
+// or sheen.
+constexpr float AT_REST[3] = {0, 0, 0};
+
+void draw_plain_sphere(const float position[3], const float rotation[12], float radius) {
+    draw_sphere_shape(position, AT_REST, AT_REST, rotation, radius, DRAW_PLAIN, nullptr, nullptr,
+                      0);
+}
 
 void read_point(lua_State *lua, int first, float point[3]) {
     for (int i = 0; i < 3; ++i) point[i] = arg_float(lua, first + i);
@@ -247,7 +301,7 @@ int draw_sphere(lua_State *lua) {
                     "nnnn");
     float position[3];
     read_point(lua, 1, position);
-    script_import.draw_sphere(position, IDENTITY_ROTATION, arg_float(lua, 4));
+    draw_plain_sphere(position, IDENTITY_ROTATION, arg_float(lua, 4));
     return 0;
 }
 
@@ -260,7 +314,7 @@ int draw_sphere_m(lua_State *lua) {
               "table matrix_rot)\n",
               SPHERE_NUMBERS, ROTATION_TABLE, rotation);
     read_point(lua, 1, position);
-    script_import.draw_sphere(position, rotation, arg_float(lua, 4));
+    draw_plain_sphere(position, rotation, arg_float(lua, 4));
     return 0;
 }
 
@@ -270,7 +324,7 @@ int draw_box_in(lua_State *lua, const char *usage, rotation_form form) {
     arg_shape(lua, usage, BOX_NUMBERS, form, rotation);
     read_point(lua, 1, position);
     read_point(lua, 4, sides);
-    script_import.draw_box(position, rotation, sides);
+    draw_box_shape(position, AT_REST, AT_REST, rotation, sides, DRAW_PLAIN, nullptr, nullptr, 0);
     return 0;
 }
 
@@ -294,7 +348,8 @@ int draw_capsule_in(lua_State *lua, const char *usage, rotation_form form) {
     float position[3], rotation[12];
     arg_shape(lua, usage, CAPSULE_NUMBERS, form, rotation);
     read_point(lua, 1, position);
-    script_import.draw_capsule(position, rotation, arg_float(lua, 4), arg_float(lua, 5));
+    draw_capsule_shape(position, AT_REST, AT_REST, rotation, arg_float(lua, 4), arg_float(lua, 5),
+                       DRAW_PLAIN, nullptr, nullptr, 0);
     return 0;
 }
 
@@ -322,9 +377,8 @@ int draw_disk_3d(lua_State *lua) {
     float centre[3];
     read_point(lua, 1, centre);
     const disk_counts disk = arg_disk(lua, 6);
-    script_import.draw_flat_ring(centre, arg_float(lua, 4), arg_float(lua, 5), disk.slices,
-                                 disk.loops, arg_float(lua, 8), arg_float(lua, 9),
-                                 arg_int(lua, 10));
+    draw_flat_ring(centre, arg_float(lua, 4), arg_float(lua, 5), disk.slices, disk.loops,
+                   arg_float(lua, 8), arg_float(lua, 9), arg_int(lua, 10));
     return 0;
 }
 
@@ -351,7 +405,7 @@ int draw_ground_impact(lua_State *lua) {
 // The window point of (x, y, z) and its depth; zeros when it does not project (whatever the
 // projection left in out then).
 void project(double x, double y, double z, double out[3]) {
-    if (!script_import.project_to_screen(x, y, z, out)) out[0] = out[1] = out[2] = 0;
+    if (!project_to_screen(x, y, z, out)) out[0] = out[1] = out[2] = 0;
 }
 
 // The point's window pixel and depth as integers: a point far off the window (or one whose
@@ -429,7 +483,9 @@ int get_chat_type(lua_State *lua) {
 int draw_chat_message(lua_State *lua) {
     check_arguments(lua, "Usage: draw_chat_message(integer index, number pos_x, number pos_y)\n",
                     "nnn");
-    script_import.draw_chat_line(arg_chat_line(lua), arg_int(lua, 2), arg_int(lua, 3));
+    const int line = arg_chat_line(lua);
+    begin_script_2d(OWN_TEXTURE_2D);
+    script_import.draw_chat_line(line, arg_int(lua, 2), arg_int(lua, 3));
     return 0;
 }
 
@@ -443,6 +499,7 @@ int draw_chat_messages(lua_State *lua) {
     const float top =
         static_cast<float>(option_table[OPT_HEIGHT].value - CHAT_ROW_PIXELS * rows) - y;
     script_import.set_chat_geometry(saturated_int(x), saturated_int(top), CHAT_ROW_PIXELS);
+    begin_script_2d(OWN_TEXTURE_2D);
     script_import.draw_chat_lines(x, y);
     return 0;
 }

@@ -15,6 +15,8 @@
 #include "core/state/player_slot.h"
 #include "platform/paths.h"
 #include "platform/string_util.h"
+#include "render/fighter_texture_loaders.h"
+#include "render/trails.h"
 #include "script/script_args.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
@@ -612,10 +614,10 @@ int set_gradient_color(lua_State *lua) {
         if (!takes_gradient(body)) continue;
         customs.gradient_colors_1[body] = first;
         customs.gradient_colors_2[body] = second;
-        script_import.tint_part(fighter, body, white);
-        script_import.make_part_gradient(fighter, body, a, b);
+        tint_part_texture(fighter, body, white);
+        make_part_colour_texture(fighter, body, a, b);
         // One colour makes no gradient: the part is drawn in that colour's tint.
-        if (first == second) script_import.tint_part(fighter, body, a);
+        if (first == second) tint_part_texture(fighter, body, a);
     }
     return 0;
 }
@@ -624,6 +626,25 @@ int set_gradient_color(lua_State *lua) {
 
 // The fighter's trails in the shop's order: left hand, right hand, left leg, right leg.
 constexpr const char *TRAIL_KEYS[TRAIL_COUNT] = {"lh", "rh", "ll", "rl"};
+static_assert(int(TRAIL_COUNT) == int(TRAIL_LIMBS), "a customisation's trail per limb trail");
+
+// The trail's first colour (RGBA) when the trail is customised: true, else false. Before the
+// renderer has made its trails there is none.
+bool customised_trail_colour(int fighter, int limb, float rgba[4]) {
+    const trail *t = get_trail(fighter, limb);
+    if (!t || !t->customised) return false;
+    float second[4];
+    trail_get_colours(t, rgba, second);
+    return true;
+}
+
+// The trail shown or hidden, in the RGB; nothing without the renderer's trails.
+void show_trail(int fighter, int limb, int shown, const float rgb[3]) {
+    trail *t = get_trail(fighter, limb);
+    if (!t) return;
+    t->shown = shown;
+    trail_recolour_vertices(t, rgb);
+}
 
 int set_vamushop(lua_State *lua) {
     check_arguments(lua, "Usage: set_vamushop(integer player)", "n");
@@ -640,7 +661,7 @@ int set_vamushop(lua_State *lua) {
     set_table_int(lua, "grad_pri_color", customs.gradient_colors_1[FIRST_GRADIENT_BODY]);
     for (int limb = 0; limb < TRAIL_COUNT; ++limb) {
         float rgba[4] = {1, 1, 1, 1};
-        if (!script_import.trail_colour(slot->slot_index, limb, rgba))
+        if (!customised_trail_colour(slot->slot_index, limb, rgba))
             rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1;
         char key[16];
         for (int c = 0; c < 4; ++c) {
@@ -661,8 +682,7 @@ constexpr const char *TRAIL_RANGE = "trails part out of range";
 
 // The trail is shown when its colour is not 0, in that colour's RGB.
 void color_trail(int fighter, int limb, int color) {
-    script_import.show_trail(fighter, limb, color != 0);
-    script_import.recolour_trail(fighter, limb, named_colors[color].rgb);
+    show_trail(fighter, limb, color != 0, named_colors[color].rgb);
 }
 
 int set_trail_color(lua_State *lua) {
@@ -689,8 +709,7 @@ int set_separate_trail_color_2(lua_State *lua) {
     player_slot *slot = arg_fighter(lua);
     const int limb = arg_limb(lua, 2, TRAIL_RANGE);
     const float rgb[3] = {arg_float(lua, 3), arg_float(lua, 4), arg_float(lua, 5)};
-    script_import.show_trail(slot->slot_index, limb, 1);
-    script_import.recolour_trail(slot->slot_index, limb, rgb); // the alpha is read, not used
+    show_trail(slot->slot_index, limb, 1, rgb); // the alpha is read, not used
     return 0;
 }
 
@@ -702,8 +721,10 @@ int add_trail_particle(lua_State *lua) {
     player_slot *slot = arg_fighter(lua);
     const int limb = arg_limb(lua, 2, "Emitter index out of range");
     double a[3], b[3];
-    if (arg_vector(lua, 3, a, WORLD_EXTENT) && arg_vector(lua, 6, b, WORLD_EXTENT))
-        script_import.add_trail_segment(slot->slot_index, limb, a, b, 1);
+    if (!arg_vector(lua, 3, a, WORLD_EXTENT) || !arg_vector(lua, 6, b, WORLD_EXTENT)) return 0;
+    const float first[3] = {float(a[0]), float(a[1]), float(a[2])};
+    const float second[3] = {float(b[0]), float(b[1]), float(b[2])};
+    if (trail *t = get_trail(slot->slot_index, limb)) trail_add_segment(t, first, second, 1);
     return 0;
 }
 
@@ -727,12 +748,12 @@ int set_body_texture(lua_State *lua) {
     std::snprintf(name, sizeof name, "%s%d", row ? row->name : "", arg_int(lua, 2));
     // The definition name comes from the mod: it names a file only when it is a plain name.
     if (!check_plain_name(name, MK_FILE_NAME_MAX, "texture name")) return push_loaded(lua, 1);
-    return push_loaded(lua, script_import.load_part_image(0, body, "customise/data/script", name));
+    return push_loaded(lua, load_part_image(0, body, "customise/data/script", name));
 }
 
 int get_head_info(lua_State *lua) {
     const int body = arg_body(lua, 1); // a call without its argument asks for the head
-    return push_loaded(lua, script_import.load_part_texture(0, body, "data/script/customise"));
+    return push_loaded(lua, load_part_texture(0, body, "data/script/customise"));
 }
 
 int uninit_vamushop(lua_State *) {

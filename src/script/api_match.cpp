@@ -17,10 +17,13 @@
 #include "platform/shell_open.h"
 #include "platform/window/screenshot.h"
 #include "render/camera/camera.h"
+#include "render/views.h"
 #include "script/script_args.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
+#include "sound/sound_effects.h"
 
+#include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -182,11 +185,11 @@ int end_tutorial(lua_State *) {
     return 0;
 }
 
-// SDL's two Shift bits of the modifier state (left 1, right 2).
-constexpr int SHIFT_BITS = 0x3;
+// The two Shift bits of the keyboard's modifier state (left 1, right 2).
+constexpr int SHIFT_BITS = KMOD_LSHIFT | KMOD_RSHIFT; // 0x3
 
 int get_shift_key_state(lua_State *lua) {
-    lua_pushinteger(lua, script_import.modifier_state() & SHIFT_BITS);
+    lua_pushinteger(lua, SDL_GetModState() & SHIFT_BITS);
     return 1;
 }
 
@@ -366,7 +369,7 @@ int reset_camera(lua_State *lua) {
     if (!(share > 0)) share = 0; // NaN too
     if (share > 1) share = 1;
     set_camera_mode(CAMERA_MODE_DEFAULT);
-    script_import.set_perspective(RESET_FIELD_OF_VIEW);
+    set_perspective(RESET_FIELD_OF_VIEW);
     camera_state *camera = get_camera_state();
     approach(camera->azimuth, RESET_AZIMUTH, share);
     approach(camera->distance, RESET_DISTANCE, share);
@@ -393,7 +396,7 @@ int disable_camera_movement(lua_State *) {
 
 int set_fov(lua_State *lua) {
     check_arguments(lua, "Usage: set_fov(integer deg)\n", "n");
-    script_import.set_perspective(lua_tonumber(lua, 1));
+    set_perspective(lua_tonumber(lua, 1));
     return 0;
 }
 
@@ -456,7 +459,7 @@ int screenshot(lua_State *lua) {
     if (check_plain_name(name, MK_FILE_NAME_MAX, "screenshot name")) {
         char path[SCREENSHOT_PATH_SIZE];
         std::snprintf(path, sizeof path, "%s/%s", SCREENSHOT_DIR, name);
-        result = script_import.save_frame(path, typed ? arg_int(lua, 2) : FRAME_BMP);
+        result = save_frame(path, typed ? arg_int(lua, 2) : FRAME_BMP);
     }
     lua_pushinteger(lua, result);
     return 1;
@@ -474,12 +477,12 @@ int set_volume(lua_State *lua) {
 }
 
 int enable_sound(lua_State *) {
-    script_import.sound_enable();
+    sound_enable();
     return 0;
 }
 
 int disable_sound(lua_State *) {
-    script_import.sound_disable();
+    sound_disable();
     return 0;
 }
 

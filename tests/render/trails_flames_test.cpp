@@ -7,8 +7,6 @@
 #include "core/sim/world.h"
 #include "flame_fixture.h"
 #include "platform/setup_settings.h"
-#include "program/program_objects.h"
-#include "program/script_wiring.h"
 #include "program/trails_wiring.h"
 #include "render/assets/world_shader_settings.h"
 #include "render/flames.h"
@@ -16,7 +14,6 @@
 #include "render/texture.h"
 #include "render/trails.h"
 #include "render_test_support.h"
-#include "script/script_import.h"
 #include "test_env.h"
 
 #include <GL/glew.h>
@@ -196,28 +193,6 @@ TEST_F(effects_test, ASegmentJoinsTheLastPointsToTheNewOnesAndAStillLimbBreaksTh
     EXPECT_FLOAT_EQ(t->segments[1].vertices[3].x, 1.005f);
     EXPECT_FLOAT_EQ(t->segments[1].vertices[3].u, 2);
     EXPECT_FLOAT_EQ(t->segments[1].vertices[0].u, 4);
-}
-
-TEST_F(effects_test, TheScriptFunctionsReachTheTrailsThroughTheProgramsWiring) {
-    install_scripting(program_record());
-    float rgba[4] = {0, 0, 0, 0};
-    EXPECT_EQ(script_import.trail_colour(0, 0, rgba), 0) << "not customised";
-    trail *t = red_blue_trail();
-    ASSERT_EQ(script_import.trail_colour(0, 0, rgba), 1);
-    EXPECT_FLOAT_EQ(rgba[0], 1);
-    EXPECT_FLOAT_EQ(rgba[3], 0.6f);
-    script_import.show_trail(0, 0, 0);
-    EXPECT_EQ(t->shown, 0);
-    const double p0[3] = {0, 0, 1}, q0[3] = {0, 0, 0.5}, p1[3] = {1, 0, 1}, q1[3] = {1, 0, 0.5};
-    script_import.add_trail_segment(0, 0, p0, q0, 1);
-    script_import.add_trail_segment(0, 0, p1, q1, 1);
-    EXPECT_EQ(t->free_count, TRAIL_CAPACITY - 1);
-    trail_age(t, 1);
-    const float green[3] = {0, 1, 0};
-    script_import.recolour_trail(0, 0, green);
-    EXPECT_FLOAT_EQ(t->vertices[0].color[1], 1);
-    script_import.show_trail(2, 0, 0); // no such fighter: nothing
-    script_import.show_trail(0, 4, 0);
 }
 
 TEST_F(effects_test, SegmentsFadeEachFrameAndDieAtTheFiftieth) {

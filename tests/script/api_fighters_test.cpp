@@ -13,6 +13,7 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/player_slot.h"
+#include "render/trails.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
 #include "script_world_fixture.h"
@@ -30,59 +31,47 @@ namespace {
 
 class api_fighters_test : public script_world_test {};
 
-// What the looks and trail slots of the import were asked, and what they answer.
-struct looks_call {
-    std::string what;
-    int fighter, part;
-    float rgb[3];
-    std::string text;
-};
-std::vector<looks_call> looks_calls;
-int image_answer = 0;
+// The fighters' textures are rebuilt from their customisation above the script library: how
+// often it was asked.
+int rebuilds = 0;
 
-void install_looks_recorders() {
-    looks_calls.clear();
+void install_rebuild_recorder() {
+    rebuilds = 0;
     script_import_seam table = {};
-    table.rebuild_body_textures = [](int fighter) {
-        looks_calls.push_back({"rebuild", fighter, -1, {}, ""});
-    };
-    table.make_part_gradient = [](int fighter, int part, const float a[3], const float b[3]) {
-        looks_calls.push_back({"gradient", fighter, part, {a[0], b[0], 0}, ""});
-        return 0;
-    };
-    table.tint_part = [](int fighter, int part, const float rgb[3]) {
-        looks_calls.push_back({"tint", fighter, part, {rgb[0], rgb[1], rgb[2]}, ""});
-    };
-    table.load_part_image = [](int fighter, int part, const char *directory, const char *name) {
-        looks_calls.push_back({"image", fighter, part, {}, std::string(directory) + "/" + name});
-        return image_answer;
-    };
-    table.load_part_texture = [](int fighter, int part, const char *directory) {
-        looks_calls.push_back({"texture", fighter, part, {}, directory});
-        return image_answer;
-    };
-    table.show_trail = [](int fighter, int limb, int shown) {
-        looks_calls.push_back({"show", fighter, limb, {float(shown), 0, 0}, ""});
-    };
-    table.recolour_trail = [](int fighter, int limb, const float rgb[3]) {
-        looks_calls.push_back({"recolour", fighter, limb, {rgb[0], rgb[1], rgb[2]}, ""});
-    };
-    table.trail_colour = [](int, int limb, float rgba[4]) {
-        if (limb != 2) return 0; // only the left leg's trail is customised
-        rgba[0] = 0.5f, rgba[1] = 0.25f, rgba[2] = 0, rgba[3] = 0.6f;
-        return 1;
-    };
-    table.add_trail_segment = [](int fighter, int limb, const double a[3], const double b[3],
-                                 float width) {
-        looks_calls.push_back({"segment", fighter, limb, {float(a[0]), float(b[2]), width}, ""});
-    };
+    table.rebuild_body_textures = [](int) { ++rebuilds; };
     set_script_import(&table);
 }
 
-int count_calls(const std::string &what) {
-    int n = 0;
-    for (const looks_call &call : looks_calls) n += call.what == what;
-    return n;
+// The renderer's limb trails, made without a window (their texture objects stay empty).
+class api_trails_test : public api_fighters_test {
+  protected:
+    void SetUp() override {
+        api_fighters_test::SetUp();
+        ASSERT_EQ(init_trails(), 0);
+    }
+    void TearDown() override {
+        free_trails();
+        api_fighters_test::TearDown();
+    }
+};
+
+// Fighter's trail of limb, customised in colours (0.5, 0.25, 0, 0.6) and (0, 0, 1, 0.15).
+trail *customised_trail(int fighter, int limb) {
+    trail *t = get_trail(fighter, limb);
+    const float first[4] = {0.5f, 0.25f, 0, 0.6f}, second[4] = {0, 0, 1, 0.15f};
+    trail_set_colours(t, first, second);
+    return t;
+}
+
+// The trail customised with one segment drawn (two points given, then aged a frame), so that
+// its drawn vertices show a recolouring.
+trail *drawn_trail(int fighter, int limb) {
+    trail *t = customised_trail(fighter, limb);
+    const float p0[3] = {0, 0, 1}, q0[3] = {0, 0, 0.5f}, p1[3] = {1, 0, 1}, q1[3] = {1, 0, 0.5f};
+    trail_add_segment(t, p0, q0, 1);
+    trail_add_segment(t, p1, q1, 1);
+    trail_age(t, 1);
+    return t;
 }
 
 TEST_F(api_fighters_test, ShortCallsRaiseTheirUsageAndBadIndicesTheirMessages) {
@@ -302,75 +291,90 @@ TEST_F(api_fighters_test, GripLockNamesWhatTheHandHolds) {
     EXPECT_EQ(value_of("get_grip_lock(0, 11)"), "-1");
 }
 
-TEST_F(api_fighters_test, GradientsRebuildTheTexturesAndTrailsTakeTheirColours) {
-    install_looks_recorders();
+TEST_F(api_fighters_test, GradientColoursGoIntoTheCustomisationAndRebuildTheTextures) {
+    install_rebuild_recorder();
     run("set_gradient_primary_color(1, 9)");
     const player_customs &uke = get_player(1)->customs;
     EXPECT_EQ(uke.gradient_colors_1[3], 9);
     for (int body : {0, 1, 2, 5, 8}) EXPECT_EQ(uke.gradient_colors_1[body], 0) << body;
-    EXPECT_EQ(count_calls("rebuild"), 1);
+    EXPECT_EQ(rebuilds, 1);
     run("set_gradient_secondary_color(1, 4)");
     EXPECT_EQ(uke.gradient_colors_2[20], 4);
-
-    looks_calls.clear();
-    run("set_gradient_color(0, 9, 9)");
-    EXPECT_EQ(count_calls("gradient"), BODY_COUNT - 5);
-    // The last word on each part's tint is the one colour's RGB.
-    const looks_call &last = looks_calls.back();
-    EXPECT_EQ(last.what, "tint");
-    EXPECT_FLOAT_EQ(last.rgb[0], named_colors[9].rgb[0]);
-    looks_calls.clear();
-    run("set_gradient_color(0, 9, 9)"); // the same pair again: nothing to do
-    EXPECT_TRUE(looks_calls.empty());
+    EXPECT_EQ(rebuilds, 2);
+    // The gradients the renderer makes of a pair: api_looks_test.cpp.
     run("set_gradient_color(0, 9, 4)");
-    EXPECT_EQ(count_calls("gradient"), BODY_COUNT - 5);
     EXPECT_EQ(value_of("set_vamushop(0).grad_sec_color"), "4");
-
-    looks_calls.clear();
-    run("set_trail_color(1, 0)"); // colour 0: the four trails are hidden
-    ASSERT_EQ(count_calls("show"), 4);
-    for (const looks_call &call : looks_calls)
-        if (call.what == "show") {
-            EXPECT_EQ(call.rgb[0], 0);
-        }
-    looks_calls.clear();
-    run("set_separate_trail_color_2(1, 3, 0.5, 0.25, 1, 0)");
-    ASSERT_EQ(looks_calls.size(), 2u);
-    EXPECT_EQ(looks_calls[0].rgb[0], 1); // shown
-    EXPECT_EQ(looks_calls[1].part, 3);
-    EXPECT_FLOAT_EQ(looks_calls[1].rgb[1], 0.25f);
-    looks_calls.clear();
-    run("add_trail_particle(0, 1, 0.5, 0, 0, 0, 0, 2) add_trail_particle(0, 1, 0/0, 0, 0, 0, 0, "
-        "2)");
-    ASSERT_EQ(looks_calls.size(), 1u); // the one that is not finite never reaches the trail
-    EXPECT_FLOAT_EQ(looks_calls[0].rgb[1], 2);
-
-    EXPECT_EQ(value_of("math.abs(set_vamushop(0).ll_trail_a - 0.6) < 1e-6"), "true");
-    EXPECT_EQ(value_of("set_vamushop(0).rh_trail_g"), "1"); // not customised
+    EXPECT_EQ(value_of("set_vamushop(0).grad_pri_color"), "9");
 }
 
-TEST_F(api_fighters_test, TexturesLoadByPlainNamesAndAnswerWhetherTheyLoaded) {
-    install_looks_recorders();
-    image_answer = 0;
-    EXPECT_EQ(value_of("set_body_texture(0, 2)"), "0");
-    ASSERT_EQ(looks_calls.size(), 1u);
-    EXPECT_EQ(looks_calls[0].text,
-              std::string("customise/data/script/") + get_body_row(0, 0)->name + "2");
-    EXPECT_EQ(looks_calls[0].fighter, 0);
-    image_answer = 1;
-    EXPECT_EQ(value_of("get_head_info(4)"), "1");
-    EXPECT_EQ(looks_calls.back().text, "data/script/customise");
-    EXPECT_EQ(looks_calls.back().part, 4);
-    EXPECT_EQ(value_of("get_head_info()"), "1"); // the head
-    EXPECT_EQ(looks_calls.back().part, 0);
+TEST_F(api_trails_test, TrailColoursShowHideAndRecolourTheTrails) {
+    trail *uke[TRAIL_LIMBS];
+    for (int limb = 0; limb < TRAIL_LIMBS; ++limb) uke[limb] = drawn_trail(1, limb);
+    run("set_trail_color(1, 0)"); // colour 0: the four trails are hidden
+    for (trail *t : uke) {
+        EXPECT_EQ(t->shown, 0);
+        for (int v = 0; v < 4; ++v) EXPECT_EQ(t->vertices[v].color[0], named_colors[0].rgb[0]) << v;
+    }
+    run("set_separate_trail_color(1, 2, 9)"); // one trail shown again in colour 9
+    EXPECT_EQ(uke[2]->shown, 1);
+    EXPECT_EQ(uke[1]->shown, 0);
+    EXPECT_FLOAT_EQ(uke[2]->vertices[0].color[1], named_colors[9].rgb[1]);
 
-    // A definition name from a mod names a file only when it is a plain name.
-    std::strcpy(get_mod_tables()->body_defs[0][5].name, "../x");
-    looks_calls.clear();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(value_of("set_body_texture(5, 1)"), "1");
-    testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(looks_calls.empty());
+    run("set_separate_trail_color_2(1, 3, 0.5, 0.25, 1, 0)");
+    EXPECT_EQ(uke[3]->shown, 1);
+    for (int v = 0; v < 4; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_FLOAT_EQ(uke[3]->vertices[v].color[0], 0.5f);
+        EXPECT_FLOAT_EQ(uke[3]->vertices[v].color[1], 0.25f);
+        EXPECT_FLOAT_EQ(uke[3]->vertices[v].color[2], 1);
+    }
+    // The alpha is read, not used: the vertices keep theirs.
+    EXPECT_FLOAT_EQ(uke[3]->vertices[0].color[3], 0.6f - 1.0f / float(TRAIL_LIFETIME));
+    EXPECT_EQ(get_trail(0, 3)->shown, 1) << "the other fighter's trail is left alone";
+}
+
+TEST_F(api_trails_test, TrailParticlesBecomeSegmentsOnlyWhenFinite) {
+    trail *t = customised_trail(0, 1);
+    run("add_trail_particle(0, 1, 0.5, 0, 0, 0, 0, 2)");
+    ASSERT_TRUE(t->has_last);
+    EXPECT_EQ(t->free_count, TRAIL_CAPACITY) << "the first points only become the last points";
+    EXPECT_EQ(t->last_first[0], 0.5f);
+    EXPECT_EQ(t->last_second[2], 2);
+    // One that is not finite never reaches the trail.
+    run("add_trail_particle(0, 1, 0/0, 0, 0, 0, 0, 2) "
+        "add_trail_particle(0, 1, 0, 0, 0, 1/0, 0, 2)");
+    EXPECT_EQ(t->last_first[0], 0.5f);
+    EXPECT_EQ(t->free_count, TRAIL_CAPACITY);
+    run("add_trail_particle(0, 1, 1.5, 0, 0, 1, 0, 2)");
+    ASSERT_EQ(t->free_count, TRAIL_CAPACITY - 1);
+    const trail_segment &s = t->segments[0];
+    EXPECT_EQ(s.width, 1);
+    EXPECT_FLOAT_EQ(s.vertices[0].x, 1.5f); // first new
+    EXPECT_FLOAT_EQ(s.vertices[3].x, 0.5f); // first old
+    EXPECT_FLOAT_EQ(s.vertices[1].z, 2);    // second new
+    EXPECT_EQ(get_trail(0, 0)->free_count, TRAIL_CAPACITY) << "only limb 1's trail";
+}
+
+TEST_F(api_trails_test, TheShopReadsTheFirstColourOfACustomisedTrail) {
+    customised_trail(0, 2); // the left leg's
+    EXPECT_EQ(value_of("math.abs(set_vamushop(0).ll_trail_a - 0.6) < 1e-6"), "true");
+    EXPECT_EQ(value_of("set_vamushop(0).ll_trail_r"), "0.5");
+    EXPECT_EQ(value_of("set_vamushop(0).ll_trail_b"), "0");
+    EXPECT_EQ(value_of("set_vamushop(0).rh_trail_g"), "1"); // not customised
+    EXPECT_EQ(value_of("set_vamushop(0).rh_trail_a"), "1");
+}
+
+// Without a window the renderer may have made no trails (its graphics' start stops at fonts
+// that do not load): the trail functions then change nothing and the shop reads white.
+TEST_F(api_trails_test, WithoutTheRenderersTrailsTheTrailFunctionsDoNothing) {
+    free_trails();
+    ASSERT_EQ(get_trail(0, 0), nullptr);
+    EXPECT_EQ(error_of("set_trail_color(0, 5) set_separate_trail_color(1, 1, 5) "
+                       "set_separate_trail_color_2(1, 0, 1, 1, 1, 1) "
+                       "add_trail_particle(0, 0, 0, 0, 0, 1, 1, 1)"),
+              "no error");
+    EXPECT_EQ(value_of("set_vamushop(0).lh_trail_r"), "1");
+    EXPECT_EQ(value_of("set_vamushop(1).rl_trail_a"), "1");
 }
 
 TEST_F(api_fighters_test, AScriptPlaysAWholeMatch) {

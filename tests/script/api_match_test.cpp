@@ -1,7 +1,8 @@
 // The script functions of the match, the camera and the settings on a real Lua state over
 // the built world: every function's usage text for a short or mistyped call, the index
 // messages, the edge cases of the camera and the match, what the functions hand to the
-// console, menus and window, and the file names and addresses a script may not use.
+// console and menus, the keyboard's Shift state, the sound switch, and the addresses a script
+// may not use (the window's frame files and field of view: api_looks_test.cpp).
 #include "core/content/game_rules.h"
 #include "core/match/ghost_preview.h"
 #include "core/sim/world.h"
@@ -12,8 +13,10 @@
 #include "script/script_host.h"
 #include "script/script_import.h"
 #include "script_world_fixture.h"
+#include "sound/sound_effects.h"
 #include "test_env.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,13 +44,8 @@ void install_recorders() {
     table.run_menu_enter = [](int state) { record("enter " + std::to_string(state)); };
     table.load_player = [](int fighter, const char *nick) {
         record("load " + std::to_string(fighter) + " " + nick);
-    };
-    table.modifier_state = [] { return 0x43; }; // right Shift, left Shift and Caps
-    table.save_frame = [](const char *path, int kind) {
-        record(std::string("save ") + path + " " + std::to_string(kind));
         return 0;
     };
-    table.set_perspective = [](double degrees) { record("fov " + std::to_string(degrees)); };
     set_script_import(&table);
 }
 
@@ -117,6 +115,8 @@ TEST_F(api_match_test, EveryShortOrMistypedCallRaisesExactlyItsUsageText) {
     };
     for (const row &r : rows) EXPECT_EQ(error_of(r.call), r.error) << r.call;
     EXPECT_TRUE(calls.empty()) << "a refused call acted: " << calls.front();
+    struct stat written;
+    EXPECT_NE(stat("screenshots", &written), 0) << "a refused screenshot wrote a file";
 }
 
 TEST_F(api_match_test, EveryFunctionOfTheFamilyIsAGlobal) {
@@ -233,7 +233,24 @@ TEST_F(api_match_test, SelectionGhostAndGameOverLimit) {
     EXPECT_EQ(value_of("get_ghost()"), "1") << "the match's preview of fighter 0";
     ghost_stop();
     EXPECT_EQ(value_of("get_ghost()"), "0");
-    EXPECT_EQ(value_of("get_shift_key_state()"), "3");
+}
+
+TEST_F(api_match_test, TheShiftStateIsTheKeyboardsTwoShiftBits) {
+    struct row {
+        SDLMod held;
+        const char *state;
+    };
+    const row rows[] = {
+        {static_cast<SDLMod>(KMOD_RSHIFT | KMOD_LSHIFT | KMOD_CAPS), "3"},
+        {KMOD_LSHIFT, "1"},
+        {static_cast<SDLMod>(KMOD_RSHIFT | KMOD_LCTRL), "2"},
+        {static_cast<SDLMod>(KMOD_CAPS | KMOD_LALT), "0"},
+    };
+    for (const row &r : rows) {
+        SDL_SetModState(r.held);
+        EXPECT_EQ(value_of("get_shift_key_state()"), r.state) << r.held;
+    }
+    SDL_SetModState(KMOD_NONE);
 }
 
 TEST_F(api_match_test, RewindingDoesNothingOnline) {
@@ -290,7 +307,7 @@ TEST_F(api_match_test, CameraAnglesWrapAndAResetLandsExactly) {
     EXPECT_FLOAT_EQ(camera->azimuth, 25);
     run("reset_camera(-3)"); // as 0: nothing moves
     EXPECT_FLOAT_EQ(camera->azimuth, 25);
-    EXPECT_EQ(calls.front(), "fov 50.000000");
+    // The field of view a reset gives the window: api_looks_test.cpp.
 
     camera->distance = 2;
     run("set_camera_range(3, 5)");
@@ -321,27 +338,25 @@ TEST_F(api_match_test, OptionsByNameAndTheWindowSize) {
     EXPECT_EQ(value_of("get_volume()"), "40");
 }
 
-TEST_F(api_match_test, AScreenshotNameMustBePlain) {
-    struct row {
-        const char *call;
-        const char *result;
-        const char *saved; // null: nothing written
+TEST_F(api_match_test, TheSoundSwitchesOnWithTheStoredVolumeAndOff) {
+    sound_mixer_seam mixer = {};
+    mixer.audio_open = [] { return 1; };
+    mixer.set_volume = [](int channel, int volume) {
+        record("volume " + std::to_string(channel) + " " + std::to_string(volume));
     };
-    const row rows[] = {
-        {"screenshot('shot.bmp')", "0", "save screenshots/shot.bmp 0"},
-        {"screenshot('shot.ppm', 1)", "0", "save screenshots/shot.ppm 1"},
-        {"screenshot('../default.cfg')", "-1", nullptr},
-        {"screenshot('/tmp/shot.bmp')", "-1", nullptr},
-        {"screenshot('.hidden')", "-1", nullptr},
-    };
-    for (const row &r : rows) {
-        calls.clear();
-        EXPECT_EQ(value_of(r.call), r.result) << r.call;
-        if (r.saved)
-            EXPECT_EQ(calls, std::vector<std::string>{r.saved}) << r.call;
-        else
-            EXPECT_TRUE(calls.empty()) << r.call;
-    }
+    set_sound_mixer(&mixer);
+    run("set_volume(40)");
+    EXPECT_EQ(sound_on(), 0);
+    run("enable_sound()");
+    EXPECT_EQ(sound_on(), 1);
+    // Every channel at the stored master volume.
+    EXPECT_EQ(calls, std::vector<std::string>{"volume -1 40"});
+    run("disable_sound()");
+    EXPECT_EQ(sound_on(), 0);
+    // Without an audio device sound stays off.
+    set_sound_mixer(nullptr);
+    run("enable_sound()");
+    EXPECT_EQ(sound_on(), 0);
 }
 
 TEST_F(api_match_test, OnlyWebAddressesOpen) {

@@ -6,7 +6,7 @@
 #include <lua.hpp>
 #include <sys/stat.h>
 
-void script_world_test::SetUp() {
+void script_world::open_world() {
     mkdir("data", 0755);
     mkdir("data/script", 0755);
     write_file("data/script/startup.lua", "");
@@ -15,16 +15,16 @@ void script_world_test::SetUp() {
     ASSERT_NE(host, nullptr);
 }
 
-void script_world_test::TearDown() {
+void script_world::close_world() {
     free_script_host(host);
     destroy_world();
 }
 
-void script_world_test::run(const std::string &code) {
+void script_world::run(const std::string &code) {
     ASSERT_EQ(luaL_dostring(host->lua, code.c_str()), 0) << lua_tostring(host->lua, -1);
 }
 
-std::string script_world_test::value_of(const std::string &expression) {
+std::string script_world::value_of(const std::string &expression) {
     run("RESULT = tostring(" + expression + ")");
     lua_getglobal(host->lua, "RESULT");
     std::string text = lua_tostring(host->lua, -1);
@@ -32,6 +32,6 @@ std::string script_world_test::value_of(const std::string &expression) {
     return text;
 }
 
-std::string script_world_test::error_of(const std::string &call) {
+std::string script_world::error_of(const std::string &call) {
     return value_of("select(2, pcall(function() " + call + " end)) or 'no error'");
 }

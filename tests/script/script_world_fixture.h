@@ -1,5 +1,7 @@
-// A fixture for the script functions' tests: a real Lua state over the built world, with an
-// empty start-up script, and helpers that run Lua text and read back what it gives.
+// The fixtures of the script functions' tests: a real Lua state over the built world, with an
+// empty start-up script, and helpers that run Lua text and read back what it gives. The
+// world and host alone (script_world_test), or on a window with the renderer's resources
+// (script_render_fixture.h).
 #pragma once
 
 #include "script/script_host.h"
@@ -8,12 +10,14 @@
 
 #include <string>
 
-class script_world_test : public testing::Test {
+// The world, the host and the helpers, for a fixture to start and end.
+class script_world {
   protected:
     script_host *host = nullptr;
 
-    void SetUp() override;
-    void TearDown() override;
+    // Writes the empty start-up script, builds the world and opens the host.
+    void open_world();
+    void close_world();
 
     // Runs code; a Lua error fails the test with its message.
     void run(const std::string &code);
@@ -21,4 +25,10 @@ class script_world_test : public testing::Test {
     std::string value_of(const std::string &expression);
     // The error a call raises ("no error" when it raises none).
     std::string error_of(const std::string &call);
+};
+
+class script_world_test : public testing::Test, protected script_world {
+  protected:
+    void SetUp() override { open_world(); }
+    void TearDown() override { close_world(); }
 };

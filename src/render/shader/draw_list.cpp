@@ -34,7 +34,6 @@ constexpr int LOW_LEVEL = 1;
 constexpr int STENCIL_INDICES = 256;
 constexpr int HALF_SPHERE_ENTRY_FLAGS =
     QUEUE_PLAIN | QUEUE_TEXTURED | QUEUE_CAP_CLOSED | QUEUE_CAP_OPEN;
-constexpr float REFLECTOR_SPHERE_SHRINK = 0.99f; // within the object, so it never hits itself
 constexpr float CLIPPED_OCCLUDER_SCALE = 0.7f;
 constexpr float MIRROR_FLIP = -2; // "konstant".z: world z times 1 + (-2)
 constexpr float GHOST_MIRROR_GAIN = 6;
