@@ -465,8 +465,9 @@ int screenshot(lua_State *lua) {
     return 1;
 }
 
+// The master volume: none while sound is off.
 int get_volume(lua_State *lua) {
-    lua_pushinteger(lua, stored_master_volume());
+    lua_pushinteger(lua, get_master_volume());
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "platform/options.h"
+#include "platform/setup_settings.h"
 #include "platform/shell_open.h"
 #include "render/camera/camera.h"
 #include "script/script_host.h"
@@ -334,8 +335,6 @@ TEST_F(api_match_test, OptionsByNameAndTheWindowSize) {
     EXPECT_EQ(option_table[OPT_SHADERS].value, 0);
     run("W, H = get_window_size()");
     EXPECT_EQ(value_of("W .. 'x' .. H"), "800x540");
-    run("set_volume(40)");
-    EXPECT_EQ(value_of("get_volume()"), "40");
 }
 
 TEST_F(api_match_test, TheSoundSwitchesOnWithTheStoredVolumeAndOff) {
@@ -357,6 +356,25 @@ TEST_F(api_match_test, TheSoundSwitchesOnWithTheStoredVolumeAndOff) {
     set_sound_mixer(nullptr);
     run("enable_sound()");
     EXPECT_EQ(sound_on(), 0);
+}
+
+// The volume a script reads is the master volume: the stored one while sound is on, none
+// while it is off (the settings keep the stored one then).
+TEST_F(api_match_test, TheVolumeIsTheMasterVolumeAndNoneWhileSoundIsOff) {
+    sound_mixer_seam mixer = {};
+    mixer.audio_open = [] { return 1; };
+    set_sound_mixer(&mixer);
+    run("set_volume(40)");
+    EXPECT_EQ(stored_master_volume(), 40);
+    EXPECT_EQ(value_of("get_volume()"), std::to_string(get_master_volume()));
+    EXPECT_EQ(value_of("get_volume()"), "0");
+    run("enable_sound()");
+    EXPECT_EQ(value_of("get_volume()"), "40");
+    run("set_volume(25)");
+    EXPECT_EQ(value_of("get_volume()"), "25");
+    run("disable_sound()");
+    EXPECT_EQ(value_of("get_volume()"), "0");
+    EXPECT_EQ(stored_master_volume(), 25);
 }
 
 TEST_F(api_match_test, OnlyWebAddressesOpen) {
