@@ -51,6 +51,23 @@ void gui_mark_chat_tab_unread(int tab) {
     if (tab < 0 || tab >= CHAT_TAB_COUNT || tab == get_chat_tab()) std::abort();
 }
 
+// Nor buttons to open, show, close or select: printing never binds or closes a tab.
+int gui_open_chat_tab(const char *) {
+    std::abort();
+}
+
+void gui_show_chat_tab(int, const char *) {
+    std::abort();
+}
+
+void gui_close_chat_tab(int) {
+    std::abort();
+}
+
+void gui_select_chat_tab(int) {
+    std::abort();
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     // A data directory of our own, outside the corpus directories, whose three font files are
     // DejaVu Sans.

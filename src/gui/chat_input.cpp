@@ -153,12 +153,17 @@ void ChatInput::setInputText(const std::string &text) {
 int ChatInput::openTab(const std::string &caption) {
     for (int i = 1; i < CHAT_INPUT_TABS; ++i) {
         if (tabs_[i].isVisible()) continue;
-        tabs_[i].setVisible(true);
-        closes_[i].setVisible(true);
-        setTabCaption(i, caption);
+        showTab(i, caption);
         return i;
     }
     return -1;
+}
+
+void ChatInput::showTab(int tab, const std::string &caption) {
+    if (!tab_in_range(tab) || tab == 0) return;
+    tabs_[tab].setVisible(true);
+    closes_[tab].setVisible(true);
+    setTabCaption(tab, caption);
 }
 
 void ChatInput::setTabCaption(int tab, const std::string &caption) {
@@ -223,8 +228,7 @@ void ChatInput::action(const gcn::ActionEvent &event) {
         set_chat_tab(tab);
         selectTab(tab);
     } else if (int close = numbered_id(id, "close"); close > 0) {
-        close_chat_tab(close);
-        closeTab(close);
+        close_chat_tab(close); // its button too
     }
 }
 
@@ -252,6 +256,22 @@ void bind_chat_input(ChatInput *input) {
 
 ChatInput *bound_chat_input() {
     return bound;
+}
+
+int gui_open_chat_tab(const char *name) {
+    return bound ? bound->openTab(name ? name : "") : -1;
+}
+
+void gui_show_chat_tab(int tab, const char *name) {
+    if (bound) bound->showTab(tab, name ? name : "");
+}
+
+void gui_close_chat_tab(int tab) {
+    if (bound) bound->closeTab(tab);
+}
+
+void gui_select_chat_tab(int tab) {
+    if (bound) bound->selectTab(tab);
 }
 
 void gui_mark_chat_tab_unread(int tab) {

@@ -4,7 +4,8 @@
 // tab and kept in the console history; Up and Down in the field walk that history, the most
 // recent line first, at most 128 lines back. Tab 0 is the game tab and is always shown; the
 // others are opened, captioned, marked unread, selected and closed as the chat log's tabs
-// change. Main thread only.
+// change (chat_log.h), button n for chat tab n: a click on a button selects its tab, a click
+// on its close button closes the tab. Main thread only.
 #pragma once
 
 #include "gui/truetypefont.h"
@@ -47,6 +48,8 @@ class ChatInput : public gcn::Window, public gcn::ActionListener, public gcn::Ke
     // The first hidden tab (1..7) shown with its close button and caption: its index, or -1
     // when all are shown.
     int openTab(const std::string &caption);
+    // Tab (1..7) shown with its close button and caption, hidden or not.
+    void showTab(int tab, const std::string &caption);
     // The caption cut to 32 characters and four blanks added; the tabs laid out again.
     void setTabCaption(int tab, const std::string &caption);
     void closeTab(int tab);

@@ -239,18 +239,17 @@ int chat_line_kind(const wchar16 *text, int kind) {
 int get_chat_tab_for_player(int id, const char *name) {
     int tab = find_chat_tab(id);
     if (tab >= 0) return tab;
-    for (tab = 1; tab < CHAT_TAB_COUNT; tab++) {
-        chat_tab &t = tabs[tab];
-        if (t.type != CHAT_TAB_PLAIN) continue;
-        t.owner = id;
-        // Bound as a whisper tab at once, so that no other player takes it meanwhile.
-        t.type = CHAT_TAB_WHISPER;
-        set_chat_tab_name(tab, name);
-        empty_tab(t);
-        redraw = true;
-        return tab;
-    }
-    return -1;
+    // The tab of the button the player selects it by.
+    tab = gui_open_chat_tab(name);
+    if (!valid_tab(tab)) return -1;
+    chat_tab &t = tabs[tab];
+    t.owner = id;
+    // Bound as a whisper tab at once, so that no other player takes it meanwhile.
+    t.type = CHAT_TAB_WHISPER;
+    set_chat_tab_name(tab, name);
+    empty_tab(t);
+    redraw = true;
+    return tab;
 }
 
 int find_chat_tab(int id) {
@@ -263,7 +262,11 @@ void close_chat_tab(int tab) {
     if (!valid_tab(tab)) return;
     tabs[tab].owner = -1;
     tabs[tab].type = CHAT_TAB_PLAIN;
-    if (tab == current_tab) current_tab = 0;
+    gui_close_chat_tab(tab);
+    if (tab == current_tab) {
+        current_tab = 0;
+        gui_select_chat_tab(current_tab);
+    }
     redraw = true;
 }
 
@@ -370,8 +373,12 @@ int get_chat_wrap_width() {
 void chat_relayout() {
     redraw = true;
     chat_set_wrap_limits();
-    // Each tab keeps its index, type and name; only the rows follow the new window size.
+    // Each tab keeps its index, type and name; the rows follow the new window size, and the
+    // new chat line shows the bound tabs' buttons at those indices.
     set_chat_view_lines(CHAT_VIEW_LINES);
+    for (int tab = 1; tab < CHAT_TAB_COUNT; tab++)
+        if (tabs[tab].type != CHAT_TAB_PLAIN) gui_show_chat_tab(tab, tabs[tab].name);
+    gui_select_chat_tab(current_tab);
 }
 
 void redraw_chat() {

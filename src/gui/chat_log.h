@@ -7,14 +7,17 @@
 // upwards from 80 pixels above the window's bottom; a reader scrolled back keeps his lines
 // in view while new ones arrive, unless a player's line brings him to the newest.
 //
-// A text added to a tab other than the current one marks that tab unread on the chat line
-// (gui/chat_input.h): its button's caption turns red until the player selects the tab.
+// Each tab but the game tab has its button on the chat line (gui/chat_input.h) at the same
+// index, shown while the tab is bound: a whisper tab takes the chat line's first free
+// button, captioned with the partner's name, and so no tab is bound while no chat line is;
+// closing a tab hides its button. A text added to a tab other than the current one marks
+// that tab unread: its button's caption turns red until the player selects the tab.
 //
 // Whisper tabs are bound to a player's client id, room tabs sit at their room connection's
 // index; tabs are found by owner and type together. A tab index outside 0..7 is refused:
 // nothing changes and readers answer as for an empty tab. Closing the current tab makes
-// tab 0 current. Text is UTF-8 unless a function says 16-bit (UCS-2); bad UTF-8 is
-// replaced, never refused. Drawing the log and its cached images is chat_render.h's. Main
+// tab 0 current, on the chat line too. Text is UTF-8 unless a function says 16-bit (UCS-2); bad
+// UTF-8 is replaced, never refused. Drawing the log and its cached images is chat_render.h's. Main
 // thread only: there is no lock.
 #pragma once
 
@@ -81,11 +84,13 @@ int chat_kind_color(int kind);
 // ("http://" or "www." followed by a letter or digit and, later, a ".").
 int chat_line_kind(const wchar16 *text, int kind);
 
-// Tabs. The whisper tab of client id, else a free tab bound to it (owner id, the name, an
-// empty ring); -1 when no tab is free, and nothing changes then.
+// Tabs. The whisper tab of client id, else the tab of the chat line's first free button,
+// opened with the name and bound to id (owner id, the name, an empty ring); -1 when no
+// button is free, and nothing changes then.
 int get_chat_tab_for_player(int id, const char *name);
 int find_chat_tab(int id); // the whisper tab of client id, or -1
-// Unbinds a tab (owner -1, type plain); tab 0 becomes current when it was.
+// Unbinds a tab (owner -1, type plain) and hides its button; tab 0 becomes current when it
+// was.
 void close_chat_tab(int tab);
 void set_chat_tab(int tab);
 int get_chat_tab();
@@ -94,8 +99,14 @@ chat_tab_type_id get_chat_tab_type(); // of the current tab
 chat_tab_type_id chat_tab_type(int tab);
 void set_chat_tab_name(int tab, const char *name);
 const char *get_chat_tab_name(int tab); // "" for a tab outside 0..7
-// The bound chat line's button of tab in the unread caption; nothing while no chat line is
-// bound. Defined with the chat line (gui/chat_input.cpp).
+// The bound chat line's tab buttons, defined with the chat line (gui/chat_input.cpp);
+// nothing, or -1, while no chat line is bound. The first hidden button (1..7) shown with
+// the caption name: its index, or -1 when all are shown; button tab shown with the caption
+// name; hidden; in the selected look; in the unread caption.
+int gui_open_chat_tab(const char *name);
+void gui_show_chat_tab(int tab, const char *name);
+void gui_close_chat_tab(int tab);
+void gui_select_chat_tab(int tab);
 void gui_mark_chat_tab_unread(int tab);
 
 // Reading the current tab.
@@ -120,7 +131,8 @@ void chat_set_wrap_limits();
 void reset_chat_wrap_limits();
 int get_chat_wrap_width();
 // After a video reset: five view lines at the new window size, the tabs kept at their
-// indices, the image redrawn.
+// indices, each bound tab's button shown again (at its index, with the tab's name) and the
+// current tab's selected, the image redrawn.
 void chat_relayout();
 
 // The redraw flag: set by every change of the log or a view; the cached image is rebuilt

@@ -35,23 +35,13 @@ int store_console_login(const char *user, const char *secret, int remember) {
     return 0;
 }
 
-int open_chat_input_tab(const char *caption) {
-    ChatInput *chat = bound_chat_input();
-    return chat ? chat->openTab(caption) : -1;
-}
-
 void select_chat_tab(int tab) {
     set_chat_tab(tab);
-    if (ChatInput *chat = bound_chat_input()) chat->selectTab(tab);
+    gui_select_chat_tab(tab);
 }
 
 void set_chat_input_tab_caption(int tab, const char *caption) {
     if (ChatInput *chat = bound_chat_input()) chat->setTabCaption(tab, caption);
-}
-
-void close_console_tab(int tab) {
-    close_chat_tab(tab);
-    if (ChatInput *chat = bound_chat_input()) chat->closeTab(tab);
 }
 
 } // namespace
@@ -62,8 +52,8 @@ void install_console(const program_objects &record) {
     gui.print = console_print_w;
     gui.set_view_lines = set_chat_view_lines;
     gui.view_lines = get_chat_view_lines;
-    gui.close_tab = close_console_tab;
-    gui.open_tab = open_chat_input_tab;
+    gui.close_tab = close_chat_tab;
+    gui.open_tab = gui_open_chat_tab;
     gui.select_tab = select_chat_tab;
     gui.set_tab_caption = set_chat_input_tab_caption;
     gui.tab_name = get_chat_tab_name;

@@ -1,5 +1,6 @@
 // The chat line without a window: the UTF-8 field's keys on "aé€" as SDL key events through
-// the toolkit's own distribution, the history keys, the tabs and sending a line.
+// the toolkit's own distribution, the history keys, the tabs and their buttons as the chat
+// log binds, closes and restores them, and sending a line.
 #include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 #include "gui/chat_input.h"
@@ -21,6 +22,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -249,6 +251,94 @@ TEST_F(chat_input_test, ALineOnAnotherTabMarksItUnreadUntilThePlayerSelectsIt) {
     bind_chat_input(nullptr);
     chat_print(2, "with no chat line bound", MSG_USER);
     EXPECT_FALSE(shows_unread(chat, 2));
+}
+
+const gcn::Color SELECTED_LOOK(150, 150, 150, 150);
+
+// The captions of the shown buttons 1..7 by index, "" for a hidden one.
+std::vector<std::string> shown_captions(ChatInput &chat) {
+    std::vector<std::string> captions;
+    for (int i = 1; i < CHAT_INPUT_TABS; ++i) {
+        EXPECT_EQ(chat.closeButton(i).isVisible(), chat.isTabShown(i)) << i;
+        captions.push_back(chat.isTabShown(i) ? chat.tabCaption(i) : "");
+    }
+    return captions;
+}
+
+TEST_F(chat_input_test, AWhisperTabHasItsButtonWhileItIsBound) {
+    ChatInput chat(&top);
+    bind_chat_input(&chat);
+    // The first whisper of a player opens the first free button with his name, unread.
+    ASSERT_EQ(get_chat_tab_for_player(5, "alice"), 1);
+    chat_print(1, "alice: psst", MSG_USER);
+    EXPECT_EQ(shown_captions(chat),
+              (std::vector<std::string>{"alice    ", "", "", "", "", "", ""}));
+    EXPECT_TRUE(shows_unread(chat, 1));
+    // A second line of his reuses it.
+    EXPECT_EQ(get_chat_tab_for_player(5, "alice"), 1);
+    EXPECT_FALSE(chat.isTabShown(2));
+    // The other buttons go to other players; with all of them shown no tab is bound.
+    for (int id = 6; id <= 11; ++id)
+        ASSERT_EQ(get_chat_tab_for_player(id, ("p" + std::to_string(id)).c_str()), id - 4);
+    const std::vector<std::string> full = shown_captions(chat);
+    EXPECT_EQ(full.back(), "p11    ");
+    EXPECT_EQ(get_chat_tab_for_player(12, "late"), -1);
+    EXPECT_EQ(find_chat_tab(12), -1);
+    EXPECT_EQ(shown_captions(chat), full);
+
+    // Closing the tab the player reads hides its button and shows the game tab selected.
+    chat.action(gcn::ActionEvent(&chat.tabButton(3), "tab3"));
+    close_chat_tab(3);
+    EXPECT_FALSE(chat.isTabShown(3));
+    EXPECT_EQ(get_chat_tab(), 0);
+    EXPECT_EQ(chat.tabButton(0).getBaseColor(), SELECTED_LOOK);
+    EXPECT_EQ(chat.tabButton(4).getX(),
+              chat.tabButton(2).getX() + chat.tabButton(2).getWidth() + 2);
+    // So does the player's click on a close button; the freed buttons are taken again.
+    chat.action(gcn::ActionEvent(&chat.closeButton(6), "close6"));
+    EXPECT_FALSE(chat.isTabShown(6));
+    EXPECT_EQ(chat_tab_type(6), CHAT_TAB_PLAIN);
+    EXPECT_EQ(get_chat_tab_for_player(12, "late"), 3);
+    EXPECT_EQ(chat.tabCaption(3), "late    ");
+
+    // Without a chat line no button is there to select a tab by: none is bound.
+    bind_chat_input(nullptr);
+    EXPECT_EQ(get_chat_tab_for_player(13, "unseen"), -1);
+    EXPECT_EQ(find_chat_tab(13), -1);
+}
+
+TEST_F(chat_input_test, AVideoResetShowsEveryBoundTabsButtonAtItsIndex) {
+    auto old_line = std::make_unique<ChatInput>(&top);
+    bind_chat_input(old_line.get());
+    ASSERT_EQ(get_chat_tab_for_player(1, "one"), 1);
+    ASSERT_EQ(get_chat_tab_for_player(2, "two"), 2);
+    // A tab of the player's own ("addtab"), which the room watch then joins on.
+    ASSERT_EQ(old_line->openTab("friends"), 3);
+    set_chat_tab_name(3, "friends");
+    set_chat_tab_type(3, CHAT_TAB_ADDED);
+    ASSERT_EQ(get_chat_tab_for_player(4, "four"), 4);
+    close_chat_tab(2); // a gap before the others
+    set_chat_tab_name(3, "arena");
+    set_chat_tab_type(3, CHAT_TAB_ROOM);
+    set_chat_tab(3);
+
+    // The chat line made again, as after a video reset.
+    bind_chat_input(nullptr);
+    old_line.reset();
+    ChatInput chat(&top);
+    bind_chat_input(&chat);
+    chat_relayout();
+    EXPECT_EQ(shown_captions(chat),
+              (std::vector<std::string>{"one    ", "", "arena    ", "four    ", "", "", ""}));
+    EXPECT_EQ(chat.tabButton(3).getBaseColor(), SELECTED_LOOK);
+    EXPECT_NE(chat.tabButton(0).getBaseColor(), SELECTED_LOOK);
+    EXPECT_EQ(chat.tabButton(3).getX(),
+              chat.tabButton(1).getX() + chat.tabButton(1).getWidth() + 2);
+    // Each button still selects its own tab.
+    chat.action(gcn::ActionEvent(&chat.tabButton(4), "tab4"));
+    EXPECT_EQ(get_chat_tab(), 4);
+    EXPECT_EQ(find_chat_tab(4), 4);
+    EXPECT_EQ(chat.openTab("next"), 2);
 }
 
 TEST_F(chat_input_test, SendingALineKeepsItAndEmptiesTheField) {

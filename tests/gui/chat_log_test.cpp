@@ -1,9 +1,11 @@
 // The chat log with the real chat font and no window: the ring of each tab, the reader's
-// view, the wrapping, the address mark and the kinds' colours, the tabs' binding, the
-// scripts' console hook, and the address opened for a clicked line.
+// view, the wrapping, the address mark and the kinds' colours, the tabs' binding (with a
+// chat line bound for their buttons), the scripts' console hook, and the address opened for
+// a clicked line.
 #include "core/base/named_colors.h"
 #include "core/state/message_kinds.h"
 #include "core/state/seams.h"
+#include "gui/chat_input.h"
 #include "gui/chat_log.h"
 #include "gui/gui_import.h"
 #include "platform/options.h"
@@ -15,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <guichan/widgets/container.hpp>
+
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -75,8 +80,18 @@ class chat_log_test : public testing::Test {
         option_table[OPT_HEIGHT].value = 540;
         chat_create_views();
         reset_chat_wrap_limits();
+        top.setSize(960, 540);
+        chat = std::make_unique<ChatInput>(&top);
+        bind_chat_input(chat.get());
     }
-    void TearDown() override { free_fonts(); }
+    void TearDown() override {
+        bind_chat_input(nullptr);
+        chat.reset();
+        free_fonts();
+    }
+
+    gcn::Container top;
+    std::unique_ptr<ChatInput> chat;
 
     static void add_numbered(int from, int to, int kind = MSG_INGAME) {
         for (int i = from; i < to; i++) console_print(("line " + std::to_string(i)).c_str(), kind);
@@ -231,7 +246,8 @@ TEST_F(chat_log_test, AddressesMarkTheLineAndPickItsColour) {
 }
 
 TEST_F(chat_log_test, TabsAreFoundByOwnerAndType) {
-    // Room 3's tab and client 3's whisper tab share the owner number.
+    // Room 3's tab (its button shown) and client 3's whisper tab share the owner number.
+    gui_show_chat_tab(3, "room three");
     set_chat_tab_type(3, CHAT_TAB_ROOM);
     set_chat_tab_name(3, "room three");
     int whisper = get_chat_tab_for_player(3, "client three");
