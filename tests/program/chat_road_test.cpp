@@ -2,7 +2,8 @@
 // the game report something (Ctrl-F7 starts the POV-Ray animation) and the report drawn in the
 // chat's newest row in the colour of the game's own notices, as the screenshots taken with
 // ImageMagick's import show; a line of the game server on the game tab while the player
-// reads another, which marks the game tab's button until he clicks it; an animation recorded
+// reads another, which marks the game tab's button until he clicks it; a whisper, which opens
+// a tab whose button shows it when clicked and sends the reply back; an animation recorded
 // with Ctrl-F7 that the real povray renders; and the stills of the start-up and of the match.
 #include "../online/test_peer.h"
 #include "chat_pixels.h"
@@ -16,7 +17,11 @@ namespace {
 
 // The game tab's caption on the chat line's bar, and the red of an unread tab's caption.
 const char *const GAME_TAB_CAPTION = "90x20+8+489";
+// The caption of the first tab after it, a whisper tab's, on the chat line's bar.
+const char *const WHISPER_TAB_CAPTION = "40x20+110+489";
 const char *const UNREAD_RED = "rgb(255,0,0)";
+// The colour of a line another player wrote.
+const char *const PLAYER_LINE_BLACK = "rgb(3,3,3)";
 
 // Renders raytrace/<scene> with povray beside the game's scene set (the frames or other
 // options added); the output of povray, its exit status in *status.
@@ -79,43 +84,80 @@ stop_game
     EXPECT_GT(picture_spread("raytrace/animation1.png"), 0.02);
 }
 
-// A line the game server sends while the player reads a tab of his own (the console's
-// "addtab") goes to the game tab, whose button on the chat line turns red, and a click on that
-// button shows the game tab with its caption black again. The server is a stream peer of our
-// own that sends one "SAY" a second after the connection.
-TEST(ChatRoad, ALineOnTheGameTabWhileAnotherIsShownMarksItsButtonUntilClicked) {
-    write_file("say.json", R"([{"sleep": 1}, {"text": "SAY 0;a line on the game tab\n"}])");
-    test_peer peer("stream_peer.py", {"--script", "say.json"});
+// A road against the stream peer, which sends a line (its JSON script) three seconds after the
+// connection and records what it gets: the player does what before says and connects; a
+// screenshot unmarked.png a second later; once the caption in region turns red (marked.png),
+// a click at the point click (clicked.png a second later), then what after says.
+void run_marking_road(const std::string &script, const std::string &before, const char *region,
+                      const char *click, const std::string &after) {
+    write_file("peer.json", "[{\"sleep\": 3}, " + script + "]");
+    test_peer peer("stream_peer.py", {"--script", "peer.json", "--record", "got"});
     ASSERT_NE(peer.port(), 0);
     ASSERT_EQ(make_game_directory(), 0);
     int status = -1;
     write_file("road.sh", game_road_helpers() + "address=" + peer.address() + "\n" +
-                              "game_tab=" + GAME_TAB_CAPTION + " red='" + UNREAD_RED + "'\n" +
+                              "region=" + region + " red='" + UNREAD_RED + "'\n" +
                               R"SH(
-marked() { shot marked.png && [ "$(count marked.png "$game_tab" "$red")" -gt 20 ]; }
+marked() { shot marked.png && [ "$(count marked.png "$region" "$red")" -gt 20 ]; }
 start_game -antialiasing 0
 if wait_for_window && leave_login; then
-    type_line "/addtab talk"
-    sleep 1
-    shot added.png
+)SH" + before + R"SH(
     type_line "/connect $address"
+    sleep 1
+    shot unmarked.png
     if wait_until marked 150; then
-        xdotool mousemove --window "$id" 50 499 click 1
+        xdotool mousemove --window "$id" )SH" +
+                              click + R"SH( click 1
         sleep 1
         shot clicked.png
+)SH" + after + R"SH(
     fi
 fi
 stop_game
 )SH");
     run_command("sh road.sh", &status);
-    ASSERT_EQ(run_command("identify -format '%w %h' added.png"), "960 540")
+}
+
+// The caption in region not red before the line came, red after it, and black again after the
+// click.
+void expect_marked_until_clicked(const char *region) {
+    ASSERT_EQ(run_command("identify -format '%w %h' unmarked.png"), "960 540")
         << read_file("stderr.txt");
-    EXPECT_LT(region_pixels("added.png", GAME_TAB_CAPTION, UNREAD_RED, 12), 5);
-    EXPECT_GT(region_pixels("marked.png", GAME_TAB_CAPTION, UNREAD_RED, 12), 20)
-        << read_file("stderr.txt");
+    EXPECT_LT(region_pixels("unmarked.png", region, UNREAD_RED, 12), 5);
+    EXPECT_GT(region_pixels("marked.png", region, UNREAD_RED, 12), 20) << read_file("stderr.txt");
     ASSERT_EQ(run_command("identify -format '%w %h' clicked.png"), "960 540");
-    EXPECT_LT(region_pixels("clicked.png", GAME_TAB_CAPTION, UNREAD_RED, 12), 5);
-    EXPECT_GT(region_pixels("clicked.png", GAME_TAB_CAPTION, "rgb(0,0,0)", 12), 20);
+    EXPECT_LT(region_pixels("clicked.png", region, UNREAD_RED, 12), 5);
+    EXPECT_GT(region_pixels("clicked.png", region, "rgb(0,0,0)", 12), 20);
+}
+
+// A line the game server sends while the player reads a tab of his own (the console's
+// "addtab") goes to the game tab, whose button on the chat line turns red, and a click on that
+// button shows the game tab with its caption black again. The server sends one "SAY".
+TEST(ChatRoad, ALineOnTheGameTabWhileAnotherIsShownMarksItsButtonUntilClicked) {
+    run_marking_road(R"({"text": "SAY 0;a line on the game tab\n"})",
+                     "    type_line \"/addtab talk\"\n    sleep 1\n", GAME_TAB_CAPTION, "50 499",
+                     "");
+    expect_marked_until_clicked(GAME_TAB_CAPTION);
+}
+
+// A whisper the game server brings opens a tab of its own with a button captioned with the
+// sender's name, in red while unread; the player's click on it shows the whisper, the caption
+// black again, and a line he types there goes back to the sender as a whisper.
+TEST(ChatRoad, AWhisperOpensATabButtonThatShowsItWhenClicked) {
+    run_marking_road(R"({"text": "WHISPER 3;3 *alice: psst, over here\n"})", "",
+                     WHISPER_TAB_CAPTION, "130 499",
+                     "        type_line \"see you\"\n"
+                     "        wait_until 'grep -q \"see you\" got' 50\n");
+    expect_marked_until_clicked(WHISPER_TAB_CAPTION);
+    // No button before the whisper; the newest row shows the game tab's notice of the
+    // connection, then the whisper in the near-black of other players' lines.
+    EXPECT_LT(region_pixels("unmarked.png", WHISPER_TAB_CAPTION, "rgb(0,0,0)", 12), 5);
+    EXPECT_GT(chat_notice_pixels("marked.png"), 60);
+    EXPECT_LT(chat_row_pixels("marked.png", PLAYER_LINE_BLACK), 5);
+    EXPECT_LT(chat_notice_pixels("clicked.png"), 5);
+    EXPECT_GT(chat_row_pixels("clicked.png", PLAYER_LINE_BLACK), 100);
+    EXPECT_NE(read_file("got").find("whisper alice see you\n"), std::string::npos)
+        << read_file("got");
 }
 
 // POV-Ray refuses a camera whose eye is its target, as the camera is before the first frame:

@@ -15,6 +15,10 @@ long differing_pixels(const std::string &a, const std::string &b, const std::str
                                  " null: 2>&1"));
 }
 
+long chat_row_pixels(const std::string &image, const std::string &color) {
+    return region_pixels(image, "400x18+8+442", color);
+}
+
 long chat_notice_pixels(const std::string &image) {
-    return region_pixels(image, "400x18+8+442", "rgb(148,0,0)");
+    return chat_row_pixels(image, "rgb(148,0,0)");
 }

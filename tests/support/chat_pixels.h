@@ -14,5 +14,6 @@ long region_pixels(const std::string &image, const std::string &region, const st
 long differing_pixels(const std::string &a, const std::string &b, const std::string &region);
 
 // The pixels of the chat's newest row (18 pixels high, 80 above the bottom of the 540-pixel
-// window) in the colour of the game's notices (0.58, 0, 0), give or take 20%.
+// window) in the colour, give or take 20%; in the colour of the game's notices (0.58, 0, 0).
+long chat_row_pixels(const std::string &image, const std::string &color);
 long chat_notice_pixels(const std::string &image);
