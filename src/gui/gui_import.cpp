@@ -21,7 +21,6 @@ const gui_import_seam import_defaults = {
     .refresh_file_list = answer_slot<-1>,
     .logged_in = answer_slot<0>,
     .set_logged_in = ignore_slot,
-    .run_console_line = ignore_slot,
     .hook_console = answer_slot<0>, // every line goes into the log
     .end_program = ignore_slot,
     .http_login = answer_slot<1>,

@@ -1,12 +1,11 @@
 // The GUI's import: what its screens, menu states and HUD need from the program above them
-// (the directory listings, the login, the console's command lines, the scripts' look at the
-// chat's lines, the end of the run, the account service and the room list for the account screens
-// and the room browser, the flame cache's size for the flame browser, and for the HUD the online
-// services' fighter queue, money, shouts and belts, the player controls' picking, the spectators
-// and the end of a camera drag), one table handed over once. The program's wiring installs the real
-// functions at start-up; tests install recorders. Every slot is always callable: until something is
-// installed it is a default that does nothing (and answers as the GUI alone would). Main thread
-// only.
+// (the directory listings, the login, the scripts' look at the chat's lines, the end of the run,
+// the account service and the room list for the account screens and the room browser, the flame
+// cache's size for the flame browser, and for the HUD the online services' fighter queue, money,
+// shouts and belts, the player controls' picking, the spectators and the end of a camera drag), one
+// table handed over once. The program's wiring installs the real functions at start-up; tests
+// install recorders. Every slot is always callable: until something is installed it is a default
+// that does nothing (and answers as the GUI alone would). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -49,8 +48,6 @@ struct gui_import_seam {
     // 1 while the local player is logged in (default 0); from now on logged in.
     int (*logged_in)();
     void (*set_logged_in)();
-    // Runs one console command line as the player typed it.
-    void (*run_console_line)(const char *line);
     // A line offered to the chat log (16-bit text, its kind's low 8 bits), first to the
     // scripts: non-zero keeps it out of the log. Default: 0, every line goes in.
     int (*hook_console)(const char16_t *text, int kind);

@@ -4,6 +4,7 @@
 #include "core/match/online_flow.h"
 #include "core/match/shop_scene.h"
 #include "gui/chat_log.h"
+#include "gui/console/console.h"
 #include "gui/display_table.h"
 #include "gui/gui_import.h"
 #include "platform/options.h"
@@ -83,7 +84,7 @@ void enter_shop() {
 
 void enter_uke_challenge() {
     reset_camera_view();
-    gui_import.run_console_line(UKE_CHALLENGE_LINE);
+    run_command(UKE_CHALLENGE_LINE, ORIGIN_SCRIPT);
     hide(DISPLAY_FIGHT_SCHOOL_MENU);
     back_to_game();
 }

@@ -2,7 +2,6 @@
 
 #include "core/replay/replay_list.h"
 #include "core/state/seams.h"
-#include "gui/console/console.h"
 #include "gui/gui_import.h"
 #include "gui/menu_states.h"
 #include "online/accounts.h"
@@ -46,11 +45,6 @@ int refresh_file_list(int i) {
 
 int logged_in() {
     return is_logged_in() ? 1 : 0;
-}
-
-// A menu's console line (the uke challenge's script) runs as a script's command.
-void run_menu_console_line(const char *line) {
-    run_command(line, ORIGIN_SCRIPT);
 }
 
 // The account service for the login and registration screens.
@@ -125,7 +119,6 @@ void install_gui(const program_objects &record) {
     gui_import_seam table = {};
     table.file_list = get_file_list;
     table.refresh_file_list = refresh_file_list;
-    table.run_console_line = run_menu_console_line;
     table.hook_console = [](const char16_t *text, int kind) {
         return hook_console(objects->scripting, text, kind);
     };

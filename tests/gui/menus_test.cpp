@@ -10,6 +10,7 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+#include "gui/console/console.h"
 #include "gui/display_table.h"
 #include "gui/gui_import.h"
 #include "gui/gui_manager.h"
@@ -33,12 +34,13 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> console_lines;
-std::vector<std::string> loaded_scripts;
+// The scripts loaded, each with where the console line that loaded it came from.
+std::vector<std::pair<std::string, console_origin>> loaded_scripts;
 int end_requests = 0;
 int logged_in = 0;
 
@@ -47,18 +49,16 @@ class menu_model_test : public testing::Test {
     void SetUp() override {
         bind_menu_displays(&model);
         set_current_menu_state(MENU_STATE_GAME);
-        console_lines.clear();
         loaded_scripts.clear();
         end_requests = 0;
         logged_in = 0;
         gui_import_seam table = {};
-        table.run_console_line = [](const char *line) { console_lines.push_back(line); };
         table.end_program = [] { ++end_requests; };
         table.logged_in = [] { return logged_in; };
         set_gui_import(&table);
         core_script_seam script = {};
         script.load_script = [](const char *path) {
-            loaded_scripts.push_back(path);
+            loaded_scripts.emplace_back(path, console_current_origin());
             return 0;
         };
         set_core_script(&script);
@@ -223,7 +223,10 @@ TEST_F(menu_model_test, QuitEndsTheRunAndTheChallengeRunsItsConsoleLine) {
     model.shown = {20};
     disable_world_picking();
     open_menu_state(25);
-    EXPECT_EQ(console_lines, std::vector<std::string>{"ls /tutorial/fight_uke_v01.lua"});
+    // The challenge's console line loads the uke's script as a script's command does.
+    const std::vector<std::pair<std::string, console_origin>> challenge = {
+        {"tutorial/fight_uke_v01.lua", ORIGIN_SCRIPT}};
+    EXPECT_EQ(loaded_scripts, challenge);
     EXPECT_EQ(get_current_menu_state(), 0);
     EXPECT_TRUE(world_picking_enabled());
     EXPECT_EQ(model.shown, shown_set{});
