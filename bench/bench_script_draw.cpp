@@ -15,6 +15,7 @@
 #include "core/state/game_state.h"
 #include "gui/chat_log.h"
 #include "gui/chat_render.h"
+#include "gui/gui_import.h"
 #include "gui/hud_scene.h"
 #include "platform/options.h"
 #include "platform/window/window.h"
@@ -25,7 +26,6 @@
 #include "program/script_wiring.h"
 #include "render/camera/camera.h"
 #include "render/fonts.h"
-#include "render/render_seam.h"
 #include "render/scene.h"
 #include "script/script_host.h"
 
@@ -109,9 +109,9 @@ int main() {
         std::fprintf(stderr, "the bench's draw2d hook did not load\n");
         return 1;
     }
-    render_import_seam render = render_import;
-    render.run_draw2d_hooks = run_hook;
-    set_render_import(&render);
+    gui_import_seam hooks = gui_import;
+    hooks.run_draw2d_hooks = run_hook;
+    set_gui_import(&hooks);
     silent_sink = get_text_sink();
     silent_sink.draw_quad = [](int, const glyph_entry *, float, float) {};
     silent_sink.end_quads = [] {};

@@ -1,11 +1,12 @@
 // The GUI's import: what its screens, menu states and HUD need from the program above them
-// (the directory listings, the login, the scripts' look at the chat's lines, the end of the run,
-// the account service and the room list for the account screens and the room browser, the flame
-// cache's size for the flame browser, and for the HUD the online services' fighter queue, money,
-// shouts and belts, the player controls' picking, the spectators and the end of a camera drag), one
-// table handed over once. The program's wiring installs the real functions at start-up; tests
-// install recorders. Every slot is always callable: until something is installed it is a default
-// that does nothing (and answers as the GUI alone would). Main thread only.
+// (the directory listings, the login, the scripts' look at the chat's lines and their drawing
+// hooks, the end of the run, the account service and the room list for the account screens and
+// the room browser, the flame cache's size for the flame browser, and for the HUD the online
+// services' fighter queue, money, shouts and belts, the player controls' picking, the spectators
+// and the end of a camera drag), one table handed over once. The program's wiring installs the real
+// functions at start-up; tests install recorders. Every slot is always callable: until something is
+// installed it is a default that does nothing (and answers as the GUI alone would). Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,10 @@ struct gui_import_seam {
     // A line offered to the chat log (16-bit text, its kind's low 8 bits), first to the
     // scripts: non-zero keeps it out of the log. Default: 0, every line goes in.
     int (*hook_console)(const char16_t *text, int kind);
+    // The scripts' draw2d hooks, at the end of the HUD's 2D pass, and their draw3d hooks in
+    // the HUD's scene.
+    void (*run_draw2d_hooks)();
+    void (*run_draw3d_hooks)();
     // Ends the program at the end of the current frame (the run loop's running flag).
     void (*end_program)();
 

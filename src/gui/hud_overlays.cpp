@@ -25,7 +25,6 @@
 #include "render/fonts.h"
 #include "render/markers.h"
 #include "render/render_resources.h"
-#include "render/render_seam.h"
 #include "render/text_draw.h"
 #include "render/texture.h"
 
@@ -397,7 +396,7 @@ void draw_hud_overlays(game_state *game, const game_rules *rules, const match_re
         draw_hud_icon_row();
     }
     if (!option_on(OPT_HUD)) {
-        render_import.run_draw2d_hooks();
+        gui_import.run_draw2d_hooks();
         end_2d();
         return;
     }
@@ -418,7 +417,7 @@ void draw_hud_overlays(game_state *game, const game_rules *rules, const match_re
     draw_bottom_caption(game);
     draw_money();
     draw_emote_texts(game);
-    render_import.run_draw2d_hooks();
+    gui_import.run_draw2d_hooks();
     update_cursor_state(rules);
     end_2d();
 }

@@ -30,7 +30,6 @@
 #include "render/markers.h"
 #include "render/object_drawers.h"
 #include "render/render_resources.h"
-#include "render/render_seam.h"
 #include "render/scene.h"
 #include "render/shader/draw_list.h"
 #include "render/text_draw.h"
@@ -182,7 +181,7 @@ void draw_world_overlays(game_state *game) {
     draw_ghosts(game);
     if (option_on(OPT_KEYFRAMES)) draw_camera_path_dots(game);
     if (get_camera_mode() == CAMERA_MODE_ORBITAL_2) draw_camera_target_cross();
-    render_import.run_draw3d_hooks();
+    gui_import.run_draw3d_hooks();
     draw_scene_shaded();
     if (option_on(OPT_SHOUT)) draw_shouts();
 }

@@ -277,7 +277,7 @@ int game_main(int argc, char **argv) {
     install_chat(objects);
     install_console(objects);
     install_scripting(objects);
-    install_render_import(objects);
+    install_render_import();
     install_online_seams();
     install_customs();
     install_play_controls();

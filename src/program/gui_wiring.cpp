@@ -122,6 +122,8 @@ void install_gui(const program_objects &record) {
     table.hook_console = [](const char16_t *text, int kind) {
         return hook_console(objects->scripting, text, kind);
     };
+    table.run_draw2d_hooks = [] { hook_draw2d(objects->scripting); };
+    table.run_draw3d_hooks = [] { hook_draw3d(objects->scripting); };
     table.end_program = stop_main_loop;
     table.flame_cache_count = flame_cache_count;
     add_accounts(table);

@@ -8,8 +8,6 @@ const render_import_seam defaults = {
     .select_text_color_set = ignore_slot,
     .init_chat_overlay = ignore_slot,
     .free_chat_overlay = ignore_slot,
-    .run_draw2d_hooks = ignore_slot,
-    .run_draw3d_hooks = ignore_slot,
 };
 
 } // namespace

@@ -1,11 +1,9 @@
 // The renderer's import: what it asks of the modules above it, one table handed over once by
 // the program's wiring. The renderer's start and release reach the chat's overlay; showing
-// changed world-shader settings on the fixed-function path reaches the GUI's text colour set;
-// the frame's 2D pass and its scene reach the scripts' drawing hooks (the HUD calls those two
-// through this table too). Everything of the renderer's own (the shader path, the textures,
-// the fonts, the trails and flames, bump mapping) it calls directly. Every slot is always
-// callable: until something is installed it is a default that does nothing; tests install
-// recorders. Main thread only.
+// changed world-shader settings on the fixed-function path reaches the GUI's text colour set.
+// Everything of the renderer's own (the shader path, the textures, the fonts, the trails and
+// flames, bump mapping) it calls directly. Every slot is always callable: until something is
+// installed it is a default that does nothing; tests install recorders. Main thread only.
 #pragma once
 
 struct render_import_seam {
@@ -14,9 +12,6 @@ struct render_import_seam {
     // The chat overlay's start and release, with the renderer's.
     void (*init_chat_overlay)();
     void (*free_chat_overlay)();
-    // The scripts' draw2d hooks, in the frame's 2D pass, and their draw3d hooks in the scene.
-    void (*run_draw2d_hooks)();
-    void (*run_draw3d_hooks)();
 };
 
 extern render_import_seam render_import;

@@ -19,7 +19,6 @@
 #include "platform/options.h"
 #include "render/current_color.h"
 #include "render/fonts.h"
-#include "render/render_seam.h"
 #include "render/text_draw.h"
 #include "test_env.h"
 
@@ -232,9 +231,9 @@ TEST_F(hud_test, TheHudAndTextOptionsHideTheirElements) {
     centerprint(FONT_MEDIUM, COLOR_RED, 3, "CENTRE", "", "", 0, 0);
     static int draw2d_calls;
     draw2d_calls = 0;
-    render_import_seam render = {};
-    render.run_draw2d_hooks = [] { ++draw2d_calls; };
-    set_render_import(&render);
+    gui_import_seam hooks = {};
+    hooks.run_draw2d_hooks = [] { ++draw2d_calls; };
+    set_gui_import(&hooks);
 
     const float hint_y = H - 30, centre_y = 0.55f * H, name_y = 50;
     draw_hud_overlays(get_game_state(), rules, nullptr);

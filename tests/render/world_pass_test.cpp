@@ -13,6 +13,7 @@
 #include "core/sim/damage.h"
 #include "core/state/game_state.h"
 #include "flame_fixture.h"
+#include "gui/gui_import.h"
 #include "headless_match.h"
 #include "online/server_records.h"
 #include "platform/options.h"
@@ -26,7 +27,6 @@
 #include "render/current_color.h"
 #include "render/flames.h"
 #include "render/object_drawers.h"
-#include "render/render_seam.h"
 #include "render/scene.h"
 #include "render/shader/renderer_start.h"
 #include "render/trails.h"
@@ -94,13 +94,13 @@ int hold_camera_and_note_worn_state() {
 }
 
 void install_hooks() {
-    render_import_seam render = render_import;
-    render.run_draw2d_hooks = [] {
+    gui_import_seam hooks = gui_import;
+    hooks.run_draw2d_hooks = [] {
         ++draw2d_calls;
         world_before_hud = read_frame_rgba();
     };
-    render.run_draw3d_hooks = draw_hooked_ball;
-    set_render_import(&render);
+    hooks.run_draw3d_hooks = draw_hooked_ball;
+    set_gui_import(&hooks);
 }
 
 // A local match of hand swings and grips, written and loaded back, playing as a replay.
@@ -190,9 +190,9 @@ class world_pass : public render_test {
         option_table[OPT_KEYFRAMES].value = 1;
     }
     void TearDown() override {
-        render_import_seam render = render_import;
-        render.run_draw2d_hooks = render.run_draw3d_hooks = nullptr; // back to the defaults
-        set_render_import(&render);
+        gui_import_seam hooks = gui_import;
+        hooks.run_draw2d_hooks = hooks.run_draw3d_hooks = nullptr; // back to the defaults
+        set_gui_import(&hooks);
         set_camera_import(nullptr);
         set_camera_mode(CAMERA_MODE_DEFAULT);
         free_replay_store();
