@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -383,6 +384,16 @@ TEST(ConsoleCommands, LoadflameChecksTheCacheAndTheIds) {
         EXPECT_TRUE(rec.chat.empty()) << rec.joined();
         type_line("cacheflames");
         EXPECT_EQ(rec.joined(), "Flames cached\n");
+    }
+    // A cache stamped ahead of the clock (a file system's fine-grained time stamp of a file just
+    // written is ahead of the clock's whole seconds) is there and fresh.
+    {
+        const time_t ahead = std::time(nullptr) + 60;
+        struct utimbuf stamps = {ahead, ahead};
+        ASSERT_EQ(utime("data/flames.dat", &stamps), 0);
+        console_recorder rec(0);
+        type_line("loadflame 1 1 2 0 1 2");
+        EXPECT_TRUE(rec.chat.empty()) << rec.joined();
     }
     // A cache older than a day is fetched again.
     struct utimbuf old = {0, 0};

@@ -29,6 +29,7 @@
 #include "platform/string_util.h"
 #include "render/assets/world_shader_settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,11 +126,12 @@ const char *encoder_program() {
     return video_encoder.empty() ? "ffmpeg" : video_encoder.c_str();
 }
 
-// Age in seconds of the flame cache; -1 when there is none.
+// Age in seconds of the flame cache, 0 for one stamped ahead of the clock (a fine-grained time
+// stamp of a file just written runs ahead of the clock's whole seconds); -1 when there is none.
 long flame_cache_age() {
     struct stat info;
     if (stat(data_path(FLAME_CACHE_FILE), &info) != 0) return -1;
-    return static_cast<long>(std::time(nullptr) - info.st_mtime);
+    return std::max(0L, static_cast<long>(std::time(nullptr) - info.st_mtime));
 }
 
 void fetch_flame_cache() {
