@@ -4,6 +4,8 @@ find_package(Threads REQUIRED)
 
 # The window-free core needs ODE only (plus the C library's iconv).
 pkg_check_modules(ODE REQUIRED IMPORTED_TARGET ode)
+# The online services' transfers (accounts, updates, downloads) use libcurl in every tree.
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 # The renderer's window-free image readers decode PNG through LodePNG in every tree.
 find_library(LODEPNG_LIBRARY lodepng REQUIRED)
 
@@ -17,7 +19,6 @@ if(NOT MK_CORE_ONLY OR MK_FUZZ)
 endif()
 
 if(NOT MK_CORE_ONLY)
-    pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
     find_package(utf8cpp REQUIRED)
     find_library(GUICHAN_LIBRARY guichan REQUIRED)
     find_library(GUICHAN_SDL_LIBRARY guichan_sdl REQUIRED)

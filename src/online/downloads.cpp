@@ -30,6 +30,9 @@ constexpr int ENCODED_NAME_SIZE = 3 * 9 * MK_PLAIN_NAME_MAX + 1;
 
 const char *const TEXTURE_LIST_FILE = "custom.tmp";
 const char *const FLAME_CACHE = "data/flames.dat";
+// The flame cache's address on the content service; the digest "1" always fetches it.
+const char *const FLAME_CACHE_ADDRESS = "/cp/flames.php";
+const char *const ALWAYS_FETCHED = "1";
 
 enum run_state { RUN_FINISHED = -1, RUN_STOP = 0, RUN_GOING = 1 };
 
@@ -164,6 +167,12 @@ int queue_customs_download(const char *line) {
     }
     active->wake.notify_one();
     return 0;
+}
+
+int queue_flame_cache_download() {
+    const std::string job = service_address(SERVICE_CONTENT) + FLAME_CACHE_ADDRESS + " " +
+                            FLAME_CACHE + " " + ALWAYS_FETCHED;
+    return queue_customs_download(job.c_str());
 }
 
 int copy_download_jobs(char (*lines)[TEXT_RING_LINE_SIZE], int capacity) {

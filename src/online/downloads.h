@@ -48,6 +48,10 @@ void stop_customs_downloader();
 // holds 128 lines).
 int queue_customs_download(const char *line);
 
+// Queues the flame cache's request ("data/flames.dat" from the content service, always
+// fetched) as queue_customs_download does.
+int queue_flame_cache_download();
+
 // The job queue's waiting lines, the non-empty ones in storage order, copied under the
 // downloader's lock into lines (at most capacity): their count; 0 while no downloader runs.
 int copy_download_jobs(char (*lines)[TEXT_RING_LINE_SIZE], int capacity);

@@ -5,10 +5,7 @@
 #include "gui/chat_log.h"
 #include "gui/console/console.h"
 #include "gui/console/console_seams.h"
-#include "online/downloads.h"
 #include "online/login_file.h"
-#include "online/service_settings.h"
-#include "platform/string_util.h"
 #include "platform/window/window.h"
 #include "program/program_objects.h"
 #include "program/room_views.h"
@@ -17,15 +14,10 @@
 #include "render/world_shader.h"
 #include "script/script_host.h"
 
-#include <string>
-
 namespace {
 
 // The program's record: its script host (install_console's).
 const program_objects *objects = nullptr;
-
-// The flame cache's address on the content service; the digest "1" always fetches it.
-constexpr const char FLAME_CACHE_JOB[] = "%s/cp/flames.php data/flames.dat 1";
 
 int store_console_login(const char *user, const char *secret, int remember) {
     if (store_login(user, secret, remember) != 0) return 1;
@@ -70,11 +62,6 @@ void install_console(const program_objects &record) {
 
     console_online_seam online = {};
     online.store_login = store_console_login;
-    online.queue_customs = [](const char *user) { queue_customs_download(user); };
-    online.queue_flame_cache = [] {
-        queue_customs_download(
-            format_message(FLAME_CACHE_JOB, service_address(SERVICE_CONTENT).c_str()));
-    };
     online.room_count = room_count;
     online.room_record = console_room_record;
     online.room_player = console_room_player;

@@ -2,6 +2,7 @@
 // the lines sent and the effects in the table; round trips of the files the commands write,
 // and the video encoder started with its argument vector.
 #include "console_test_support.h"
+#include "held_downloader.h"
 
 #include "core/content/game_rules.h"
 #include "core/replay/replay_list.h"
@@ -42,16 +43,21 @@ struct command_case {
     int multiplayer;
     const char *chat;   // every chat line, each ended by "\n"
     const char *sent;   // every line sent, as sent
-    const char *events; // every other effect, each ended by "\n"
+    const char *events; // every other effect, each ended by "\n"; a job the line queued for
+                        // the downloader (held_downloader.h) as "download <job>"
 };
 
 void run_cases(const command_case *cases, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const command_case &c = cases[i];
         console_recorder rec(c.multiplayer);
+        const size_t jobs_before = waiting_download_lines().size();
         testing::internal::CaptureStderr();
         type_line(c.line);
         testing::internal::GetCapturedStderr();
+        const std::vector<std::string> jobs = waiting_download_lines();
+        for (size_t j = jobs_before; j < jobs.size(); ++j)
+            rec.events.push_back("download " + jobs[j]);
         EXPECT_EQ(rec.joined(), c.chat) << c.line;
         EXPECT_EQ(lines_of(rec.sent()), std::string(c.sent) + (*c.sent ? "\n" : "")) << c.line;
         EXPECT_EQ(lines_of(rec.events), c.events) << c.line;
@@ -140,6 +146,8 @@ TEST(ConsoleCommands, ChatViewAndToggles) {
 }
 
 TEST(ConsoleCommands, OnlineAndModerationLines) {
+    held_downloader downloads; // what the lines queue waits in the downloader's queue
+    ASSERT_TRUE(downloads.started());
     const command_case cases[] = {
         {"emote waves", 1, "", "emote waves\n", ""},
         // Ahead of the camera, which stands at its origin here.
@@ -177,7 +185,7 @@ TEST(ConsoleCommands, OnlineAndModerationLines) {
         // the game tab the server's again.
         {"join dojo", 0, "", "QUIT\n\njoin dojo\n", "tab_type 0 1\n"},
         {"refresh", 0, "refreshing server list\n", "", ""}, // the fetch below
-        {"download [ab]Bob", 0, "downloading customs for [ab]Bob\n", "", "queue bob\n"},
+        {"download [ab]Bob", 0, "downloading customs for [ab]Bob\n", "", "download bob\n"},
         {"forgetme", 0, "Your account is forgotten!\n", "", "store   0\n"},
         {"list", 0,
          "dojo 2/8 a place\n#2 10.0.0.2:2000 0/4 No Connection..\n"
@@ -365,11 +373,16 @@ void write_flame_cache(int entries) {
 }
 
 TEST(ConsoleCommands, LoadflameChecksTheCacheAndTheIds) {
+    held_downloader downloads;
+    ASSERT_TRUE(downloads.started());
+    // The flame cache from the content service, always fetched.
+    const std::string flame_cache_job = downloads.address() + "/cp/flames.php data/flames.dat 1";
     {
         console_recorder rec(0);
         type_line("loadflame 0 1 1 1 1 1");
         EXPECT_EQ(rec.joined(), "Flames cache not found\nDownloading flames cache.. please wait\n");
-        EXPECT_EQ(lines_of(rec.events), "queue flames\n");
+        EXPECT_TRUE(rec.events.empty()) << lines_of(rec.events);
+        EXPECT_EQ(waiting_download_lines(), std::vector<std::string>{flame_cache_job});
     }
     write_flame_cache(3);
     {
@@ -384,6 +397,7 @@ TEST(ConsoleCommands, LoadflameChecksTheCacheAndTheIds) {
         EXPECT_TRUE(rec.chat.empty()) << rec.joined();
         type_line("cacheflames");
         EXPECT_EQ(rec.joined(), "Flames cached\n");
+        EXPECT_EQ(waiting_download_lines().size(), 1u); // a fresh cache is not fetched again
     }
     // A cache stamped ahead of the clock (a file system's fine-grained time stamp of a file just
     // written is ahead of the clock's whole seconds) is there and fresh.
@@ -401,6 +415,7 @@ TEST(ConsoleCommands, LoadflameChecksTheCacheAndTheIds) {
     console_recorder rec(0);
     type_line("loadflame 0 1 1 1 1 1");
     EXPECT_EQ(rec.joined(), "Downloading flames cache.. please wait\n");
+    EXPECT_EQ(waiting_download_lines(), std::vector<std::string>(2, flame_cache_job));
     struct stat info;
     EXPECT_NE(stat("data/flames.dat", &info), 0);
 }

@@ -136,8 +136,6 @@ console_recorder::console_recorder(int multiplayer) {
         note(std::string("store ") + user + " " + secret + " " + std::to_string(remember));
         return 0;
     };
-    online.queue_customs = [](const char *user) { note(std::string("queue ") + user); };
-    online.queue_flame_cache = [] { note("queue flames"); };
     online.room_count = [] { return RECORDED_ROOMS; };
     online.room_record = [](int index, console_room *room) {
         if (index == 0) *room = {"dojo", "10.0.0.1:2000", "a place", 2, 8};

@@ -19,21 +19,18 @@
 #include "gui/console/console_seams.h"
 #include "gui/menu_list.h"
 #include "gui/menu_states.h"
+#include "held_downloader.h"
 #include "online/customs/custom_loading.h"
 #include "online/customs/customs_files.h"
 #include "online/customs/customs_import.h"
-#include "online/downloads.h"
 #include "online/game_server.h"
 #include "online/login_file.h"
 #include "online/room_list.h"
 #include "online/room_watch.h"
-#include "online/service_settings.h"
 #include "platform/dirs.h"
 #include "platform/input_lines.h"
 #include "platform/options.h"
-#include "platform/text_ring.h"
 #include "platform/wide_text.h"
-#include "platform/workers.h"
 #include "program/command_line.h"
 #include "program/frame_update.h"
 #include "program/game_main.h"
@@ -1262,28 +1259,13 @@ class noting_displays : public display_model {
     }
 };
 
-// A TCP listener on 127.0.0.1 that never answers: a transfer to it waits until it is cut.
-class silent_listener {
-  public:
-    silent_listener() : fd_(listen_on_loopback(&port_)) {}
-    ~silent_listener() { close(fd_); }
-    silent_listener(const silent_listener &) = delete;
-    silent_listener &operator=(const silent_listener &) = delete;
-    std::string address() const { return "https://127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    int port_ = 0;
-    int fd_ = -1;
-};
-
 // The download queue's waiting lines from the first'th on, noted as "download <line>".
-void note_download_jobs(int first) {
-    static char waiting[TEXT_RING_LINES][TEXT_RING_LINE_SIZE];
-    const int count = copy_download_jobs(waiting, TEXT_RING_LINES);
-    for (int i = first; i < count; ++i) note(std::string("download ") + waiting[i]);
+void note_download_jobs(size_t first) {
+    const std::vector<std::string> waiting = waiting_download_lines();
+    for (size_t i = first; i < waiting.size(); ++i) note("download " + waiting[i]);
 }
 
-int jobs_before_row = 0;
+size_t jobs_before_row = 0;
 
 // A remembered login is the player's identity online from the start: its name is the
 // nickname (whose customisations are fetched) and its credential the login password, as a
@@ -1315,15 +1297,8 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
 
     // The downloader runs, its worker held in the updater's first transfer, so what the start
     // queues stays in the queue.
-    silent_listener services;
-    for (int service = 0; service < SERVICE_COUNT; ++service)
-        set_service_address(online_service(service), services.address().c_str());
-    const int autoupdate = option_table[OPT_AUTOUPDATE].value;
-    option_table[OPT_AUTOUPDATE].value = 1;
-    static text_ring jobs;
-    text_ring_init(&jobs);
-    mk_fork worker;
-    ASSERT_EQ(start_customs_downloader(&jobs, &worker, ""), 0);
+    held_downloader downloads;
+    ASSERT_TRUE(downloads.started());
 
     customs_import_seam images = {};
     images.interface_image_name = [](int i) { return i == 0 ? "hud" : nullptr; };
@@ -1363,8 +1338,7 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
         get_play_context()->replay_save_flag = 0;
         std::memset(get_multiplayer_rules(), 0, sizeof(game_rules));
         console_print("a line from before", MSG_INGAME);
-        static char waiting[TEXT_RING_LINES][TEXT_RING_LINE_SIZE];
-        jobs_before_row = copy_download_jobs(waiting, TEXT_RING_LINES);
+        jobs_before_row = waiting_download_lines().size();
         calls.clear();
 
         start_profile();
@@ -1390,10 +1364,6 @@ TEST_F(program_test, TheProfileStartTakesTheRememberedLoginAndOpensTheFirstMenu)
         EXPECT_EQ(std::memcmp(get_multiplayer_rules(), &multi, sizeof multi), 0);
     }
     bind_menu_displays(nullptr);
-    stop_customs_downloader();
-    worker.stop();
-    option_table[OPT_AUTOUPDATE].value = autoupdate;
-    reset_service_settings();
     set_nickname("");
     set_login_password("");
     *get_equipment() = {};

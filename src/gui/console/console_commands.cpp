@@ -20,6 +20,7 @@
 #include "gui/console/console_util.h"
 #include "online/customs/custom_loading.h"
 #include "online/customs/customs_files.h"
+#include "online/downloads.h"
 #include "platform/history.h"
 #include "platform/number_lists.h"
 #include "platform/options.h"
@@ -136,7 +137,7 @@ long flame_cache_age() {
 
 void fetch_flame_cache() {
     console_message("Downloading flames cache.. please wait");
-    console_online.queue_flame_cache();
+    queue_flame_cache_download();
 }
 
 void print_rpg_row(const char *title, int fighter, const joint_def *joints, int field) {

@@ -10,6 +10,7 @@
 #include "gui/console/console_seams.h"
 #include "gui/console/console_util.h"
 #include "online/buddy_list.h"
+#include "online/downloads.h"
 #include "online/login_file.h"
 #include "online/room_list.h"
 #include "online/server_records.h"
@@ -177,7 +178,7 @@ void command_download(const char *name) {
     char tag[NAME_SIZE], user[NAME_SIZE];
     parse_user_name(name, sizeof user, tag, user);
     console_message(format_message("downloading customs for %s", name));
-    console_online.queue_customs(user);
+    queue_customs_download(user);
 }
 
 void command_login(const char *argument) {

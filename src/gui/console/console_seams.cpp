@@ -33,8 +33,6 @@ const console_render_seam render_defaults = {
 
 const console_online_seam online_defaults = {
     .store_login = answer_slot<1>,
-    .queue_customs = ignore_slot,
-    .queue_flame_cache = ignore_slot,
     .room_count = answer_slot<0>,
     .room_record = answer_slot<1>,
     .room_player = no_object_slot<const char>,
