@@ -273,6 +273,15 @@ room_list *bound_room_list() {
     return bound;
 }
 
+int bound_room_count() {
+    return bound ? bound->count.load() : 0;
+}
+
+int read_bound_room(int i, room_info *out) {
+    if (i < 0 || i >= bound_room_count()) return 1;
+    return room_read(bound, i, out);
+}
+
 void roomlist_set_address(room_list *list, const char *address) {
     mutex_lock(&list->address_lock);
     n_strncpyz(list->address, address ? address : "", sizeof list->address);
@@ -297,8 +306,8 @@ int roomlist_fetch(room_list *list) {
 
     // The service's port when its address names none.
     if (!std::strchr(address, ':'))
-        std::snprintf(address + std::strlen(address), sizeof address - std::strlen(address),
-                      ":%d", ROOM_LIST_DEFAULT_PORT);
+        std::snprintf(address + std::strlen(address), sizeof address - std::strlen(address), ":%d",
+                      ROOM_LIST_DEFAULT_PORT);
 
     net_socket *socket = new (std::nothrow) net_socket;
     if (!socket) return 1;

@@ -103,6 +103,11 @@ void roomlist_destroy(room_list *list);
 void bind_room_list(room_list *list);
 room_list *bound_room_list();
 
+// The bound list's rooms fetched (0 with none bound), and its room i read as room_read
+// reads it, without waiting: 0, or 1 when there is no such room (or no list bound).
+int bound_room_count();
+int read_bound_room(int i, room_info *out);
+
 // The room list's slots of the core's room-list seam: the column's handlers, the fetch, its
 // condition, stop and allowance on the bound list.
 const core_room_list_seam &room_list_seam_slots();

@@ -8,7 +8,6 @@
 #include "online/login_file.h"
 #include "platform/window/window.h"
 #include "program/program_objects.h"
-#include "program/room_views.h"
 #include "program/run_loop.h"
 #include "render/pov_export.h"
 #include "render/world_shader.h"
@@ -62,9 +61,6 @@ void install_console(const program_objects &record) {
 
     console_online_seam online = {};
     online.store_login = store_console_login;
-    online.room_count = room_count;
-    online.room_record = console_room_record;
-    online.room_player = console_room_player;
     set_console_online(&online);
 
     console_script_seam script = {};

@@ -66,7 +66,7 @@ void add_accounts(gui_import_seam &table) {
 
 // The room list's records for the room browser.
 void add_room_list(gui_import_seam &table) {
-    table.room_count = room_count;
+    table.room_count = bound_room_count;
     table.room_order = [](int32_t out[ROOM_VIEW_SIZE]) {
         room_list *list = bound_room_list();
         return list ? roomlist_read_index(list, out) : 1;

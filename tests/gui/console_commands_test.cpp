@@ -187,6 +187,10 @@ TEST(ConsoleCommands, OnlineAndModerationLines) {
         {"refresh", 0, "refreshing server list\n", "", ""}, // the fetch below
         {"download [ab]Bob", 0, "downloading customs for [ab]Bob\n", "", "download bob\n"},
         {"forgetme", 0, "Your account is forgotten!\n", "", "store   0\n"},
+    };
+    run_cases(cases, std::size(cases));
+    // The list and the search read the room list's rooms.
+    const command_case room_cases[] = {
         {"list", 0,
          "dojo 2/8 a place\n#2 10.0.0.2:2000 0/4 No Connection..\n"
          "# concurrent users : 2\n",
@@ -194,7 +198,8 @@ TEST(ConsoleCommands, OnlineAndModerationLines) {
         {"search bo", 0, "searching for bo\ndojo [ab]Bob\n", "", ""},
         {"search *", 0, "searching for *\ndojo Uke\ndojo [ab]Bob\n", "", ""},
     };
-    run_cases(cases, std::size(cases));
+    bound_rooms rooms;
+    run_cases(room_cases, std::size(room_cases));
 }
 
 TEST(ConsoleCommands, TheConsoleLoginIsRememberedAndNeverShown) {
@@ -307,6 +312,7 @@ TEST(ConsoleCommands, SetAloneListsTheRuleKeysAndNothingElse) {
 }
 
 TEST(ConsoleCommands, SearchLowerCasesCopiesOnly) {
+    bound_rooms rooms;
     console_recorder rec(0);
     type_line("search UK");
     EXPECT_EQ(rec.joined(), "searching for UK\ndojo Uke\n");

@@ -7,6 +7,7 @@
 #include "gui/console/console_seams.h"
 #include "online/customs/customs_import.h"
 #include "online/game_server.h"
+#include "online/room_list.h"
 #include "online/service_addresses.h"
 #include "platform/wide_text.h"
 #include "render/assets/world_shader_settings.h"
@@ -42,8 +43,6 @@ std::string joined_numbers(std::initializer_list<double> values) {
     }
     return text;
 }
-
-const char *const ROOM_PLAYERS[] = {"Uke", "[ab]Bob", nullptr};
 
 } // namespace
 
@@ -136,15 +135,6 @@ console_recorder::console_recorder(int multiplayer) {
         note(std::string("store ") + user + " " + secret + " " + std::to_string(remember));
         return 0;
     };
-    online.room_count = [] { return RECORDED_ROOMS; };
-    online.room_record = [](int index, console_room *room) {
-        if (index == 0) *room = {"dojo", "10.0.0.1:2000", "a place", 2, 8};
-        if (index == 1) *room = {"", "10.0.0.2:2000", "", 0, 4};
-        return index < RECORDED_ROOMS ? 0 : 1;
-    };
-    online.room_player = [](int index, int k) {
-        return index == 0 && k < 2 ? ROOM_PLAYERS[k] : nullptr;
-    };
     set_console_online(&online);
 }
 
@@ -152,6 +142,24 @@ console_recorder::~console_recorder() {
     set_lobby_address_setting(nullptr);
     get_play_context()->multiplayer = 0;
     live = nullptr;
+}
+
+bound_rooms::bound_rooms() : list_(roomlist_create()) {
+    bind_room_list(list_);
+    roomlist_next_room(list_, 30, "");
+    roomlist_set_server(list_, 0, "10.0.0.1:2000 dojo");
+    roomlist_set_players(list_, 0, "Uke\t[ab]Bob");
+    roomlist_set_info(list_, 2, "8 0");
+    roomlist_set_desc(list_, 0, "a place"); // last: it publishes the room
+    roomlist_next_room(list_, 30, "");
+    roomlist_set_info(list_, 0, "4 0");
+    roomlist_set_server(list_, 0, "10.0.0.2:2000"); // last: it publishes the room
+    roomlist_sort(list_);                           // as the fetch's end does
+}
+
+bound_rooms::~bound_rooms() {
+    bind_room_list(nullptr);
+    roomlist_destroy(list_);
 }
 
 const std::vector<std::string> &console_recorder::sent() {

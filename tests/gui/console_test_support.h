@@ -33,9 +33,20 @@ struct console_recorder {
     std::vector<std::string> sent_;
 };
 
-// The rooms the room-list recorder holds: "dojo" (2 players, 8 places, "a place"; its players
-// "Uke" and "[ab]Bob"), and one no SERVER line named at "10.0.0.2:2000" (0 of 4).
-constexpr int RECORDED_ROOMS = 2;
+// A room list filled by its own handlers, as a fetch fills it, and bound while this lives:
+// "dojo" at "10.0.0.1:2000" (2 players, 8 places, "a place"; its players "Uke" and "[ab]Bob"),
+// and a room whose SERVER line gave only its address, "10.0.0.2:2000" (0 of 4).
+struct room_list;
+class bound_rooms {
+  public:
+    bound_rooms();
+    ~bound_rooms(); // unbound and freed
+    bound_rooms(const bound_rooms &) = delete;
+    bound_rooms &operator=(const bound_rooms &) = delete;
+
+  private:
+    room_list *list_;
+};
 
 // Dispatches a UTF-8 line as the player types it: the dispatcher's result.
 int type_line(const char *line);

@@ -136,18 +136,18 @@ void command_refresh(const char *) {
 }
 
 void command_list(const char *) {
-    const int rooms = console_online.room_count();
+    const int rooms = bound_room_count();
     int users = 0;
+    static room_info room;
     for (int i = 0; i < rooms; ++i) {
-        console_room room = {};
-        if (console_online.room_record(i, &room) != 0) continue;
+        if (read_bound_room(i, &room) != 0) continue;
         if (*room.name) {
-            console_list_line(format_message("%s %i/%i %s", room.name, room.players, room.capacity,
-                                             room.description));
-            users += room.players;
+            console_list_line(format_message("%s %i/%i %s", room.name, room.player_count,
+                                             room.info_first, room.description));
+            users += room.player_count;
         } else {
             console_list_line(format_message("#%i %s %i/%i No Connection..", i + 1, room.address,
-                                             room.players, room.capacity));
+                                             room.player_count, room.info_first));
         }
     }
     console_list_line(format_message("# concurrent users : %i", users));
@@ -161,10 +161,11 @@ void command_search(const char *name) {
     to_lower_copy(wanted, lowered, sizeof lowered);
     const bool everyone = std::strcmp(wanted, "*") == 0;
     int found = 0;
-    for (int i = 0; i < console_online.room_count(); ++i) {
-        console_room room = {};
-        if (console_online.room_record(i, &room) != 0) continue;
-        for (int k = 0; const char *entry = console_online.room_player(i, k); ++k) {
+    static room_info room;
+    for (int i = 0; i < bound_room_count(); ++i) {
+        if (read_bound_room(i, &room) != 0) continue;
+        for (int k = 0; k < ROOM_PLAYERS && room.players[k][0]; ++k) {
+            const char *entry = room.players[k];
             to_lower_copy(entry, player, sizeof player);
             if (!everyone && !std::strstr(player, lowered)) continue;
             console_list_line(format_message("%s %s", room.name, entry));

@@ -33,9 +33,6 @@ const console_render_seam render_defaults = {
 
 const console_online_seam online_defaults = {
     .store_login = answer_slot<1>,
-    .room_count = answer_slot<0>,
-    .room_record = answer_slot<1>,
-    .room_player = no_object_slot<const char>,
 };
 
 const console_script_seam script_defaults = {

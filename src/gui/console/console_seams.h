@@ -1,12 +1,12 @@
 // The console's boundary upward: what its commands ask of the chat window and the game's
-// window, the renderer, the program's login and room views and the script host, one table
-// per provider. What those providers already offer the core (seams.h: the chat's tabs and
-// clearing, the centre messages, the blood, the account, the script loading) the console
-// takes from there; these tables hold only the rest. The game-server connection, the room
-// list, the login file, the shouts, the downloads and the customisations lie below the
-// console: it calls them directly. The program's wiring installs the real functions once at
-// start-up, tests and the fuzzer install recorders. Every slot is always callable: until
-// something is installed it does nothing and answers as noted at the slot. Main thread only.
+// window, the renderer, the program's login and the script host, one table per provider. What those
+// providers already offer the core (seams.h: the chat's tabs and clearing, the centre messages, the
+// blood, the account, the script loading) the console takes from there; these tables hold only the
+// rest. The game-server connection, the room list, the login file, the shouts, the downloads and
+// the customisations lie below the console: it calls them directly. The program's wiring installs
+// the real functions once at start-up, tests and the fuzzer install recorders. Every slot is always
+// callable: until something is installed it does nothing and answers as noted at the slot. Main
+// thread only.
 #pragma once
 
 #include "platform/wide_text.h"
@@ -57,25 +57,11 @@ extern console_render_seam console_render;
 
 void set_console_render(const console_render_seam *table);
 
-// One room of the room list as the console lists it.
-struct console_room {
-    char name[64];         // "" until a SERVER line named the room
-    char address[64];      // "host:port"
-    char description[128]; //
-    int players;           // its player count
-    int capacity;          // the first number of its INFO line
-};
-
-// The program's login and room views: the login remembered and the room list's records.
+// The program's login: the login remembered.
 struct console_online_seam {
     // Remembers the login (user and the credential of secret) as the player's: 0, or 1 (the
     // default) when it could not be stored. remember 0 empties the stored login.
     int (*store_login)(const char *user, const char *secret, int remember);
-    // The room list: its number of rooms (0, the default, none), room index's record (0, or
-    // 1 when there is no such room) and the name of player k of a room (null past the last).
-    int (*room_count)();
-    int (*room_record)(int index, console_room *room);
-    const char *(*room_player)(int index, int k);
 };
 
 extern console_online_seam console_online;
