@@ -29,6 +29,7 @@
 #include "platform/options.h"
 #include "platform/paths.h"
 #include "platform/settings_store.h"
+#include "platform/shell_open.h"
 #include "platform/text_ring.h"
 #include "platform/window/projection.h"
 #include "platform/window/turn_alert.h"
@@ -246,7 +247,8 @@ void free_objects(program_objects &objects, teardown_run run) {
 
 // What the window layer reaches above it: the run's OpenGL state, the graphics, the POV-Ray
 // scene and the renderer's size; the menu states, the HUD and the GUI manager across a video
-// reset; the chat's layout and messages; the customisations' reload.
+// reset; the chat's layout and messages; the customisations' reload. And the shell-open's:
+// full screen left before a page or a file opens.
 void install_window_import() {
     window_import_seam window = {};
     window.init_gl_state = init_gl_state;
@@ -263,6 +265,12 @@ void install_window_import() {
     window.chat_message = [](const char *text) { console_print(text, MSG_INGAME); };
     window.reload_all_customs = reload_all_customs;
     set_window_import(&window);
+
+    shell_import_seam shell = {};
+    shell.leave_fullscreen = [] {
+        if (option_table[OPT_FULLSCREEN].value) toggle_fullscreen();
+    };
+    set_shell_import(&shell);
 }
 
 int game_main(int argc, char **argv) {

@@ -29,8 +29,9 @@ int game_main(int argc, char **argv);
 
 // The window layer's import whole: the run's OpenGL state, the graphics, the POV-Ray scene
 // and the renderer's size; the menu states, the HUD and the GUI manager across a video reset;
-// the chat's layout and messages; the customisations' reload. game_main installs it first,
-// and so does a test of the GUI manager across a video reset.
+// the chat's layout and messages; the customisations' reload; and the shell-open module's
+// import, full screen left before a page or a file opens. game_main installs it first, and so
+// does a test of the GUI manager across a video reset.
 void install_window_import();
 
 // The long-lived objects, by their row of the object table: game_main's creation order.

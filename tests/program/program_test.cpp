@@ -30,6 +30,7 @@
 #include "platform/dirs.h"
 #include "platform/input_lines.h"
 #include "platform/options.h"
+#include "platform/shell_open.h"
 #include "platform/wide_text.h"
 #include "program/command_line.h"
 #include "program/frame_update.h"
@@ -1437,6 +1438,23 @@ TEST_F(program_test, ControlReturnOnReleaseTogglesFullScreen) {
     option_table[OPT_FULLSCREEN].value = 0;
     init_sdl(320, 240);
     EXPECT_EQ(apply_pending_resize(), 1);
+}
+
+// Opening a page or a file in full screen leaves full screen first, so that what opens is not
+// hidden behind the game; in a window nothing changes.
+TEST_F(program_test, OpeningWithTheShellInFullScreenLeavesFullScreenFirst) {
+    install_window_import();
+    set_shell_opener("true");
+    ASSERT_EQ(symlink(test_data_dir().c_str(), "data"), 0); // for the graphics of a video reset
+    init_sdl(320, 240);
+    for (int fullscreen : {1, 0}) {
+        SCOPED_TRACE(fullscreen);
+        option_table[OPT_FULLSCREEN].value = fullscreen;
+        ASSERT_EQ(open_with_shell("https://127.0.0.1/"), 0);
+        EXPECT_EQ(option_table[OPT_FULLSCREEN].value, 0);
+        EXPECT_EQ(apply_pending_resize(), fullscreen ? RESIZE_APPLIED : RESIZE_NONE);
+    }
+    set_shell_opener(nullptr);
 }
 
 TEST_F(program_test, ControlF7TogglesTheAnimationUnlessTheKeyWasConsumed) {
