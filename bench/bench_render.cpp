@@ -507,7 +507,7 @@ int main(int argc, char **argv) {
     init_gl_state();
     // The fighters wear what the program's directory gives them, as in the game.
     install_customs();
-    install_trails_and_flames();
+    install_trails();
     init_graphics();
     init_world();
     rules_set_defaults(0, get_freeplay_rules()); // the default match: two fighters

@@ -24,8 +24,7 @@ enum {
     FORWARD_CHAIN_LIMIT = 3,
 };
 
-// The game server's socket for the run (game_main makes it through the network seam), and
-// its end.
+// The game server's socket for the run (game_main makes it at start-up), and its end.
 net_socket *create_server_socket();
 void destroy_server_socket(net_socket *socket);
 net_socket *get_server_socket(); // null while none is made

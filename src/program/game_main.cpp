@@ -9,7 +9,6 @@
 #include "core/replay/replay_list.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
-#include "core/state/message_kinds.h"
 #include "core/state/seams.h"
 #include "gui/chat_log.h"
 #include "gui/menu_list.h"
@@ -262,7 +261,7 @@ void install_window_import() {
     window.show_hud = show_hud;
     window.recreate_gui = recreate_gui_manager;
     window.chat_relayout = chat_relayout;
-    window.chat_message = [](const char *text) { console_print(text, MSG_INGAME); };
+    window.chat_message = print_ingame_message;
     window.reload_all_customs = reload_all_customs;
     set_window_import(&window);
 
@@ -281,7 +280,7 @@ int game_main(int argc, char **argv) {
     install_camera();
     install_hud();
     install_blood();
-    install_trails_and_flames();
+    install_trails();
     install_chat(objects);
     install_console(objects);
     install_scripting(objects);

@@ -39,8 +39,7 @@ struct spec_list {
 };
 
 struct program_objects {
-    // The local player's name and its lower-case form; the remembered credential; what the
-    // console's login command typed.
+    // The local player's name and its lower-case form; the remembered credential.
     char nickname[PLAYER_NAME_TEXT_SIZE];
     char nickname_lower[PLAYER_NAME_TEXT_SIZE];
     char login_password[CREDENTIAL_SIZE];

@@ -1,10 +1,9 @@
 #include "program/trails_wiring.h"
 
 #include "core/state/seams.h"
-#include "render/flames.h"
 #include "render/trails.h"
 
-void install_trails_and_flames() {
+void install_trails() {
     core_trails_seam trails = {};
     trails.update_trails = update_trails;
     trails.reset_trails = trails_reset_all;

@@ -1,5 +1,5 @@
-// The wiring of the trails and flames: the core's trail table whole (each match frame, a new
+// The wiring of the trails: the core's trail table whole (each match frame, a new
 // match, the shop's colours and lifetimes).
 #pragma once
 
-void install_trails_and_flames();
+void install_trails();

@@ -1,9 +1,10 @@
 // The script functions' import: what they need from the subsystems above the script library
 // (the console, the menus, the HUD's boxed text, the chat, the customisations, the player
 // controls and the room), one table handed over once. The renderer, the window and the sound
-// effects lie below it and are called directly. The program's wiring installs the real functions at start-up; tests
-// install recorders. Every slot is always callable: until something is installed it is a
-// default that does nothing (and answers as noted). Main thread only.
+// effects lie below it and are called directly. The program's wiring installs the real
+// functions at start-up; tests install recorders. Every slot is always callable: until
+// something is installed it is a default that does nothing (and answers as noted). Main
+// thread only.
 #pragma once
 
 #include "platform/text_ring.h"

@@ -10,7 +10,6 @@
 #include "online/net_socket.h"
 #include "online/service_addresses.h"
 #include "program/online_wiring.h"
-#include "program/program_objects.h"
 
 #include "server_lines.h"
 #include "test_env.h"

@@ -508,7 +508,7 @@ class shaded_match : public render_test {
         for (int i = 0; i < OPTION_COUNT; ++i) saved_[i] = option_table[i].value;
         option(OPT_SHADERS) = 1;
         option(OPT_RAYTRACING) = 1;
-        install_trails_and_flames();
+        install_trails();
         link_build_fonts();
         apply_world_preset();
         testing::internal::CaptureStderr();

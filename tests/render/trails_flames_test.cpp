@@ -32,7 +32,7 @@ const std::string UKE_FLAME = test_data_dir() + "/../custom/uke/flame.tga";
 class effects_test : public render_test {
   protected:
     void SetUp() override {
-        install_trails_and_flames();
+        install_trails();
         link_build_fonts();
         render_test::SetUp();
         build_default_world();

@@ -177,7 +177,7 @@ class world_pass : public render_test {
     void SetUp() override {
         for (int i = 0; i < OPTION_COUNT; ++i) saved_[i] = option_table[i].value;
         install_hud();
-        install_trails_and_flames();
+        install_trails();
         start_path();
         // The graphics started again with the data in place, so that their start runs through
         // as the game's does: the fonts, then the trails and flames.
