@@ -2,17 +2,9 @@
 
 #include "core/base/vec3d.h"
 
-#include <cmath>
-
 // Geom transforms are deprecated in the engine but still supported; the fighters' joint
 // spheres sit in them, and only this file touches them.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-
-bool values_within(const dReal *v, int n, double limit) {
-    for (int i = 0; i < n; ++i)
-        if (!(std::fabs(v[i]) <= limit)) return false; // also false for NaN
-    return true;
-}
 
 bool mass_fits(const dMass &mass) {
     return within_bounds(mass.mass, MOD_MASS_MIN, MOD_MASS_LIMIT) &&

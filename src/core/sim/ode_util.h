@@ -20,9 +20,6 @@ constexpr double SPEED_LIMIT = 1e4;
 constexpr double SPIN_LIMIT = 1e5;
 constexpr double QUATERNION_LIMIT = 2;
 
-// True when the n values are finite and each within +-limit.
-bool values_within(const dReal *v, int n, double limit);
-
 // True when the engine may take the mass record: the mass finite and from MOD_MASS_MIN to
 // MOD_MASS_LIMIT, the three moments of inertia finite, above 0 and within MOD_INERTIA_LIMIT
 // (the shapes' records are centred and diagonal, so nothing else can make one invalid).

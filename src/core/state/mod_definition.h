@@ -165,11 +165,16 @@ inline bool within_bounds(double value, double low, double high) {
     return std::isfinite(value) && value >= low && value <= high;
 }
 
+// True when the n values are finite and each within limit of 0.
+template <typename real> bool values_within(const real *v, int n, double limit) {
+    for (int i = 0; i < n; ++i)
+        if (!(std::fabs(v[i]) <= limit)) return false; // also false for NaN
+    return true;
+}
+
 // True when the three coordinates are finite and within WORLD_EXTENT of the origin.
 template <typename real> bool place_within(const real *v) {
-    for (int i = 0; i < 3; ++i)
-        if (!(std::fabs(v[i]) <= WORLD_EXTENT)) return false;
-    return true;
+    return values_within(v, 3, WORLD_EXTENT);
 }
 
 // True when the sides that the shape uses are finite and from MOD_SIZE_MIN to MOD_SIZE_LIMIT:
