@@ -3,6 +3,7 @@
 // stays open or leaks a descriptor, and a server's line runs only a command of the
 // allow-list. Files the commands write go to a directory of the fuzzer's own, removed at
 // exit.
+#include "fuzz_workdir.h"
 #include "gui/console/console.h"
 #include "gui/console/console_commands.h"
 #include "gui/console/console_seams.h"
@@ -16,7 +17,6 @@
 #include <dirent.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -46,20 +46,11 @@ const console_gui_seam gui_recorder = {
     .request_resize = [](int, int) {},
 };
 
-std::string work;
-
-void remove_work() {
-    std::error_code ignored;
-    std::filesystem::remove_all(work, ignored);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    work = std::filesystem::temp_directory_path() / "mkfuzz-console-XXXXXX";
-    require(mkdtemp(work.data()) != nullptr && chdir(work.c_str()) == 0);
-    std::atexit(remove_work);
-    for (const char *dir : {"data", "data/mod", "data/shader", "data/script", "replay", "raytrace"})
+    require(enter_own_directory("mkfuzz-console") == 0);
+    for (const char *dir : {"data/shader", "data/script", "replay", "raytrace"})
         std::filesystem::create_directory(dir);
     dInitODE2(0);
     set_console_gui(&gui_recorder);

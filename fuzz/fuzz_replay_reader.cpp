@@ -7,12 +7,12 @@
 #include "core/replay/replay_file.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
+#include "fuzz_workdir.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -20,20 +20,13 @@ void require(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-// A directory of this process's own and empty, so that whatever a replay names (a mod, say)
-// is looked up in the same place on every run.
-char work_dir[] = "/tmp/mkfuzz-replay-XXXXXX";
-
-void remove_work_dir() {
-    rmdir(work_dir);
-}
-
 void start_once() {
     static bool started = false;
     if (started) return;
     started = true;
-    if (!mkdtemp(work_dir) || chdir(work_dir) != 0) std::abort();
-    std::atexit(remove_work_dir);
+    // A directory of the process's own: whatever a line or a replay names (a mod, say) is
+    // looked up in the same place on every run.
+    if (enter_own_directory("mkfuzz-replay") != 0) std::abort();
     if (alloc_replay_store() != 0) std::abort();
     init_world();
 }
