@@ -35,10 +35,6 @@ void toggle(int display) {
     if (bound_displays) toggle_display(*bound_displays, display);
 }
 
-void hide(int display) {
-    if (bound_displays) hide_display(*bound_displays, display);
-}
-
 void back_to_game() {
     current_state = MENU_STATE_GAME;
     enable_world_picking();
@@ -53,7 +49,7 @@ void reset_camera_view() {
 void lesson(const char *script) {
     reset_camera_view();
     start_script_game(script);
-    hide(DISPLAY_FIGHT_SCHOOL_MENU);
+    hide_menu_display(DISPLAY_FIGHT_SCHOOL_MENU);
     back_to_game();
 }
 
@@ -78,21 +74,21 @@ void enter_multiplayer() {
 void enter_shop() {
     start_free_play();
     start_vamushop(SHOP_SCRIPT);
-    hide(DISPLAY_MAIN_MENU);
+    hide_menu_display(DISPLAY_MAIN_MENU);
     back_to_game();
 }
 
 void enter_uke_challenge() {
     reset_camera_view();
     run_command(UKE_CHALLENGE_LINE, ORIGIN_SCRIPT);
-    hide(DISPLAY_FIGHT_SCHOOL_MENU);
+    hide_menu_display(DISPLAY_FIGHT_SCHOOL_MENU);
     back_to_game();
 }
 
 // A menu shown over the fight scene, which then takes no clicks.
 void enter_menu(int hide_first, int display) {
     disable_world_picking();
-    hide(hide_first);
+    hide_menu_display(hide_first);
     toggle(display);
 }
 
@@ -105,7 +101,7 @@ void close_setup() {
 }
 
 void close_register() {
-    hide(DISPLAY_REGISTER);
+    hide_menu_display(DISPLAY_REGISTER);
     toggle(DISPLAY_LOGIN);
     current_state = MENU_STATE_LOGIN;
 }
@@ -128,7 +124,7 @@ const menu_state_row MENU_STATES[MENU_STATE_COUNT + 1] = {
     {0, BACKDROP_NONE, enter_free_play, nullptr, 1},
     {1, BACKDROP_NONE, enter_multiplayer,
      [] {
-         hide(DISPLAY_CREATE_ROOM);
+         hide_menu_display(DISPLAY_CREATE_ROOM);
          close_overlay_screens(DISPLAY_MULTIPLAYER);
      },
      0},
@@ -141,12 +137,12 @@ const menu_state_row MENU_STATES[MENU_STATE_COUNT + 1] = {
     {8, BACKDROP_NONE,
      [] {
          start_script_game(TUTORIAL_SCRIPT);
-         hide(DISPLAY_FIGHT_SCHOOL_MENU);
+         hide_menu_display(DISPLAY_FIGHT_SCHOOL_MENU);
          back_to_game();
      },
      nullptr, 0},
     {9, BACKDROP_NONE, enter_shop, nullptr, 0},
-    {10, BACKDROP_ABOUT, [] { hide(DISPLAY_OPTIONS_MENU); }, nullptr, 0},
+    {10, BACKDROP_ABOUT, [] { hide_menu_display(DISPLAY_OPTIONS_MENU); }, nullptr, 0},
     {11, BACKDROP_NONE, [] { toggle(DISPLAY_SETUP); }, close_setup, 0},
     {12, BACKDROP_NONE, [] {}, nullptr, 1},
     TOGGLE_ROW(13, 1),
@@ -154,12 +150,12 @@ const menu_state_row MENU_STATES[MENU_STATE_COUNT + 1] = {
     {15, BACKDROP_MENU,
      [] {
          disable_world_picking();
-         hide(DISPLAY_HUD);
-         hide(DISPLAY_OPTIONS_MENU);
+         hide_menu_display(DISPLAY_HUD);
+         hide_menu_display(DISPLAY_OPTIONS_MENU);
          toggle(DISPLAY_MAIN_MENU);
      },
      [] {
-         hide(DISPLAY_MAIN_MENU);
+         hide_menu_display(DISPLAY_MAIN_MENU);
          back_to_game();
      },
      1},
@@ -194,7 +190,7 @@ const menu_state_row MENU_STATES[MENU_STATE_COUNT + 1] = {
      [] { close_overlay_screens(DISPLAY_LOGIN); }, 0},
     {29, BACKDROP_MENU,
      [] {
-         hide(DISPLAY_LOGIN);
+         hide_menu_display(DISPLAY_LOGIN);
          toggle(DISPLAY_REGISTER);
          current_state = MENU_STATE_REGISTER;
      },
@@ -231,7 +227,7 @@ display_set *get_menu_displays() {
 }
 
 void hide_menu_display(int display) {
-    hide(display);
+    if (bound_displays) hide_display(*bound_displays, display);
 }
 
 int get_current_menu_state() {
@@ -281,14 +277,14 @@ void menu_back() {
         break;
     case MENU_STATE_SETUP:
     case MENU_STATE_UTILS:
-        hide(current_state);
+        hide_menu_display(current_state);
         open_menu_state(MENU_STATE_OPTIONS);
         break;
     case MENU_STATE_REGISTER:
         close_register();
         break;
     case MENU_STATE_CREATE_ROOM:
-        hide(DISPLAY_CREATE_ROOM);
+        hide_menu_display(DISPLAY_CREATE_ROOM);
         current_state = MENU_STATE_MULTIPLAYER;
         break;
     default:
@@ -298,10 +294,10 @@ void menu_back() {
 }
 
 void close_overlay_screens(int display) {
-    hide(display);
-    hide(DISPLAY_MAIN_MENU);
-    hide(DISPLAY_OPTIONS_MENU);
-    hide(DISPLAY_FREE_PLAY_MENU);
+    hide_menu_display(display);
+    hide_menu_display(DISPLAY_MAIN_MENU);
+    hide_menu_display(DISPLAY_OPTIONS_MENU);
+    hide_menu_display(DISPLAY_FREE_PLAY_MENU);
     toggle(DISPLAY_HUD);
     enable_world_picking();
     redraw_chat();
