@@ -162,6 +162,7 @@ int ChatInput::openTab(const std::string &caption) {
 void ChatInput::showTab(int tab, const std::string &caption) {
     if (!tab_in_range(tab) || tab == 0) return;
     tabs_[tab].setVisible(true);
+    tabs_[tab].setFont(&normal_font_); // a mark made while it was hidden is not its own
     closes_[tab].setVisible(true);
     setTabCaption(tab, caption);
 }
@@ -225,8 +226,7 @@ void ChatInput::sendLine() {
 void ChatInput::action(const gcn::ActionEvent &event) {
     const std::string &id = event.getId();
     if (int tab = numbered_id(id, "tab"); tab >= 0) {
-        set_chat_tab(tab);
-        selectTab(tab);
+        set_chat_tab(tab); // its button too
     } else if (int close = numbered_id(id, "close"); close > 0) {
         close_chat_tab(close); // its button too
     }

@@ -263,16 +263,14 @@ void close_chat_tab(int tab) {
     tabs[tab].owner = -1;
     tabs[tab].type = CHAT_TAB_PLAIN;
     gui_close_chat_tab(tab);
-    if (tab == current_tab) {
-        current_tab = 0;
-        gui_select_chat_tab(current_tab);
-    }
+    if (tab == current_tab) set_chat_tab(0);
     redraw = true;
 }
 
 void set_chat_tab(int tab) {
     if (!valid_tab(tab)) return;
     current_tab = tab;
+    gui_select_chat_tab(tab); // its button shows it, and no longer as unread
     redraw = true;
 }
 

@@ -92,7 +92,7 @@ int find_chat_tab(int id); // the whisper tab of client id, or -1
 // Unbinds a tab (owner -1, type plain) and hides its button; tab 0 becomes current when it
 // was.
 void close_chat_tab(int tab);
-void set_chat_tab(int tab);
+void set_chat_tab(int tab); // the current tab, its button shown selected (and read)
 int get_chat_tab();
 void set_chat_tab_type(int tab, chat_tab_type_id type);
 chat_tab_type_id get_chat_tab_type(); // of the current tab

@@ -26,11 +26,6 @@ int store_console_login(const char *user, const char *secret, int remember) {
     return 0;
 }
 
-void select_chat_tab(int tab) {
-    set_chat_tab(tab);
-    gui_select_chat_tab(tab);
-}
-
 void set_chat_input_tab_caption(int tab, const char *caption) {
     if (ChatInput *chat = bound_chat_input()) chat->setTabCaption(tab, caption);
 }
@@ -45,7 +40,7 @@ void install_console(const program_objects &record) {
     gui.view_lines = get_chat_view_lines;
     gui.close_tab = close_chat_tab;
     gui.open_tab = gui_open_chat_tab;
-    gui.select_tab = select_chat_tab;
+    gui.select_tab = set_chat_tab;
     gui.set_tab_caption = set_chat_input_tab_caption;
     gui.tab_name = get_chat_tab_name;
     gui.quit = quit_main_loop;

@@ -298,8 +298,13 @@ TEST_F(chat_input_test, AWhisperTabHasItsButtonWhileItIsBound) {
     chat.action(gcn::ActionEvent(&chat.closeButton(6), "close6"));
     EXPECT_FALSE(chat.isTabShown(6));
     EXPECT_EQ(chat_tab_type(6), CHAT_TAB_PLAIN);
+    // A line still printed to a closed tab (a room that goes on talking) marks its hidden
+    // button; the player who takes the button next gets it unmarked.
+    chat_print(6, "after the close", MSG_USER);
     EXPECT_EQ(get_chat_tab_for_player(12, "late"), 3);
     EXPECT_EQ(chat.tabCaption(3), "late    ");
+    EXPECT_EQ(get_chat_tab_for_player(14, "next"), 6);
+    EXPECT_FALSE(shows_unread(chat, 6));
 
     // Without a chat line no button is there to select a tab by: none is bound.
     bind_chat_input(nullptr);
