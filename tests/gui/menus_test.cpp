@@ -30,7 +30,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -297,14 +296,11 @@ TEST_F(gui_manager_test, TheMainMenuIsCentredAndAClickOnARowOpensItsState) {
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_OPTIONS);
     EXPECT_FALSE(menu->isShown());
     EXPECT_TRUE(manager->isShown(16));
-    // "Back" of the options menu, then "Free Play": the game with the HUD. The seventh row
-    // of the menu's font reaches past the bottom of its 350 x 450 container, where no click
-    // reaches it: the click goes to the row's part inside.
+    // "Back" of the options menu, then "Free Play": the game with the HUD.
     auto *options = static_cast<MainMenu *>(manager->screen(16));
     MKButton *back = rows(16)[6];
-    const int back_y = std::min(back->getY() + back->getHeight() / 2,
-                                (back->getY() + options->container().getHeight()) / 2);
-    click(options->container().getX() + back->getX() + 20, options->container().getY() + back_y);
+    click(options->container().getX() + back->getX() + 20,
+          options->container().getY() + back->getY() + back->getHeight() / 2);
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_MAIN);
     MKButton *free_play = rows(15)[0];
     click(menu->container().getX() + free_play->getX() + 20,
