@@ -3,6 +3,7 @@
 // and the video encoder started with its argument vector.
 #include "console_test_support.h"
 #include "held_downloader.h"
+#include "test_peer.h"
 
 #include "core/content/game_rules.h"
 #include "core/replay/replay_list.h"
@@ -24,7 +25,6 @@
 #include <chrono>
 #include <ctime>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -230,41 +230,17 @@ TEST(ConsoleCommands, TheConsoleLoginIsRememberedAndNeverShown) {
     EXPECT_FALSE(is_logged_in());
 }
 
-// A room-list service in this process that answers one fetch with its lines and closes.
-class one_reply_service {
-  public:
-    explicit one_reply_service(std::string reply) : reply_(std::move(reply)) {
-        listener_ = listen_on_loopback(&port_);
-        answer_ = std::thread([this] {
-            const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) return;
-            (void)!send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-            close(fd);
-        });
-    }
-    ~one_reply_service() {
-        shutdown(listener_, SHUT_RDWR); // an accept still waiting returns
-        answer_.join();
-        close(listener_);
-    }
-    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    std::string reply_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread answer_;
-};
-
 TEST(ConsoleCommands, RefreshFetchesTheRoomListFromItsService) {
     console_recorder rec(0);
     set_core_room_list(&room_list_seam_slots());
     room_list *list = roomlist_create();
     ASSERT_NE(list, nullptr);
     bind_room_list(list);
+    write_file("rooms", "MULKEVAN 30;\nSERVER 0;127.0.0.1:20184 dojo\n"
+                        "DESC 0; a place \r\nCLIENTS 0;alice\r\nINFO 1;8 0\n");
     {
-        one_reply_service service("MULKEVAN 30;\nSERVER 0;127.0.0.1:20184 dojo\n"
-                                  "DESC 0; a place \r\nCLIENTS 0;alice\r\nINFO 1;8 0\n");
+        test_peer service("room_list_peer.py", {"--lines", "rooms"});
+        ASSERT_GT(service.port(), 0);
         roomlist_set_address(list, service.address().c_str());
         type_line("refresh");
     }
