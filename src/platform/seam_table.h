@@ -4,7 +4,8 @@
 //
 // Each live table registers once, with a seam_reset object made beside it at start-up;
 // reset_all_seams then puts every registered table back to its defaults, as installing null
-// would (the tests' main does so between cases). Main thread only.
+// would (the tests' main does so between cases). SEAM_TABLE, at the end, makes the three at
+// once: the live table, its set_* and its registration. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -60,3 +61,16 @@ class seam_reset {
 
 // Every registered table back to its defaults.
 void reset_all_seams();
+
+// One seam's live table `live` of type Seam, starting at defaults; set_<live>, which installs a
+// table over it (install_seam); and the table's registration for reset_all_seams. Written once
+// per table at file scope, after its defaults, in a source whose header declares the table and
+// set_<live> beside the struct and its slots.
+#define SEAM_TABLE(Seam, live, defaults)                                                           \
+    void set_##live(const Seam *table) {                                                           \
+        install_seam(live, defaults, table);                                                       \
+    }                                                                                              \
+    namespace {                                                                                    \
+    const seam_reset live##_reset(live, defaults);                                                 \
+    }                                                                                              \
+    Seam live = defaults

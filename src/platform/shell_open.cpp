@@ -26,15 +26,9 @@ const shell_import_seam defaults = {
 
 } // namespace
 
-shell_import_seam shell_import = defaults;
-
-void set_shell_import(const shell_import_seam *table) {
-    install_seam(shell_import, defaults, table);
-}
+SEAM_TABLE(shell_import_seam, shell_import, defaults);
 
 namespace {
-
-const seam_reset shell_import_reset(shell_import, defaults);
 
 std::string opener_setting;
 

@@ -12,14 +12,4 @@ const render_import_seam defaults = {
 
 } // namespace
 
-render_import_seam render_import = defaults;
-
-void set_render_import(const render_import_seam *table) {
-    install_seam(render_import, defaults, table);
-}
-
-namespace {
-
-const seam_reset render_import_reset(render_import, defaults);
-
-} // namespace
+SEAM_TABLE(render_import_seam, render_import, defaults);

@@ -35,14 +35,4 @@ const script_import_seam import_defaults = {
 
 } // namespace
 
-script_import_seam script_import = import_defaults;
-
-void set_script_import(const script_import_seam *table) {
-    install_seam(script_import, import_defaults, table);
-}
-
-namespace {
-
-const seam_reset import_reset(script_import, import_defaults);
-
-} // namespace
+SEAM_TABLE(script_import_seam, script_import, import_defaults);

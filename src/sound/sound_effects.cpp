@@ -76,8 +76,6 @@ const sound_mixer_seam mixer_defaults = {
     .play_chunk = ignore_slot,
 };
 
-const seam_reset mixer_reset(sound_mixer, mixer_defaults);
-
 bool sound_switch = false;
 sound_log *current_log = nullptr;
 // The files are read when the first sound is to play, not at the start: none plays before the
@@ -109,11 +107,7 @@ void read_sounds_once() {
 
 } // namespace
 
-sound_mixer_seam sound_mixer = mixer_defaults;
-
-void set_sound_mixer(const sound_mixer_seam *table) {
-    install_seam(sound_mixer, mixer_defaults, table);
-}
+SEAM_TABLE(sound_mixer_seam, sound_mixer, mixer_defaults);
 
 void load_sounds() {
     if (sound_mixer.audio_open()) sounds_wanted = true;

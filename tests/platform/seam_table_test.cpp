@@ -10,13 +10,18 @@ namespace {
 
 struct object;
 
-// A table of this test's own, with the shared defaults and one of its own.
+// A table of this test's own, with the shared defaults and one of its own, declared as a
+// table's header declares it.
 struct sample_seam {
     int (*answer)(int question);
     void (*note)(const char *text, int kind);
     object *(*make)();
     const char *(*name)();
 };
+
+extern sample_seam sample;
+
+void set_sample(const sample_seam *table);
 
 const char *no_name() {
     return "";
@@ -29,8 +34,7 @@ const sample_seam sample_defaults = {
     .name = no_name,
 };
 
-sample_seam sample = sample_defaults;
-const seam_reset sample_reset(sample, sample_defaults);
+SEAM_TABLE(sample_seam, sample, sample_defaults);
 
 std::vector<std::string> notes;
 
@@ -74,7 +78,7 @@ TEST(SeamTable, ResetAllSeamsPutsEveryRegisteredTableBack) {
     sample_seam mine = {};
     mine.answer = answer_twice;
     mine.note = record_note;
-    install_seam(sample, sample_defaults, &mine);
+    set_sample(&mine);
     // A table of a library, registered in its own file.
     shell_import_seam window = {};
     window.leave_fullscreen = [] { ++leaves; };

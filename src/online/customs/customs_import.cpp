@@ -22,14 +22,4 @@ const customs_import_seam import_defaults = {
 
 } // namespace
 
-customs_import_seam customs_import = import_defaults;
-
-void set_customs_import(const customs_import_seam *table) {
-    install_seam(customs_import, import_defaults, table);
-}
-
-namespace {
-
-const seam_reset import_reset(customs_import, import_defaults);
-
-} // namespace
+SEAM_TABLE(customs_import_seam, customs_import, import_defaults);

@@ -26,14 +26,4 @@ const window_import_seam defaults = {
 
 } // namespace
 
-window_import_seam window_import = defaults;
-
-void set_window_import(const window_import_seam *table) {
-    install_seam(window_import, defaults, table);
-}
-
-namespace {
-
-const seam_reset window_import_reset(window_import, defaults);
-
-} // namespace
+SEAM_TABLE(window_import_seam, window_import, defaults);

@@ -296,17 +296,7 @@ void clamp_shop_height() {
 
 } // namespace
 
-camera_import_seam camera_import = import_defaults;
-
-void set_camera_import(const camera_import_seam *table) {
-    install_seam(camera_import, import_defaults, table);
-}
-
-namespace {
-
-const seam_reset camera_import_reset(camera_import, import_defaults);
-
-} // namespace
+SEAM_TABLE(camera_import_seam, camera_import, import_defaults);
 
 camera_state *get_camera_state() {
     return &camera;

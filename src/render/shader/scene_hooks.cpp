@@ -12,14 +12,4 @@ const shader_scene_seam defaults = {
 
 } // namespace
 
-shader_scene_seam shader_scene = defaults;
-
-void set_shader_scene(const shader_scene_seam *table) {
-    install_seam(shader_scene, defaults, table);
-}
-
-namespace {
-
-const seam_reset shader_scene_reset(shader_scene, defaults);
-
-} // namespace
+SEAM_TABLE(shader_scene_seam, shader_scene, defaults);
