@@ -54,31 +54,11 @@ const core_script_seam script_defaults = {
 
 } // namespace
 
-core_hud_seam core_hud = hud_defaults;
-core_gui_seam core_gui = gui_defaults;
-core_blood_seam core_blood = blood_defaults;
-core_ghost_seam core_ghost = ghost_defaults;
-core_script_seam core_script = script_defaults;
-
-void set_core_hud(const core_hud_seam *table) {
-    install_seam(core_hud, hud_defaults, table);
-}
-
-void set_core_gui(const core_gui_seam *table) {
-    install_seam(core_gui, gui_defaults, table);
-}
-
-void set_core_blood(const core_blood_seam *table) {
-    install_seam(core_blood, blood_defaults, table);
-}
-
-void set_core_ghost(const core_ghost_seam *table) {
-    install_seam(core_ghost, ghost_defaults, table);
-}
-
-void set_core_script(const core_script_seam *table) {
-    install_seam(core_script, script_defaults, table);
-}
+SEAM_TABLE(core_hud_seam, core_hud, hud_defaults);
+SEAM_TABLE(core_gui_seam, core_gui, gui_defaults);
+SEAM_TABLE(core_blood_seam, core_blood, blood_defaults);
+SEAM_TABLE(core_ghost_seam, core_ghost, ghost_defaults);
+SEAM_TABLE(core_script_seam, core_script, script_defaults);
 
 namespace {
 
@@ -131,31 +111,11 @@ const core_camera_seam camera_defaults = {
 
 } // namespace
 
-core_sound_seam core_sound = sound_defaults;
-core_trails_seam core_trails = trails_defaults;
-core_net_seam core_net = net_defaults;
-core_customs_seam core_customs = customs_defaults;
-core_camera_seam core_camera = camera_defaults;
-
-void set_core_sound(const core_sound_seam *table) {
-    install_seam(core_sound, sound_defaults, table);
-}
-
-void set_core_trails(const core_trails_seam *table) {
-    install_seam(core_trails, trails_defaults, table);
-}
-
-void set_core_net(const core_net_seam *table) {
-    install_seam(core_net, net_defaults, table);
-}
-
-void set_core_customs(const core_customs_seam *table) {
-    install_seam(core_customs, customs_defaults, table);
-}
-
-void set_core_camera(const core_camera_seam *table) {
-    install_seam(core_camera, camera_defaults, table);
-}
+SEAM_TABLE(core_sound_seam, core_sound, sound_defaults);
+SEAM_TABLE(core_trails_seam, core_trails, trails_defaults);
+SEAM_TABLE(core_net_seam, core_net, net_defaults);
+SEAM_TABLE(core_customs_seam, core_customs, customs_defaults);
+SEAM_TABLE(core_camera_seam, core_camera, camera_defaults);
 
 namespace {
 
@@ -231,55 +191,9 @@ const core_account_seam account_defaults = {
 
 } // namespace
 
-core_chat_seam core_chat = chat_defaults;
-core_console_seam core_console = console_defaults;
-core_online_seam core_online = online_defaults;
-core_room_list_seam core_room_list = room_list_defaults;
-core_window_seam core_window = window_defaults;
-core_account_seam core_account = account_defaults;
-
-void set_core_chat(const core_chat_seam *table) {
-    install_seam(core_chat, chat_defaults, table);
-}
-
-void set_core_console(const core_console_seam *table) {
-    install_seam(core_console, console_defaults, table);
-}
-
-void set_core_online(const core_online_seam *table) {
-    install_seam(core_online, online_defaults, table);
-}
-
-void set_core_room_list(const core_room_list_seam *table) {
-    install_seam(core_room_list, room_list_defaults, table);
-}
-
-void set_core_window(const core_window_seam *table) {
-    install_seam(core_window, window_defaults, table);
-}
-
-void set_core_account(const core_account_seam *table) {
-    install_seam(core_account, account_defaults, table);
-}
-
-namespace {
-
-// Each table above, registered for reset_all_seams.
-const seam_reset hud_reset(core_hud, hud_defaults);
-const seam_reset gui_reset(core_gui, gui_defaults);
-const seam_reset blood_reset(core_blood, blood_defaults);
-const seam_reset ghost_reset(core_ghost, ghost_defaults);
-const seam_reset script_reset(core_script, script_defaults);
-const seam_reset sound_reset(core_sound, sound_defaults);
-const seam_reset trails_reset(core_trails, trails_defaults);
-const seam_reset net_reset(core_net, net_defaults);
-const seam_reset customs_reset(core_customs, customs_defaults);
-const seam_reset camera_reset(core_camera, camera_defaults);
-const seam_reset chat_reset(core_chat, chat_defaults);
-const seam_reset console_reset(core_console, console_defaults);
-const seam_reset online_reset(core_online, online_defaults);
-const seam_reset room_list_reset(core_room_list, room_list_defaults);
-const seam_reset window_reset(core_window, window_defaults);
-const seam_reset account_reset(core_account, account_defaults);
-
-} // namespace
+SEAM_TABLE(core_chat_seam, core_chat, chat_defaults);
+SEAM_TABLE(core_console_seam, core_console, console_defaults);
+SEAM_TABLE(core_online_seam, core_online, online_defaults);
+SEAM_TABLE(core_room_list_seam, core_room_list, room_list_defaults);
+SEAM_TABLE(core_window_seam, core_window, window_defaults);
+SEAM_TABLE(core_account_seam, core_account, account_defaults);

@@ -41,32 +41,7 @@ const console_script_seam script_defaults = {
 
 } // namespace
 
-console_gui_seam console_gui = gui_defaults;
-console_render_seam console_render = render_defaults;
-console_online_seam console_online = online_defaults;
-console_script_seam console_script = script_defaults;
-
-void set_console_gui(const console_gui_seam *table) {
-    install_seam(console_gui, gui_defaults, table);
-}
-
-void set_console_render(const console_render_seam *table) {
-    install_seam(console_render, render_defaults, table);
-}
-
-void set_console_online(const console_online_seam *table) {
-    install_seam(console_online, online_defaults, table);
-}
-
-void set_console_script(const console_script_seam *table) {
-    install_seam(console_script, script_defaults, table);
-}
-
-namespace {
-
-const seam_reset gui_reset(console_gui, gui_defaults);
-const seam_reset render_reset(console_render, render_defaults);
-const seam_reset online_reset(console_online, online_defaults);
-const seam_reset script_reset(console_script, script_defaults);
-
-} // namespace
+SEAM_TABLE(console_gui_seam, console_gui, gui_defaults);
+SEAM_TABLE(console_render_seam, console_render, render_defaults);
+SEAM_TABLE(console_online_seam, console_online, online_defaults);
+SEAM_TABLE(console_script_seam, console_script, script_defaults);
