@@ -52,16 +52,6 @@ const core_script_seam script_defaults = {
     .announce = ignore_slot,
 };
 
-} // namespace
-
-SEAM_TABLE(core_hud_seam, core_hud, hud_defaults);
-SEAM_TABLE(core_gui_seam, core_gui, gui_defaults);
-SEAM_TABLE(core_blood_seam, core_blood, blood_defaults);
-SEAM_TABLE(core_ghost_seam, core_ghost, ghost_defaults);
-SEAM_TABLE(core_script_seam, core_script, script_defaults);
-
-namespace {
-
 const core_sound_seam sound_defaults = {
     .play_reaction_sounds = ignore_slot,
     .play_requested_sounds = ignore_slot,
@@ -108,16 +98,6 @@ const core_camera_seam camera_defaults = {
     .get_camera_key = answer_slot<1>,
     .step_recorder = ignore_slot,
 };
-
-} // namespace
-
-SEAM_TABLE(core_sound_seam, core_sound, sound_defaults);
-SEAM_TABLE(core_trails_seam, core_trails, trails_defaults);
-SEAM_TABLE(core_net_seam, core_net, net_defaults);
-SEAM_TABLE(core_customs_seam, core_customs, customs_defaults);
-SEAM_TABLE(core_camera_seam, core_camera, camera_defaults);
-
-namespace {
 
 const core_chat_seam chat_defaults = {
     .chat_print = ignore_slot,
@@ -191,6 +171,18 @@ const core_account_seam account_defaults = {
 
 } // namespace
 
+// The live tables, each starting at its defaults above, with its set_core_* and its
+// registration for reset_all_seams.
+SEAM_TABLE(core_hud_seam, core_hud, hud_defaults);
+SEAM_TABLE(core_gui_seam, core_gui, gui_defaults);
+SEAM_TABLE(core_blood_seam, core_blood, blood_defaults);
+SEAM_TABLE(core_ghost_seam, core_ghost, ghost_defaults);
+SEAM_TABLE(core_script_seam, core_script, script_defaults);
+SEAM_TABLE(core_sound_seam, core_sound, sound_defaults);
+SEAM_TABLE(core_trails_seam, core_trails, trails_defaults);
+SEAM_TABLE(core_net_seam, core_net, net_defaults);
+SEAM_TABLE(core_customs_seam, core_customs, customs_defaults);
+SEAM_TABLE(core_camera_seam, core_camera, camera_defaults);
 SEAM_TABLE(core_chat_seam, core_chat, chat_defaults);
 SEAM_TABLE(core_console_seam, core_console, console_defaults);
 SEAM_TABLE(core_online_seam, core_online, online_defaults);
