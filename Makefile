@@ -24,8 +24,12 @@ $(ASAN)/CMakeCache.txt: | deps
 $(TSAN)/CMakeCache.txt: | deps
 	cmake -S . -B $(TSAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMK_CORE_ONLY=ON -DMK_SANITIZE=thread
 
+# The fuzz tree, which also builds the renderer with its embedded GLSL, is made by CMake's
+# default generator, Unix Makefiles, as `cmake -S . -B b && cmake --build b` makes a tree: so
+# the suite shows that generator builds too, at no cost of its own.
+FUZZ_GEN := -G "Unix Makefiles"
 $(FUZZ)/CMakeCache.txt: | deps
-	cmake -S . -B $(FUZZ) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMK_CORE_ONLY=ON \
+	cmake -S . -B $(FUZZ) $(FUZZ_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMK_CORE_ONLY=ON \
 	    -DMK_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 build: deps $(BUILD)/CMakeCache.txt

@@ -122,6 +122,8 @@ def main():
     except EmbedError as error:
         print(f"embed_glsl.py: {error}", file=sys.stderr)
         return 1
+    # The build tree's folder for the output may not exist yet (only some generators make it).
+    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
     with open(output, "w", encoding="utf-8", newline="") as out:
         out.write(text)
     return 0

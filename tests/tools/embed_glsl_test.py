@@ -13,14 +13,15 @@ import unittest
 TOOL = None
 
 
-def embed(files):
-    """Runs the tool on a tree of files {path: text}: (status, C++ source, messages)."""
+def embed(files, output_name="out.cpp"):
+    """Runs the tool on a tree of files {path: text}, writing output_name (a path below the
+    tree's folder): (status, C++ source, messages)."""
     with tempfile.TemporaryDirectory() as root:
         for path, text in files.items():
             os.makedirs(os.path.dirname(os.path.join(root, "glsl", path)), exist_ok=True)
             with open(os.path.join(root, "glsl", path), "w", newline="") as out:
                 out.write(text)
-        output = os.path.join(root, "out.cpp")
+        output = os.path.join(root, output_name)
         run = subprocess.run([sys.executable, TOOL, os.path.join(root, "glsl"), output],
                              capture_output=True, text=True)
         source = ""
@@ -44,6 +45,12 @@ class Texts(unittest.TestCase):
                       '    x = n * 2.0;\n    // kept: not at the top\n}\n)glsl";', source)
         self.assertIn('const char *const vs_b = R"glsl(\nvoid main() {\n})glsl";', source)
         self.assertLess(source.index("fs_a"), source.index("vs_b"))
+
+    def test_the_output_goes_into_its_folder_also_when_the_build_has_not_made_it(self):
+        # Ninja makes the output's folder before it runs the step; Unix Makefiles do not.
+        status, source, errors = embed({"fs_a.glsl": "void main() {}\n"}, "shader/deep/out.cpp")
+        self.assertEqual((status, errors), (0, ""))
+        self.assertIn('const char *const fs_a = R"glsl(void main() {}\n)glsl";', source)
 
 
 class Refusals(unittest.TestCase):
