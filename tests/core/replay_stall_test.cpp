@@ -1,6 +1,6 @@
 // Replays and server lines whose body states pile the fighters into one another or lie beyond
-// the world's bounds. Each is played headless in a child process, which a freeze guard kills
-// with SIGKILL at a generous bound (one such pile took seconds a frame and froze the game for
+// the world's bounds. Each is played headless in a child process, which a freeze guard ends
+// at a generous bound of CPU time (one such pile took seconds a frame and froze the game for
 // minutes): each must play to the end of its match before the bound, and say what it met,
 // naming the frame.
 #include "core/content/players.h"
@@ -19,22 +19,25 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-// The freeze guard: far beyond the second or two a match of these takes.
-constexpr auto FREEZE_BOUND = std::chrono::seconds(25);
+// The freeze guard counts the child's CPU time, not the wall clock: the suite runs with every
+// core busy, which slows a child without giving it more to do. Nearly all of it goes to the
+// physics engine's solver, so it is about the same in every tree: the slowest of these takes
+// about 7 s. Without the island bound the stall replay takes 35 s and the others more than a
+// minute.
+constexpr rlim_t FREEZE_CPU_SECONDS = 20;
 
 // A replay of a short match the game wrote: fighters 0 and 1 with their body states at
 // frames 0, 5, 6 and 12 of a match of 40 frames.
@@ -43,39 +46,45 @@ std::string real_replay() {
 }
 
 struct child_run {
-    bool ended;       // before the bound
-    int status;       // its exit status when it ended
-    std::string said; // its standard error stream
+    bool ended;         // before the bound
+    int status;         // its exit status when it ended
+    double cpu_seconds; // the CPU time it took
+    std::string said;   // its standard error stream
 };
 
-// Runs play in a child process whose standard error stream goes to a file; SIGKILL at the
-// bound. The child's exit status: 0 when play gave true.
+// Runs play in a child process whose standard error stream goes to a file, ended by SIGXCPU
+// at the bound of CPU time (SIGKILL a second of CPU later). The child's exit status: 0 when
+// play gave true.
 child_run run_bounded(const std::function<bool()> &play) {
     const std::string err_path = "child.err";
     pid_t child = fork();
     if (child == 0) {
+        const rlimit bound = {FREEZE_CPU_SECONDS, FREEZE_CPU_SECONDS + 1};
+        if (setrlimit(RLIMIT_CPU, &bound) != 0) _exit(5);
         if (!std::freopen(err_path.c_str(), "w", stderr)) _exit(4);
         const bool played = play();
         std::fflush(stderr);
         _exit(played ? 0 : 3);
     }
-    child_run run{false, -1, ""};
+    child_run run{false, -1, 0, ""};
     if (child < 0) return run;
-    const auto deadline = std::chrono::steady_clock::now() + FREEZE_BOUND;
     int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            run.said = read_file(err_path);
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    run.ended = true;
+    rusage used = {};
+    if (wait4(child, &status, 0, &used) != child) return run;
+    run.cpu_seconds = double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                      double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+    const bool stopped =
+        WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL);
+    run.ended = !stopped;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.said = read_file(err_path);
     return run;
+}
+
+// The message of a run the guard ended.
+std::string at_the_bound(const child_run &run) {
+    return "ended at the bound, after " + std::to_string(run.cpu_seconds) +
+           " s of CPU; it said:\n" + run.said;
 }
 
 // The start of the line that begins with prefix in the block of "FRAME frame;", or npos.
@@ -168,7 +177,7 @@ TEST_P(StallReplays, PlaysToTheEndOfItsMatchBeforeTheFreezeGuard) {
     ASSERT_NE(replay, real_replay()) << "the replay is damaged";
     write_file("damaged.rpl", replay);
     child_run run = run_bounded([] { return play_replay("damaged.rpl"); });
-    ASSERT_TRUE(run.ended) << "killed at the bound; it said:\n" << run.said;
+    ASSERT_TRUE(run.ended) << at_the_bound(run);
     EXPECT_EQ(run.status, 0) << run.said;
     if (!c.says.empty()) {
         EXPECT_NE(run.said.find(c.says), std::string::npos) << run.said;
@@ -229,7 +238,7 @@ TEST_P(ServerStall, ATurnFromTheLinesPlaysBeforeTheFreezeGuard) {
         headless_result result = headless_play(headless_script(3, 10), false);
         return result.frames_played == 30;
     });
-    ASSERT_TRUE(run.ended) << "killed at the bound; it said:\n" << run.said;
+    ASSERT_TRUE(run.ended) << at_the_bound(run);
     EXPECT_EQ(run.status, 0) << run.said;
     EXPECT_NE(run.said.find(c.says), std::string::npos) << run.said;
 }
