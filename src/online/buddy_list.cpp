@@ -23,10 +23,24 @@ struct buddy_name {
 
 std::recursive_mutex buddy_lock;
 std::vector<buddy_name> buddies;
+
+// Every comparison of two names in stored form (the first 64 characters) goes through here and
+// is counted (the lock is held by the caller).
+long long comparisons = 0;
+bool same_name(const char *a, const char *b) {
+    ++comparisons;
+    return std::strncmp(a, b, BUDDY_NAME_SIZE) == 0;
+}
+struct same_key {
+    bool operator()(const std::string &a, const std::string &b) const {
+        return same_name(a.c_str(), b.c_str());
+    }
+};
+
 // Beside the list, how often each name is in it (duplicates may be allowed): a lookup takes
 // the same time however long the list, so a file of many names loads in time linear in its
 // length. An entry at 0 lists nothing.
-std::unordered_map<std::string, int> listed_counts;
+std::unordered_map<std::string, int, std::hash<std::string>, same_key> listed_counts;
 size_t iteration = 0;
 
 buddy_name normalised(const char *name, int raw) {
@@ -50,8 +64,7 @@ bool listed(const buddy_name &name) {
 long find(const buddy_name &name) {
     if (!listed(name)) return -1;
     for (size_t i = 0; i < buddies.size(); ++i)
-        if (std::strncmp(buddies[i].text, name.text, BUDDY_NAME_SIZE) == 0)
-            return static_cast<long>(i);
+        if (same_name(buddies[i].text, name.text)) return static_cast<long>(i);
     return -1;
 }
 
@@ -96,6 +109,11 @@ int is_buddy(const char *name, int raw) {
 int buddy_count() {
     std::lock_guard<std::recursive_mutex> hold(buddy_lock);
     return static_cast<int>(buddies.size());
+}
+
+long long buddy_names_compared() {
+    std::lock_guard<std::recursive_mutex> hold(buddy_lock);
+    return comparisons;
 }
 
 const char *buddy_first() {

@@ -25,6 +25,9 @@ int remove_buddy(const char *name, int raw);
 // 1 when listed (the first 64 characters compared, case as stored).
 int is_buddy(const char *name, int raw);
 int buddy_count();
+// How many times the list has compared two names since the program began: the work of its
+// lookups, about one comparison for each name added or asked about that is listed already.
+long long buddy_names_compared();
 
 // The first name and the next ones, or null at the end (main thread; no lock held).
 const char *buddy_first();

@@ -1,16 +1,14 @@
 // The buddy list: names in their stored form, removal, the file written whole (also when
-// empty) and read back, a load whose time grows with the names in the file (not with their
-// square), and the list shared with another thread that asks about names while the main
-// thread changes it.
+// empty) and read back, a load whose work grows with the names in the file (not with their
+// square; its comparisons of names counted), and the list shared with another thread that
+// asks about names while the main thread changes it.
 #include "online/buddy_list.h"
 
 #include "test_env.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -84,34 +82,34 @@ TEST_F(Buddies, LoadingTakesEachLinesFirstWordOnce) {
     EXPECT_EQ(buddy_count(), 4);
 }
 
-// A file of count distinct names.
-std::string buddy_file(int count) {
+// A file of count distinct names, each twice: the second time as a player with a tag in
+// capitals writes it.
+std::string buddy_file_twice(int count) {
     std::string names;
     for (int i = 0; i < count; ++i) names += "buddy" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < count; ++i) names += "[T]BUDDY" + std::to_string(i) + "\r\n";
     return names;
 }
 
-// Seconds to load the file into an empty list.
-double load_seconds(const std::string &file) {
+// The comparisons of names a load of the file into an empty list makes.
+long long load_comparisons(const std::string &file) {
     write_file("data/buddies.txt", file);
     clear_buddies();
-    auto start = std::chrono::steady_clock::now();
+    const long long before = buddy_names_compared();
     load_buddies();
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return took.count();
+    return buddy_names_compared() - before;
 }
 
-TEST_F(Buddies, LoadingTwiceTheNamesTakesAboutTwiceAsLong) {
-    // A load that compared each name with every one before it took four times as long. The
-    // best of several loads of each, taken in turns so that both meet the same machine.
-    const std::string ten_thousand = buddy_file(10000), twenty_thousand = buddy_file(20000);
-    double best_ten = 1e9, best_twenty = 1e9;
-    for (int round = 0; round < 15; ++round) {
-        best_ten = std::min(best_ten, load_seconds(ten_thousand));
-        best_twenty = std::min(best_twenty, load_seconds(twenty_thousand));
-    }
+TEST_F(Buddies, LoadingTwiceTheNamesTakesAboutTwiceTheWork) {
+    // A load that compared each name with every one before it made about n * n / 2
+    // comparisons of n names. The work is counted, not timed, so a busy machine changes
+    // nothing: each name listed already is compared about once.
+    const long long ten_thousand = load_comparisons(buddy_file_twice(10000));
+    const long long twenty_thousand = load_comparisons(buddy_file_twice(20000));
     EXPECT_EQ(buddy_count(), 20000);
-    EXPECT_LT(best_twenty, 3 * best_ten) << best_ten << " s, then " << best_twenty;
+    EXPECT_GE(ten_thousand, 10000) << "each name listed already was compared";
+    EXPECT_LT(twenty_thousand, 3 * ten_thousand) << ten_thousand << ", then " << twenty_thousand;
+    EXPECT_LE(twenty_thousand, 2 * 40000) << "at most two for each line";
     // The last of the names, and the first, are found as ever.
     EXPECT_EQ(is_buddy("Buddy19999", 0), 1);
     EXPECT_EQ(is_buddy("buddy0", 1), 1);
