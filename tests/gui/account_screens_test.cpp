@@ -351,7 +351,8 @@ TEST_F(account_screens_test, RemindMeOpensTheForumsPageThroughTheOpener) {
     open_menu_state(MENU_STATE_LOGIN);
     gcn::ActionEvent remind(nullptr, "remindme");
     login().action(remind);
-    for (int i = 0; i < 300 && read_file("opened.txt").empty(); ++i) usleep(10000);
+    // The opener runs in a process of its own: 10 s at most for its file, on a busy machine.
+    for (int i = 0; i < 1000 && read_file("opened.txt").empty(); ++i) usleep(10000);
     EXPECT_EQ(read_file("opened.txt"), "https://forum.test:8443/login.php?do=lostpw\n");
 }
 

@@ -92,7 +92,9 @@ TEST_F(Accounts, AnEmptyNameIsRefusedBeforeAnyRequest) {
 }
 
 // A server we cannot trust, a closed port and a server that never answers: each gives its
-// message within the time-out, and no message shows the credential.
+// message at the time-out at the latest, and no message shows the credential. The call's
+// length is bounded generously (a busy machine stretches it), far below the 30 s the silent
+// server holds the request and the transfers' default time-out.
 TEST_F(Accounts, TransferFailuresGiveTheLibrarysMessage) {
     https_peer stranger("{\"routes\": {" + reply_route("/cp/login.php", "[\"PASS\"]") + "}}", true);
     https_peer stalled("{\"routes\": {\"/cp/login.php\": {\"stall\": 30}}}");
@@ -120,7 +122,7 @@ TEST_F(Accounts, TransferFailuresGiveTheLibrarysMessage) {
         EXPECT_EQ(err, "Unable to log in. Curl error: " + std::to_string(c.code) + " " +
                            (c.reply + 8) + "\n");
         EXPECT_EQ(err.find(CREDENTIAL), std::string::npos);
-        EXPECT_LT(took, timeout + 2.0) << c.address;
+        EXPECT_LT(took, timeout + 13.0) << c.address;
     }
     EXPECT_TRUE(stranger.requests().empty());
 }

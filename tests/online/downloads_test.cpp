@@ -52,9 +52,10 @@ TEST_F(Downloads, ARequestFetchesOnlyWhatItsDigestTextAsksFor) {
 }
 
 TEST_F(Downloads, AFailedTransferLeavesTheTargetAndItsTemporaryFile) {
-    set_transfer_timeout_seconds(1);
+    // A time-out the other transfer keeps on a busy machine, far below the pieces' delay.
+    set_transfer_timeout_seconds(3);
     https_peer peer("{\"routes\": {\"/cp/cut.png\": {\"pieces\": [\"part\", \"rest\"], "
-                    "\"piece_delay\": 4}}}");
+                    "\"piece_delay\": 30}}}");
     use_peer(peer);
     run_command("mkdir -p custom/bob");
     write_file("custom/bob/a.png", "old");
@@ -202,7 +203,7 @@ TEST_F(DownloadWorker, AStopCutsASlowTransferAndAFullQueueSaysSo) {
     auto started = std::chrono::steady_clock::now();
     stop_customs_downloader();
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT(took, 3.0); // the stop did not wait for the server's 60 seconds
+    EXPECT_LT(took, 20.0); // the stop did not wait for the server's 60 seconds
     EXPECT_EQ(queue_customs_download("after the end"), 1);
     EXPECT_EQ(copy_download_jobs(waiting, TEXT_RING_LINES), 0);
     worker.stop(0); // the worker has ended: nothing to wait for

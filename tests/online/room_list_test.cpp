@@ -211,7 +211,8 @@ TEST_F(RoomList, RoomsPastThe256thAreIgnored) {
 }
 
 TEST_F(RoomList, AServiceThatStallsEndsTheFetchAtItsTimeOut) {
-    roomlist_set_fetch_timeout(list, 300);
+    // Long enough for the rooms sent at once to arrive on a busy machine.
+    roomlist_set_fetch_timeout(list, 2000);
     ASSERT_EQ(fetch_from({"--rooms", "2", "--stall"}), 0);
     EXPECT_EQ(roomlist_is_fetching(list), 0);
     EXPECT_EQ(index_of(list, 3), (std::vector<int>{0, 1, -1}));

@@ -199,10 +199,11 @@ TEST_F(Updater, AFailedRenameStopsTheRunAndNotTheProgram) {
 }
 
 TEST_F(Updater, ATimeOutStopsTheRunUnlessAFileCameFirst) {
-    set_transfer_timeout_seconds(1);
+    // A time-out the other transfers keep on a busy machine, far below the slow file's stall.
+    set_transfer_timeout_seconds(3);
     serve_file("data/ok.txt", "ok");
     serve_file("data/later.txt", "later");
-    std::string slow = ", \"/cp/data/slow.txt\": {\"stall\": 5}";
+    std::string slow = ", \"/cp/data/slow.txt\": {\"stall\": 30}";
     {
         https_peer peer(config("", "data/ok.txt 1\ndata/slow.txt 1\ndata/later.txt 1\n", slow));
         use_peer(peer);

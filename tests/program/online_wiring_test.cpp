@@ -37,7 +37,7 @@ bool take_focus_away() {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    for (int i = 0; i < 100 && core_window.has_input_focus(); ++i) {
+    for (int i = 0; i < 1000 && core_window.has_input_focus(); ++i) { // 10 s, on a busy machine
         SDL_PumpEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -496,10 +496,14 @@ if wait_for_window; then
         touch hold
         wait_until '[ -e hold.held ]'
     fi
-    for signal in $signals; do
-        kill -"$signal" "$pid"
-        sleep 1
-        running && echo "$signal" >>running.txt
+    # A signal but the last gets a second in which the game must not end; after the last
+    # the game is given long enough to end on a busy machine (30 s at most).
+    set -- $signals
+    while [ $# -gt 0 ]; do
+        kill -"$1" "$pid"
+        if [ $# -gt 1 ]; then sleep 1; else wait_until '! running'; fi
+        running && echo "$1" >>running.txt
+        shift
     done
 fi
 wait "$pid"

@@ -13,6 +13,7 @@
 #include <lua.hpp>
 #include <string>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -417,8 +418,17 @@ TEST_F(script_test, AHostThatIsNullOrClosedDoesNothing) {
 
 // ---- the budget ----
 
-// A test that never returns without the budget is ended here rather than by the test runner.
-constexpr unsigned FREEZE_SECONDS = 60;
+// A test that never returns without the budget is ended here rather than by the test runner:
+// SIGPROF once the process has spent this much CPU time (not wall-clock time, which a busy
+// machine stretches without giving the test more to do; the rows take a few seconds).
+constexpr int FREEZE_CPU_SECONDS = 60;
+
+// Arms the freeze guard for seconds of CPU time; 0 disarms it.
+void guard_cpu_time(int seconds) {
+    itimerval timer = {};
+    timer.it_value.tv_sec = seconds;
+    setitimer(ITIMER_PROF, &timer, nullptr);
+}
 
 const std::string BUDGET_ERROR =
     "script ran past its budget of " + std::to_string(SCRIPT_CALL_BUDGET) + " instructions\n";
@@ -452,7 +462,7 @@ struct row {
     {"nested_endless", "set_event_hook('console', function() while true do end end) "
                        "while true do run_cmd('x') end"},
 };
-alarm(FREEZE_SECONDS);
+guard_cpu_time(FREEZE_CPU_SECONDS);
 for (const row &r : rows) {
     const std::string file = std::string(r.name) + ".lua";
     write_script(file, r.loop);
@@ -477,7 +487,7 @@ for (const row &r : rows) {
     EXPECT_EQ(value_of("CALLS"), "2") << r.name;
     EXPECT_EQ(lua_gettop(host->lua), 0) << r.name;
 }
-alarm(0);
+guard_cpu_time(0);
 } // namespace
 
 // The handler of xpcall runs once the failed call has unwound (where the budget counts it); a

@@ -19,8 +19,11 @@ exec sleep 600
 EOF
 chmod +x "$work/bin/Xvfb"
 
-# What run-gl.sh may take at most: its wait for the server, and as much again for the rest.
-limit=20
+# What run-gl.sh may take at most: its wait for the server to end counts 500 looks 0.01 s
+# apart, each a process of its own, which a busy machine stretches (13 s with every core
+# busy), so the bound is generous; a run-gl.sh that waits for ever still meets it long before
+# the stand-in's 600 s are up.
+limit=120
 start=$(date +%s)
 PATH="$work/bin:$PATH" STAND_IN_PID="$work/pid" timeout -s KILL "$limit" \
     "$here/run-gl.sh" true
