@@ -182,6 +182,10 @@ unsigned texture_gl_name(const texture *image) {
     return image->gl_name;
 }
 
+unsigned texture_image_name(const texture *image) {
+    return image && image->loaded ? image->gl_name : 0;
+}
+
 void texture_bind_env(const texture *image, int modulate) {
     glBindTexture(GL_TEXTURE_2D, image->gl_name);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, modulate ? GL_MODULATE : GL_DECAL);

@@ -35,6 +35,10 @@ bool texture_load(texture *image, const char *directory, const char *name, int f
 void texture_delete(texture *image); // the GL texture, and the loaded flag cleared
 int texture_is_loaded(const texture *image);
 unsigned texture_gl_name(const texture *image);
+// The GL name of a texture that holds an image (its loaded flag set), else 0, also for null:
+// what a program may sample. A texture made but never loaded has a name and no image, and
+// sampling it gives black.
+unsigned texture_image_name(const texture *image);
 // Binds it with the environment mode modulate (modulate nonzero) or decal.
 void texture_bind_env(const texture *image, int modulate);
 

@@ -28,6 +28,7 @@
 #include "render/shader/renderer_start.h"
 #include "render/shader/shader_programs.h"
 #include "render/shader/sky_and_lights.h"
+#include "render/texture.h"
 #include "render/trails.h"
 #include "render_test_support.h"
 #include "test_env.h"
@@ -228,6 +229,45 @@ TEST_F(shader_frame, TheStencilHoldsEachOpaqueObjectsIndex) {
         EXPECT_EQ(stencil_at(x, y), i) << "object " << i;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Two textured spheres side by side in a group drawn with a textured program: one whose
+// texture holds a white image, one whose texture was made and never loaded. The second has
+// no image to sample, so the group draws it with its plain program, and both come out in the
+// same lit colour (an empty texture would sample black).
+TEST_F(shader_frame, AGroupSamplesOnlyATextureThatHoldsAnImage) {
+    set_look(WS_AMBIENT_LIGHT_DIR, 0, -1, 0); // towards the camera: the spheres' fronts lit
+    place_camera();
+    setup_lights();
+    const float white[3] = {1, 1, 1};
+    texture *image = texture_init();
+    texture *empty = texture_init();
+    texture_make_gradient(image, white, white, GRADIENT_SPHERE, 0);
+    set_current_color(0.8f, 0.6f, 0.4f, 1);
+    const float xs[2] = {-1, 1};
+    texture *held[2] = {image, empty};
+    for (int i = 0; i < 2; ++i) {
+        const float at[3] = {xs[i], 0, 1};
+        queue_sphere(IDENTITY, at, nullptr, nullptr, 0.5f, QUEUE_TEXTURED, held[i], nullptr);
+    }
+    reset_scene_state();
+    glDisable(GL_BLEND);
+    const program_slots &slots = get_program_slots();
+    draw_list_group(slots.prog_simp, slots.prog_simptex, GROUP_OPAQUE, COLOR_ENTRY, STENCIL_SHARED);
+    glFinish();
+    rgb seen[2];
+    for (int i = 0; i < 2; ++i) {
+        int x = 0, y = 0;
+        screen_of(xs[i], -0.5f, 1, x, y);
+        seen[i] = read_pixel(x, y);
+    }
+    EXPECT_GT(seen[0].r, 150);
+    EXPECT_NEAR(seen[1].r, seen[0].r, 3);
+    EXPECT_NEAR(seen[1].g, seen[0].g, 3);
+    EXPECT_NEAR(seen[1].b, seen[0].b, 3);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    texture_destroy(image);
+    texture_destroy(empty);
 }
 
 // ---- lights and sky ----

@@ -159,34 +159,54 @@ TEST(PackColorInt, ClampsEachComponentIntoItsByte) {
 
 namespace {
 
+// What an entry holds in a texture slot: nothing, a texture made but never loaded (it has a
+// GL name and no image), or one that holds an image.
+enum held_texture { NO_TEXTURE, EMPTY_TEXTURE, IMAGE_TEXTURE };
+
 struct choice_case {
     const char *what;
     int mode;
-    bool bump, image;
+    held_texture bump, image;
     int bumpmapping, raytracing, pass;
     unsigned program_slots::*expected;   // null: sh_refbackground
     unsigned program_slots::*reflection; //
+    int use_texture0;                    // the bump programs' switch; -1 for the others
 };
 
 } // namespace
 
 TEST_F(targets_gl, TheProgramChoiceFollowsTheEntrysTexturesModeAndOptions) {
     ASSERT_EQ(compile_shader_table(), 0);
-    texture *image = texture_init(); // made, never loaded: it counts as present
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    texture *empty = texture_init();
+    texture *image = texture_init();
     texture *bump = texture_init();
-    ASSERT_EQ(texture_is_loaded(image), 0);
+    texture_make_gradient(image, grey, grey, GRADIENT_SPHERE, 0);
+    texture_make_gradient(bump, grey, grey, GRADIENT_SPHERE, 0);
+    ASSERT_EQ(texture_is_loaded(empty), 0);
+    ASSERT_NE(texture_gl_name(empty), 0u);
+    auto held = [&](held_texture h, texture *loaded) {
+        return h == IMAGE_TEXTURE ? loaded : h == EMPTY_TEXTURE ? empty : nullptr;
+    };
     using s = program_slots;
+    const auto N = NO_TEXTURE, E = EMPTY_TEXTURE, I = IMAGE_TEXTURE;
     const choice_case cases[] = {
-        {"bump and colour", 8, true, true, 1, 0, 1, &s::prog_difftex_bump, &s::prog_difftex_bump},
-        {"generated bump", 8 | 0x100, true, false, 1, 0, 1, &s::prog_difftex_tcgen_bump,
-         &s::prog_difftex_tcgen_bump},
-        {"bump mapping off", 8, true, true, 0, 0, 1, &s::prog_difftex, &s::prog_difftex},
-        {"generated colour", 8 | 0x100, false, true, 1, 0, 1, &s::prog_difftex_tcgen,
-         &s::prog_difftex_tcgen},
-        {"no textures", 8, false, false, 1, 0, 1, &s::prog_diff, &s::prog_diff},
-        {"not textured", 1, true, true, 1, 0, 1, &s::prog_diff, &s::prog_diff},
-        {"ray-traced opaque", 8, false, true, 1, 1, 1, nullptr, &s::prog_difftex},
-        {"ray-traced translucent", 8, false, true, 1, 1, 0, &s::prog_difftex, &s::prog_difftex},
+        {"bump and colour", 8, I, I, 1, 0, 1, &s::prog_difftex_bump, &s::prog_difftex_bump, 1},
+        {"generated bump", 8 | 0x100, I, N, 1, 0, 1, &s::prog_difftex_tcgen_bump,
+         &s::prog_difftex_tcgen_bump, 0},
+        {"bump mapping off", 8, I, I, 0, 0, 1, &s::prog_difftex, &s::prog_difftex, -1},
+        {"generated colour", 8 | 0x100, N, I, 1, 0, 1, &s::prog_difftex_tcgen,
+         &s::prog_difftex_tcgen, -1},
+        {"no textures", 8, N, N, 1, 0, 1, &s::prog_diff, &s::prog_diff, -1},
+        {"not textured", 1, I, I, 1, 0, 1, &s::prog_diff, &s::prog_diff, -1},
+        {"ray-traced opaque", 8, N, I, 1, 1, 1, nullptr, &s::prog_difftex, -1},
+        {"ray-traced translucent", 8, N, I, 1, 1, 0, &s::prog_difftex, &s::prog_difftex, -1},
+        // A fighter's part always holds its bump texture object; one never loaded is no
+        // normal map, and a colour texture never loaded is no image.
+        {"colour and an empty bump", 8, E, I, 1, 0, 1, &s::prog_difftex, &s::prog_difftex, -1},
+        {"bump and an empty colour", 8, I, E, 1, 0, 1, &s::prog_difftex_bump, &s::prog_difftex_bump,
+         0},
+        {"both empty", 8, E, E, 1, 0, 1, &s::prog_diff, &s::prog_diff, -1},
     };
     const program_slots &slots = get_program_slots();
     for (const choice_case &c : cases) {
@@ -195,8 +215,8 @@ TEST_F(targets_gl, TheProgramChoiceFollowsTheEntrysTexturesModeAndOptions) {
         entry.base_rotation[0] = entry.base_rotation[4] = entry.base_rotation[8] = 1;
         entry.mode = c.mode;
         entry.pass = static_cast<draw_list_pass>(c.pass);
-        entry.image = c.image ? image : nullptr;
-        entry.bump = c.bump ? bump : nullptr;
+        entry.image = held(c.image, image);
+        entry.bump = held(c.bump, bump);
         option(OPT_BUMPMAPPING) = c.bumpmapping;
         option(OPT_RAYTRACING) = c.raytracing;
         unsigned reflection = 0;
@@ -208,9 +228,15 @@ TEST_F(targets_gl, TheProgramChoiceFollowsTheEntrysTexturesModeAndOptions) {
         GLint current = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
         EXPECT_EQ(static_cast<unsigned>(current), chosen) << c.what;
+        if (c.use_texture0 >= 0) {
+            GLint use = -1;
+            glGetUniformiv(chosen, glGetUniformLocation(chosen, "use_texture0"), &use);
+            EXPECT_EQ(use, c.use_texture0) << c.what;
+        }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
     }
     glUseProgram(0);
+    texture_destroy(empty);
     texture_destroy(image);
     texture_destroy(bump);
 }

@@ -136,10 +136,6 @@ bool rule_color(int rule, const draw_list_entry &e, float out[4]) {
     return true;
 }
 
-unsigned texture_name(const texture *image) {
-    return image ? texture_gl_name(image) : 0;
-}
-
 // Each opaque entry's shadow volume, drawn in both face orders (the stencil counting up for
 // front faces, down for back ones), and again for the mirror image with the orders swapped.
 void draw_shadow_volumes(unsigned program) {
@@ -396,7 +392,7 @@ void draw_list_group(unsigned program, unsigned textured, int key, int color_rul
     for (int i = 0; i < entry_count; ++i) {
         const draw_list_entry &e = entries[i];
         if (e.translucent != key || !e.mesh) continue;
-        unsigned name = texture_name(e.image);
+        unsigned name = texture_image_name(e.image);
         unsigned used = program;
         if (e.mode == QUEUE_TEXTURED && textured && name) {
             used = textured;

@@ -79,7 +79,7 @@ int occluder_count();
 const occluder *occluder_list();
 
 // Draws every entry whose translucent byte is key (a group_key) with program, or with textured
-// (when given) for a mode-8 entry whose texture has a GL name; colour is a group_color_rule,
+// (when given) for a mode-8 entry whose texture holds an image; colour is a group_color_rule,
 // stencil a group_stencil.
 void draw_list_group(unsigned program, unsigned textured, int key, int color_rule, int stencil);
 // The opaque objects, their mirror images, shadow volumes and sun pass.

@@ -68,10 +68,6 @@ void delete_texture(unsigned &name) {
     name = 0;
 }
 
-bool present(const texture *image) {
-    return image && texture_gl_name(image) != 0;
-}
-
 // "rotmat": the entry's scaled rotation seen from its unturned one, as rows of a 4 x 4.
 void set_rotmat(unsigned program, const draw_list_entry &entry) {
     mat3 r, u;
@@ -90,18 +86,19 @@ void set_rotmat(unsigned program, const draw_list_entry &entry) {
 unsigned choose_textured_program(const draw_list_entry &entry, unsigned program) {
     const program_slots &slots = get_program_slots();
     bool generated = (entry.mode & MODE_GENERATED_TEXCOORDS) != 0;
-    if (present(entry.bump) && option(OPT_BUMPMAPPING)) {
+    const unsigned bump = texture_image_name(entry.bump);
+    const unsigned colour = texture_image_name(entry.image);
+    if (bump && option(OPT_BUMPMAPPING)) {
         program = generated ? slots.prog_difftex_tcgen_bump : slots.prog_difftex_bump;
-        bind_texture_unit(0, texture_gl_name(entry.bump));
+        bind_texture_unit(0, bump);
         glUseProgram(program);
         set_uniform_1i(program, "texture1", 0);
         set_uniform_1i(program, "texture0", 1);
-        bool colour = present(entry.image);
-        if (colour) bind_texture_unit(1, texture_gl_name(entry.image));
+        if (colour) bind_texture_unit(1, colour);
         set_uniform_1i(program, "use_texture0", colour ? 1 : 0);
-    } else if (present(entry.image)) {
+    } else if (colour) {
         program = generated ? slots.prog_difftex_tcgen : slots.prog_difftex;
-        bind_texture_unit(0, texture_gl_name(entry.image));
+        bind_texture_unit(0, colour);
     }
     return program;
 }

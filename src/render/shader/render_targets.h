@@ -72,7 +72,9 @@ void set_linear_repeat();
 void draw_square_frame(float x, float y, float z, float half_size, float border);
 
 // The program an opaque entry is drawn with (its textures bound and the program made
-// current), and in *reflection the program of its mirror image.
+// current), and in *reflection the program of its mirror image. A texture counts only when it
+// holds an image, as on the fixed-function path: a fighter's part always has its bump texture
+// object, and one never loaded would light the part by the black of an empty normal map.
 unsigned choose_entry_program(const draw_list_entry &entry, unsigned *reflection);
 
 // The sky and sun textures that the sky pass makes; freed with the other resources.
