@@ -21,7 +21,6 @@
 #include "platform/window/window.h"
 #include "program/customs_wiring.h"
 #include "program/game_main.h"
-#include "program/program_objects.h"
 #include "program/run_loop.h"
 #include "program/script_wiring.h"
 #include "render/camera/camera.h"
@@ -103,7 +102,7 @@ int main() {
     reset_chat_wrap_limits();
 
     // The game's script wiring for the drawing functions, its 2D pass reaching this host.
-    install_scripting(program_record());
+    install_scripting();
     bench_host = create_script_host();
     if (!bench_host || luaL_dostring(bench_host->lua, TEXT_HOOK) != 0) {
         std::fprintf(stderr, "the bench's draw2d hook did not load\n");

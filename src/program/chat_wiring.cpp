@@ -10,13 +10,10 @@
 
 namespace {
 
-// The program's record: its spectator lists (install_chat's).
-program_objects *objects = nullptr;
-
 // Chat tab 0's spectator list as the game server's "SPECS" line gives it, and its count of
 // names.
 void set_game_spectators(const char (*names)[SPEC_NAME_SIZE], int count) {
-    spec_list *list = objects->spec_lists;
+    spec_list *list = get_room_specs(0);
     if (!list) return;
     int named = 0;
     for (int i = 0; i < SPEC_NAMES; ++i) {
@@ -28,8 +25,7 @@ void set_game_spectators(const char (*names)[SPEC_NAME_SIZE], int count) {
 
 } // namespace
 
-void install_chat(program_objects &record) {
-    objects = &record;
+void install_chat() {
     core_chat_seam chat = {};
     chat.chat_print = chat_print;
     chat.find_chat_tab = find_chat_tab;

@@ -3,6 +3,4 @@
 // the game-server connection keeps.
 #pragma once
 
-struct program_objects;
-
-void install_chat(program_objects &objects);
+void install_chat();

@@ -15,9 +15,6 @@
 
 namespace {
 
-// The program's record: its script host (install_console's).
-const program_objects *objects = nullptr;
-
 int store_console_login(const char *user, const char *secret, int remember) {
     if (store_login(user, secret, remember) != 0) return 1;
     char credential[LOGIN_CREDENTIAL_SIZE] = "";
@@ -32,8 +29,7 @@ void set_chat_input_tab_caption(int tab, const char *caption) {
 
 } // namespace
 
-void install_console(const program_objects &record) {
-    objects = &record;
+void install_console() {
     console_gui_seam gui = {};
     gui.print = console_print_w;
     gui.set_view_lines = set_chat_view_lines;
@@ -59,7 +55,7 @@ void install_console(const program_objects &record) {
     set_console_online(&online);
 
     console_script_seam script = {};
-    script.remove_hooks = [](const char *set) { remove_script_hooks(objects->scripting, set); };
+    script.remove_hooks = [](const char *set) { remove_script_hooks(get_scripting(), set); };
     set_console_script(&script);
 
     core_console_seam console = {};

@@ -3,7 +3,5 @@
 // script host, and the core's console table (the server's "RUN" lines).
 #pragma once
 
-struct program_objects;
-
-// The scripts' hooks are those of the host in objects.
-void install_console(const program_objects &objects);
+// The scripts' hooks are those of the program's script host (get_scripting).
+void install_console();

@@ -281,14 +281,14 @@ int game_main(int argc, char **argv) {
     install_hud();
     install_blood();
     install_trails();
-    install_chat(objects);
-    install_console(objects);
-    install_scripting(objects);
+    install_chat();
+    install_console();
+    install_scripting();
     install_render_import();
     install_online_seams();
     install_customs();
     install_play_controls();
-    install_gui(objects);
+    install_gui();
     install_sound();
     // The command line first: a usage request or a refused argument ends the program before
     // anything is made or written.

@@ -1,7 +1,7 @@
 // The program's spine: game_main, the table it installs itself (the window layer's import),
 // and the table of the long-lived objects, walked in the creation order and the teardown
-// order over the program's record (program_objects.h), which game_main hands to the wiring.
-// Main thread only.
+// order over the program's record (program_objects.h), which game_main fills and empties;
+// the wiring reaches the objects through the record's accessors. Main thread only.
 #pragma once
 
 #include <span>

@@ -24,9 +24,6 @@
 
 namespace {
 
-// The program's record: its script host and spectator lists (install_gui's).
-const program_objects *objects = nullptr;
-
 // Reads a file screen's listing afresh from its folder.
 int refresh_file_list(int i) {
     switch (i) {
@@ -104,14 +101,13 @@ void add_hud(gui_import_seam &table) {
     table.live_shout = live_shout;
     table.editable_pick = [] { return can_edit_selection(1, 0) ? get_picked_kind() : 0; };
     table.belt_min_qi = belt_min_qi;
-    table.spectator_name = [](int j) { return game_spectator(*objects, j); };
+    table.spectator_name = [](int j) { return game_spectator(j); };
     table.end_camera_drag = end_camera_drag;
 }
 
 } // namespace
 
-void install_gui(const program_objects &record) {
-    objects = &record;
+void install_gui() {
     core_gui_seam core = {};
     core.hide_display = hide_menu_display;
     set_core_gui(&core);
@@ -120,10 +116,10 @@ void install_gui(const program_objects &record) {
     table.file_list = get_file_list;
     table.refresh_file_list = refresh_file_list;
     table.hook_console = [](const char16_t *text, int kind) {
-        return hook_console(objects->scripting, text, kind);
+        return hook_console(get_scripting(), text, kind);
     };
-    table.run_draw2d_hooks = [] { hook_draw2d(objects->scripting); };
-    table.run_draw3d_hooks = [] { hook_draw3d(objects->scripting); };
+    table.run_draw2d_hooks = [] { hook_draw2d(get_scripting()); };
+    table.run_draw3d_hooks = [] { hook_draw3d(get_scripting()); };
     table.end_program = stop_main_loop;
     table.flame_cache_count = flame_cache_count;
     add_accounts(table);

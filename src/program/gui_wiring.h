@@ -5,7 +5,6 @@
 // the end of a camera drag.
 #pragma once
 
-struct program_objects;
-
-// The scripts' hooks and the spectators are those of the host and the lists in objects.
-void install_gui(const program_objects &objects);
+// The scripts' hooks and the spectators are those of the program's script host and spectator
+// lists (program_objects.h).
+void install_gui();

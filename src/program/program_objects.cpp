@@ -81,8 +81,8 @@ spec_list *get_room_specs(int i) {
     return record.spec_lists && index < SPEC_LIST_COUNT ? &record.spec_lists[index] : nullptr;
 }
 
-const char *game_spectator(const program_objects &objects, int j) {
-    const spec_list *list = objects.spec_lists;
+const char *game_spectator(int j) {
+    const spec_list *list = record.spec_lists;
     return list && j >= 0 && j < SPEC_NAMES ? list->names[j] : nullptr;
 }
 

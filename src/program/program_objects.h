@@ -1,9 +1,9 @@
 // The program's objects: one record of what game_main makes once and frees at its end (the
 // long-lived objects, in game_main's creation order) and of the local player's names and
-// credentials. game_main owns the record: it fills and empties it in its fixed orders and
-// hands it to each wiring function that reaches these objects; the accessors below are the
-// program's own reach of the same record, and they answer from it (null before creation, after
-// teardown, or when an object could not be made). Main-thread data.
+// credentials. game_main owns the record: it fills and empties it in its fixed orders
+// (create_game_objects, destroy_game_objects). Everything else, the wiring's slots among it,
+// reaches these objects through the accessors below, which answer from the record (null before
+// creation, after teardown, or when an object could not be made). Main-thread data.
 #pragma once
 
 struct dirlist;
@@ -90,9 +90,9 @@ int get_menu_state();
 // The eight spectator lists, and list i (the index masked to 24 bits; null outside 0..7).
 spec_list *get_room_specs_base();
 spec_list *get_room_specs(int i);
-// Spectator j of chat tab 0's list in objects (the game server's spectators); null outside
-// the list or before it is made.
-const char *game_spectator(const program_objects &objects, int j);
+// Spectator j of chat tab 0's list (the game server's spectators); null outside the list or
+// before it is made.
+const char *game_spectator(int j);
 
 // The long-lived objects.
 script_host *get_scripting();

@@ -18,26 +18,19 @@
 
 namespace {
 
-// The program's record: its script host, menu lines and spectators (install_scripting's).
-const program_objects *objects = nullptr;
-
-script_host *host() {
-    return objects->scripting;
-}
-
 void install_core_table() {
     core_script_seam script = {};
-    script.enter_frame = [] { hook_enter_frame(host()); };
-    script.end_game = [](int result_kind) { hook_end_game(host(), result_kind); };
-    script.new_game = [] { hook_new_game(host()); };
-    script.new_mp_game = [] { hook_new_mp_game(host()); };
-    script.leave_game = [] { hook_leave_game(host()); };
-    script.enter_freeze = [] { hook_enter_freeze(host()); };
-    script.exit_freeze = [] { hook_exit_freeze(host()); };
-    script.play = [] { hook_play(host()); };
-    script.load_script = [](const char *text) { return load_script(host(), text); };
+    script.enter_frame = [] { hook_enter_frame(get_scripting()); };
+    script.end_game = [](int result_kind) { hook_end_game(get_scripting(), result_kind); };
+    script.new_game = [] { hook_new_game(get_scripting()); };
+    script.new_mp_game = [] { hook_new_mp_game(get_scripting()); };
+    script.leave_game = [] { hook_leave_game(get_scripting()); };
+    script.enter_freeze = [] { hook_enter_freeze(get_scripting()); };
+    script.exit_freeze = [] { hook_exit_freeze(get_scripting()); };
+    script.play = [] { hook_play(get_scripting()); };
+    script.load_script = [](const char *text) { return load_script(get_scripting(), text); };
     script.announce = [](int number, const char *payload) {
-        announce_to_script(host(), number, payload);
+        announce_to_script(get_scripting(), number, payload);
     };
     set_core_script(&script);
 }
@@ -55,17 +48,17 @@ void install_chat(script_import_seam &table) {
     };
     table.draw_chat_lines = [](float x, float y) { draw_chat_lines(x, y, 1); };
     table.chat_input_activate = [] {
-        if (input_lines *lines = objects->menu_entries) input_lines_activate(lines);
+        if (input_lines *lines = get_menu_entries()) input_lines_activate(lines);
     };
     table.chat_input_deactivate = [] {
-        if (input_lines *lines = objects->menu_entries) input_lines_deactivate(lines);
+        if (input_lines *lines = get_menu_entries()) input_lines_deactivate(lines);
     };
     table.chat_input_is_active = [] {
-        const input_lines *lines = objects->menu_entries;
+        const input_lines *lines = get_menu_entries();
         return lines ? input_lines_is_active(lines) : 0;
     };
     table.chat_input_clear = [] {
-        if (input_lines *lines = objects->menu_entries) input_lines_clear(lines);
+        if (input_lines *lines = get_menu_entries()) input_lines_clear(lines);
     };
 }
 
@@ -82,7 +75,7 @@ void install_import_table() {
     table.load_player = load_player_custom;
     table.set_pick_disabled_fighter = set_pick_disabled_fighter;
     table.set_camera_movement_disabled = set_camera_movement_disabled;
-    table.spectator_name = [](int index) { return game_spectator(*objects, index); };
+    table.spectator_name = [](int index) { return game_spectator(index); };
     table.download_jobs = copy_download_jobs;
     table.rebuild_body_textures = load_player_body_textures;
     table.draw_boxed_text = draw_boxed_text_narrow;
@@ -92,8 +85,7 @@ void install_import_table() {
 
 } // namespace
 
-void install_scripting(const program_objects &record) {
-    objects = &record;
+void install_scripting() {
     install_core_table();
     install_import_table();
 }

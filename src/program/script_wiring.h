@@ -6,8 +6,6 @@
 // nothing.
 #pragma once
 
-struct program_objects;
-
-// Installs both tables, whose slots reach the host, the menu lines and the spectators in
-// objects.
-void install_scripting(const program_objects &objects);
+// Installs both tables, whose slots reach the host, the menu lines and the spectators through
+// the program's accessors (program_objects.h).
+void install_scripting();

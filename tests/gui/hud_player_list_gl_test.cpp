@@ -21,7 +21,6 @@
 #include "platform/string_util.h"
 #include "program/console_wiring.h"
 #include "program/online_wiring.h"
-#include "program/program_objects.h"
 #include "render/fonts.h"
 
 #include <guichan/gui.hpp>
@@ -158,7 +157,7 @@ TEST_F(hud_player_list_gl_test, TwentyPlayersShowTheSixteenWholeRowsTheAreaHolds
 
 TEST_F(hud_player_list_gl_test, ARightPressDraggedOntoKickAndReleasedSendsOneKickToTheServer) {
     install_online_seams();
-    install_console(program_record());
+    install_console();
     ASSERT_NE(create_server_socket(), nullptr);
     {
         test_peer peer("game_server_peer.py", {"--once", "--record", "got"});

@@ -20,7 +20,6 @@
 #include "platform/window/window.h"
 #include "program/game_main.h"
 #include "program/gui_wiring.h"
-#include "program/program_objects.h"
 #include "program/run_loop.h"
 #include "render/fonts.h"
 #include "render/scene.h"
@@ -236,7 +235,7 @@ class gui_manager_test : public gui_window_test {
   protected:
     void install_wiring() override {
         install_window_import();
-        install_gui(program_record());
+        install_gui();
         gui_import_seam table = gui_import;
         table.logged_in = [] { return 0; };
         set_gui_import(&table);

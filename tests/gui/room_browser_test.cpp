@@ -22,7 +22,6 @@
 #include "program/console_wiring.h"
 #include "program/gui_wiring.h"
 #include "program/online_wiring.h"
-#include "program/program_objects.h"
 #include "render/fonts.h"
 
 #include <guichan/gui.hpp>
@@ -68,8 +67,8 @@ class room_browser_test : public window_test {
         ASSERT_EQ(init_sdl(WIDTH, HEIGHT), 0);
         ASSERT_EQ(init_font_ttf(), 0);
         install_online_seams();
-        install_gui(program_record());
-        install_console(program_record());
+        install_gui();
+        install_console();
         set_lobby_address_setting(server.address().c_str());
         list = roomlist_create();
         ASSERT_NE(list, nullptr);

@@ -14,7 +14,6 @@
 #include "program/console_wiring.h"
 #include "program/gui_wiring.h"
 #include "program/online_wiring.h"
-#include "program/program_objects.h"
 #include "render/fonts.h"
 
 #include <SDL.h>
@@ -297,10 +296,10 @@ void install_layout_wiring() {
         setenv("XDG_DATA_HOME", (std::string(cwd) + "/layouts").c_str(), 1);
     init_data_dirs();
     install_accounts();
-    install_chat(program_record());
-    install_console(program_record());
+    install_chat();
+    install_console();
     install_online_seams();
-    install_gui(program_record());
+    install_gui();
 }
 
 // Codes of the rich text left out: what a caption reads.

@@ -30,7 +30,6 @@
 #include "program/console_wiring.h"
 #include "program/gui_wiring.h"
 #include "program/online_wiring.h"
-#include "program/program_objects.h"
 #include "program/run_loop.h"
 
 #include <SDL.h>
@@ -46,10 +45,10 @@ class settings_screens_test : public gui_window_test {
   protected:
     void install_wiring() override {
         install_accounts();
-        install_chat(program_record());
-        install_console(program_record());
+        install_chat();
+        install_console();
         install_online_seams();
-        install_gui(program_record());
+        install_gui();
         option_table[OPT_WIDTH].value = WIDTH;
         option_table[OPT_HEIGHT].value = HEIGHT;
         clear_video_changes();

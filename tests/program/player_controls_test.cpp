@@ -298,7 +298,7 @@ TEST_F(Controls, ScriptKeyDownHookConsumesOnceAndStopsTheGamesHandling) {
                                              "  if key == string.byte('t') then return 1 end\n"
                                              "  return 0\n"
                                              "end)\n";
-    install_scripting(program_record());
+    install_scripting();
     create_game_objects(program_record());
     ASSERT_NE(get_scripting(), nullptr);
     ASSERT_EQ(load_script(get_scripting(), "keys.lua"), 0);

@@ -74,7 +74,7 @@ TEST(script_flow, TheMatchFlowFiresTheHooksInTheGamesOrder) {
     mkdir("data/script", 0755);
     write_file("data/script/startup.lua", RECORDING_STARTUP);
     write_file("data/script/lesson.lua", "note('lesson(' .. ARG1 .. ')')");
-    install_scripting(program_record());
+    install_scripting();
     create_game_objects(program_record());
     ASSERT_NE(get_scripting(), nullptr);
     ASSERT_EQ(init_world(), 0);
@@ -120,7 +120,7 @@ TEST(script_flow, RunTutorialStartsTheLessonOfItsFightSchoolRow) {
     mkdir("data/script/tutorial", 0755);
     write_file("data/script/startup.lua", RECORDING_STARTUP);
     write_file("data/script/tutorial/tutorial7.lua", "note('training')");
-    install_scripting(program_record());
+    install_scripting();
     create_game_objects(program_record());
     ASSERT_NE(get_scripting(), nullptr);
     ASSERT_EQ(init_world(), 0);
@@ -142,7 +142,7 @@ TEST(script_flow, TheServersAnnouncementsReachTheScriptsCallbackWhenItHasOne) {
     mkdir("data", 0755);
     mkdir("data/script", 0755);
     write_file("data/script/startup.lua", "");
-    install_scripting(program_record());
+    install_scripting();
     create_game_objects(program_record());
     ASSERT_NE(get_scripting(), nullptr);
     match_line_state state;
