@@ -30,7 +30,7 @@ ALLOWED["render/particles"] = ["platform", "core/base"]
 ALLOWED["render"] = (["platform", "platform/window", "render/camera", "render/assets",
                       "render/particles"] + CORE)
 ALLOWED["gui"] = (["platform", "platform/window", "render", "render/camera", "render/assets",
-                   "gui/console"] + CORE)
+                   "gui/console", "online", "online/customs"] + CORE)
 ALLOWED["online/customs"] = ["platform"] + CORE
 ALLOWED["online"] = ["platform", "online/customs"] + CORE
 ALLOWED["gui/console"] = ["platform", "render/camera", "render/assets", "online",

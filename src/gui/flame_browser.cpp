@@ -2,10 +2,10 @@
 
 #include "gui/console/console_commands.h"
 #include "gui/display_table.h"
-#include "gui/gui_import.h"
 #include "gui/menu_states.h"
 #include "gui/screen_style.h"
 #include "gui/widgets.h"
+#include "online/customs/customs_files.h"
 #include "render/fonts.h"
 
 #include <climits>
@@ -119,7 +119,7 @@ void FlameBrowser::action(const gcn::ActionEvent &event) {
         apply();
         return;
     }
-    const int count = gui_import.flame_cache_count();
+    const int count = flame_cache_count();
     for (int i = 0; i < FLAME_COUNT; ++i) {
         gcn::UTF8TextField &field = fields_[i];
         if (id == std::to_string(FLAME_PLUS_ID + i)) {
@@ -135,7 +135,7 @@ void FlameBrowser::action(const gcn::ActionEvent &event) {
 void FlameBrowser::apply() {
     flame_slot_texts slots;
     for (int i = 0; i < FLAME_COUNT; ++i) slots[i] = fields_[i].getText();
-    clamp_flame_slots(slots, gui_import.flame_cache_count());
+    clamp_flame_slots(slots, flame_cache_count());
     for (int i = 0; i < FLAME_COUNT; ++i) fields_[i].setText(slots[i]);
     command_loadflame(flame_load_line(slots).c_str());
 }

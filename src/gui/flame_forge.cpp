@@ -4,10 +4,10 @@
 #include "core/content/players.h"
 #include "core/state/game_state.h"
 #include "gui/display_table.h"
-#include "gui/gui_import.h"
 #include "gui/menu_states.h"
 #include "gui/screen_style.h"
 #include "gui/widgets.h"
+#include "online/service_settings.h"
 #include "platform/shell_open.h"
 #include "platform/url_encode.h"
 
@@ -160,9 +160,9 @@ void FlameForge::action(const gcn::ActionEvent &event) {
         return;
     }
     if (id == "create") {
-        char forum[FLAME_ADDRESS_SIZE];
-        gui_import.forum_address(forum, sizeof forum);
-        open_with_shell(flame_preview_address(forum, name_.getText(), *edited_flame()).c_str());
+        const std::string forum = service_address(SERVICE_FORUM);
+        open_with_shell(
+            flame_preview_address(forum.c_str(), name_.getText(), *edited_flame()).c_str());
         return;
     }
     const int v = id_number(id);

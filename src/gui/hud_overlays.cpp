@@ -16,6 +16,8 @@
 #include "gui/gui_import.h"
 #include "gui/hud_text.h"
 #include "gui/menu_states.h"
+#include "online/belts.h"
+#include "online/server_records.h"
 #include "platform/options.h"
 #include "platform/string_util.h"
 #include "platform/window/window.h"
@@ -286,8 +288,8 @@ void draw_status_line(const game_state *, const match_result *) {
 }
 
 const char *belt_line(int qi, int rank, const char *own_belt) {
-    const char *belt = core_online.belt_of_qi(qi);
-    if (own_belt && own_belt[0] && qi >= gui_import.belt_min_qi(CUSTOM_BELT_ROW)) belt = own_belt;
+    const char *belt = belt_of_qi(qi, nullptr);
+    if (own_belt && own_belt[0] && qi >= belt_min_qi(CUSTOM_BELT_ROW)) belt = own_belt;
     if (rank < 1) return format_message("%s Belt, Unranked", belt);
     return format_message("%s Belt, Rank %i", belt, rank);
 }
@@ -330,11 +332,11 @@ void draw_bottom_caption(const game_state *game) {
 }
 
 void draw_money() {
-    int32_t amount = 0;
-    if (!option_on(OPT_MONEY) || !is_online() || !gui_import.money_shown(&amount)) return;
+    const money_record *money = get_money();
+    if (!option_on(OPT_MONEY) || !is_online() || !money->valid) return;
     set_color_alpha(text_color(), 0.6f);
     draw_text_left(FONT_SMALL, EDGE_X, window_height() - BOTTOM_LINE_UP,
-                   format_message("MC %i", amount));
+                   format_message("MC %i", money->amount));
 }
 
 void draw_debug_values() {

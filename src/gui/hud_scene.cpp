@@ -14,6 +14,7 @@
 #include "gui/hud_overlays.h"
 #include "gui/hud_text.h"
 #include "gui/menu_states.h"
+#include "online/server_records.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"
 #include "platform/window/projection.h"
@@ -292,12 +293,12 @@ void draw_camera_path_dots(const game_state *game) {
 void draw_shouts() {
     int32_t now = get_play_context()->current_time;
     for (int k = 0; k < 4; ++k) {
-        float at[3], facing[3];
-        const char *text = gui_import.live_shout(k, now, at, facing);
-        if (!text) continue;
+        const shout_record *shout = get_shout(k);
+        if (!shout || !shout_is_shown(shout, now) || !shout->text[0]) continue;
+        const float *at = shout->position, *facing = shout->facing;
         set_color_alpha(COLOR_BLACK, SHOUT_ALPHA);
         draw_text_3d(FONT_MEDIUM, at[0], at[1], at[2], facing[0], facing[1], facing[2], SHOUT_SIZE,
-                     text);
+                     shout->text);
     }
 }
 

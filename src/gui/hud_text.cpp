@@ -6,7 +6,7 @@
 #include "core/match/turn_commit.h"
 #include "core/state/game_state.h"
 #include "gui/chat_log.h"
-#include "gui/gui_import.h"
+#include "online/fighter_queue.h"
 #include "platform/options.h"
 #include "platform/string_util.h"
 #include "platform/ucs2_string.h"
@@ -242,9 +242,9 @@ status_situation current_status_situation() {
     s.game_over = game->game_over != 0;
     s.waiting = game->waiting_for_input || game->ghost_mode != GHOST_OFF;
     s.fighter_selected = play->selected_fighter >= 0;
-    s.in_queue = gui_import.in_fighter_queue();
+    s.in_queue = own_in_committed_list();
     s.owns_fighter = own != nullptr;
-    s.queue_place = gui_import.queue_place();
+    s.queue_place = own_queue_position();
     s.all_present = have_all_fighters();
     s.own_ready = own && own->ready;
     s.ready_sent = ready_sent();

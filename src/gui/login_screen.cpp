@@ -6,6 +6,10 @@
 #include "gui/display_table.h"
 #include "gui/gui_import.h"
 #include "gui/menu_states.h"
+#include "online/accounts.h"
+#include "online/customs/custom_loading.h"
+#include "online/login_file.h"
+#include "online/service_settings.h"
 #include "platform/md5.h"
 #include "platform/shell_open.h"
 #include "platform/string_util.h"
@@ -25,7 +29,6 @@ namespace {
 enum {
     LOGIN_TEXT_SIZE = 256, // a name or a password: at most 255 characters
     CREDENTIAL_SIZE = 33,
-    ADDRESS_SIZE = 512,
     CONSOLE_LOGIN_SIZE = 2 * LOGIN_TEXT_SIZE,
 };
 
@@ -72,10 +75,9 @@ void place_field(gcn::Container &container, gcn::TextField &field, gcn::Font *fo
 }
 
 void open_password_reminder() {
-    char forum[ADDRESS_SIZE];
-    gui_import.forum_address(forum, sizeof forum);
-    if (!*forum) return;
-    open_with_shell((std::string(forum) + PASSWORD_REMINDER_PAGE).c_str());
+    const std::string forum = service_address(SERVICE_FORUM);
+    if (forum.empty()) return;
+    open_with_shell((forum + PASSWORD_REMINDER_PAGE).c_str());
 }
 
 } // namespace
@@ -135,9 +137,9 @@ void show_account_container(gcn::Container *top, gcn::Container &container, gcn:
 void accept_login(const char *user, const char *credential, bool remember) {
     core_account.set_nickname(user);
     gui_import.set_login_password(credential);
-    gui_import.reload_custom_textures();
-    if (remember) gui_import.store_login(user, credential, 1);
-    gui_import.set_logged_in();
+    reload_custom_textures();
+    if (remember) store_login(user, credential, 1);
+    set_logged_in();
 }
 
 Login::Login(gcn::Container *top)
@@ -184,7 +186,7 @@ void Login::show() {
     show_account_container(top_, container_, user_);
     shown_ = true;
     char user[LOGIN_TEXT_SIZE], secret[LOGIN_TEXT_SIZE];
-    if (gui_import.load_stored_login(user, sizeof user, secret, sizeof secret) == 0) {
+    if (load_stored_login(user, sizeof user, secret, sizeof secret) == 0) {
         user_.setText(user);
         user_.setCaretPosition(static_cast<unsigned int>(std::strlen(user)));
         password_.setPlaceholder(STORED_LOGIN_PLACEHOLDER);
@@ -227,7 +229,7 @@ void Login::login() {
     char credential[CREDENTIAL_SIZE] = "";
     char stored_user[LOGIN_TEXT_SIZE], stored[LOGIN_TEXT_SIZE];
     if (password_.hasPlaceholder() &&
-        gui_import.load_stored_login(stored_user, sizeof stored_user, stored, sizeof stored) == 0) {
+        load_stored_login(stored_user, sizeof stored_user, stored, sizeof stored) == 0) {
         n_strncpyz(credential, stored, sizeof credential);
     } else {
         char password[LOGIN_TEXT_SIZE];
@@ -241,8 +243,8 @@ void Login::login() {
     const bool online = is_online();
     if (online) {
         command_login(format_message("%s %s", user, credential));
-    } else if (gui_import.http_login(user, credential, LOGIN_TIMEOUT_SECONDS) != 0) {
-        setStatus(gui_import.login_reply());
+    } else if (http_login(user, credential, LOGIN_TIMEOUT_SECONDS) != 0) {
+        setStatus(get_login_reply());
         return;
     } else {
         setStatus("");

@@ -7,6 +7,7 @@
 #include "gui/console/console.h"
 #include "gui/display_table.h"
 #include "gui/gui_import.h"
+#include "online/login_file.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"
 #include "platform/window/window.h"
@@ -61,7 +62,7 @@ void enter_free_play() {
 }
 
 void enter_multiplayer() {
-    if (!gui_import.logged_in()) {
+    if (!is_logged_in()) {
         back_to_game();
         open_menu_state_return(MENU_STATE_LOGIN, MENU_STATE_MULTIPLAYER);
         return;

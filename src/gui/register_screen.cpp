@@ -1,8 +1,8 @@
 #include "gui/register_screen.h"
 
-#include "gui/gui_import.h"
 #include "gui/login_screen.h"
 #include "gui/menu_states.h"
+#include "online/accounts.h"
 #include "platform/md5.h"
 #include "render/fonts.h"
 
@@ -94,9 +94,9 @@ void Register::create() {
     const std::string user = user_.getText();
     const std::string password = password_.getText();
     // There is one password field: the password is also its own repetition.
-    if (gui_import.register_account(user.c_str(), password.c_str(), password.c_str(),
-                                    email_.getText().c_str(), REGISTER_TIMEOUT_SECONDS) != 0) {
-        setStatus(gui_import.register_status(REGISTER_STATUS_WRAP));
+    if (register_account(user.c_str(), password.c_str(), password.c_str(), email_.getText().c_str(),
+                         REGISTER_TIMEOUT_SECONDS) != 0) {
+        setStatus(register_status_wrapped(REGISTER_STATUS_WRAP));
         return;
     }
     char credential[CREDENTIAL_SIZE];

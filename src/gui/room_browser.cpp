@@ -20,7 +20,7 @@ namespace {
 
 enum {
     ROOM_NAME_SIZE = 256,
-    // The room list's sort columns (gui_import.toggle_room_sort).
+    // The room list's sort columns (roomlist_toggle_sort).
     SORT_BY_NUMBER = 0,
     SORT_BY_DESCRIPTION = 1,
     SORT_BY_MOD = 2,
@@ -73,7 +73,7 @@ std::string leading(const char *text, size_t count) {
 
 } // namespace
 
-std::string room_column_text(const room_view &room, int column) {
+std::string room_column_text(const room_info &room, int column) {
     char text[32];
     switch (column) {
     case 0:
@@ -84,9 +84,9 @@ std::string room_column_text(const room_view &room, int column) {
     case 2:
         return leading(room.name, sizeof room.name - 1);
     case 3:
-        return leading(room.mod, ROOM_MOD_SHOWN);
+        return leading(room.rules.mod, ROOM_MOD_SHOWN);
     case 4:
-        std::snprintf(text, sizeof text, "%2i/%2i", room.player_count, room.capacity);
+        std::snprintf(text, sizeof text, "%2i/%2i", room.player_count, room.info_first);
         return text;
     default:
         return "";
@@ -98,7 +98,7 @@ MultiplayerListModel::MultiplayerListModel() {
 }
 
 int MultiplayerListModel::getNumberOfElements() {
-    const int count = std::clamp(gui_import.room_count(), 0, static_cast<int>(ROOM_VIEW_SIZE));
+    const int count = std::clamp(bound_room_count(), 0, static_cast<int>(ROOM_LIST_SIZE));
     if (count > 0) refreshOrder();
     count_ = count;
     return count;
@@ -106,17 +106,18 @@ int MultiplayerListModel::getNumberOfElements() {
 
 // Only when the order is free at once; otherwise the copy of an earlier frame stays.
 void MultiplayerListModel::refreshOrder() {
-    if (gui_import.room_order(order_) == 0) gui_import.room_order_changed();
+    room_list *list = bound_room_list();
+    if (list && roomlist_read_index(list, order_) == 0) roomlist_take_changed(list);
 }
 
-int MultiplayerListModel::getRoom(int row, room_view *out) {
+int MultiplayerListModel::getRoom(int row, room_info *out) {
     if (row < 0 || row >= count_) return ROOM_ROW_OUTSIDE;
-    if (order_[row] < 0 || gui_import.room_record(order_[row], out) != 0) return ROOM_ROW_EMPTY;
+    if (order_[row] < 0 || read_bound_room(order_[row], out) != 0) return ROOM_ROW_EMPTY;
     return ROOM_ROW_READ;
 }
 
 std::string MultiplayerListModel::getRoomName(int row) {
-    return getRoom(row, &scratch_) == ROOM_ROW_READ ? leading(scratch_.name, ROOM_VIEW_TEXT_SIZE)
+    return getRoom(row, &scratch_) == ROOM_ROW_READ ? leading(scratch_.name, ROOM_TEXT_SIZE)
                                                     : std::string();
 }
 
@@ -131,7 +132,7 @@ void MKMultiListBox::draw(gcn::Graphics *graphics) {
     const int first = getY() < 0 ? -(getY() / h) : 0;
     const int font_height = getFont()->getHeight();
     int y = first * h;
-    room_view room;
+    room_info room;
     for (int i = first; i < first + rows; ++i) {
         if (i == getSelected()) {
             graphics->setColor(getSelectionColor());
@@ -151,15 +152,15 @@ void MKMultiListBox::draw(gcn::Graphics *graphics) {
 int ServerListModel::getNumberOfElements() {
     if (model_->getRoom(rooms_->getSelected(), &scratch_) != ROOM_ROW_READ) return 0;
     int names = 0;
-    while (names < ROOM_VIEW_PLAYERS && scratch_.players[names][0]) ++names;
+    while (names < ROOM_PLAYERS_SHOWN && scratch_.players[names][0]) ++names;
     return names;
 }
 
 std::string ServerListModel::getElementAt(int i) {
-    if (i < 0 || i >= ROOM_VIEW_PLAYERS ||
+    if (i < 0 || i >= ROOM_PLAYERS_SHOWN ||
         model_->getRoom(rooms_->getSelected(), &scratch_) != ROOM_ROW_READ)
         return "";
-    return leading(scratch_.players[i], ROOM_VIEW_PLAYER_SIZE - 1);
+    return leading(scratch_.players[i], ROOM_PLAYER_SIZE - 1);
 }
 
 Multiplayer::Multiplayer(gcn::Container *top)
@@ -267,7 +268,7 @@ void Multiplayer::action(const gcn::ActionEvent &event) {
         if (id != row->caption) continue;
         switch (row->action) {
         case BROWSER_SORT:
-            gui_import.toggle_room_sort(row->column);
+            roomlist_toggle_sort(bound_room_list(), row->column);
             break;
         case BROWSER_CLOSE:
             close();

@@ -6,16 +6,16 @@
 //
 // The rooms are fetched on the room list's worker; the screen reads them on the main thread
 // and never waits for it. Each draw of the room list takes the list's display order into the
-// screen's own copy of at most ROOM_VIEW_SIZE entries when the order is free at once (a
+// screen's own copy of at most ROOM_LIST_SIZE entries when the order is free at once (a
 // busy order leaves the copy of an earlier frame), and reads only the rooms of the rows it
 // draws. With no room selected, the second room (or the only one) is selected on the next
 // frame. A room that cannot be read draws no row and lists no players. Main thread only.
 #pragma once
 
-#include "gui/gui_import.h"
 #include "gui/gui_screen.h"
 #include "gui/truetypefont.h"
 #include "gui/widgets.h"
+#include "online/room_list.h"
 
 #include <guichan/actionlistener.hpp>
 #include <guichan/listmodel.hpp>
@@ -31,15 +31,17 @@ enum {
     ROOM_DESCRIPTION_SHOWN = 30, // characters of a description the list shows
     ROOM_MOD_SHOWN = 18,         // characters of a mod name
     ROOM_BROWSER_BUTTONS = 8,
+    ROOM_PLAYERS_SHOWN = 16, // the players a room shows
 };
 
 // The x position of each column of the room list, in the order they are drawn.
 extern const int ROOM_COLUMN_X[ROOM_BROWSER_COLUMNS];
 
 // The text of column c (0 to 4, in the order drawn) of a room's row: "#%i" with its number
-// + 1, the description (30 characters at most), the name, the mod (18 at most), and the
-// players and capacity each right-aligned in two characters ("%2i/%2i").
-std::string room_column_text(const room_view &room, int column);
+// + 1, the description (30 characters at most), the name, the mod of its rules (18 at most),
+// and the players and capacity (the first number of its INFO line) each right-aligned in two
+// characters ("%2i/%2i").
+std::string room_column_text(const room_info &room, int column);
 
 // Reading a room by its row.
 enum room_row_read { ROOM_ROW_READ = 0, ROOM_ROW_EMPTY = 1, ROOM_ROW_OUTSIDE = 2 };
@@ -47,21 +49,21 @@ enum room_row_read { ROOM_ROW_READ = 0, ROOM_ROW_EMPTY = 1, ROOM_ROW_OUTSIDE = 2
 class MultiplayerListModel : public gcn::ListModel {
   public:
     MultiplayerListModel();
-    // The room count (at most ROOM_VIEW_SIZE); the order copy is refreshed first when there
+    // The room count (at most ROOM_LIST_SIZE); the order copy is refreshed first when there
     // are rooms.
     int getNumberOfElements() override;
     // The rows are drawn from the rooms themselves.
     std::string getElementAt(int) override { return ""; }
     // Row's room into out: ROOM_ROW_READ, ROOM_ROW_EMPTY (no room at that row, or it cannot
     // be read), ROOM_ROW_OUTSIDE (row outside 0 .. count - 1).
-    int getRoom(int row, room_view *out);
+    int getRoom(int row, room_info *out);
     // The room's name, or "" when it cannot be read.
     std::string getRoomName(int row);
 
   private:
     void refreshOrder();
-    room_view scratch_{};
-    int32_t order_[ROOM_VIEW_SIZE];
+    room_info scratch_{};
+    int32_t order_[ROOM_LIST_SIZE];
     int count_ = 0;
 };
 
@@ -76,7 +78,7 @@ class MKMultiListBox : public MKClickListBox {
 };
 
 // The players of the room list's selected room: the leading non-empty names among its first
-// ROOM_VIEW_PLAYERS.
+// ROOM_PLAYERS_SHOWN.
 class ServerListModel : public gcn::ListModel {
   public:
     ServerListModel(gcn::ListBox *rooms, MultiplayerListModel *model)
@@ -87,7 +89,7 @@ class ServerListModel : public gcn::ListModel {
   private:
     gcn::ListBox *rooms_;
     MultiplayerListModel *model_;
-    room_view scratch_{};
+    room_info scratch_{};
 };
 
 class Multiplayer : public gui_screen, public gcn::ActionListener {

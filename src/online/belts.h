@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
-enum { BELT_COUNT = 21 };
+enum {
+    BELT_COUNT = 21,
+    CUSTOM_BELT_ROW = 3, // "Custom": from its minimum on, a fighter's own belt name shows
+};
 
 struct belt_row {
     int32_t color; // a named colour index

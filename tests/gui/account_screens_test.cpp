@@ -4,10 +4,11 @@
 // "Remember me" (md5sum), the state a login returns to, the online login through the
 // console, the password reminder page through the opener, and the registration's messages
 // and way back, and a created account logged in, remembered and sent to the first lesson.
-// The login file and the registration's checks are the real ones; the account
-// service's answers are recorded.
+// The login file, the registration's checks and the account service's client are the real
+// ones; the service is an HTTPS peer on loopback that accepts or refuses.
 #include "../platform/window_test_support.h"
 #include "gui_events.h"
+#include "online_test_support.h"
 #include "server_end.h"
 
 #include "core/content/game_rules.h"
@@ -24,6 +25,7 @@
 #include "gui/register_screen.h"
 #include "online/accounts.h"
 #include "online/login_file.h"
+#include "online/service_settings.h"
 #include "platform/dirs.h"
 #include "platform/md5.h"
 #include "platform/window/window.h"
@@ -38,6 +40,7 @@
 #include <SDL.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -50,13 +53,11 @@ const char *const CREDENTIAL = "5f4dcc3b5aa765d61d8327deb882cf99"; // of "passwo
 
 struct login_call {
     std::string user, credential;
-    int timeout;
 };
 
-std::vector<login_call> http_logins;
-int http_answer = 0;
+const char *const REFUSAL = "refused by the test";
+
 std::vector<std::string> nicknames, login_passwords;
-int logged_in_calls = 0;
 
 std::string credential_of(const std::string &password) {
     char out[33];
@@ -78,32 +79,15 @@ class account_screens_test : public window_test {
         ASSERT_EQ(init_data_dirs(), 0);
         clear_logged_in();
         ASSERT_EQ(symlink(test_data_dir().c_str(), "data"), 0);
-        http_logins.clear();
-        http_answer = 0;
         nicknames.clear();
         login_passwords.clear();
-        logged_in_calls = 0;
         get_play_context()->multiplayer = 0;
+        reset_service_settings();
+        serve_logins(true);
+        set_service_address(SERVICE_FORUM, "https://forum.test:8443");
 
         gui_import_seam table = {};
-        table.logged_in = [] { return is_logged_in() ? 1 : 0; };
-        table.http_login = [](const char *user, const char *credential, int timeout) {
-            http_logins.push_back({user, credential, timeout});
-            return http_answer;
-        };
-        table.login_reply = [] { return "refused by the test"; };
-        table.register_account = register_account;
-        table.register_status = register_status_wrapped;
-        table.store_login = store_login;
-        table.load_stored_login = load_stored_login;
         table.set_login_password = [](const char *c) { login_passwords.push_back(c); };
-        table.set_logged_in = [] {
-            ++logged_in_calls;
-            set_logged_in();
-        };
-        table.forum_address = [](char *buffer, int size) {
-            std::snprintf(buffer, static_cast<size_t>(size), "https://forum.test:8443");
-        };
         set_gui_import(&table);
         core_account_seam account = {};
         account.set_nickname = [](const char *name) { nicknames.push_back(name); };
@@ -133,7 +117,34 @@ class account_screens_test : public window_test {
         free_graphics();
         free_data_dirs();
         unsetenv("XDG_DATA_HOME");
+        accounts_.reset();
+        reset_service_settings();
+        clear_logged_in();
         window_test::TearDown();
+    }
+    // The account service from now on: a new peer that accepts every login ("PASS") and
+    // creates every account ("OK"; the forum's address is the peer's only where a case says
+    // so), or refuses each login with REFUSAL.
+    void serve_logins(bool accept) {
+        accounts_.reset();
+        accounts_ = std::make_unique<https_peer>(
+            std::string("{\"routes\": {\"/cp/login.php\": {\"pieces\": [\"") +
+            (accept ? "PASS" : REFUSAL) + "\"]}, \"/gen_account.php\": {\"pieces\": [\"OK\"]}}}");
+        ASSERT_TRUE(accounts_->running());
+        set_service_address(SERVICE_ACCOUNTS, accounts_->address().c_str());
+        set_https_ca_file(test_certs().authority.c_str());
+    }
+    // The logins the account service got so far, as the name and the credential it was sent.
+    std::vector<login_call> http_logins() const {
+        std::vector<login_call> calls;
+        const std::string prefix = "/cp/login.php?username=";
+        for (const std::string &path : accounts_->request_paths()) {
+            if (path.rfind(prefix, 0) != 0) continue;
+            const size_t at = path.find("&md5password=");
+            calls.push_back({path.substr(prefix.size(), at - prefix.size()),
+                             path.substr(at + std::string("&md5password=").size())});
+        }
+        return calls;
     }
     Login &login() { return *static_cast<Login *>(manager->screen(DISPLAY_LOGIN)); }
     Register &registration() { return *static_cast<Register *>(manager->screen(DISPLAY_REGISTER)); }
@@ -174,6 +185,7 @@ class account_screens_test : public window_test {
 
     GuiManager *manager = nullptr;
     text_sink sink_{};
+    std::unique_ptr<https_peer> accounts_;
 };
 
 TEST_F(account_screens_test, ShowDrawsTheTypedPasswordAndOtherwiseOneStarPerByte) {
@@ -206,13 +218,12 @@ TEST_F(account_screens_test, ARememberedLoginStandsBehindAPlaceholderUntilTheFir
     click(login().showBox());
     EXPECT_EQ(drawn(login().passwordField()), STORED_LOGIN_PLACEHOLDER);
     // The placeholder sends the remembered credential.
-    http_answer = 1;
+    serve_logins(false);
     login().login();
-    ASSERT_EQ(http_logins.size(), 1u);
-    EXPECT_EQ(http_logins[0].user, "Bob");
-    EXPECT_EQ(http_logins[0].credential, CREDENTIAL);
-    EXPECT_EQ(http_logins[0].timeout, 5);
-    EXPECT_EQ(login().status().getCaption(), "refused by the test");
+    ASSERT_EQ(http_logins().size(), 1u);
+    EXPECT_EQ(http_logins()[0].user, "Bob");
+    EXPECT_EQ(http_logins()[0].credential, CREDENTIAL);
+    EXPECT_EQ(login().status().getCaption(), REFUSAL);
     EXPECT_TRUE(login().isShown());
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_LOGIN);
 
@@ -238,14 +249,14 @@ TEST_F(account_screens_test, ARememberedLoginStandsBehindAPlaceholderUntilTheFir
     login().passwordField().setPlaceholder(STORED_LOGIN_PLACEHOLDER);
     type(SDLK_y, 'y');
     login().login();
-    ASSERT_EQ(http_logins.size(), 2u);
-    EXPECT_EQ(http_logins[1].credential, credential_of("y"));
+    ASSERT_EQ(http_logins().size(), 2u);
+    EXPECT_EQ(http_logins()[1].credential, credential_of("y"));
 
     // A typed password is hashed even when it has the form of a credential.
     login().passwordField().setText(CREDENTIAL);
     login().login();
-    ASSERT_EQ(http_logins.size(), 3u);
-    EXPECT_EQ(http_logins[2].credential, credential_of(CREDENTIAL));
+    ASSERT_EQ(http_logins().size(), 3u);
+    EXPECT_EQ(http_logins()[2].credential, credential_of(CREDENTIAL));
 }
 
 TEST_F(account_screens_test, RememberMeOffLeavesTheLoginFileAsItWas) {
@@ -261,11 +272,11 @@ TEST_F(account_screens_test, RememberMeOffLeavesTheLoginFileAsItWas) {
     login().login();
     EXPECT_EQ(md5sum_of_login_file(), before);
     // Logged in all the same, with the credential only, to the main menu.
-    ASSERT_EQ(http_logins.size(), 1u);
-    EXPECT_EQ(http_logins[0].credential, credential_of("secret words"));
+    ASSERT_EQ(http_logins().size(), 1u);
+    EXPECT_EQ(http_logins()[0].credential, credential_of("secret words"));
     EXPECT_EQ(nicknames, std::vector<std::string>{"Eve"});
     EXPECT_EQ(login_passwords, std::vector<std::string>{credential_of("secret words")});
-    EXPECT_EQ(logged_in_calls, 1);
+    EXPECT_TRUE(is_logged_in());
     EXPECT_FALSE(login().isShown());
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_MAIN);
     EXPECT_TRUE(manager->isShown(DISPLAY_MAIN_MENU));
@@ -309,13 +320,12 @@ TEST_F(account_screens_test, ALoginGoesWhereItWasOpenedForAndOnlineThroughTheCon
     server_end server; // where the game-server socket's lines arrive
     for (const login_case &c : cases) {
         SCOPED_TRACE(c.name);
-        http_logins.clear();
+        serve_logins(c.http_answer == 0);
         clear_logged_in();
         set_current_menu_state(MENU_STATE_GAME);
         manager->hide(DISPLAY_MULTIPLAYER);
         close_overlay_screens(DISPLAY_LOGIN);
         get_play_context()->multiplayer = c.multiplayer;
-        http_answer = c.http_answer;
         if (c.return_state >= 0)
             open_menu_state_return(MENU_STATE_LOGIN, c.return_state);
         else
@@ -329,7 +339,7 @@ TEST_F(account_screens_test, ALoginGoesWhereItWasOpenedForAndOnlineThroughTheCon
         EXPECT_EQ(get_current_menu_state(), c.after);
         EXPECT_TRUE(manager->isShown(c.shown));
         EXPECT_EQ(login().status().getCaption(), c.status);
-        EXPECT_EQ(http_logins.size(), c.http_calls);
+        EXPECT_EQ(http_logins().size(), c.http_calls);
         // The game server's end gets the login line.
         const std::vector<std::string> mlogins = server.take_lines();
         EXPECT_EQ(mlogins.size(), c.mlogin_calls);
@@ -379,16 +389,7 @@ TEST_F(account_screens_test, RegisterSaysWhyItRefusesMasksThePasswordAndCancelsT
 }
 
 TEST_F(account_screens_test, ACreatedAccountIsLoggedInRememberedAndStartsTheFirstLesson) {
-    static std::vector<std::string> posted;
-    posted.clear();
-    gui_import_seam table = gui_import;
-    table.register_account = [](const char *user, const char *password, const char *retyped,
-                                const char *email, int timeout) {
-        posted.push_back(std::string(user) + " " + password + " " + retyped + " " + email + " " +
-                         std::to_string(timeout));
-        return 0;
-    };
-    set_gui_import(&table);
+    set_service_address(SERVICE_FORUM, accounts_->address().c_str());
     static std::vector<std::string> scripts;
     scripts.clear();
     core_script_seam script = core_script;
@@ -402,7 +403,12 @@ TEST_F(account_screens_test, ACreatedAccountIsLoggedInRememberedAndStartsTheFirs
     registration().passwordField().setText("password");
     registration().emailField().setText("new@example.test");
     registration().create();
-    EXPECT_EQ(posted, std::vector<std::string>{"Newbie password password new@example.test 1"});
+    // The forum got the form once, the one password field standing for both.
+    const std::vector<std::string> requests = accounts_->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(request_field(requests[0], "path"), "/gen_account.php");
+    EXPECT_EQ(request_field(requests[0], "body"),
+              "username=Newbie&email=new%40example.test&password=password");
     // Remembered always, as the credential; logged in; the lesson's state.
     char user[LOGIN_VALUE_SIZE], secret[LOGIN_VALUE_SIZE];
     ASSERT_EQ(read_stored_login(user, sizeof user, secret, sizeof secret), 0);
@@ -410,7 +416,7 @@ TEST_F(account_screens_test, ACreatedAccountIsLoggedInRememberedAndStartsTheFirs
     EXPECT_STREQ(secret, CREDENTIAL);
     EXPECT_EQ(nicknames, std::vector<std::string>{"Newbie"});
     EXPECT_EQ(login_passwords, std::vector<std::string>{CREDENTIAL});
-    EXPECT_EQ(logged_in_calls, 1);
+    EXPECT_TRUE(is_logged_in());
     EXPECT_FALSE(registration().isShown());
     EXPECT_EQ(scripts, std::vector<std::string>{"tutorial/tutorial6.lua"});
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_GAME);

@@ -16,6 +16,7 @@
 #include "gui/hud_scene.h"
 #include "gui/hud_text.h"
 #include "gui/menu_states.h"
+#include "online/belts.h"
 #include "platform/options.h"
 #include "render/current_color.h"
 #include "render/fonts.h"
@@ -286,15 +287,12 @@ TEST_F(hud_test, AStateWithoutTheSceneDrawsOnlyItsBackdrop) {
 } // namespace
 
 TEST_F(hud_test, OnlineNamesShowTheQueueWithBeltsAndRanks) {
-    core_online_seam online = {};
-    online.belt_of_qi = [](int qi) { return qi >= 20000 ? "Custom" : "Orange"; };
-    set_core_online(&online);
-    gui_import_seam table = {};
-    table.belt_min_qi = [](int row) { return row == CUSTOM_BELT_ROW ? 20000 : 0; };
-    set_gui_import(&table);
-    EXPECT_STREQ(belt_line(500, 3, ""), "Orange Belt, Rank 3");
-    EXPECT_STREQ(belt_line(500, 0, ""), "Orange Belt, Unranked");
-    EXPECT_STREQ(belt_line(500, 3, "Shiny"), "Orange Belt, Rank 3"); // below the custom row
+    // The belts' own rows: 500 is Brown, and the custom row starts at 20000.
+    ASSERT_EQ(belt_min_qi(CUSTOM_BELT_ROW), 20000);
+    EXPECT_STREQ(belt_line(500, 3, ""), "Brown Belt, Rank 3");
+    EXPECT_STREQ(belt_line(500, 0, ""), "Brown Belt, Unranked");
+    EXPECT_STREQ(belt_line(500, 3, "Shiny"), "Brown Belt, Rank 3"); // below the custom row
+    EXPECT_STREQ(belt_line(19999, 3, "Shiny"), "Master Belt, Rank 3");
     EXPECT_STREQ(belt_line(25000, 17, "Shiny"), "Shiny Belt, Rank 17");
 
     get_play_context()->multiplayer = 1;
@@ -306,7 +304,7 @@ TEST_F(hud_test, OnlineNamesShowTheQueueWithBeltsAndRanks) {
     std::map<float, std::string> shown = rows();
     EXPECT_EQ(shown[50], "ronin"
                          "Waiting..");
-    EXPECT_EQ(shown[80], "Orange Belt, Rank 16");
+    EXPECT_EQ(shown[80], "Brown Belt, Rank 16");
     EXPECT_EQ(shown[100], "MANY");
     // Fighter 0 ends 8 pixels from the right edge; the empty second place starts at x 6.
     EXPECT_NEAR(drawn[4].x + get_glyph(FONT_MEDIUM, 'n').width, W - 8, 1);

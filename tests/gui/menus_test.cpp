@@ -17,6 +17,7 @@
 #include "gui/main_menu.h"
 #include "gui/menu_states.h"
 #include "gui/widgets.h"
+#include "online/login_file.h"
 #include "platform/window/window.h"
 #include "program/game_main.h"
 #include "program/gui_wiring.h"
@@ -40,7 +41,6 @@ namespace {
 // The scripts loaded, each with where the console line that loaded it came from.
 std::vector<std::pair<std::string, console_origin>> loaded_scripts;
 int end_requests = 0;
-int logged_in = 0;
 
 class menu_model_test : public testing::Test {
   protected:
@@ -49,10 +49,9 @@ class menu_model_test : public testing::Test {
         set_current_menu_state(MENU_STATE_GAME);
         loaded_scripts.clear();
         end_requests = 0;
-        logged_in = 0;
+        clear_logged_in();
         gui_import_seam table = {};
         table.end_program = [] { ++end_requests; };
-        table.logged_in = [] { return logged_in; };
         set_gui_import(&table);
         core_script_seam script = {};
         script.load_script = [](const char *path) {
@@ -208,11 +207,12 @@ TEST_F(menu_model_test, MultiPlayerWithoutALoginShowsTheLoginAndRemembersWhere) 
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_LOGIN);
     EXPECT_EQ(menu_state_return(MENU_STATE_LOGIN), MENU_STATE_MULTIPLAYER);
     EXPECT_EQ(model.shown, shown_set{28});
-    logged_in = 1;
+    set_logged_in();
     model.shown = {15};
     open_menu_state(MENU_STATE_MULTIPLAYER);
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_MULTIPLAYER);
     EXPECT_EQ(model.shown, shown_set{1});
+    clear_logged_in();
 }
 
 TEST_F(menu_model_test, QuitEndsTheRunAndTheChallengeRunsItsConsoleLine) {
@@ -236,9 +236,7 @@ class gui_manager_test : public gui_window_test {
     void install_wiring() override {
         install_window_import();
         install_gui();
-        gui_import_seam table = gui_import;
-        table.logged_in = [] { return 0; };
-        set_gui_import(&table);
+        clear_logged_in();
     }
     // The buttons of the menu of display n.
     std::vector<MKButton *> rows(int display) {

@@ -154,11 +154,11 @@ class room_browser_test : public window_test {
 };
 
 TEST_F(room_browser_test, EachColumnShowsItsPartOfTheRoom) {
-    room_view room = {};
+    room_info room = {};
     room.number = 11;
     std::snprintf(room.name, sizeof room.name, "dojo");
     std::snprintf(room.description, sizeof room.description, "%s", std::string(40, 'd').c_str());
-    std::snprintf(room.mod, sizeof room.mod, "%s", std::string(25, 'm').c_str());
+    std::snprintf(room.rules.mod, sizeof room.rules.mod, "%s", std::string(25, 'm').c_str());
     struct column_case {
         int players, capacity, column;
         std::string text;
@@ -171,7 +171,7 @@ TEST_F(room_browser_test, EachColumnShowsItsPartOfTheRoom) {
     };
     for (const column_case &c : cases) {
         room.player_count = c.players;
-        room.capacity = c.capacity;
+        room.info_first = c.capacity;
         EXPECT_EQ(room_column_text(room, c.column), c.text) << c.column;
     }
 }
