@@ -26,7 +26,8 @@ int remove_buddy(const char *name, int raw);
 int is_buddy(const char *name, int raw);
 int buddy_count();
 // How many times the list has compared two names since the program began: the work of its
-// lookups, about one comparison for each name added or asked about that is listed already.
+// lookups, about one comparison for each name added or asked about that is listed already,
+// and a removal's one for each name before the one it removes.
 long long buddy_names_compared();
 
 // The first name and the next ones, or null at the end (main thread; no lock held).
