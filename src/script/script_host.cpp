@@ -6,9 +6,11 @@
 #include "core/state/player_slot.h"
 #include "platform/paths.h"
 #include "script/script_api.h"
+#include "script/script_strings.h"
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <lua.hpp>
 #include <new>
@@ -92,12 +94,37 @@ int xpcall_after_unwinding(lua_State *lua) {
     return 2;
 }
 
-void open_libraries(lua_State *lua) {
+// The files' methods move to a table of their own, and getmetatable of a file gives false: a
+// script reads and calls the methods as before, but cannot reach the metatable the files share
+// to set a __gc there.
+void hide_file_metatable(lua_State *lua) {
+    luaL_getmetatable(lua, LUA_FILEHANDLE);
+    lua_newtable(lua);
+    for (lua_pushnil(lua); lua_next(lua, -3); lua_pop(lua, 1)) {
+        lua_pushvalue(lua, -2);
+        lua_pushvalue(lua, -2);
+        lua_rawset(lua, -5);
+    }
+    lua_pushnil(lua);
+    lua_setfield(lua, -2, "__index"); // the metatable itself
+    lua_setfield(lua, -2, "__index");
+    lua_pushboolean(lua, 0);
+    lua_setfield(lua, -2, "__metatable");
+    lua_pop(lua, 1);
+}
+
+void open_libraries(script_host *host) {
+    lua_State *lua = host->lua;
     for (lua_CFunction opener : library_openers) {
         lua_pushcfunction(lua, opener);
         lua_call(lua, 0, 0);
     }
     lua_register(lua, "xpcall", xpcall_after_unwinding);
+    // A proxy's metatable is the script's own, and so would be its __gc.
+    lua_pushnil(lua);
+    lua_setglobal(lua, "newproxy");
+    hide_file_metatable(lua);
+    open_string_functions(host);
     // A script starts no programs.
     lua_getglobal(lua, "io");
     lua_pushnil(lua);
@@ -187,6 +214,44 @@ int budgeted_pcall(script_host *host, int arguments, int results) {
     return status;
 }
 
+// ---- the memory ----
+
+// The most a call whose budget is spent may still be given at once: enough for the budget's
+// error message or a coroutine, not for a library call that goes on filling memory until the
+// next instruction finds the budget spent.
+constexpr size_t SPENT_CALL_BLOCK = 1024;
+
+// Whether a running call may grow the state by bytes, which are then spent from its budget.
+bool take_memory(script_host *host, size_t bytes) {
+    if (host->memory_used + bytes > SCRIPT_MEMORY_LIMIT) return false;
+    if (host->budget_left <= 0 && bytes >= SPENT_CALL_BLOCK) return false;
+    host->budget_left -= static_cast<long>(bytes * KILOBYTE_COST / 1024);
+    return true;
+}
+
+// The state's allocator (data: the host). A block refused makes Lua raise "not enough memory";
+// one that shrinks is never refused (Lua counts on it).
+void *allocate(void *data, void *block, size_t old_size, size_t new_size) {
+    auto *host = static_cast<script_host *>(data);
+    if (new_size == 0) {
+        std::free(block);
+        host->memory_used -= old_size;
+        return nullptr;
+    }
+    if (host->running > 0 && new_size > old_size && !take_memory(host, new_size - old_size))
+        return nullptr;
+    void *moved = std::realloc(block, new_size);
+    if (moved) host->memory_used = host->memory_used - old_size + new_size;
+    return moved;
+}
+
+// An error outside any protected call, after which Lua ends the program: the host makes
+// none, so this says only what went wrong, as the standard state's handler does.
+int report_panic(lua_State *lua) {
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", error_text(lua));
+    return 0;
+}
+
 // Loads and runs the file of a script name: 0, or 1 after printing why it failed.
 int run_script_file(script_host *host, const char *name) {
     lua_State *lua = host->lua;
@@ -230,7 +295,8 @@ void free_script_host(script_host *host) {
 }
 
 int open_lua_state(script_host *host) {
-    host->lua = luaL_newstate();
+    host->memory_used = 0;
+    host->lua = lua_newstate(allocate, host);
     if (!host->lua) {
         std::fputs("Lua script error: no memory for the Lua state\n", stderr);
         return host->error = 1;
@@ -238,8 +304,9 @@ int open_lua_state(script_host *host) {
     lua_pushlightuserdata(host->lua, const_cast<char *>(&HOST_KEY));
     lua_pushlightuserdata(host->lua, host);
     lua_rawset(host->lua, LUA_REGISTRYINDEX);
+    lua_atpanic(host->lua, report_panic);
     count_every(host->lua, BUDGET_TICK); // before any thread is made, so each one inherits it
-    open_libraries(host->lua);
+    open_libraries(host);
     register_script_functions(host);
     set_constants(host->lua);
     clear_script_hooks(host);

@@ -10,6 +10,11 @@
 // error prints its message on the standard error stream, sets the error flag and leaves the
 // state usable: nothing a script does ends the program.
 //
+// No script sets a __gc, which Lua runs with the hooks off, where no budget holds: the base
+// library comes without newproxy, and getmetatable of a file gives false (the files' methods
+// work as before). The string library's pattern functions and string.rep are those of
+// script_strings.h, which count their work in the budget.
+//
 // Every script call the game makes (a chunk run, a hook call, remove_hooks, an announcement)
 // runs under a budget counted in Lua instructions: the script's own instructions, and for
 // each call of a script function and what a drawing function draws, as many as take as long.
@@ -17,10 +22,20 @@
 // and the game goes on. A call made from inside another (a hook a script function fires, a
 // script it loads) spends what the outer call has left. Once the budget is spent every
 // further instruction of the call raises again, so a script that catches the error (pcall,
-// xpcall, a coroutine) cannot keep running. Main thread only.
+// xpcall, a coroutine) cannot keep running.
+//
+// While a script call runs, what the Lua state takes is spent from its budget too
+// (KILOBYTE_COST), so the work of a library call that copies or fills memory counts; the
+// state holds at most SCRIPT_MEMORY_LIMIT bytes, and an allocation past it fails, so the call
+// ends with Lua's "not enough memory" like any script error. So does a block of a kilobyte or
+// more for a call whose budget is spent: a library call that fills memory stops there, before
+// the next instruction raises the budget's error. The host's own work between calls is never
+// refused. Main thread only.
 #pragma once
 
 #include "script/script_hooks.h"
+
+#include <cstddef>
 
 struct lua_State;
 
@@ -30,7 +45,14 @@ struct script_host {
     int hooks[HOOK_SLOT_COUNT]; // registry references, EMPTY_HOOK for an empty slot
     int running;                // script calls running, the outermost one included
     long budget_left;           // instructions the outermost running call may still spend
+    size_t memory_used;         // bytes the Lua state holds
 };
+
+// The bytes the Lua state may hold while a script call runs: 64 MB. The state opened with
+// its functions and constants holds 56 KB; the most it held while the lessons and the shop
+// were played whole by their road tests was 178 KB, and 165 KB in the script tests: the
+// limit is over 350 times that.
+inline constexpr size_t SCRIPT_MEMORY_LIMIT = size_t(64) << 20;
 
 // The Lua instructions one script call may spend. The largest call of the lessons, the shop
 // and the bundled scripts, played whole by their road tests, spends 49,652 (402 instructions,
@@ -48,6 +70,9 @@ enum script_cost : long {
     DISK_QUAD_COST = 15,       // each slice of each loop of a disk: 0.3 us
     HUNDRED_PIXELS_COST = 3,   // each 100 pixels of the window a 2D quad or disk may cover:
                                // a quad over a 960 x 540 window takes 248 us
+    KILOBYTE_COST = 64,        // each KB the Lua state takes (a string, a table, a buffer
+                               // grown): filling it takes as long as 64 instructions (16 MB
+                               // copied in 4.2 ms, against 3.3 ns an instruction)
 };
 
 // In a script function: takes count instructions from the budget of the running script call

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <lua.hpp>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -24,6 +26,17 @@ void write_script(const std::string &name, const std::string &body) {
     mkdir("data/script", 0755);
     write_file("data/script/" + name, body);
 }
+
+// The CPU time the process has used, in seconds.
+double cpu_seconds() {
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The CPU time within which a script call that its bounds end returns (it takes a few
+// hundredths of a second); without them it runs for minutes or for ever.
+constexpr double ENDED_CALL_CPU_SECONDS = 1;
 
 // A host over the scripts written so far; freed with the test.
 class script_test : public testing::Test {
@@ -39,6 +52,35 @@ class script_test : public testing::Test {
     // Runs Lua code in the host's state (it must not fail).
     void run(const std::string &code) {
         ASSERT_EQ(luaL_dostring(host->lua, code.c_str()), 0) << lua_tostring(host->lua, -1);
+    }
+    // Loads name.lua, written with script, which must fail within ENDED_CALL_CPU_SECONDS:
+    // what it printed.
+    std::string failed_load(const std::string &name, const std::string &script) {
+        const std::string file = name + ".lua";
+        write_script(file, script);
+        const double start = cpu_seconds();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load_script(host, file.c_str()), 1) << name;
+        EXPECT_LT(cpu_seconds() - start, ENDED_CALL_CPU_SECONDS) << name;
+        return testing::internal::GetCapturedStderr();
+    }
+    // The script as the first call of a draw2d hook: that call prints error within
+    // ENDED_CALL_CPU_SECONDS, and the next call of the hook runs.
+    void expect_hook_ends_and_runs_again(const std::string &name, const std::string &script,
+                                         const std::string &error) {
+        run("CALLS = 0 set_event_hook('draw2d', function() CALLS = CALLS + 1 if CALLS == 1 then " +
+            script + " end end)");
+        const double start = cpu_seconds();
+        testing::internal::CaptureStderr();
+        hook_draw2d(host);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_LT(cpu_seconds() - start, ENDED_CALL_CPU_SECONDS) << name;
+        EXPECT_NE(errors.find(error), std::string::npos) << name << ": " << errors;
+        testing::internal::CaptureStderr();
+        hook_draw2d(host);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+        EXPECT_EQ(value_of("CALLS"), "2") << name;
+        EXPECT_EQ(lua_gettop(host->lua), 0) << name;
     }
     // A Lua expression's value as text ("nil" for nil).
     std::string value_of(const std::string &expression) {
@@ -268,7 +310,7 @@ TEST_F(script_test, NamesBeyondTheFiredSlotsAreKeptButNeverFired) {
 
 // ---- what a script sees ----
 
-TEST_F(script_test, AScriptSeesTheFiveLibrariesWithoutPopenOrOsAndTheConstantTables) {
+TEST_F(script_test, AScriptSeesTheFiveLibrariesWithoutPopenOsOrNewproxyAndTheConstantTables) {
     write_script("startup.lua", "");
     open_host();
     struct row {
@@ -279,6 +321,17 @@ TEST_F(script_test, AScriptSeesTheFiveLibrariesWithoutPopenOrOsAndTheConstantTab
         {"type(os)", "nil"},
         {"type(require)", "nil"},
         {"type(io.open)", "function"},
+        {"type(newproxy)", "nil"},
+        // The files' methods work as before; the metatable they share is out of reach.
+        {"getmetatable(io.stdout)", "false"},
+        {"io.stdout.__index", "nil"},
+        {"io.type(io.stdout)", "file"},
+        {"tostring(io.stdout):match('^file %(0x%x+%)$') ~= nil", "true"},
+        {"(function() local f = io.open('methods.txt', 'w') f:write('kept') return f:close() "
+         "end)()",
+         "true"},
+        {"io.open('methods.txt'):read('*a')", "kept"},
+        {"io.lines('methods.txt')()", "kept"},
         {"type(print)", "function"},
         {"type(math.floor)", "function"},
         {"string.format('%d', 42)", "42"},
@@ -412,6 +465,7 @@ TEST_F(script_test, AHostThatIsNullOrClosedDoesNothing) {
     EXPECT_EQ(hook_camera(host), 1);
     close_scripting(host);
     EXPECT_EQ(host->lua, nullptr);
+    EXPECT_EQ(host->memory_used, 0u); // every block of the state freed
     EXPECT_EQ(hook_camera(host), 0);
     EXPECT_EQ(load_script(host, "startup.lua"), 1);
 }
@@ -465,27 +519,12 @@ struct row {
 guard_cpu_time(FREEZE_CPU_SECONDS);
 for (const row &r : rows) {
     const std::string file = std::string(r.name) + ".lua";
-    write_script(file, r.loop);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(load_script(host, file.c_str()), 1) << r.name;
-    std::string errors = testing::internal::GetCapturedStderr();
+    const std::string errors = failed_load(r.name, r.loop);
     EXPECT_EQ(errors.rfind("Lua script error in file " + file + ": data/script/" + file + ":"),
               errors.find("Lua script error in file "))
         << errors;
     EXPECT_NE(errors.find(BUDGET_ERROR), std::string::npos) << errors;
-
-    run(std::string("CALLS = 0 set_event_hook('draw2d', function() CALLS = CALLS + 1 if CALLS "
-                    "== 1 then ") +
-        r.loop + " end end)");
-    testing::internal::CaptureStderr();
-    hook_draw2d(host);
-    errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find(BUDGET_ERROR), std::string::npos) << r.name << ": " << errors;
-    testing::internal::CaptureStderr();
-    hook_draw2d(host);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << r.name;
-    EXPECT_EQ(value_of("CALLS"), "2") << r.name;
-    EXPECT_EQ(lua_gettop(host->lua), 0) << r.name;
+    expect_hook_ends_and_runs_again(r.name, r.loop, BUDGET_ERROR);
 }
 guard_cpu_time(0);
 } // namespace
@@ -513,6 +552,288 @@ TEST_F(script_test, XpcallGivesTheResultsOrTheHandlersAnswer) {
         EXPECT_EQ(value_of(std::string("joined(") + r.call + ")"), r.results) << r.call;
     EXPECT_EQ(value_of("select(2, pcall(xpcall, print))"),
               "bad argument #2 to '?' (value expected)");
+}
+
+// ---- work inside the libraries ----
+
+// The process's address space bounded while a test runs, and as it was after it.
+class address_space_limit {
+  public:
+    explicit address_space_limit(rlim_t bytes) {
+        getrlimit(RLIMIT_AS, &before);
+        rlimit limit = before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~address_space_limit() { setrlimit(RLIMIT_AS, &before); }
+
+  private:
+    rlimit before;
+};
+
+// Scripts that work inside one library call, or in a __gc the collector runs with the hooks
+// off: without their bounds each runs for minutes or for ever, takes gigabytes, or runs off the
+// C stack. Each, as a chunk and as a draw2d hook, ends with its error within
+// ENDED_CALL_CPU_SECONDS, and the next call of the hook runs.
+TEST_F(script_test, WorkInsideTheLibrariesEndsWithAnErrorAndTheNextCallRuns) {
+    write_script("startup.lua", "");
+    open_host();
+    const char *const NO_MEMORY = "not enough memory";
+    struct row {
+        const char *name, *script, *error;
+    } rows[] = {
+        {"backtracking", "string.find(string.rep('a', 400), '.-.-.-.-b')", BUDGET_ERROR.c_str()},
+        {"backtracking_match", "string.rep('a', 400):match('(.-)(.-)(.-)(.-)b')",
+         BUDGET_ERROR.c_str()},
+        {"backtracking_gmatch", "for w in string.rep('a', 400):gmatch('.-.-.-.-b') do end",
+         BUDGET_ERROR.c_str()},
+        {"backtracking_gsub", "string.gsub(string.rep('a', 400), 'a-a-a-a-b', '')",
+         BUDGET_ERROR.c_str()},
+        {"back_reference", "string.rep('a', 65536):find('(.*)%1b')", BUDGET_ERROR.c_str()},
+        {"set", "string.rep('a', 65536):find('[' .. string.rep('b', 65536) .. ']')",
+         BUDGET_ERROR.c_str()},
+        {"plain_search", "string.rep('a', 2^19):find(string.rep('a', 2^18) .. 'b', 1, true)",
+         BUDGET_ERROR.c_str()},
+        {"empty_repeats", "string.rep('', 2^31 - 1)", BUDGET_ERROR.c_str()},
+        {"deep_pattern", "string.find('', string.rep('a*', 2^20))", "pattern too complex"},
+        {"proxy",
+         "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end "
+         "p = nil collectgarbage()",
+         "attempt to call global 'newproxy' (a nil value)"},
+        {"file_metatable",
+         "getmetatable(io.stdout).__gc = function() while true do end end "
+         "io.open('dropped.txt', 'w') collectgarbage()",
+         "attempt to index a boolean value"},
+        {"file_index",
+         "io.stdout.__index.__gc = function() while true do end end "
+         "io.open('dropped.txt', 'w') collectgarbage()",
+         "attempt to index field '__index' (a nil value)"},
+        {"doubling",
+         "local s = string.rep('x', 1048576) for i = 1, 12 do s = s:gsub('x', 'xx') end",
+         BUDGET_ERROR.c_str()},
+        {"zero_device", "io.open('/dev/zero'):read('*a')", NO_MEMORY},
+        {"equal_strings", "local t = {} for i = 1, 200 do t[i] = string.rep('x', 2^24) end",
+         BUDGET_ERROR.c_str()},
+        {"distinct_strings",
+         "local t = {} for i = 1, 200 do t[i] = ('x'):rep(2^12):rep(2^12) .. i end", NO_MEMORY},
+        {"copies", "local s = ('x'):rep(2^12):rep(2^12) while true do local t = s .. 'y' end",
+         NO_MEMORY},
+        {"upper", "local s = ('x'):rep(2^12):rep(2^12) while true do s:upper() end", NO_MEMORY},
+    };
+    // Without the bounds the test ends here, at the freeze guard's CPU time, or at three
+    // gigabytes where the state would take the machine's memory.
+    const address_space_limit memory(rlim_t(3) << 30);
+    guard_cpu_time(FREEZE_CPU_SECONDS);
+    for (const row &r : rows) {
+        const std::string errors = failed_load(r.name, r.script);
+        EXPECT_NE(errors.find(std::string("Lua script error in file ") + r.name + ".lua: "),
+                  std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find(r.error), std::string::npos) << r.name << ": " << errors;
+        expect_hook_ends_and_runs_again(r.name, r.script, r.error);
+    }
+    guard_cpu_time(0);
+    // The process never held much more than the state may.
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "KB";
+}
+
+// What a script keeps fills the state up to its limit, and no further: a call that would go
+// past it fails with "not enough memory", the game's own calls still reach the hooks, and once
+// the script lets go of what it kept its calls work again.
+TEST_F(script_test, WhatAScriptKeepsStopsAtTheStatesLimit) {
+    write_script("startup.lua", R"(KEPT = {}
+set_event_hook("draw2d", function() KEPT[#KEPT + 1] = ("x"):rep(2^10):rep(2^12) .. #KEPT end)
+set_event_hook("console", function(text) SEEN = text end))");
+    open_host();
+    testing::internal::CaptureStderr();
+    for (int call = 0; call < 40; ++call) hook_draw2d(host);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Lua script error: not enough memory"), std::string::npos) << errors;
+    // 4 MB each: the state holds what fits under its limit beside the garbage the collector
+    // has not reached yet, and no more.
+    const int kept = std::stoi(value_of("#KEPT"));
+    EXPECT_GE(kept, int(SCRIPT_MEMORY_LIMIT >> 24));
+    EXPECT_LE(kept, int(SCRIPT_MEMORY_LIMIT >> 22));
+    EXPECT_LE(host->memory_used, SCRIPT_MEMORY_LIMIT);
+    hook_console(host, u"still here", 0);
+    EXPECT_EQ(value_of("SEEN"), "still here");
+    run("KEPT = {} collectgarbage()");
+    testing::internal::CaptureStderr();
+    hook_draw2d(host);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(value_of("#KEPT"), "1");
+}
+
+// The string functions the budget counts give what the library's own give, results and
+// errors alike, on the same calls.
+TEST_F(script_test, TheCountedStringFunctionsGiveWhatTheLibrarysOwnGive) {
+    write_script("startup.lua", "");
+    open_host();
+    lua_State *stock = luaL_newstate();
+    ASSERT_NE(stock, nullptr);
+    for (lua_CFunction opener : {luaopen_base, luaopen_table, luaopen_string}) {
+        lua_pushcfunction(stock, opener);
+        lua_call(stock, 0, 0);
+    }
+    const char *const calls[] = {
+        // find
+        "('hello world'):find('o w')",
+        "('hello'):find('l+')",
+        "('hello'):find('^h')",
+        "('hello'):find('^e')",
+        "('hello'):find('o$')",
+        "('hello'):find('l$')",
+        "('a.b'):find('.', 1, true)",
+        "('a.b'):find('%.')",
+        "('a+b'):find('+', 1, true)",
+        "('hello'):find('')",
+        "('hello'):find('', 10)",
+        "('hello'):find('', 6)",
+        "('hello'):find('l', -2)",
+        "('hello'):find('l', -100)",
+        "('hello'):find('xyz')",
+        "('hello'):find('lo', 1, true)",
+        "('hello'):find('', 3, true)",
+        "('aaa'):find('a-b')",
+        "('x]'):find('[]]')",
+        "('a]b'):find('[^]a]')",
+        "('a-z'):find('[a-]+')",
+        "('Xy1'):find('[%a-z]+')",
+        "('x^y'):find('[x^]+', 2)",
+        "('$x'):find('$x')",
+        "('x$'):find('x$$')",
+        "(' THE (quick) fox'):find('%f[%a]%a+')",
+        "('THE (quick) fox'):find('%f[%l]%a+')",
+        "('f(a(b)c)d'):find('%b()')",
+        "('f(a(b)cd'):find('%b()')",
+        "('hello'):find('(l)(l)')",
+        "('hello'):find('()ll()')",
+        "('abcabc'):find('(abc)%1')",
+        "('a\\0b'):find('%z')",
+        "('a\\0b'):find('b')",
+        "('a\\0b'):find('\\0b', 1, true)",
+        "('x'):find('%')",
+        "('x'):find('[a')",
+        "('x'):find('[%')",
+        "('x'):find('(x')",
+        "('x'):find('x)')",
+        "('x'):find('%1')",
+        "('x'):find('%b')",
+        "('x'):find('%bx')",
+        "('x'):find('%fx')",
+        "('x'):find('(()')",
+        "('xx'):find('(x)%2')",
+        "('x'):find('()%1')",
+        "string.rep('x', 33):find(string.rep('(x)', 33))",
+        "('x'):find(string.rep('(', 32) .. 'x' .. string.rep(')', 32))",
+        "string.find(12345, 3)",
+        "string.find(nil, 'x')",
+        "string.find('x')",
+        "('x'):find('x', 'a')",
+        "('Hello World'):find('%u%l+', 2)",
+        "('a1 b2'):find('%w%d%s%W?')",
+        "('tab\\tnew\\n'):find('%c+')",
+        "('x=1, y=22'):find('(%a)=(%d+)', 5)",
+        "('aaa'):find('a?a?a?aaa')",
+        "('ab'):find('a*?')",
+        "('ab'):find('[%]]')",
+        "('abc'):find('', 2^40)",
+        "('a-b'):find('-')",
+        "(\"'a' 'b'\"):find(\"%b''\")",
+        "('abc'):find('%f[%z]')",
+        // match
+        "('key = value'):match('(%w+)%s*=%s*(%w+)')",
+        "('2024-01-02'):match('(%d+)-(%d+)-(%d+)')",
+        "('  trim  '):match('^%s*(.-)%s*$')",
+        "('abc'):match('()')",
+        "('abc'):match('.-')",
+        "('abc'):match('a*')",
+        "('hello'):match('.?l')",
+        "('hello'):match('l+', 4)",
+        "('hello'):match('(h)(.)')",
+        "('hello'):match('^(%a+)$')",
+        "('[[x]]'):match('%[(%b[])%]')",
+        "('x'):match('(x')",
+        "(''):match('.*')",
+        "(''):match('^$')",
+        // gmatch (a '^' stands for itself there in Lua 5.1)
+        "collect(('one two  three'):gmatch('%a+'))",
+        "collect(('k=v, a=b'):gmatch('(%w+)=(%w+)'))",
+        "collect(('abc'):gmatch(''))",
+        "collect(('^a^a'):gmatch('^a'))",
+        "collect(('abc'):gmatch('()'))",
+        "collect(('aXbXc'):gmatch('[^X]*'))",
+        "collect(string.gfind('a1b2', '%d'))",
+        "collect(('x'):gmatch('%'))",
+        "string.gmatch(nil, 'x')",
+        "string.gfind == string.gmatch",
+        // gsub
+        "('hello world'):gsub('o', '0')",
+        "('hello'):gsub('', '-')",
+        "('hello'):gsub('l', '%0%0')",
+        "('hello'):gsub('(l)', '%1x')",
+        "('abc'):gsub('%w', '%%')",
+        "('abc'):gsub('b', '%')",
+        "('abc'):gsub('%w', '%2')",
+        "('abc'):gsub('(%w)', '%2')",
+        "('hello world'):gsub('%w+', {hello = 'HI'})",
+        "('hello'):gsub('l', function() end)",
+        "('hello'):gsub('(h)(e)', function(a, b) return b .. a end)",
+        "('abc'):gsub('.', {a = 1, b = true})",
+        "('abc'):gsub('.', function() return {} end)",
+        "('abc'):gsub('^.', 'x')",
+        "('hello'):gsub('l', 'L', 1)",
+        "('hello'):gsub('l', 'L', 0)",
+        "('hello'):gsub('x*', '-')",
+        "('abc'):gsub('b', 5)",
+        "string.gsub(12345, 3, 9)",
+        "('x'):gsub('x')",
+        "('x'):gsub('x', 'y', 'z')",
+        "('x'):gsub('(', 'y')",
+        "('a,b,,c'):gsub(',', ';', 2)",
+        "('abc'):gsub('', '')",
+        "('abc'):gsub('$', '!')",
+        "('hello'):gsub('()', '%1')",
+        "('one two'):gsub('(%w+) (%w+)', '%2 %1')",
+        // rep
+        "('ab'):rep(3)",
+        "('ab'):rep(0)",
+        "('ab'):rep(-1)",
+        "(''):rep(5)",
+        "string.rep(5, 2)",
+        "string.rep('x')",
+        "string.rep(nil, 2)",
+        "('x'):rep(2.9)",
+        // nesting the stock matcher can still take
+        "string.rep('a', 100):find(string.rep('a?', 100))",
+        "string.rep('a', 150):match(string.rep('(a)', 32) .. '.*')",
+    };
+    const std::string helpers =
+        "function show(...) local t = {} for i = 1, select('#', ...) do "
+        "t[i] = type(select(i, ...)) == 'table' and 'table' or tostring(select(i, ...)) end "
+        "return table.concat(t, ' ') end "
+        "function collect(f, s, v) local t = {} for a, b in f, s, v do "
+        "t[#t + 1] = tostring(a) .. (b and ',' .. tostring(b) or '') end "
+        "return table.concat(t, ' ') end ";
+    // The call's results (or its error) as text; the same chunk in both states.
+    const auto outcome = [&](lua_State *lua, const std::string &call) {
+        const std::string chunk =
+            helpers + "return show(pcall(function() return " + call + " end))";
+        if (luaL_loadstring(lua, chunk.c_str()) != 0 || lua_pcall(lua, 0, 1, 0) != 0)
+            return std::string("failed: ") + lua_tostring(lua, -1);
+        size_t length;
+        const char *result = lua_tolstring(lua, -1, &length);
+        std::string text(result, length); // a NUL and what follows it count too
+        lua_pop(lua, 1);
+        return text;
+    };
+    for (const char *call : calls) {
+        const std::string expected = outcome(stock, call);
+        EXPECT_EQ(outcome(host->lua, call), expected) << call;
+    }
+    lua_close(stock);
 }
 
 // ---- the script-side contract ----

@@ -1,6 +1,6 @@
 // The real program with scripts of our own under the virtual display: the Lua state lives for
 // the whole run (the start-up script runs at start, the match flow's, the camera's, the 2D
-// pass's and the chat's hooks fire, the state is closed at exit), a console hook's answer
+// pass's and the chat's hooks fire), a console hook's answer
 // decides whether a line shows in the chat, and a start-up script that fails is reported
 // while the game runs on; a script's drawing hooks draw a frame of shapes, a texture and text.
 #include "chat_pixels.h"
@@ -50,8 +50,8 @@ stop_game
     ASSERT_EQ(status, 0);
 }
 
-// Notes the first call of each hook it names in hooks.log, every console line with its kind,
-// and "closed" when the state closes (its collector runs every finaliser then).
+// Notes the first call of each hook it names in hooks.log, and every console line with its
+// kind. (A script cannot see the state close at exit: it has no finaliser to run then.)
 const char *const RECORDING_STARTUP = R"(local log = io.open("hooks.log", "ab")
 local seen = {}
 for _, name in ipairs({"new_game", "new_mp_game", "enter_frame", "end_game", "leave_game",
@@ -68,25 +68,21 @@ set_event_hook("console", function(text, kind)
     log:write("console ", kind, ": ", text, "\n")
     log:flush()
 end)
-KEEP = newproxy(true)
-getmetatable(KEEP).__gc = function() log:write("closed\n") log:close() end
 )";
 
-TEST(script_program, TheStateLivesForTheRunFiresItsHooksAndClosesAtExit) {
+TEST(script_program, TheStateLivesForTheRunAndFiresItsHooks) {
     install_program(RECORDING_STARTUP);
     // A mod that does not exist: the game says so in the chat.
     run_until(CAMERA_HOOK_NOTED, "no_such.mkm");
     EXPECT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
     // Free play starts (leaving the game there was, then the new game), frames are drawn
-    // with the automatic camera, and the state closes last.
+    // with the automatic camera.
     std::string log = read_file("hooks.log");
     ASSERT_NE(log.find("leave_game\n"), std::string::npos) << log;
     EXPECT_LT(log.find("leave_game\n"), log.find("new_game\n")) << log;
     EXPECT_NE(log.find("camera\n"), std::string::npos) << log;
     EXPECT_NE(log.find("draw2d\n"), std::string::npos) << log;
     EXPECT_NE(log.find("console 4: Unable to load mod no_such.mkm\n"), std::string::npos) << log;
-    EXPECT_EQ(log.substr(log.size() - 7), "closed\n") << log;
-    EXPECT_EQ(log.find("closed\n"), log.size() - 7) << log;
     EXPECT_EQ(read_file("stderr.txt").find("Lua script error"), std::string::npos)
         << read_file("stderr.txt");
 }
@@ -202,6 +198,72 @@ TEST(script_program, TheDrawingHooksDrawShapesTexturesAndTextInTheFrame) {
     EXPECT_GT(green_pixels("shot.png",
                            "20x20+" + std::to_string(sx - 10) + "+" + std::to_string(sy - 10)),
               150);
+}
+
+// Scripts that froze the game from inside the libraries, each loaded from the console during a
+// match ("ls"), one after the other in one run: each fails with its error, and after it the
+// frames go on (the start-up script's camera hook counts them in frames.txt).
+TEST(script_program, HostileScriptsLoadedInAMatchLeaveTheFramesComing) {
+    install_program(R"(FRAMES = FRAMES or 0
+set_event_hook("camera", function()
+    FRAMES = FRAMES + 1
+    if FRAMES % 10 == 0 then
+        local f = io.open("frames.txt", "wb")
+        f:write(FRAMES)
+        f:close()
+    end
+end))");
+    struct row {
+        const char *name, *script;
+    } rows[] = {
+        {"backtrack.lua", "set_event_hook('draw2d', function() "
+                          "string.find(string.rep('a', 400), '.-.-.-.-b') end)"},
+        {"proxy.lua", "local p = newproxy(true) getmetatable(p).__gc = function() while true "
+                      "do end end p = nil collectgarbage()"},
+        {"doubling.lua",
+         "local s = string.rep('x', 1048576) for i = 1, 12 do s = s:gsub('x', 'xx') end"},
+        {"files.lua", "getmetatable(io.stdout).__gc = function() while true do end end "
+                      "io.open('dropped.txt', 'w') collectgarbage()"},
+        {"zero.lua", "io.open('/dev/zero'):read('*a')"},
+        {"strings.lua",
+         "local t = {} for i = 1, 200 do t[i] = string.rep('x', 16 * 2^20 - 1) .. i end"},
+    };
+    std::string names;
+    for (const row &r : rows) {
+        write_file(std::string("data/script/") + r.name, r.script);
+        names += std::string(r.name) + " ";
+    }
+    write_file("run.sh", game_road_helpers() + R"sh(
+frames() { cat frames.txt 2>/dev/null || echo 0; }
+start_game -antialiasing 0
+wait_for_window && leave_login && start_free_play || exit 1
+for name in )sh" + names + R"sh(; do
+    type_line "/ls $name"
+    if wait_until 'grep -qF "$name:" stderr.txt' && after=$(frames) &&
+        wait_until '[ "$(frames)" -ge $((after + 30)) ]'; then
+        echo "$name frames" >>results.txt
+    else
+        echo "$name stopped" >>results.txt
+        kill -KILL "$pid"
+        exit 1
+    fi
+done
+shot shot.png
+stop_game
+)sh");
+    int status = -1;
+    run_command("sh run.sh", &status);
+    EXPECT_EQ(status, 0) << read_file("results.txt") << read_file("stderr.txt");
+    const std::string results = read_file("results.txt");
+    const std::string errors = read_file("stderr.txt");
+    for (const row &r : rows) {
+        EXPECT_NE(results.find(std::string(r.name) + " frames\n"), std::string::npos) << results;
+        EXPECT_NE(errors.find(std::string("Lua script error") +
+                              (r.name == rows[0].name ? ": " : std::string(" in file ") + r.name)),
+                  std::string::npos)
+            << r.name << ": " << errors;
+    }
+    EXPECT_EQ(read_file("status.txt"), "0\n") << errors;
 }
 
 } // namespace
