@@ -11,6 +11,7 @@
 #include "../gui/screen_layouts.h"
 #include "../platform/window_test_support.h"
 #include "chat_pixels.h"
+#include "picture_contrast.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
@@ -24,52 +25,9 @@
 
 namespace {
 
-constexpr int WIDTH = 960, HEIGHT = 540;
+constexpr int WIDTH = PICTURE_WIDTH, HEIGHT = PICTURE_HEIGHT;
 constexpr double LEAST_CONTRAST = 3.0;
 constexpr int TEXT_MARGIN = 3; // ground around a caption's ink, inside its widget
-
-// The relative luminance of an sRGB colour (0..255 each).
-double luminance(int r, int g, int b) {
-    auto linear = [](int c) {
-        const double v = c / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
-}
-
-struct picture {
-    std::vector<double> lum; // WIDTH x HEIGHT, rows from the top
-    bool read(const std::string &path) {
-        const std::string rgb = run_command("convert " + path + " -depth 8 rgb:-");
-        if (rgb.size() != 3u * WIDTH * HEIGHT) return false;
-        lum.resize(static_cast<size_t>(WIDTH) * HEIGHT);
-        for (size_t i = 0; i < lum.size(); ++i)
-            lum[i] = luminance(static_cast<unsigned char>(rgb[3 * i]),
-                               static_cast<unsigned char>(rgb[3 * i + 1]),
-                               static_cast<unsigned char>(rgb[3 * i + 2]));
-        return true;
-    }
-};
-
-struct reading {
-    double ratio, ground, text;
-};
-
-// The ground of a rectangle is its median luminance (a caption's ink takes less than half of
-// it), its text the 2nd percentile for a text darker than that ground, else the 98th.
-reading read_contrast(const picture &shot, const gcn::Rectangle &area, double text_luminance) {
-    std::vector<double> values;
-    for (int y = area.y; y < area.y + area.height; ++y)
-        for (int x = area.x; x < area.x + area.width; ++x)
-            values.push_back(shot.lum[static_cast<size_t>(y) * WIDTH + x]);
-    if (values.empty()) return {0, 0, 0};
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double ground = values[n / 2], low = values[n * 2 / 100],
-                 high = values[std::min(n - 1, n * 98 / 100)];
-    const double text = text_luminance > ground ? high : low;
-    return {(std::max(ground, text) + 0.05) / (std::min(ground, text) + 0.05), ground, text};
-}
 
 // Where a caption is read: its ink with some ground around it, inside its widget, what its
 // containers show and the window.
@@ -224,8 +182,9 @@ void check_pictures(const screen_layouts &layouts, const walker &walk, const std
         for (const laid_widget &w : layouts.at(screen)) {
             if (w.text.width == 0) continue;
             EXPECT_TRUE(rectangle_inside(w.text, w.shown)) << describe(w) << " is cut off";
-            const reading r =
-                read_contrast(shot, text_area(w), luminance(w.color.r, w.color.g, w.color.b));
+            const gcn::Rectangle area = text_area(w);
+            const reading r = read_contrast(shot, {area.x, area.y, area.width, area.height},
+                                            luminance(w.color.r, w.color.g, w.color.b));
             EXPECT_GE(r.ratio, LEAST_CONTRAST)
                 << describe(w) << " reads at " << r.ratio << " (ground " << r.ground << ", text "
                 << r.text << ")";
@@ -287,7 +246,9 @@ TEST_F(ScreensWalk, EveryScreenANewPlayerWalksToReadsAndKeepsItsCaptionsWhole) {
     ASSERT_TRUE(shop.read("shop.png")) << errors;
     const gcn::Rectangle panel = find_shop_panel(shop, place);
     ASSERT_GT(panel.width, 0) << "the shop's panel on screen";
-    EXPECT_GE(read_contrast(shop, panel, 0).ratio, LEAST_CONTRAST) << "the shop's dark text";
+    EXPECT_GE(read_contrast(shop, {panel.x, panel.y, panel.width, panel.height}, 0).ratio,
+              LEAST_CONTRAST)
+        << "the shop's dark text";
     EXPECT_GT(region_pixels(first.looked[2].second, "100x90+620+450", "rgb(120,8,14)", 15), 500)
         << "the splash beside the main menu";
     // The header's band runs under the logo's letters: the lower rows of "KEVAN" show in the

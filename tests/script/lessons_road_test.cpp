@@ -2,13 +2,18 @@
 // virtual display: each is started from its menu row with xdotool, its steps are played with
 // the keys and clicks its header names, and it must reach its end text (in the chat and drawn
 // on the screen) with no script error printed. The program runs on a copy of the data whose
-// start-up script also notes every line a script echoes (road.log) and where the player's
-// joints and hands are on the screen (places.txt), so the test knows where to click.
+// start-up script also notes every line a script echoes (road.log), where the player's joints
+// and hands are on the screen (places.txt), so the test knows where to click, and where every
+// body and joint of both fighters is (fighters.txt).
 #include "chat_pixels.h"
+#include "picture_contrast.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -31,6 +36,17 @@ add_hook("draw3d", "road", function()
     if drawn % 10 ~= 0 then
         return
     end
+    local parts = io.open("fighters.txt", "wb")
+    for player = 0, get_world_state().num_players - 1 do
+        for body = 0, 20 do
+            parts:write(string.format("%d %d %f", get_body_screen_pos(player, body)), "\n")
+        end
+        for joint = 0, 19 do
+            parts:write(string.format("%d %d %f", get_joint_screen_pos(player, joint)), "\n")
+        end
+    end
+    parts:write("end\n")
+    parts:close()
     local out = io.open("places.txt", "wb")
     out:write("drawn ", drawn, "\n")
     for joint = 0, 19 do
@@ -155,9 +171,10 @@ void expect_completed(const std::vector<std::string> &lines) {
     EXPECT_GT(chat_notice_pixels("shot.png"), 60) << "the end text is not the chat's newest row";
 }
 
-// The lessons draw their end text in the notice colour under the title.
+// The lessons draw their end text in the notice colour under the title, in the box at the
+// window's left.
 void expect_end_text_drawn() {
-    EXPECT_GT(region_pixels("shot.png", "900x36+30+165", "rgb(148,0,0)"), 150);
+    EXPECT_GT(region_pixels("shot.png", "220x120+20+140", "rgb(148,0,0)"), 150);
 }
 
 TEST(LessonsRoad, TheMulkevanTutorialIsPlayedToItsEnd) {
@@ -238,6 +255,113 @@ TEST(LessonsRoad, TheUkeChallengeIsAWholeMatchAgainstUke) {
                       "Uke answers every turn: keep pressing SPACE until the match ends - done\n",
                       "Challenge over: "});
     expect_end_text_drawn();
+}
+
+// The lessons' first screens: the row each starts from and the first line it echoes.
+struct lesson_start {
+    int row;
+    const char *first_line;
+};
+const lesson_start LESSONS[] = {
+    {0, "Mulkevan Tutorial: Point the mouse at a joint of your fighter to select it"},
+    {1, "Basic Training: Set up a move: click a joint of your fighter and press Z"},
+    {2, "Advanced Moves: Point the mouse at a hand of your fighter to select it"},
+    {3, "Challenge Uke: Set up your move (click a joint, Z and X) and press SPACE"},
+};
+
+// How far a fighter's shape reaches on the screen beyond its bodies' and joints' middles at
+// the lessons' camera (a head's radius, a hand's half width), and how much ground around a
+// text is read with it.
+constexpr int FIGHTER_REACH = 40, TEXT_MARGIN = 3;
+// The lessons write in a near-black grey (0.1 of white); the HUD's status line, in a darker
+// black, stands below READ_BOTTOM.
+constexpr int LESSON_INK = 26, INK_TOLERANCE = 10, READ_BOTTOM = 500;
+// The title and at least one line of the step below it.
+constexpr int LEAST_TEXT_HEIGHT = 40, LEAST_INK = 300;
+constexpr double LEAST_CONTRAST = 3.0;
+
+struct box {
+    int left, top, right, bottom; // right and bottom excluded; empty when right <= left
+    bool meets(const box &o) const {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+    std::string text() const {
+        return "(" + std::to_string(left) + ", " + std::to_string(top) + ") to (" +
+               std::to_string(right) + ", " + std::to_string(bottom) + ")";
+    }
+};
+
+// Where the fighters stand on the screen: around the projections of their parts in front of
+// the camera (fighters.txt), FIGHTER_REACH wider on every side.
+box fighters_box(const std::string &path) {
+    box b = {PICTURE_WIDTH, PICTURE_HEIGHT, 0, 0};
+    std::istringstream in(read_file(path));
+    int x, y;
+    double depth;
+    while (in >> x >> y >> depth)
+        if (depth > 0 && depth < 1)
+            b = {std::min(b.left, x - FIGHTER_REACH), std::min(b.top, y - FIGHTER_REACH),
+                 std::max(b.right, x + FIGHTER_REACH + 1),
+                 std::max(b.bottom, y + FIGHTER_REACH + 1)};
+    return b;
+}
+
+// The pixels of the lessons' ink above the status line, and the box around them.
+box lesson_ink(const picture &shot, long *count) {
+    box b = {PICTURE_WIDTH, PICTURE_HEIGHT, 0, 0};
+    *count = 0;
+    for (int y = 0; y < READ_BOTTOM; ++y)
+        for (int x = 0; x < PICTURE_WIDTH; ++x) {
+            const unsigned char *p = shot.at(x, y);
+            const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
+            if (high - low > 6 || std::abs((low + high) / 2 - LESSON_INK) > INK_TOLERANCE) continue;
+            ++*count;
+            b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x + 1),
+                 std::max(b.bottom, y + 1)};
+        }
+    return b;
+}
+
+// The first screen of every lesson, once the camera has come to rest: its title and step are
+// written where neither fighter stands, and read against their ground.
+TEST(LessonsRoad, EveryLessonsFirstScreenWritesItsTitleAndStepClearOfTheFighters) {
+    install_program();
+    std::string steps = R"SH(
+    first_screen() {
+        rm -f fighters.txt
+        open_row 1 "$1"
+        wait_until "logged '$2'"
+        wait_until places_ready
+        shot first$1.png
+        wait_until "cp fighters.txt fighters$1.txt && tail -1 fighters$1.txt | grep -q end"
+    }
+)SH";
+    for (const lesson_start &lesson : LESSONS)
+        steps +=
+            "    first_screen " + std::to_string(lesson.row) + " '" + lesson.first_line + "'\n";
+    play_road(steps);
+    EXPECT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
+    for (const lesson_start &lesson : LESSONS) {
+        const std::string row = std::to_string(lesson.row);
+        SCOPED_TRACE(std::string(lesson.first_line) + " in first" + row + ".png");
+        picture shot;
+        ASSERT_TRUE(shot.read("first" + row + ".png"));
+        const box fighters = fighters_box("fighters" + row + ".txt");
+        ASSERT_LT(fighters.left, fighters.right) << "no fighter on the screen";
+        long ink = 0;
+        const box text = lesson_ink(shot, &ink);
+        ASSERT_GT(ink, LEAST_INK) << "the lesson's words are not on the screen";
+        EXPECT_GE(text.bottom - text.top, LEAST_TEXT_HEIGHT) << "the title without its step";
+        EXPECT_FALSE(text.meets(fighters))
+            << "the words at " << text.text() << " meet the fighters at " << fighters.text();
+        const reading r = read_contrast(shot,
+                                        {text.left - TEXT_MARGIN, text.top - TEXT_MARGIN,
+                                         text.right - text.left + 2 * TEXT_MARGIN,
+                                         text.bottom - text.top + 2 * TEXT_MARGIN},
+                                        luminance(LESSON_INK, LESSON_INK, LESSON_INK));
+        EXPECT_GE(r.ratio, LEAST_CONTRAST) << "the words read at " << r.ratio << " (ground "
+                                           << r.ground << ", text " << r.text << ")";
+    }
 }
 
 // Added to the start-up script for the shop: a chat of six lines more than the shop's, so

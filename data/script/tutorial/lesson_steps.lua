@@ -7,12 +7,19 @@
 -- lasts until another match begins (a new game after the lesson's own) or another script is
 -- loaded; a match that ends and is shown again keeps it.
 
-local TITLE_Y, TEXT_Y, END_Y = 110, 140, 170
+-- The title and the step stand in a box at the window's left, below the points and above
+-- the chat's rows: the lessons' camera frames the fighters in the window's middle, so the
+-- box is clear of them. A light backing under the box keeps the words readable over the
+-- floor, its shadows and its stains. The step and the end text are wrapped into the box.
+local BOX_X, BOX_Y, BOX_W, BOX_H = 10, 100, 240, 170
+local INSET, TITLE_DY, TEXT_DY = 10, 8, 42
+local TEXT_LINE, END_LINE = 18, 28
 
--- The instruction of a step, or the end text, as a centred line in colour (r, g, b).
-local function show(text, y, font, r, g, b)
+-- Text wrapped into the box from TEXT_DY down, in colour (r, g, b).
+local function show(text, font, line, r, g, b)
     set_color(r, g, b, 1)
-    draw_centered_text(text, y, font)
+    draw_boxed_text(text, BOX_X + INSET, BOX_Y + TEXT_DY, BOX_W - 2 * INSET,
+                    BOX_H - TEXT_DY - INSET, line, font)
 end
 
 -- set: the hook set of the lesson; steps: {text = ..., done = function() ... end [, begin =
@@ -45,12 +52,15 @@ function run_lesson(set, title, steps, ending, begun)
                 echo(ending)
             end
         end
-        show(title, TITLE_Y, FONTS.MEDIUM, 0.1, 0.1, 0.1)
+        set_color(1, 1, 1, 0.8)
+        draw_quad(BOX_X, BOX_Y, BOX_W, BOX_H)
+        set_color(0.1, 0.1, 0.1, 1)
+        draw_text(title, BOX_X + INSET, BOX_Y + TITLE_DY, FONTS.MEDIUM)
         if steps[current] then
-            show(current .. "/" .. #steps .. ": " .. steps[current].text, TEXT_Y, FONTS.SMALL,
+            show(current .. "/" .. #steps .. ": " .. steps[current].text, FONTS.SMALL, TEXT_LINE,
                  0.1, 0.1, 0.1)
         else
-            show(ending, END_Y, FONTS.MEDIUM, 0.58, 0, 0)
+            show(ending, FONTS.MEDIUM, END_LINE, 0.58, 0, 0)
         end
     end)
     add_hook("new_game", set, function()
