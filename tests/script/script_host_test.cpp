@@ -942,7 +942,9 @@ TEST_F(script_test, ALessonsNextStepBeginsInTheFrameItsLastOneIsDone) {
     run(R"(ECHOED = {}
 echo = function(text) ECHOED[#ECHOED + 1] = text end
 set_color = function() end
-draw_centered_text = function() end
+draw_quad = function() end
+draw_text = function() end
+draw_boxed_text = function() end
 COUNTER, FIRST_DONE = 0, false
 local before
 run_lesson("test", "Lesson", {
