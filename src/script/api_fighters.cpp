@@ -292,7 +292,8 @@ int get_rpg_info(lua_State *lua) {
 
 // ---- customisation colours ----
 
-// The fighter of argument 1 and the colour of argument `at`, checked.
+// The fighter of argument 1 and the colour of argument `at`, checked. The colour is read by
+// the call: a caller stores it in a statement after it.
 player_customs &colored_fighter(lua_State *lua, const char *usage, const char *kinds, int at,
                                 int *color) {
     check_arguments(lua, usage, kinds);
@@ -303,8 +304,9 @@ player_customs &colored_fighter(lua_State *lua, const char *usage, const char *k
 
 int set_blood_color(lua_State *lua) {
     int color = 0;
-    colored_fighter(lua, "Usage: set_blood_color(integer player, integer color)", "nn", 2, &color)
-        .blood_color = color;
+    player_customs &customs = colored_fighter(
+        lua, "Usage: set_blood_color(integer player, integer color)", "nn", 2, &color);
+    customs.blood_color = color;
     return 0;
 }
 
@@ -314,19 +316,17 @@ void fill_joints(int32_t *colors, int color) {
 
 int set_joint_force_color(lua_State *lua) {
     int color = 0;
-    fill_joints(colored_fighter(lua, "Usage: set_joint_force_color(integer player, integer color)",
-                                "nn", 2, &color)
-                    .force_colors,
-                color);
+    player_customs &customs = colored_fighter(
+        lua, "Usage: set_joint_force_color(integer player, integer color)", "nn", 2, &color);
+    fill_joints(customs.force_colors, color);
     return 0;
 }
 
 int set_joint_relax_color(lua_State *lua) {
     int color = 0;
-    fill_joints(colored_fighter(lua, "Usage: set_joint_relax_color(integer player, integer color)",
-                                "nn", 2, &color)
-                    .relax_colors,
-                color);
+    player_customs &customs = colored_fighter(
+        lua, "Usage: set_joint_relax_color(integer player, integer color)", "nn", 2, &color);
+    fill_joints(customs.relax_colors, color);
     return 0;
 }
 
@@ -404,16 +404,17 @@ int set_ghost_color(lua_State *lua) {
 
 int set_ground_impact_color(lua_State *lua) {
     int color = 0;
-    colored_fighter(lua, "Usage: set_ground_impact_color(integer player, integer color)", "nn", 2,
-                    &color)
-        .ground_impact_color = color;
+    player_customs &customs = colored_fighter(
+        lua, "Usage: set_ground_impact_color(integer player, integer color)", "nn", 2, &color);
+    customs.ground_impact_color = color;
     return 0;
 }
 
 int set_timex_color(lua_State *lua) {
     int color = 0;
-    colored_fighter(lua, "Usage: set_timex_color(integer player, integer color)", "nn", 2, &color)
-        .timex_color = color;
+    player_customs &customs = colored_fighter(
+        lua, "Usage: set_timex_color(integer player, integer color)", "nn", 2, &color);
+    customs.timex_color = color;
     return 0;
 }
 

@@ -208,6 +208,44 @@ TEST_F(api_fighters_test, ColoursGoIntoTheCustomisation) {
     EXPECT_EQ(value_of("get_color_info(124).name"), named_colors[NAMED_COLOR_COUNT - 1].name);
 }
 
+// Every setter of one colour stores the colour it is given, in each place it names.
+std::vector<int> blood_place(const player_customs &c) {
+    return {c.blood_color};
+}
+std::vector<int> force_places(const player_customs &c) {
+    return {c.force_colors, c.force_colors + JOINT_COUNT};
+}
+std::vector<int> relax_places(const player_customs &c) {
+    return {c.relax_colors, c.relax_colors + JOINT_COUNT};
+}
+std::vector<int> impact_place(const player_customs &c) {
+    return {c.ground_impact_color};
+}
+std::vector<int> timex_place(const player_customs &c) {
+    return {c.timex_color};
+}
+
+TEST_F(api_fighters_test, EachColourSetterStoresTheColourItIsGiven) {
+    struct row {
+        const char *call;
+        int color;
+        std::vector<int> (*places)(const player_customs &);
+    };
+    const row rows[] = {
+        {"set_blood_color(0, 5)", 5, blood_place},
+        {"set_joint_force_color(0, 6)", 6, force_places},
+        {"set_joint_relax_color(0, 8)", 8, relax_places},
+        {"set_ground_impact_color(0, 10)", 10, impact_place},
+        {"set_timex_color(0, 11)", 11, timex_place},
+    };
+    for (const row &r : rows) {
+        run(r.call);
+        for (int stored : r.places(get_player(0)->customs)) EXPECT_EQ(stored, r.color) << r.call;
+    }
+    EXPECT_EQ(value_of("get_joint_color(0, 19).joint.force"), "6");
+    EXPECT_EQ(value_of("get_joint_color(0, 19).joint.relax"), "8");
+}
+
 TEST_F(api_fighters_test, GeometrySettersCheckTheirCountsAndSizes) {
     struct row {
         const char *call;
