@@ -1,10 +1,12 @@
 // The fight school's lessons and the VamuShop played by hand in the real program under the
 // virtual display: each is started from its menu row with xdotool, its steps are played with
 // the keys and clicks its header names, and it must reach its end text (in the chat and drawn
-// on the screen) with no script error printed. The program runs on a copy of the data whose
-// start-up script also notes every line a script echoes (road.log), where the player's joints
-// and hands are on the screen (places.txt), so the test knows where to click, and where every
-// body and joint of both fighters is (fighters.txt).
+// on the screen) with no script error printed. The screenshots show what the player reads and
+// picks: each lesson's words clear of the fighters, each colour the shop picks on its swatch
+// and on the fighter. The program runs on a copy of the data whose start-up script also notes
+// every line a script echoes (road.log), where the player's joints and hands are on the screen
+// (places.txt), so the test knows where to click, and where every body and joint of both
+// fighters is (fighters.txt).
 #include "chat_pixels.h"
 #include "picture_contrast.h"
 #include "test_env.h"
@@ -411,7 +413,7 @@ TEST(LessonsRoad, TheVamuShopChangesTheLookAndEndsOnDone) {
     const std::string log = read_file("road.log");
     EXPECT_NE(log.find(", relax default, blood "), std::string::npos) << log;
     EXPECT_EQ(log.find("force default"), std::string::npos) << log;
-    // The panel, white at 0.8 over the floor, clear of the chat's rows below it (from y 370,
+    // The panel, of a light paper, clear of the chat's rows below it (from y 370,
     // their newest at 442, in the notice colour), and the end text above it.
     const char *const panel = "rgb(241,238,232)";
     EXPECT_GT(region_pixels("shop.png", "240x210+40+150", panel, 5), 40000);
@@ -423,6 +425,79 @@ TEST(LessonsRoad, TheVamuShopChangesTheLookAndEndsOnDone) {
     EXPECT_EQ(region_pixels("shop.png", "300x50+650+0", "rgb(150,18,18)", 15), 0);
     EXPECT_TRUE(run_command("ls autosave 2>/dev/null").empty()) << run_command("ls autosave");
     EXPECT_GT(region_pixels("shot.png", "300x50+650+0", "rgb(150,18,18)", 15), 200);
+}
+
+// The shop's rows with the chat's five rows in use: where each is clicked and where its swatch
+// stands (the row's right end inside the panel), the clicks made on it, and the colour then
+// picked (one colour of the table further per click) with the colour the fighter wears before.
+struct shop_row {
+    int y;
+    int clicks;
+    const char *picked, *before;
+    unsigned char rgb[3]; // the picked colour, pure in each channel
+};
+const shop_row SHOP_ROWS[] = {
+    {195, 10, "rgb(0,255,0)", "rgb(217,71,0)", {0, 255, 0}},   // force: green, from hold
+    {235, 4, "rgb(0,0,255)", "rgb(237,191,166)", {0, 0, 255}}, // relax: blue, from relax
+    {275, 6, "rgb(255,0,255)", "rgb(255,0,0)", {255, 0, 255}}, // blood: purple, from red
+};
+const pixel_area SHOP_PANEL = {40, 150, 240, 210};
+constexpr int SWATCH_X = 232, SWATCH_W = 46, SWATCH_H = 24, SWATCH_PIXELS = 500;
+constexpr int LEAST_FIGHTER_PIXELS = 200;
+
+// The pixels outside the shop's panel whose colour is c lit brighter or darker: each channel
+// of theirs, over their brightest, is within 0.3 of c's.
+long lit_pixels(const picture &shot, const unsigned char c[3]) {
+    long count = 0;
+    for (int y = 0; y < PICTURE_HEIGHT; ++y)
+        for (int x = 0; x < PICTURE_WIDTH; ++x) {
+            if (x >= SHOP_PANEL.x && x < SHOP_PANEL.x + SHOP_PANEL.width && y >= SHOP_PANEL.y &&
+                y < SHOP_PANEL.y + SHOP_PANEL.height)
+                continue;
+            const unsigned char *p = shot.at(x, y);
+            const int top = std::max({p[0], p[1], p[2]});
+            if (top < 60) continue;
+            bool alike = true;
+            for (int k = 0; k < 3; ++k)
+                alike = alike && std::abs(p[k] / double(top) - c[k] / 255.0) <= 0.3;
+            count += alike;
+        }
+    return count;
+}
+
+// The shop shows what is picked: each row's swatch takes the colour the fighter wears for it,
+// and once the rows are clicked, the picked colours show on the swatches and on the fighter.
+TEST(LessonsRoad, TheVamuShopShowsEachPickedColourBesideItsRowAndOnTheFighter) {
+    install_program();
+    write_file("data/script/startup.lua", read_file("data/script/startup.lua") + SHOP_WATCH);
+    std::string steps = R"SH(
+    open_row 0 3
+    wait_until "logged 'VamuShop: click a colour row'"
+    point 900 500
+    sleep 2
+    shot before.png
+)SH";
+    for (const shop_row &row : SHOP_ROWS)
+        steps += "    for i in $(seq " + std::to_string(row.clicks) + "); do click 150 " +
+                 std::to_string(row.y) + "; done\n";
+    steps += "    point 900 500\n    sleep 2\n    shot after.png\n";
+    play_road(steps);
+    EXPECT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
+    EXPECT_EQ(read_file("stderr.txt").find("Lua script error"), std::string::npos)
+        << read_file("stderr.txt");
+    picture before, after;
+    ASSERT_TRUE(before.read("before.png"));
+    ASSERT_TRUE(after.read("after.png"));
+    for (const shop_row &row : SHOP_ROWS) {
+        SCOPED_TRACE(std::string("the row at ") + std::to_string(row.y) + ", picked " + row.picked);
+        const std::string swatch = std::to_string(SWATCH_W) + "x" + std::to_string(SWATCH_H) + "+" +
+                                   std::to_string(SWATCH_X) + "+" +
+                                   std::to_string(row.y - SWATCH_H / 2);
+        EXPECT_GT(region_pixels("before.png", swatch, row.before, 5), SWATCH_PIXELS);
+        EXPECT_GT(region_pixels("after.png", swatch, row.picked, 5), SWATCH_PIXELS);
+        EXPECT_LT(lit_pixels(before, row.rgb), LEAST_FIGHTER_PIXELS / 10) << "before the clicks";
+        EXPECT_GT(lit_pixels(after, row.rgb), LEAST_FIGHTER_PIXELS) << "on the fighter";
+    }
 }
 
 } // namespace

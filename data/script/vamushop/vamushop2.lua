@@ -27,6 +27,9 @@ local PANEL_X, PANEL_W, PANEL_H = 40, 240, 210
 local PANEL_TOP_MIN, CHAT_GAP = 100, 10
 local CHAT_BOTTOM, CHAT_ROW = 80, 18
 local ROW_H = 30
+-- The panel's paper, opaque: the shop's camera looks level, so the panel stands over the sky
+-- as well as over the floor.
+local PAPER = {0.945, 0.933, 0.91}
 
 -- The rows: a label, its place below the panel's top, the setter of its colour, the colour
 -- index it shows (0: the default) and the colour the fighter wears for the default.
@@ -125,7 +128,7 @@ end)
 
 add_hook("draw2d", SHOP, function()
     local top = panel_y()
-    set_color(1, 1, 1, 0.8)
+    set_color(PAPER[1], PAPER[2], PAPER[3], 1)
     draw_quad(PANEL_X, top, PANEL_W, PANEL_H)
     set_color(0.1, 0.1, 0.1, 1)
     draw_text("VamuShop", PANEL_X + 10, top + 2, FONTS.MEDIUM)
