@@ -19,14 +19,4 @@ const gui_import_seam import_defaults = {
 
 } // namespace
 
-gui_import_seam gui_import = import_defaults;
-
-void set_gui_import(const gui_import_seam *table) {
-    install_seam(gui_import, import_defaults, table);
-}
-
-namespace {
-
-const seam_reset import_reset(gui_import, import_defaults);
-
-} // namespace
+SEAM_TABLE(gui_import_seam, gui_import, import_defaults);
