@@ -8,6 +8,7 @@
 #include "script/script_api.h"
 #include "script/script_strings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,38 @@ int xpcall_after_unwinding(lua_State *lua) {
     return 2;
 }
 
+// The collector's options as the base library names them, and what each asks of lua_gc.
+const char *const collector_options[] = {"stop", "restart",  "collect",    "count",
+                                         "step", "setpause", "setstepmul", nullptr};
+const int collector_requests[] = {LUA_GCSTOP, LUA_GCRESTART,  LUA_GCCOLLECT,   LUA_GCCOUNT,
+                                  LUA_GCSTEP, LUA_GCSETPAUSE, LUA_GCSETSTEPMUL};
+
+// The range of "setstepmul", the collector's work for each kilobyte allocated (Lua's default
+// 200): 0 would make every step a whole collection, and a huge one nearly so.
+constexpr int LEAST_STEP_MULTIPLIER = 1;
+constexpr int MOST_STEP_MULTIPLIER = 1000;
+
+// collectgarbage(option, value), as the base library's, except that a collection ("collect",
+// "step") first spends from the budget what the state holds, which it marks and sweeps
+// (KILOBYTE_COST), and that "setstepmul" keeps the multiplier in its range.
+int collect_garbage(lua_State *lua) {
+    const int request = collector_requests[luaL_checkoption(lua, 1, "collect", collector_options)];
+    int value = luaL_optint(lua, 2, 0);
+    if (request == LUA_GCCOLLECT || request == LUA_GCSTEP)
+        spend_script_budget(lua,
+                            static_cast<long>(host_of(lua)->memory_used / 1024 * KILOBYTE_COST));
+    if (request == LUA_GCSETSTEPMUL)
+        value = std::clamp(value, LEAST_STEP_MULTIPLIER, MOST_STEP_MULTIPLIER);
+    const int result = lua_gc(lua, request, value);
+    if (request == LUA_GCCOUNT)
+        lua_pushnumber(lua, result + lua_Number(lua_gc(lua, LUA_GCCOUNTB, 0)) / 1024);
+    else if (request == LUA_GCSTEP)
+        lua_pushboolean(lua, result);
+    else
+        lua_pushnumber(lua, result);
+    return 1;
+}
+
 // The files' methods move to a table of their own, and getmetatable of a file gives false: a
 // script reads and calls the methods as before, but cannot reach the metatable the files share
 // to set a __gc there.
@@ -120,6 +153,9 @@ void open_libraries(script_host *host) {
         lua_call(lua, 0, 0);
     }
     lua_register(lua, "xpcall", xpcall_after_unwinding);
+    lua_pushlightuserdata(lua, host);
+    lua_pushcclosure(lua, collect_garbage, 1);
+    lua_setglobal(lua, "collectgarbage");
     // A proxy's metatable is the script's own, and so would be its __gc.
     lua_pushnil(lua);
     lua_setglobal(lua, "newproxy");

@@ -322,6 +322,10 @@ TEST_F(script_test, AScriptSeesTheFiveLibrariesWithoutPopenOsOrNewproxyAndTheCon
         {"type(require)", "nil"},
         {"type(io.open)", "function"},
         {"type(newproxy)", "nil"},
+        // The collector's work for each kilobyte allocated stays within bounds.
+        {"select(2, collectgarbage('setstepmul', 0), collectgarbage('setstepmul', 200))", "1"},
+        {"select(2, collectgarbage('setstepmul', 2^30), collectgarbage('setstepmul', 200))",
+         "1000"},
         // The files' methods work as before; the metatable they share is out of reach.
         {"getmetatable(io.stdout)", "false"},
         {"io.stdout.__index", "nil"},
@@ -619,6 +623,14 @@ TEST_F(script_test, WorkInsideTheLibrariesEndsWithAnErrorAndTheNextCallRuns) {
         {"copies", "local s = ('x'):rep(2^12):rep(2^12) while true do local t = s .. 'y' end",
          NO_MEMORY},
         {"upper", "local s = ('x'):rep(2^12):rep(2^12) while true do s:upper() end", NO_MEMORY},
+        {"collections",
+         "local t = {} for i = 1, 2e5 do t[i] = {} end while true do collectgarbage() end",
+         BUDGET_ERROR.c_str()},
+        // The collector's pace stays as this row leaves it: it comes last.
+        {"pace",
+         "local t = {} for i = 1, 2e5 do t[i] = {} end collectgarbage('setpause', 0) "
+         "collectgarbage('setstepmul', 2^30) while true do local garbage = {} end",
+         BUDGET_ERROR.c_str()},
     };
     // Without the bounds the test ends here, at the freeze guard's CPU time, or at three
     // gigabytes where the state would take the machine's memory.
@@ -806,6 +818,18 @@ TEST_F(script_test, TheCountedStringFunctionsGiveWhatTheLibrarysOwnGive) {
         "string.rep('x')",
         "string.rep(nil, 2)",
         "('x'):rep(2.9)",
+        // the collector
+        "collectgarbage()",
+        "collectgarbage('collect')",
+        "type(collectgarbage('count'))",
+        "type(collectgarbage('step'))",
+        "collectgarbage('setpause', 200)",
+        "collectgarbage('setstepmul', 200)",
+        "collectgarbage('stop')",
+        "collectgarbage('restart')",
+        "collectgarbage('nope')",
+        "collectgarbage(1)",
+        "collectgarbage('step', 'x')",
         // nesting the stock matcher can still take
         "string.rep('a', 100):find(string.rep('a?', 100))",
         "string.rep('a', 150):match(string.rep('(a)', 32) .. '.*')",
