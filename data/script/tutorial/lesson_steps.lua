@@ -10,16 +10,25 @@
 -- The title and the step stand in a box at the window's left, below the points and above
 -- the chat's rows: the lessons' camera frames the fighters in the window's middle, so the
 -- box is clear of them. A light backing under the box keeps the words readable over the
--- floor, its shadows and its stains. The step and the end text are wrapped into the box.
-local BOX_X, BOX_Y, BOX_W, BOX_H = 10, 100, 240, 170
+-- floor, its shadows and its stains. Under the title, the step wraps into at most four lines
+-- of the small font, the end text into five of the medium one, in its notice colour; the box
+-- is as tall as the lines it may hold.
+local BOX_X, BOX_Y, BOX_W = 10, 100, 240
 local INSET, TITLE_DY, TEXT_DY = 10, 8, 42
-local TEXT_LINE, END_LINE = 18, 28
+local INK = {0.1, 0.1, 0.1}
+local STEP = {font = FONTS.SMALL, line = 18, lines = 4, color = INK}
+local END = {font = FONTS.MEDIUM, line = 28, lines = 5, color = {0.58, 0, 0}}
 
--- Text wrapped into the box from TEXT_DY down, in colour (r, g, b).
-local function show(text, font, line, r, g, b)
-    set_color(r, g, b, 1)
-    draw_boxed_text(text, BOX_X + INSET, BOX_Y + TEXT_DY, BOX_W - 2 * INSET,
-                    BOX_H - TEXT_DY - INSET, line, font)
+-- The box with the title and text of that kind.
+local function show(title, text, kind)
+    local height = kind.line * kind.lines
+    set_color(1, 1, 1, 0.8)
+    draw_quad(BOX_X, BOX_Y, BOX_W, TEXT_DY + height + INSET)
+    set_color(INK[1], INK[2], INK[3], 1)
+    draw_text(title, BOX_X + INSET, BOX_Y + TITLE_DY, FONTS.MEDIUM)
+    set_color(kind.color[1], kind.color[2], kind.color[3], 1)
+    draw_boxed_text(text, BOX_X + INSET, BOX_Y + TEXT_DY, BOX_W - 2 * INSET, height, kind.line,
+                    kind.font)
 end
 
 -- set: the hook set of the lesson; steps: {text = ..., done = function() ... end [, begin =
@@ -52,15 +61,10 @@ function run_lesson(set, title, steps, ending, begun)
                 echo(ending)
             end
         end
-        set_color(1, 1, 1, 0.8)
-        draw_quad(BOX_X, BOX_Y, BOX_W, BOX_H)
-        set_color(0.1, 0.1, 0.1, 1)
-        draw_text(title, BOX_X + INSET, BOX_Y + TITLE_DY, FONTS.MEDIUM)
         if steps[current] then
-            show(current .. "/" .. #steps .. ": " .. steps[current].text, FONTS.SMALL, TEXT_LINE,
-                 0.1, 0.1, 0.1)
+            show(title, current .. "/" .. #steps .. ": " .. steps[current].text, STEP)
         else
-            show(ending, FONTS.MEDIUM, END_LINE, 0.58, 0, 0)
+            show(title, ending, END)
         end
     end)
     add_hook("new_game", set, function()
