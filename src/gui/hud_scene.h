@@ -28,6 +28,9 @@ void draw_hud(const game_rules *rules, const match_result *result);
 // dojo, no rings' timer): what the game draws before its 2D pass, and what the tests and the
 // benchmarks draw for the game's scene. Each drawing wears the world down as the game's
 // does: the player rings count their fading down, and while the match runs the bruises fade.
+// It is the HUD's: the dojo and the rings take the HUD's text colour, the window points feed
+// the HUD's 2D pass and the scripts' draw3d hooks come through the GUI's import; all else it
+// draws with the renderer, the camera and the online services' shouts, below the GUI.
 void draw_fight_scene(const game_rules *rules);
 
 // The 3D overlays. The grip markers: a sphere of 0.1 at each closed hand's grip anchor (or,
