@@ -6,8 +6,9 @@
 // chunk (under its budget) in a window of the renderer's on the virtual display; then a few
 // match frames run. The script library is the game's own and so is what it calls below it:
 // the renderer with its fonts, trails (customised, so that they take segments) and texture
-// slots, the window's projection and frame files, the sound switch. Its import from above
-// (the console, the menus, the chat, the customisations, the network) is a recorder. Whatever
+// slots, the window's projection and frame files, the sound switch, the customisations'
+// loading (with the renderer's loaders at their defaults). Its import from above (the console,
+// the menus, the chat, the network) is a recorder. Whatever
 // a script passes, nothing may crash; every text that reaches the import is terminated; every
 // disk the renderer hands to GLU and every text it draws lies within its bounds; every frame
 // file is written in "screenshots/" under a plain name; a fighter's part image is read only
@@ -79,10 +80,6 @@ void install_recorders() {
     table.run_command = record_text;
     table.echo = record_text;
     table.export_mod = record_text;
-    table.load_player = [](int, const char *nick) {
-        record_text(nick);
-        return 1;
-    };
     set_script_import(&table);
 }
 

@@ -36,7 +36,7 @@ ALLOWED["online"] = ["platform", "online/customs"] + CORE
 ALLOWED["gui/console"] = ["platform", "render/camera", "render/assets", "online",
                           "online/customs"] + CORE
 ALLOWED["script"] = (["platform", "platform/window", "render", "render/camera", "render/assets",
-                      "sound"] + CORE)
+                      "sound", "online/customs"] + CORE)
 ALLOWED["program"] = sorted(set(ALLOWED) - {"program"})
 
 

@@ -8,7 +8,6 @@
 #include "gui/console/console_commands.h"
 #include "gui/hud_text.h"
 #include "gui/menu_states.h"
-#include "online/customs/custom_loading.h"
 #include "online/downloads.h"
 #include "platform/input_lines.h"
 #include "program/player_controls.h"
@@ -63,8 +62,7 @@ void install_chat(script_import_seam &table) {
 }
 
 // What the script functions reach above the script library, besides the host: the console,
-// the menus, the customisations, the player controls, the room, the HUD's boxed text and the
-// chat.
+// the menus, the player controls, the room, the HUD's boxed text and the chat.
 void install_import_table() {
     script_import_seam table = {};
     table.run_command = [](const char *text) { run_command(text, ORIGIN_SCRIPT); };
@@ -72,12 +70,10 @@ void install_import_table() {
     table.open_menu_state = open_menu_state;
     table.run_menu_enter = run_menu_state_enter;
     table.export_mod = command_exportworld;
-    table.load_player = load_player_custom;
     table.set_pick_disabled_fighter = set_pick_disabled_fighter;
     table.set_camera_movement_disabled = set_camera_movement_disabled;
     table.spectator_name = [](int index) { return game_spectator(index); };
     table.download_jobs = copy_download_jobs;
-    table.rebuild_body_textures = load_player_body_textures;
     table.draw_boxed_text = draw_boxed_text_narrow;
     install_chat(table);
     set_script_import(&table);

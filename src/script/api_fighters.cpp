@@ -13,6 +13,7 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/player_slot.h"
+#include "online/customs/custom_loading.h"
 #include "platform/paths.h"
 #include "platform/string_util.h"
 #include "render/fighter_texture_loaders.h"
@@ -582,7 +583,7 @@ int set_gradient(lua_State *lua, const char *usage,
     player_customs &customs = colored_fighter(lua, usage, "nn", 2, &color);
     for (int body = 0; body < BODY_COUNT; ++body)
         if (takes_gradient(body)) (customs.*colors)[body] = color;
-    script_import.rebuild_body_textures(arg_int(lua, 1));
+    load_player_body_textures(arg_int(lua, 1));
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "core/sim/engage.h"
 #include "core/sim/world_forces.h"
 #include "core/state/game_state.h"
+#include "online/customs/custom_loading.h"
 #include "platform/options.h"
 #include "platform/paths.h"
 #include "platform/setup_settings.h"
@@ -441,7 +442,7 @@ int load_player(lua_State *lua) {
     check_arguments(lua, "Usage: load_player(integer player, string nick)\n", "ns");
     const int player = arg_int(lua, 1);
     check_index(lua, player, get_game_state()->players, "player index out of range");
-    script_import.load_player(player, lua_tostring(lua, 2));
+    load_player_custom(player, lua_tostring(lua, 2));
     return 0;
 }
 

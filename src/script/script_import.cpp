@@ -4,20 +4,16 @@
 
 namespace {
 
-constexpr int NOT_DONE = 1;
-
 const script_import_seam import_defaults = {
     .run_command = ignore_slot,
     .echo = ignore_slot,
     .open_menu_state = ignore_slot,
     .run_menu_enter = ignore_slot,
     .export_mod = ignore_slot,
-    .load_player = answer_slot<NOT_DONE>,
     .set_pick_disabled_fighter = ignore_slot,
     .set_camera_movement_disabled = ignore_slot,
     .spectator_name = no_object_slot<const char>,
     .download_jobs = answer_slot<0>,
-    .rebuild_body_textures = ignore_slot,
     .draw_boxed_text = ignore_slot,
     .chat_line_count = answer_slot<0>,
     .chat_view_lines = answer_slot<0>,

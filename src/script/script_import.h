@@ -1,8 +1,8 @@
 // The script functions' import: what they need from the subsystems above the script library
-// (the console, the menus, the HUD's boxed text, the chat, the customisations, the player
-// controls and the room), one table handed over once. The renderer, the window and the sound
-// effects lie below it and are called directly. The program's wiring installs the real
-// functions at start-up; tests install recorders. Every slot is always callable: until
+// (the console, the menus, the HUD's boxed text, the chat, the player controls and the room),
+// one table handed over once. The renderer, the window, the sound effects and the
+// customisations' loading lie below it and are called directly. The program's wiring installs the
+// real functions at start-up; tests install recorders. Every slot is always callable: until
 // something is installed it is a default that does nothing (and answers as noted). Main
 // thread only.
 #pragma once
@@ -19,9 +19,6 @@ struct script_import_seam {
     void (*run_menu_enter)(int state);
     // The console's world export to "data/mod/<name>".
     void (*export_mod)(const char *name);
-    // The fighter takes the name and that player's customisation: 0, or 1 when the name is
-    // refused (default: 1, nothing done).
-    int (*load_player)(int fighter, const char *nick);
     // The fighter that mouse picking ignores (-1 none); the switch that keeps the camera
     // keys from moving the camera.
     void (*set_pick_disabled_fighter)(int fighter);
@@ -32,9 +29,6 @@ struct script_import_seam {
     // storage order, read under its lock, at most capacity of them: their count (default: 0).
     const char *(*spectator_name)(int index);
     int (*download_jobs)(char (*lines)[TEXT_RING_LINE_SIZE], int capacity);
-
-    // A fighter's body and joint textures rebuilt from its customisation.
-    void (*rebuild_body_textures)(int fighter);
 
     // The HUD's boxed text, for the draw2d hook in window pixels (y downwards) with the
     // current OpenGL state: text wrapped into the box, one line per line height.

@@ -13,9 +13,9 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/player_slot.h"
+#include "online/customs/customs_import.h"
 #include "render/trails.h"
 #include "script/script_host.h"
-#include "script/script_import.h"
 #include "script_world_fixture.h"
 #include "test_env.h"
 
@@ -31,15 +31,18 @@ namespace {
 
 class api_fighters_test : public script_world_test {};
 
-// The fighters' textures are rebuilt from their customisation above the script library: how
-// often it was asked.
+// The fighters' textures are rebuilt from their customisation by the renderer's loaders: how
+// often the uke's first joint texture was asked for.
 int rebuilds = 0;
 
 void install_rebuild_recorder() {
     rebuilds = 0;
-    script_import_seam table = {};
-    table.rebuild_body_textures = [](int) { ++rebuilds; };
-    set_script_import(&table);
+    customs_import_seam table = {};
+    table.load_joint_texture = [](int fighter, int joint, const char *) {
+        if (fighter == 1 && joint == 0) ++rebuilds;
+        return 1;
+    };
+    set_customs_import(&table);
 }
 
 // The renderer's limb trails, made without a window (their texture objects stay empty).

@@ -4,6 +4,7 @@
 // console and menus, the keyboard's Shift state, the sound switch, and the addresses a script
 // may not use (the window's frame files and field of view: api_looks_test.cpp).
 #include "core/content/game_rules.h"
+#include "core/content/players.h"
 #include "core/match/ghost_preview.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
@@ -43,10 +44,6 @@ void install_recorders() {
     table.echo = [](const char *text) { record(std::string("echo ") + text); };
     table.open_menu_state = [](int state) { record("menu " + std::to_string(state)); };
     table.run_menu_enter = [](int state) { record("enter " + std::to_string(state)); };
-    table.load_player = [](int fighter, const char *nick) {
-        record("load " + std::to_string(fighter) + " " + nick);
-        return 0;
-    };
     set_script_import(&table);
 }
 
@@ -267,10 +264,10 @@ TEST_F(api_match_test, MenusLessonsConsoleAndEcho) {
     run("run_tutorial(0) run_tutorial(5) run_tutorial(1) run_tutorial(4)");
     run("run_cmd('set width 800') echo('^12hello')");
     run("load_player(1, 'sparrow')");
-    const std::vector<std::string> expected = {
-        "menu 11",           "menu 10",       "enter 22",      "enter 25",
-        "run set width 800", "echo ^12hello", "load 1 sparrow"};
+    const std::vector<std::string> expected = {"menu 11",  "menu 10",           "enter 22",
+                                               "enter 25", "run set width 800", "echo ^12hello"};
     EXPECT_EQ(calls, expected);
+    EXPECT_STREQ(get_player(1)->name, "sparrow");
     EXPECT_EQ(value_of("mkdata('data/script/x.lua')"), "data/script/x.lua");
     EXPECT_EQ(value_of("get_errno()"), "0");
 }
