@@ -69,7 +69,7 @@ void delete_texture(GLuint &name) {
 // texture below it. Everything the caches hold outside them is clear.
 void text_band(float &top, float &bottom) {
     const menu_list &view = *get_chat_tab_list();
-    float glyph = static_cast<float>(next_pow2(get_font(FONT_SMALL).line_height) + GLYPH_INSET);
+    float glyph = static_cast<float>(next_pow2(get_font(FONT_SMALL).line_height));
     top = static_cast<float>(view.top_y);
     bottom = static_cast<float>(view.top_y + view.visible * view.row_height) + glyph;
 }
@@ -129,23 +129,27 @@ int usable_mode() {
 }
 
 // Mode 2's glyph: its kept image in the current colour, copied onto the overlay surface,
-// whose top row lies 512 pixels above the window's bottom, one pixel in from (x, y) as the
-// glyph's texture holds it, so that every mode shows the text at the same pixels.
+// whose top row lies 512 pixels above the window's bottom, one pixel in from x as the glyph's
+// texture holds it, so that every mode shows the text at the same pixels.
 void copy_glyph_to_overlay(int, const glyph_entry *glyph, float x, float y) {
     if (!glyph->surface || !overlay) return;
     const float *color = get_current_color();
     auto channel = [](float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255); };
     surface_recolour(glyph->surface, channel(color[0]), channel(color[1]), channel(color[2]));
-    SDL_Rect at = {
-        static_cast<Sint16>(x + GLYPH_INSET),
-        static_cast<Sint16>(y + GLYPH_INSET - static_cast<float>(window_height() - COPY_MAIN)), 0,
-        0};
+    SDL_Rect at = {static_cast<Sint16>(x + GLYPH_INSET),
+                   static_cast<Sint16>(y - static_cast<float>(window_height() - COPY_MAIN)), 0, 0};
     SDL_BlitSurface(glyph->surface, nullptr, overlay, &at);
 }
 
+// Without blending a glyph's quad would write its clear texels too: over the last column of
+// the glyph before it and over the lower rows of the line above, where a glyph taller than
+// the font's height reaches. Only the texels that hold ink are written.
 void draw_lines_unblended() {
     begin_2d();
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
     draw_lines_2d(0);
+    glDisable(GL_ALPHA_TEST);
     end_2d();
 }
 

@@ -149,9 +149,12 @@ const text_sink gl_sink = {
 text_sink sink = gl_sink;
 const seam_reset sink_reset(sink, gl_sink);
 
-// Steps 3 to 6 of a glyph's first use: the power-of-two RGBA copy at (1, 1), faded for the
+// Steps 3 to 6 of a glyph's first use: the power-of-two RGBA copy at (1, 0), faded for the
 // fading fonts, becomes the texture; the rendering itself is kept. 0, or 1 with the entry
-// left empty.
+// left empty. The copy starts at the texture's top row: one row lower, every glyph would
+// reach a row below the font's height (which the widgets sized by it cut off and the chat's
+// next line draws over: an underscore's row), and a glyph as high as a power of two would
+// lose its bottom row to the texture's edge.
 int make_glyph_texture(int font, glyph_entry &glyph, SDL_Surface *rendered) {
     glyph.width = rendered->w;
     glyph.height = rendered->h;
@@ -160,7 +163,7 @@ int make_glyph_texture(int font, glyph_entry &glyph, SDL_Surface *rendered) {
     SDL_Surface *rgba =
         SDL_CreateRGBSurface(SDL_SWSURFACE, glyph.texture_width, glyph.texture_height, 32, 0xff,
                              0xff00, 0xff0000, 0xff000000);
-    SDL_Rect at = {GLYPH_INSET, GLYPH_INSET, 0, 0};
+    SDL_Rect at = {GLYPH_INSET, 0, 0, 0};
     if (!rgba || SDL_SetAlpha(rendered, 0, 0) != 0 ||
         SDL_BlitSurface(rendered, nullptr, rgba, &at) != 0) {
         std::fprintf(stderr, "%s\n", SDL_GetError());

@@ -21,7 +21,10 @@ enum font_id {
 
 constexpr int GLYPH_COUNT = 1200;
 constexpr int GLYPH_FALLBACK = '?'; // drawn for every code outside 0..1199
-constexpr int GLYPH_INSET = 1;      // the glyph's offset from its texture's top-left corner
+// The glyph's offset from its texture's left edge; its top row is the texture's top row, so a
+// line of text takes the font's height from its top and a texture as high as the glyph holds
+// it whole.
+constexpr int GLYPH_INSET = 1;
 
 struct glyph_entry {
     int code = 0;                   // valid when equal to the entry's own index
@@ -63,7 +66,8 @@ void set_text_sink(const text_sink *sink);
 const text_sink &get_text_sink();
 
 // The texture of a glyph width x height: wider than the glyph (the smallest power of two
-// above width, for the copy one texel in), and the smallest power of two not below height.
+// above width, for the copy one texel in from the left), and the smallest power of two not
+// below height.
 void glyph_texture_size(int width, int height, int *texture_width, int *texture_height);
 
 // Opens the four fonts with their point sizes (starting the font library when it is not

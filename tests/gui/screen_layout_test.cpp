@@ -46,7 +46,7 @@ TEST_F(screen_layout_test, NoTextMeetsAControlAndEveryCaptionFitsItsWidgetAndCon
             EXPECT_TRUE(rectangle_inside(a.box, a.shown)) << describe(a) << " is cut off";
             if (a.text.width > 0) {
                 const gcn::Rectangle with_inset = {a.box.x, a.box.y, a.box.width + GLYPH_INSET,
-                                                   a.box.height + GLYPH_INSET};
+                                                   a.box.height};
                 EXPECT_TRUE(rectangle_inside(a.text, with_inset))
                     << describe(a) << ": its caption's ink takes " << a.text.width << " x "
                     << a.text.height << " from (" << a.text.x << ", " << a.text.y << ")";

@@ -100,9 +100,9 @@ gcn::Rectangle united(const gcn::Rectangle &a, const gcn::Rectangle &b) {
 }
 
 // Where a caption's ink lies when the rich text drawing puts it at (0, 0): glyph after glyph,
-// each advanced by its width and drawn one pixel into its texture, in the font its "~N" code
-// chose (fonts 1 to 3; other digits change nothing), colour codes skipped. The captions of
-// the walked screens are plain ASCII.
+// each advanced by its width and drawn one pixel into its texture from the left, in the font
+// its "~N" code chose (fonts 1 to 3; other digits change nothing), colour codes skipped. The
+// captions of the walked screens are plain ASCII.
 gcn::Rectangle caption_ink(const std::string &caption, int font) {
     gcn::Rectangle ink;
     int x = 0;
@@ -122,7 +122,6 @@ gcn::Rectangle caption_ink(const std::string &caption, int font) {
         const glyph_entry &glyph = get_glyph(font, static_cast<unsigned char>(caption[i]));
         gcn::Rectangle one = glyph_ink(glyph);
         one.x += x + GLYPH_INSET;
-        one.y += GLYPH_INSET;
         if (one.width > 0) ink = united(ink, one);
         x += glyph.width;
     }

@@ -1,6 +1,6 @@
 // The glyph textures as OpenGL holds them: their power-of-two sizes and, read back with
-// glGetTexImage, the glyph copied one texel in from the top-left corner, faded toward the
-// bottom in fonts 0 and 3 and unfaded in the others.
+// glGetTexImage, the glyph copied one texel in from the left edge from the top row down,
+// faded toward the bottom in fonts 0 and 3 and unfaded in the others.
 #include "render_test_support.h"
 
 #include "core/base/named_colors.h"
@@ -106,7 +106,7 @@ TEST_F(glyph_texture_test, FadingFontsLoseHalfTheirOpacityTowardTheBottom) {
         for (int y = 0; y < glyph.texture_height; y++) {
             float keep = 1 - static_cast<float>(y) / glyph.texture_height * c.fade;
             for (int x = 0; x < glyph.texture_width; x++) {
-                int source = rendered_alpha(glyph.surface, x - 1, y - 1);
+                int source = rendered_alpha(glyph.surface, x - GLYPH_INSET, y);
                 int got = texels[4u * (y * glyph.texture_width + x) + 3];
                 ASSERT_NEAR(got, source * keep, 1.01)
                     << "font " << c.font << " at " << x << ", " << y;
