@@ -112,12 +112,6 @@ struct walker {
 };
 
 const char *const WALK_FUNCTIONS = R"road(
-press() { xdotool windowfocus --sync "$id" key --window "$id" "$1"; sleep 0.5; }
-click() {
-    xdotool mousemove --window "$id" "$1" "$2" sleep 0.3 click 1 sleep 0.2 \
-        mousemove --window "$id" 950 530
-    sleep 0.3
-}
 # Until the area differs from the last picture by a few hundred pixels (8 s at most), and a
 # moment more for the screen to settle.
 arrived() { shot now.png && [ "$(changed last.png now.png "$1")" -gt 200 ]; }

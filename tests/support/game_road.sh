@@ -28,6 +28,9 @@
 #                   is gone and the match asks for the first move. Status 0 then.
 # type_line TEXT    as a player types a line in the game: T opens the chat line, TEXT is typed
 #                   and Return sends it.
+# press KEY         presses the key in the window, and a moment for the game to take it.
+# click X Y         clicks at (X, Y) of the window and moves the pointer away to (950, 530),
+#                   off every screen's widgets.
 # stop_game         ends the game with SIGTERM, waits for it and writes its exit status to
 #                   status.txt.
 # shot NAME         takes a screenshot of the window ($id) into NAME.
@@ -99,6 +102,17 @@ type_line() {
     sleep 0.5
     xdotool type --window "$id" --delay 60 "$1"
     xdotool key --window "$id" Return
+}
+
+press() {
+    xdotool windowfocus --sync "$id" key --window "$id" "$1"
+    sleep 0.5
+}
+
+click() {
+    xdotool mousemove --window "$id" "$1" "$2" sleep 0.3 click 1 sleep 0.2 \
+        mousemove --window "$id" 950 530
+    sleep 0.3
 }
 
 stop_game() {

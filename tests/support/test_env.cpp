@@ -28,15 +28,21 @@ int make_game_directory() {
 const char *const SHORT_MATCH_MOD =
     "version 1\nmessage two short turns\ngamerule\n   matchframes 40\n   turnframes 20\n";
 
-int make_game_directory_with_mod(const std::string &mod_name, const std::string &mod_text) {
+int make_game_directory_with_file(const std::string &folder, const std::string &name,
+                                  const std::string &text) {
     int status = -1;
     const std::string data = test_data_dir();
-    run_command("cp '" + data + "/../mulkevan' . && mkdir -p data/mod xdg && for e in '" + data +
-                    "'/*; do [ \"${e##*/}\" = mod ] || ln -s \"$e\" data/; done && ln -s '" + data +
-                    "'/mod/* data/mod/",
+    run_command("cp '" + data + "/../mulkevan' . && mkdir -p 'data/" + folder +
+                    "' xdg && for e in '" + data + "'/*; do [ \"${e##*/}\" = '" + folder +
+                    "' ] || ln -s \"$e\" data/; done && ln -s '" + data + "/" + folder +
+                    "'/* 'data/" + folder + "/'",
                 &status);
-    if (status == 0) write_file("data/mod/" + mod_name, mod_text);
+    if (status == 0) write_file("data/" + folder + "/" + name, text);
     return status;
+}
+
+int make_game_directory_with_mod(const std::string &mod_name, const std::string &mod_text) {
+    return make_game_directory_with_file("mod", mod_name, mod_text);
 }
 
 std::string game_road_helpers() {
