@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "script/script_api.h"
 #include "script/script_strings.h"
+#include "script/script_tables.h"
 
 #include <algorithm>
 #include <cctype>
@@ -161,6 +162,7 @@ void open_libraries(script_host *host) {
     lua_setglobal(lua, "newproxy");
     hide_file_metatable(lua);
     open_string_functions(host);
+    open_table_functions(host);
     // A script starts no programs.
     lua_getglobal(lua, "io");
     lua_pushnil(lua);

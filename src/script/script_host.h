@@ -13,7 +13,8 @@
 // No script sets a __gc, which Lua runs with the hooks off, where no budget holds: the base
 // library comes without newproxy, and getmetatable of a file gives false (the files' methods
 // work as before). The string library's pattern functions and string.rep are those of
-// script_strings.h, which count their work in the budget; collectgarbage spends what the
+// script_strings.h and the table library's sort, insert, remove, maxn and concat those of
+// script_tables.h, which count their work in the budget; collectgarbage spends what the
 // state holds before a collection, and keeps "setstepmul" from 1 to 1000.
 //
 // Every script call the game makes (a chunk run, a hook call, remove_hooks, an announcement)

@@ -1,6 +1,7 @@
 #include "script/script_strings.h"
 
 #include "script/script_host.h"
+#include "script/script_work.h"
 
 #include <cctype>
 #include <cstddef>
@@ -15,8 +16,6 @@ constexpr const char *SPECIALS = "^$*+?.([%-";
 // The length of a capture still open, and of a position capture "()".
 constexpr ptrdiff_t CAPTURE_OPEN = -1;
 constexpr ptrdiff_t CAPTURE_POSITION = -2;
-// Steps counted before they are spent from the budget together.
-constexpr long STEP_TICK = 1000;
 
 struct capture {
     const char *start;
@@ -30,7 +29,7 @@ struct match_state {
     lua_State *lua;
     int level;      // captures opened so far
     int depth_left; // nesting the matcher may still go into
-    long steps;     // steps not yet spent
+    script_work work;
     capture captures[LUA_MAXCAPTURES];
 };
 
@@ -38,14 +37,8 @@ int byte_at(const char *p) {
     return static_cast<unsigned char>(*p);
 }
 
-void spend_steps(match_state *ms) {
-    spend_script_budget(ms->lua, ms->steps * STEP_COST);
-    ms->steps = 0;
-}
-
 void count(match_state *ms, long steps) {
-    ms->steps += steps;
-    if (ms->steps >= STEP_TICK) spend_steps(ms);
+    count_work(&ms->work, steps);
 }
 
 void count_compared(match_state *ms, size_t bytes) {
@@ -56,7 +49,7 @@ void start_search(match_state *ms, lua_State *lua, const char *subject, size_t l
     ms->lua = lua;
     ms->subject = subject;
     ms->subject_end = subject + length;
-    ms->steps = 0;
+    ms->work = {lua, 0};
 }
 
 // Readies ms for a match at one more position of the subject.
@@ -399,7 +392,7 @@ int find_or_match(lua_State *lua, bool find) {
             }
         } while (s++ < ms.subject_end && !anchored);
     }
-    spend_steps(&ms);
+    spend_work(&ms.work);
     if (results) return results;
     lua_pushnil(lua);
     return 1;
@@ -427,11 +420,11 @@ int next_match(lua_State *lua) {
             // An empty match goes on one character further.
             lua_pushinteger(lua, end - subject + (end == s ? 1 : 0));
             lua_replace(lua, lua_upvalueindex(4));
-            spend_steps(&ms);
+            spend_work(&ms.work);
             return push_captures(&ms, s, end);
         }
     }
-    spend_steps(&ms);
+    spend_work(&ms.work);
     return 0;
 }
 
@@ -529,7 +522,7 @@ int gsub(lua_State *lua) {
         if (anchored) break;
     }
     luaL_addlstring(&b, s, ms.subject_end - s);
-    spend_steps(&ms);
+    spend_work(&ms.work);
     luaL_pushresult(&b);
     lua_pushinteger(lua, replaced);
     return 2;
@@ -556,14 +549,10 @@ const luaL_Reg string_functions[] = {
 } // namespace
 
 void open_string_functions(script_host *host) {
+    replace_library_functions(host, "string", string_functions);
+    // The old name of gmatch, where the library has it, is gmatch still.
     lua_State *lua = host->lua;
     lua_getglobal(lua, "string");
-    for (const luaL_Reg *row = string_functions; row->name; ++row) {
-        lua_pushlightuserdata(lua, host);
-        lua_pushcclosure(lua, row->func, 1);
-        lua_setfield(lua, -2, row->name);
-    }
-    // The old name of gmatch, where the library has it, is gmatch still.
     lua_getfield(lua, -1, "gfind");
     const bool old_name = !lua_isnil(lua, -1);
     lua_pop(lua, 1);

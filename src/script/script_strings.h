@@ -19,13 +19,12 @@ struct script_host;
 // capture goes one level deeper. Lua 5.2 and later bound patterns the same way.
 inline constexpr int MATCH_DEPTH = 200;
 
-// What the work costs, in the budget's instructions. A step is one pass of the matcher over a
-// pattern item, one character tested against an item, one byte of a "[...]" set scanned, one
-// character a "%b" balance reads, or one repetition of string.rep; it takes about as long as
-// an instruction (4.6 to 5.8 ns a step of backtracking against 4.6 ns an instruction of an
-// empty loop, measured together). Comparing bytes (a plain search, a "%1" back-reference)
-// takes a step for each COMPARED_BYTES_PER_STEP bytes.
-inline constexpr long STEP_COST = 1;
+// The work counted (script_work.h). A step is one pass of the matcher over a pattern item, one
+// character tested against an item, one byte of a "[...]" set scanned, one character a "%b"
+// balance reads, or one repetition of string.rep; it takes about as long as an instruction
+// (4.6 to 5.8 ns a step of backtracking against 4.6 ns an instruction of an empty loop,
+// measured together). Comparing bytes (a plain search, a "%1" back-reference) takes a step
+// for each COMPARED_BYTES_PER_STEP bytes.
 inline constexpr long COMPARED_BYTES_PER_STEP = 64;
 
 // Puts the budgeted functions into the state's string table (opened before), in place of

@@ -623,6 +623,15 @@ TEST_F(script_test, WorkInsideTheLibrariesEndsWithAnErrorAndTheNextCallRuns) {
         {"copies", "local s = ('x'):rep(2^12):rep(2^12) while true do local t = s .. 'y' end",
          NO_MEMORY},
         {"upper", "local s = ('x'):rep(2^12):rep(2^12) while true do s:upper() end", NO_MEMORY},
+        {"sorts", "local t = {} for i = 1, 2e5 do t[i] = i end while true do table.sort(t) end",
+         BUDGET_ERROR.c_str()},
+        {"front_inserts",
+         "local t = {} for i = 1, 2e5 do t[i] = i end "
+         "while true do table.insert(t, 1, 0) table.remove(t, 1) end",
+         BUDGET_ERROR.c_str()},
+        {"key_counts",
+         "local t = {} for i = 1, 2e5 do t[i] = i end while true do table.maxn(t) end",
+         BUDGET_ERROR.c_str()},
         {"collections",
          "local t = {} for i = 1, 2e5 do t[i] = {} end while true do collectgarbage() end",
          BUDGET_ERROR.c_str()},
@@ -678,9 +687,9 @@ set_event_hook("console", function(text) SEEN = text end))");
     EXPECT_EQ(value_of("#KEPT"), "1");
 }
 
-// The string functions the budget counts give what the library's own give, results and
-// errors alike, on the same calls.
-TEST_F(script_test, TheCountedStringFunctionsGiveWhatTheLibrarysOwnGive) {
+// The functions of the string and table libraries that count their work, and collectgarbage,
+// give what the libraries' own give, results and errors alike, on the same calls.
+TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
     write_script("startup.lua", "");
     open_host();
     lua_State *stock = luaL_newstate();
@@ -818,6 +827,50 @@ TEST_F(script_test, TheCountedStringFunctionsGiveWhatTheLibrarysOwnGive) {
         "string.rep('x')",
         "string.rep(nil, 2)",
         "('x'):rep(2.9)",
+        // the table library
+        "list({5, 2, 8, 1, 9, 3}, table.sort)",
+        "list({5, 2, 8, 1, 9, 3}, table.sort, function(a, b) return a > b end)",
+        "list({'pear', 'apple', 'fig', 'Fig'}, table.sort)",
+        "list({3, 1, 2, 3, 1, 2, 3, 2, 1}, table.sort)",
+        "list({13, 21, 5, 42, 33, 11, 7, 25, 30, 19, 4}, table.sort, "
+        "function(a, b) return a % 10 < b % 10 end)",
+        "numbered(100, function(i) return (i * 37) % 101 end, table.sort)",
+        "numbered(50, function(i) return i end, table.sort, function() return true end)",
+        "numbered(50, function(i) return -i end, table.sort, function(a, b) return a <= b end)",
+        "table.sort({1, 'x'})",
+        "table.sort({1, 2}, 5)",
+        "table.sort(nil)",
+        "table.sort({})",
+        "list({1, 2, 3}, table.insert, 4)",
+        "list({1, 2, 3}, table.insert, 1, 0)",
+        "list({1, 2, 3}, table.insert, 3, 'x')",
+        "list({1, 2}, table.insert, 6, 'x')",
+        "list({1, 2}, table.insert, -1, 'x')",
+        "table.insert({}, 1, 2, 3)",
+        "table.insert({})",
+        "table.insert(nil, 1)",
+        "table.insert({}, 'a', 1)",
+        "list({1, 2, 3}, table.remove)",
+        "list({1, 2, 3}, table.remove, 1)",
+        "list({1, 2, 3}, table.remove, 5)",
+        "list({1, 2, 3}, table.remove, 0)",
+        "table.remove({})",
+        "table.remove({1, 2, 3}, 2)",
+        "table.remove({}, 'x')",
+        "table.maxn({1, 2, [10] = 3, [2.5] = 1, x = 1})",
+        "table.maxn({})",
+        "table.maxn({[-5] = 1})",
+        "table.maxn(nil)",
+        "table.concat({1, 2, 3})",
+        "table.concat({'a', 'b', 'c'}, ', ')",
+        "table.concat({'a', 'b', 'c', 'd'}, '-', 2, 3)",
+        "table.concat({1.5, 2, -0.25}, ' ')",
+        "table.concat({1, {}, 3})",
+        "table.concat({}, 'x', 3, 2)",
+        "table.concat({'a'}, nil, 1, 3)",
+        "table.concat({'a', 'b'}, ',', 2)",
+        "table.concat({}, {})",
+        "table.concat('x')",
         // the collector
         "collectgarbage()",
         "collectgarbage('collect')",
@@ -838,6 +891,11 @@ TEST_F(script_test, TheCountedStringFunctionsGiveWhatTheLibrarysOwnGive) {
         "function show(...) local t = {} for i = 1, select('#', ...) do "
         "t[i] = type(select(i, ...)) == 'table' and 'table' or tostring(select(i, ...)) end "
         "return table.concat(t, ' ') end "
+        "function list(t, f, ...) local r = {pcall(f, t, ...)} local o = {} "
+        "for i = -1, 12 do o[#o + 1] = tostring(t[i]) end "
+        "return table.concat(o, ',') .. ' ' .. show(unpack(r)) end "
+        "function numbered(n, value, f, ...) local t = {} for i = 1, n do t[i] = value(i) end "
+        "return list(t, f, ...) end "
         "function collect(f, s, v) local t = {} for a, b in f, s, v do "
         "t[#t + 1] = tostring(a) .. (b and ',' .. tostring(b) or '') end "
         "return table.concat(t, ' ') end ";

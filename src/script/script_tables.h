@@ -1,0 +1,18 @@
+// The table library as a script sees it: Lua 5.1's own, but the functions whose work inside
+// the one call grows with the table count that work (script_work.h): table.sort, table.insert,
+// table.remove, table.maxn and table.concat.
+//
+// They give what Lua 5.1's own give for the same arguments (results, the order a sort leaves,
+// errors and messages), but a sort of a table of millions in a loop, or an insert at the front
+// of one, fails with the budget's error like the script's own instructions. What counts: each
+// comparison of a sort (a comparison function's own instructions count besides), each value
+// an insert or a removal moves, each key maxn reads and each value concat joins, as long as
+// each takes. Outside a script call of the host (a test's own code) nothing is counted.
+// Main thread only.
+#pragma once
+
+struct script_host;
+
+// Puts the budgeted functions into the state's table library (opened before), in place of
+// the library's own.
+void open_table_functions(script_host *host);
