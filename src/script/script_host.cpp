@@ -102,20 +102,24 @@ const char *const collector_options[] = {"stop", "restart",  "collect",    "coun
 const int collector_requests[] = {LUA_GCSTOP, LUA_GCRESTART,  LUA_GCCOLLECT,   LUA_GCCOUNT,
                                   LUA_GCSTEP, LUA_GCSETPAUSE, LUA_GCSETSTEPMUL};
 
-// The range of "setstepmul", the collector's work for each kilobyte allocated (Lua's default
-// 200): 0 would make every step a whole collection, and a huge one nearly so.
+// A script may make the collector lazier than Lua's default pace, never busier: a collection
+// that starts again at once ("setpause" below 200), or steps that each do more work for a
+// kilobyte allocated ("setstepmul" above 200, or 0, a whole collection a step), would make
+// every allocation cost more than the budget counts for it.
+constexpr int LEAST_PAUSE = LUAI_GCPAUSE;
 constexpr int LEAST_STEP_MULTIPLIER = 1;
-constexpr int MOST_STEP_MULTIPLIER = 1000;
+constexpr int MOST_STEP_MULTIPLIER = LUAI_GCMUL;
 
 // collectgarbage(option, value), as the base library's, except that a collection ("collect",
 // "step") first spends from the budget what the state holds, which it marks and sweeps
-// (KILOBYTE_COST), and that "setstepmul" keeps the multiplier in its range.
+// (KILOBYTE_COST), and that the pace stays within the bounds above.
 int collect_garbage(lua_State *lua) {
     const int request = collector_requests[luaL_checkoption(lua, 1, "collect", collector_options)];
     int value = luaL_optint(lua, 2, 0);
     if (request == LUA_GCCOLLECT || request == LUA_GCSTEP)
         spend_script_budget(lua,
                             static_cast<long>(host_of(lua)->memory_used / 1024 * KILOBYTE_COST));
+    if (request == LUA_GCSETPAUSE) value = std::max(value, LEAST_PAUSE);
     if (request == LUA_GCSETSTEPMUL)
         value = std::clamp(value, LEAST_STEP_MULTIPLIER, MOST_STEP_MULTIPLIER);
     const int result = lua_gc(lua, request, value);

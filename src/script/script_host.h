@@ -15,7 +15,8 @@
 // work as before). The string library's pattern functions and string.rep are those of
 // script_strings.h and the table library's sort, insert, remove, maxn and concat those of
 // script_tables.h, which count their work in the budget; collectgarbage spends what the
-// state holds before a collection, and keeps "setstepmul" from 1 to 1000.
+// state holds before a collection, and lets a script make the collector lazier than Lua's
+// default pace (200, 200), never busier.
 //
 // Every script call the game makes (a chunk run, a hook call, remove_hooks, an announcement)
 // runs under a budget counted in Lua instructions: the script's own instructions, and for

@@ -322,10 +322,12 @@ TEST_F(script_test, AScriptSeesTheFiveLibrariesWithoutPopenOsOrNewproxyAndTheCon
         {"type(require)", "nil"},
         {"type(io.open)", "function"},
         {"type(newproxy)", "nil"},
-        // The collector's work for each kilobyte allocated stays within bounds.
+        // The collector may be made lazier than its default pace, never busier.
         {"select(2, collectgarbage('setstepmul', 0), collectgarbage('setstepmul', 200))", "1"},
-        {"select(2, collectgarbage('setstepmul', 2^30), collectgarbage('setstepmul', 200))",
-         "1000"},
+        {"select(2, collectgarbage('setstepmul', 2^30), collectgarbage('setstepmul', 200))", "200"},
+        {"select(2, collectgarbage('setstepmul', 50), collectgarbage('setstepmul', 200))", "50"},
+        {"select(2, collectgarbage('setpause', 0), collectgarbage('setpause', 200))", "200"},
+        {"select(2, collectgarbage('setpause', 1000), collectgarbage('setpause', 200))", "1000"},
         // The files' methods work as before; the metatable they share is out of reach.
         {"getmetatable(io.stdout)", "false"},
         {"io.stdout.__index", "nil"},
