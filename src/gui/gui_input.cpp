@@ -9,6 +9,7 @@ constexpr int DELETE_CHARACTER = 127;
 
 int current_symbol = 0;
 int current_character = 0;
+int gui_text_focus = 0;
 
 // The keys from the arrows to the modifiers and the system keys type nothing.
 bool types_nothing(int symbol, int character) {
@@ -44,4 +45,12 @@ int gui_key_symbol() {
 
 int gui_key_character() {
     return current_character;
+}
+
+void set_gui_text_focus(int focused) {
+    gui_text_focus = focused;
+}
+
+int get_gui_text_focus() {
+    return gui_text_focus;
 }

@@ -25,7 +25,6 @@ const char *const UKE_CHALLENGE_LINE = "ls /tutorial/fight_uke_v01.lua";
 
 display_set *bound_displays = nullptr;
 int current_state = MENU_STATE_GAME;
-int gui_text_focus = 0;
 int return_states[MENU_STATE_COUNT];
 
 bool valid_state(int state) {
@@ -315,12 +314,4 @@ void submit_chat_input() {
     if (bound_displays) activate_display(*bound_displays, DISPLAY_CHAT_INPUT);
     current_state = MENU_STATE_GAME;
     enable_world_picking();
-}
-
-void set_gui_text_focus(int focused) {
-    gui_text_focus = focused;
-}
-
-int get_gui_text_focus() {
-    return gui_text_focus;
 }

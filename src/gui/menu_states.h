@@ -74,7 +74,3 @@ void close_overlay_screens(int display);
 void show_hud();
 // The chat line's Enter: its text sent, state 0, world picking on.
 void submit_chat_input();
-
-// Set while a GUI text field has the keyboard focus: the keys are the field's.
-void set_gui_text_focus(int focused);
-int get_gui_text_focus();

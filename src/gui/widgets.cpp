@@ -1,7 +1,7 @@
 #include "gui/widgets.h"
 
 #include "core/state/game_state.h"
-#include "gui/menu_states.h"
+#include "gui/gui_input.h"
 #include "gui/truetypefont.h"
 
 #include <guichan/focushandler.hpp>

@@ -14,6 +14,7 @@
 #include "gui/chat_input.h"
 #include "gui/chat_log.h"
 #include "gui/display_table.h"
+#include "gui/gui_input.h"
 #include "gui/menu_list.h"
 #include "gui/menu_states.h"
 #include "platform/options.h"

@@ -17,6 +17,7 @@
 #include "gui/flame_forge.h"
 #include "gui/game_rules_screen.h"
 #include "gui/gui_import.h"
+#include "gui/gui_input.h"
 #include "gui/menu_states.h"
 #include "gui/setup_screen.h"
 #include "online/game_server.h"
