@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -101,12 +102,15 @@ gcn::Rectangle united(const gcn::Rectangle &a, const gcn::Rectangle &b) {
 
 // Where a caption's ink lies when the rich text drawing puts it at (0, 0): glyph after glyph,
 // each advanced by its width and drawn one pixel into its texture from the left, in the font
-// its "~N" code chose (fonts 1 to 3; other digits change nothing), colour codes skipped. The
-// captions of the walked screens are plain ASCII.
-gcn::Rectangle caption_ink(const std::string &caption, int font) {
+// its "~N" code chose (fonts 1 to 3; other digits change nothing), colour codes skipped; of
+// the glyphs with ink, those from first to before last (all by default). The captions of the
+// walked screens are plain ASCII.
+gcn::Rectangle caption_ink(const std::string &caption, int font, size_t first = 0,
+                           size_t last = SIZE_MAX) {
     gcn::Rectangle ink;
     int x = 0;
-    for (size_t i = 0; i < caption.size(); ++i) {
+    size_t inked = 0; // glyphs with ink so far
+    for (size_t i = 0; i < caption.size() && inked < last; ++i) {
         const auto digit = [&](size_t k) {
             return k < caption.size() && std::isdigit(static_cast<unsigned char>(caption[k]));
         };
@@ -122,7 +126,7 @@ gcn::Rectangle caption_ink(const std::string &caption, int font) {
         const glyph_entry &glyph = get_glyph(font, static_cast<unsigned char>(caption[i]));
         gcn::Rectangle one = glyph_ink(glyph);
         one.x += x + GLYPH_INSET;
-        if (one.width > 0) ink = united(ink, one);
+        if (one.width > 0 && inked++ >= first) ink = united(ink, one);
         x += glyph.width;
     }
     return ink;
@@ -159,10 +163,17 @@ laid_widget describe_widget(gcn::Widget &widget) {
     if (auto *row = dynamic_cast<MKButton *>(&widget)) {
         // Drawn from its corner; while hovered it swings out to the right.
         const TrueTypeFont *font = font_of(widget);
-        gcn::Rectangle ink =
-            font ? caption_ink(row->getCaption(), font->getFontNumber()) : gcn::Rectangle();
-        ink.width += HOVER_SWING;
-        return laid(LAID_BUTTON, row->getCaption(), ink);
+        const int number = font ? font->getFontNumber() : FONT_MEDIUM;
+        auto swinging = [&](size_t first, size_t last) {
+            gcn::Rectangle ink =
+                font ? caption_ink(row->getCaption(), number, first, last) : gcn::Rectangle();
+            ink.width += HOVER_SWING;
+            return ink;
+        };
+        laid_widget out = laid(LAID_BUTTON, row->getCaption(), swinging(0, SIZE_MAX));
+        out.marker = swinging(0, 1);
+        out.label = swinging(1, SIZE_MAX);
+        return out;
     }
     if (auto *button = dynamic_cast<gcn::Button *>(&widget))
         return laid(LAID_BUTTON, button->getCaption(),
@@ -234,8 +245,10 @@ void collect(gcn::Widget &widget, const gcn::Rectangle &shown, std::vector<found
     laid.box = {x, y, widget.getWidth(), widget.getHeight()};
     laid.framed = {x - frame, y - frame, widget.getWidth() + 2 * frame,
                    widget.getHeight() + 2 * frame};
-    laid.text.x += x;
-    laid.text.y += y;
+    for (gcn::Rectangle *ink : {&laid.text, &laid.marker, &laid.label}) {
+        ink->x += x;
+        ink->y += y;
+    }
     laid.shown = shown;
     laid.color = caption_color(widget, laid.caption);
     if (laid.kind == LAID_TITLE) {
@@ -360,6 +373,14 @@ gcn::Rectangle rectangle_intersection(const gcn::Rectangle &a, const gcn::Rectan
     const int right = std::min(a.x + a.width, b.x + b.width);
     const int bottom = std::min(a.y + a.height, b.y + b.height);
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+gcn::Rectangle ink_area(const laid_widget &widget, const gcn::Rectangle &ink) {
+    const gcn::Rectangle around = {ink.x - INK_MARGIN, ink.y - INK_MARGIN,
+                                   ink.width + 2 * INK_MARGIN, ink.height + 2 * INK_MARGIN};
+    const gcn::Rectangle seen = rectangle_intersection(widget.box, widget.shown);
+    return rectangle_intersection(rectangle_intersection(around, seen),
+                                  {0, 0, gui_window::WIDTH, gui_window::HEIGHT});
 }
 
 bool rectangle_inside(const gcn::Rectangle &inner, const gcn::Rectangle &outer) {

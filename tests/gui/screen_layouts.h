@@ -32,6 +32,8 @@ struct laid_widget {
     gcn::Rectangle box;    // the widget, in window pixels
     gcn::Rectangle framed; // with the frame the toolkit draws around it
     gcn::Rectangle shown;  // the part of the window its containers let it draw in
+    gcn::Rectangle marker; // a menu row's marker (its caption's first glyph) and its label (the
+    gcn::Rectangle label;  // glyphs after it): their ink with the hover swing; else empty
     gcn::Color color;      // of its caption: its font's, or the last colour code's
 };
 
@@ -58,6 +60,10 @@ bool rectangles_overlap(const gcn::Rectangle &a, const gcn::Rectangle &b);
 bool rectangles_meet(const gcn::Rectangle &a, const gcn::Rectangle &b);
 // The pixels a and b share (an empty rectangle when none).
 gcn::Rectangle rectangle_intersection(const gcn::Rectangle &a, const gcn::Rectangle &b);
+// Where ink of a widget (its text, marker or label) is read: with INK_MARGIN pixels of ground
+// around it, inside the widget, what its containers show and the window.
+constexpr int INK_MARGIN = 3;
+gcn::Rectangle ink_area(const laid_widget &widget, const gcn::Rectangle &ink);
 // inner lies wholly inside outer.
 bool rectangle_inside(const gcn::Rectangle &inner, const gcn::Rectangle &outer);
 std::string describe(const laid_widget &widget);

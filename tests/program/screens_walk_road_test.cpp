@@ -27,18 +27,6 @@ namespace {
 
 constexpr int WIDTH = PICTURE_WIDTH, HEIGHT = PICTURE_HEIGHT;
 constexpr double LEAST_CONTRAST = 3.0;
-constexpr int TEXT_MARGIN = 3; // ground around a caption's ink, inside its widget
-
-// Where a caption is read: its ink with some ground around it, inside its widget, what its
-// containers show and the window.
-gcn::Rectangle text_area(const laid_widget &widget) {
-    const gcn::Rectangle around = {widget.text.x - TEXT_MARGIN, widget.text.y - TEXT_MARGIN,
-                                   widget.text.width + 2 * TEXT_MARGIN,
-                                   widget.text.height + 2 * TEXT_MARGIN};
-    const gcn::Rectangle seen = rectangle_intersection(widget.box, widget.shown);
-    return rectangle_intersection(rectangle_intersection(around, seen), {0, 0, WIDTH, HEIGHT});
-}
-
 // The bounding box of a screen's widgets: where its coming shows.
 gcn::Rectangle screen_area(const std::vector<laid_widget> &widgets) {
     int left = WIDTH, top = HEIGHT, right = 0, bottom = 0;
@@ -176,7 +164,7 @@ void check_pictures(const screen_layouts &layouts, const walker &walk, const std
         for (const laid_widget &w : layouts.at(screen)) {
             if (w.text.width == 0) continue;
             EXPECT_TRUE(rectangle_inside(w.text, w.shown)) << describe(w) << " is cut off";
-            const gcn::Rectangle area = text_area(w);
+            const gcn::Rectangle area = ink_area(w, w.text);
             const reading r = read_contrast(shot, {area.x, area.y, area.width, area.height},
                                             luminance(w.color.r, w.color.g, w.color.b));
             EXPECT_GE(r.ratio, LEAST_CONTRAST)

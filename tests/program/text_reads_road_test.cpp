@@ -3,20 +3,27 @@
 // keep each glyph's ink inside their own row, an underscore (a glyph's lowest ink) too: in the
 // older chat lines under a newer one, in each of the chat's cache modes (each showing the
 // pixels of the lines drawn directly), and in every row of the list whichever row is
-// selected. The menu rows a click goes to lie where the menus laid out by the GUI tests'
-// fixture put them.
+// selected. On every menu a player opens, each row reads on the menu backdrop's panel (a
+// contrast ratio of 3 at least): its black marker and white label, and its label in the
+// hover colour while the pointer is on it; and the panel goes on below the last row's marker.
+// Where the rows and their ink lie comes from the menus laid out by the GUI tests' fixture.
 #include "../gui/screen_layouts.h"
 #include "../platform/window_test_support.h"
 #include "chat_pixels.h"
+#include "core/base/named_colors.h"
 #include "picture_contrast.h"
 #include "test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
+
+constexpr double LEAST_CONTRAST = 3.0;
 
 // Darker than this is ink: the chat's and the list's texts are dark; the scene's floor behind
 // the chat and the list's white and selection ground are light.
@@ -164,6 +171,121 @@ stop_game
                 underscore_ink(list, {LIST_TEXT_X, top + i * height, LIST_TEXT_WIDTH, height}),
                 TWO_UNDERSCORES)
                 << REPLAY_NAMES[i] << "'s underscores in its row";
+    }
+}
+
+// The menus a player opens and how, each from the one before: the main menu from the game,
+// Fight School from it, the main menu again, the Setup menu from it and Utils from that. (The
+// free play menu, with the same panel and rows, is opened by no key, row or script.)
+struct menu_step {
+    const char *menu; // the laid-out screen
+    const char *keys; // the road's lines first, or null
+    const char *from; // then a click on the row of this menu, or null
+    const char *row;  // with this label
+};
+const menu_step MENU_STEPS[] = {
+    {"Main menu", "press Escape\n", nullptr, nullptr},
+    {"Fight School", nullptr, "Main menu", "Fight School"},
+    {"Setup menu", "press Escape\n", "Main menu", "Setup"},
+    {"Utils", nullptr, "Setup menu", "Utils"},
+};
+constexpr int MENU_STEP_COUNT = sizeof MENU_STEPS / sizeof MENU_STEPS[0];
+
+// The picture of a step's menu with the pointer on a row.
+std::string menu_picture(int step, size_t row) {
+    return "menu" + std::to_string(step) + "_" + std::to_string(row) + ".png";
+}
+
+// A menu's rows, top to bottom.
+std::vector<const laid_widget *> menu_rows(const screen_layouts &layouts, const char *menu) {
+    std::vector<const laid_widget *> rows;
+    for (const laid_widget &w : layouts.at(menu))
+        if (w.marker.width > 0) rows.push_back(&w);
+    std::sort(rows.begin(), rows.end(),
+              [](const laid_widget *a, const laid_widget *b) { return a->box.y < b->box.y; });
+    return rows;
+}
+
+// A named colour's luminance as the window shows it; and how a row's ink of that colour reads.
+double color_luminance(int index) {
+    float rgb[3];
+    get_color_rgb_clamped(index, rgb);
+    return luminance(static_cast<int>(255 * rgb[0]), static_cast<int>(255 * rgb[1]),
+                     static_cast<int>(255 * rgb[2]));
+}
+
+reading read_ink(const picture &shot, const laid_widget &row, const gcn::Rectangle &ink,
+                 int color) {
+    const gcn::Rectangle area = ink_area(row, ink);
+    return read_contrast(shot, {area.x, area.y, area.width, area.height}, color_luminance(color));
+}
+
+// The rows below a marker's ink that the panel must still cover in the marker's own ground.
+constexpr int PANEL_BELOW_MARKER = 6;
+constexpr double SAME_GROUND = 0.01;
+
+TEST_F(TextReadsRoad, EveryMenuRowReadsOnThePanelWhichReachesBelowTheLastMarker) {
+    ASSERT_EQ(make_game_directory(), 0);
+    const screen_layouts layouts = lay_out_walked_screens();
+    ASSERT_EQ(layouts.size(), static_cast<size_t>(WALKED_SCREEN_COUNT));
+    // Each menu opened, then the pointer on each of its rows in turn, a picture of each.
+    std::string road = game_road_helpers() +
+                       "start_game -antialiasing 0\nif wait_for_window && leave_login; then\n";
+    for (int k = 0; k < MENU_STEP_COUNT; ++k) {
+        const menu_step &step = MENU_STEPS[k];
+        if (step.keys) road += step.keys;
+        if (step.from) road += "click " + row_middle(layouts, step.from, step.row) + "\n";
+        road += "sleep 1\n";
+        const std::vector<const laid_widget *> rows = menu_rows(layouts, step.menu);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const gcn::Rectangle seen = rectangle_intersection(rows[r]->box, rows[r]->shown);
+            road += "xdotool mousemove --window \"$id\" " +
+                    std::to_string(seen.x + seen.width / 2) + " " +
+                    std::to_string(seen.y + seen.height / 2) + "\nsleep 0.8\nshot " +
+                    menu_picture(k, r) + "\n";
+        }
+        road += "xdotool mousemove --window \"$id\" 950 530\n";
+    }
+    write_file("road.sh", road + "fi\nstop_game\n");
+    run_command("sh road.sh");
+    const std::string errors = read_file("stderr.txt");
+
+    for (int k = 0; k < MENU_STEP_COUNT; ++k) {
+        const menu_step &step = MENU_STEPS[k];
+        const std::vector<const laid_widget *> rows = menu_rows(layouts, step.menu);
+        ASSERT_GE(rows.size(), 2u) << step.menu;
+        for (size_t hovered = 0; hovered < rows.size(); ++hovered) {
+            const std::string name = menu_picture(k, hovered);
+            SCOPED_TRACE(std::string(step.menu) + " in " + name);
+            picture shot;
+            ASSERT_TRUE(shot.read(name)) << errors;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const laid_widget &row = *rows[i];
+                // The row under the pointer shows its label in the hover colour, on the dark
+                // panel; its marker takes that colour too, on the markers' band, which can't
+                // let both it and the black of the other markers read (colour 67 is as light as
+                // the band has to be for black).
+                const bool on = i == hovered;
+                const reading label =
+                    read_ink(shot, row, row.label, on ? COLOR_PEACH : COLOR_WHITE);
+                EXPECT_GE(label.ratio, LEAST_CONTRAST)
+                    << describe(row) << (on ? " hovered" : "") << ": its label reads at "
+                    << label.ratio << " (ground " << label.ground << ", text " << label.text << ")";
+                if (on) continue;
+                const reading marker = read_ink(shot, row, row.marker, COLOR_BLACK);
+                EXPECT_GE(marker.ratio, LEAST_CONTRAST)
+                    << describe(row) << ": its marker reads at " << marker.ratio << " (ground "
+                    << marker.ground << ", text " << marker.text << ")";
+            }
+            // Below the last row's marker the panel goes on, in the marker's ground.
+            const laid_widget &last = *rows.back();
+            const gcn::Rectangle under = {last.marker.x, last.marker.y + last.marker.height,
+                                          last.marker.width, PANEL_BELOW_MARKER};
+            const double ground = read_ink(shot, last, last.marker, COLOR_BLACK).ground;
+            const double below =
+                read_contrast(shot, {under.x, under.y, under.width, under.height}, 0).ground;
+            EXPECT_NEAR(below, ground, SAME_GROUND) << "under the last marker of " << step.menu;
+        }
     }
 }
 
