@@ -4,7 +4,6 @@
 // a window size out of bounds with its line. The option table starts from its defaults for
 // every input.
 #include "platform/options.h"
-#include "platform/setup_settings.h"
 #include "program/command_line.h"
 
 #include <cstddef>

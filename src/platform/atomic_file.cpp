@@ -3,6 +3,7 @@
 #include "platform/dirs.h"
 #include "platform/paths.h"
 
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,4 +66,27 @@ int write_file_atomic(const char *name, const std::function<bool(FILE *)> &write
 int write_data_atomic(const char *path, const void *data, size_t size) {
     return write_file_atomic(
         path, [&](FILE *file) { return size == 0 || std::fwrite(data, 1, size, file) == size; });
+}
+
+namespace {
+
+// True when the file at path holds exactly size bytes of data.
+bool file_holds(const char *path, const char *data, size_t size) {
+    FILE *file = std::fopen(path, "rb");
+    if (!file) return false;
+    std::string content;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && content.size() <= size)
+        content.append(buffer, n);
+    std::fclose(file);
+    return content.size() == size && std::memcmp(content.data(), data, size) == 0;
+}
+
+} // namespace
+
+int replace_file_if_changed(const char *path, const char *data, size_t size) {
+    if (!path || (!data && size > 0)) return 1;
+    if (file_holds(path, data, size)) return -1;
+    return write_data_atomic(path, data, size);
 }

@@ -47,3 +47,9 @@ int write_file_atomic(const char *path, const std::function<bool(FILE *)> &write
 
 // write_file_atomic for a block of bytes.
 int write_data_atomic(const char *path, const void *data, size_t size);
+
+// Replaces the file at path with size bytes of data, unless it already holds exactly them:
+// the data goes to a temporary file beside it, which then takes its name, so a failed write
+// leaves the old file as it was. 0 when written, -1 when it already held the data, 1 on
+// failure (with a line on the standard error stream).
+int replace_file_if_changed(const char *path, const char *data, size_t size);

@@ -1,6 +1,5 @@
 #include "platform/dirs.h"
 
-#include "platform/atomic_file.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -162,31 +161,6 @@ int make_program_dirs() {
     int failed = 0;
     for (int i = 0; program_dirs[i]; ++i) failed |= make_dirs_along(data_path(program_dirs[i]));
     return failed;
-}
-
-// ---- whole-file replacement
-
-namespace {
-
-// True when the file at path holds exactly size bytes of data.
-bool file_holds(const char *path, const char *data, size_t size) {
-    FILE *file = std::fopen(path, "rb");
-    if (!file) return false;
-    std::string content;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && content.size() <= size)
-        content.append(buffer, n);
-    std::fclose(file);
-    return content.size() == size && std::memcmp(content.data(), data, size) == 0;
-}
-
-} // namespace
-
-int replace_file_if_changed(const char *path, const char *data, size_t size) {
-    if (!path || (!data && size > 0)) return 1;
-    if (file_holds(path, data, size)) return -1;
-    return write_data_atomic(path, data, size);
 }
 
 // ---- ptr_array

@@ -51,12 +51,6 @@ int make_program_dir_for(const char *path);
 // made (with a line on the standard error stream).
 int make_program_dirs();
 
-// Replaces the file at path with size bytes of data, unless it already holds exactly them:
-// the data goes to a temporary file beside it, which then takes its name, so a failed write
-// leaves the old file as it was. 0 when written, -1 when it already held the data, 1 on
-// failure (with a line on the standard error stream).
-int replace_file_if_changed(const char *path, const char *data, size_t size);
-
 // A growable array of pointers: room for 20 at first, growing by 20.
 struct ptr_array {
     void **items;

@@ -1,5 +1,6 @@
 #include "platform/file_association.h"
 
+#include "platform/atomic_file.h"
 #include "platform/dirs.h"
 #include "platform/paths.h"
 #include "platform/shell_open.h"

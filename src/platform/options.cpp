@@ -1,7 +1,5 @@
 #include "platform/options.h"
 
-#include "platform/setup_settings.h"
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +36,12 @@ int parse_whole_int32(const char *text, int32_t *value) {
     if (errno == ERANGE || *end != '\0' || number < INT32_MIN || number > INT32_MAX) return 1;
     *value = static_cast<int32_t>(number);
     return 0;
+}
+
+bool window_size_allowed(int option_index, int32_t value) {
+    if (option_index != OPT_WIDTH && option_index != OPT_HEIGHT) return true;
+    int32_t low = option_index == OPT_WIDTH ? WINDOW_WIDTH_MIN : WINDOW_HEIGHT_MIN;
+    return value >= low && value <= WINDOW_SIZE_MAX;
 }
 
 option_result apply_option_argument(int argc, const char *const *argv, int index) {

@@ -128,3 +128,14 @@ option_result apply_option_argument(int argc, const char *const *argv, int index
 // Reads text as a whole decimal int32 into value: 0, or 1 when the text is empty, holds
 // anything after the number or lies outside the int32 range (value unchanged).
 int parse_whole_int32(const char *text, int32_t *value);
+
+// The window sizes the Setup settings, the settings file and the command line take.
+enum {
+    WINDOW_WIDTH_MIN = 321,
+    WINDOW_HEIGHT_MIN = 241,
+    WINDOW_SIZE_MAX = 2047,
+};
+
+// False when option_index is OPT_WIDTH or OPT_HEIGHT and value lies outside its bounds
+// (WINDOW_WIDTH_MIN or WINDOW_HEIGHT_MIN to WINDOW_SIZE_MAX); true for any other option.
+bool window_size_allowed(int option_index, int32_t value);

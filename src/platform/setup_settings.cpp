@@ -152,12 +152,6 @@ void apply_dimension(int index, int value) {
 
 } // namespace
 
-bool window_size_allowed(int option_index, int32_t value) {
-    if (option_index != OPT_WIDTH && option_index != OPT_HEIGHT) return true;
-    int32_t low = option_index == OPT_WIDTH ? WINDOW_WIDTH_MIN : WINDOW_HEIGHT_MIN;
-    return value >= low && value <= WINDOW_SIZE_MAX;
-}
-
 void set_setting_text(int index, const char *text) {
     if (index < 0 || index >= SETUP_SETTING_COUNT) return;
     int value = std::atoi(text ? text : "");

@@ -30,17 +30,6 @@ int get_setting_text(int index, char *buffer, int size);
 // whatever the renderer's flag says (turning it off also clears the flag).
 void set_setting_text(int index, const char *text);
 
-// The window sizes the Setup settings, the settings file and the command line take.
-enum {
-    WINDOW_WIDTH_MIN = 321,
-    WINDOW_HEIGHT_MIN = 241,
-    WINDOW_SIZE_MAX = 2047,
-};
-
-// False when option_index is OPT_WIDTH or OPT_HEIGHT and value lies outside its bounds
-// (WINDOW_WIDTH_MIN or WINDOW_HEIGHT_MIN to WINDOW_SIZE_MAX); true for any other option.
-bool window_size_allowed(int option_index, int32_t value);
-
 // Changes applied by set_setting_text that need the window rebuilt.
 int get_video_changes();
 void clear_video_changes();

@@ -2,7 +2,6 @@
 
 #include "core/base/version.h"
 #include "platform/options.h"
-#include "platform/setup_settings.h"
 #include "platform/string_util.h"
 
 #include <climits>

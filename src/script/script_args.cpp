@@ -3,7 +3,7 @@
 #include "core/sim/joint_motors.h"
 #include "core/state/game_state.h"
 #include "core/state/player_slot.h"
-#include "platform/setup_settings.h"
+#include "platform/options.h"
 
 #include <climits>
 #include <cmath>

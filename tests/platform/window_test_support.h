@@ -6,6 +6,7 @@
 #include "platform/options.h"
 #include "platform/window/window.h"
 #include "platform/window/window_hooks.h"
+#include "platform/window/x11_handles.h"
 #include "test_env.h"
 
 #include <SDL.h>

@@ -4,6 +4,7 @@
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "platform/options.h"
+#include "platform/window/x11_handles.h"
 #include "program/online_wiring.h"
 #include "program/program_objects.h"
 #include "window_test_support.h"

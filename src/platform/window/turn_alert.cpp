@@ -1,6 +1,6 @@
 #include "platform/window/turn_alert.h"
 
-#include "platform/window/window.h"
+#include "platform/window/x11_handles.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

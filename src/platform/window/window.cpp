@@ -4,10 +4,10 @@
 #include "platform/window/quit_signals.h"
 #include "platform/window/turn_alert.h"
 #include "platform/window/window_hooks.h"
+#include "platform/window/x11_handles.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <SDL_syswm.h>
 #include <SDL_ttf.h>
 #include <X11/Xlib.h>
 #include <cstdio>
@@ -468,17 +468,6 @@ void set_world_pick_value(int value) {
 
 int audio_is_open() {
     return audio_open ? 1 : 0;
-}
-
-int get_x11_handles(x11_handles *out) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11) return 1;
-    out->display = info.info.x11.display;
-    out->window = info.info.x11.wmwindow;
-    out->lock = info.info.x11.lock_func;
-    out->unlock = info.info.x11.unlock_func;
-    return out->display && out->lock && out->unlock ? 0 : 1;
 }
 
 void shutdown_sdl() {

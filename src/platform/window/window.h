@@ -1,6 +1,6 @@
 // The window: SDL's start and end, the OpenGL video mode, the full video reset and the
 // deferred resize, the caption with the frame rate, the two mouse cursors, the input grab,
-// the picking switch and the window's X11 handles. Main thread only.
+// and the picking switch. Main thread only.
 //
 // The window size lives in the "width" and "height" options; set_video_mode writes the size
 // it obtained back into them. Steps that belong to the subsystems above (the GL resources,
@@ -123,16 +123,6 @@ void set_world_pick_value(int value);
 
 // 1 while the audio device is open.
 int audio_is_open();
-
-// The window's X11 handles through SDL_GetWMInfo: the display (a Display *), the top-level
-// window the window manager sees, and SDL's display lock. 0, or 1 when there is no window.
-struct x11_handles {
-    void *display;
-    unsigned long window;
-    void (*lock)();
-    void (*unlock)();
-};
-int get_x11_handles(x11_handles *out);
 
 // Frees the cursors, closes the audio device when it is open and quits SDL.
 void shutdown_sdl();
