@@ -35,7 +35,7 @@
 #include "core/match/new_game.h"
 #include "core/match/turns.h"
 #include "core/sim/blood_drops.h"
-#include "core/sim/contacts.h"
+#include "core/sim/contact_records.h"
 #include "core/sim/joint_motors.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"

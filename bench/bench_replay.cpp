@@ -22,7 +22,7 @@
 #include "core/record/replay_store.h"
 #include "core/record/replay_writer.h"
 #include "core/replay/replay_file.h"
-#include "core/sim/contacts.h"
+#include "core/sim/contact_records.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"

@@ -1,6 +1,6 @@
 #include "script/script_args.h"
 
-#include "core/sim/joint_motors.h"
+#include "core/sim/slot_rows.h"
 #include "core/state/game_state.h"
 #include "core/state/player_slot.h"
 #include "platform/options.h"

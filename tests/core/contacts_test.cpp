@@ -3,6 +3,7 @@
 #include "core/content/players.h"
 #include "core/match/game_step.h"
 #include "core/sim/blood_drops.h"
+#include "core/sim/contact_records.h"
 #include "core/sim/contacts.h"
 #include "core/sim/fighter_build.h"
 #include "core/sim/ode_util.h"

@@ -2,7 +2,7 @@
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/sim/blood_drops.h"
-#include "core/sim/contacts.h"
+#include "core/sim/contact_records.h"
 #include "core/sim/damage.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"

@@ -9,7 +9,7 @@
 #include "core/match/game_step.h"
 #include "core/match/match_flow.h"
 #include "core/sim/grips.h"
-#include "core/sim/joint_motors.h"
+#include "core/sim/slot_rows.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "core/state/player_slot.h"

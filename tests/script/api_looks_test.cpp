@@ -4,7 +4,7 @@
 // script's names load (and those they may not), the frame files a screenshot writes, checked
 // by ImageMagick, and the window's field of view.
 #include "core/base/named_colors.h"
-#include "core/sim/joint_motors.h"
+#include "core/sim/slot_rows.h"
 #include "core/sim/world.h"
 #include "core/state/mod_definition.h"
 #include "render/fighter_texture_loaders.h"

@@ -5,7 +5,7 @@
 #include "core/content/players.h"
 #include "core/lines/match_line_handlers.h"
 #include "core/match/received_values.h"
-#include "core/sim/joint_motors.h"
+#include "core/sim/slot_rows.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "platform/micro_units.h"

@@ -9,6 +9,7 @@
 #include "core/sim/grips.h"
 #include "core/sim/joint_motors.h"
 #include "core/sim/ode_util.h"
+#include "core/sim/slot_rows.h"
 #include "core/sim/world.h"
 #include "core/sim/world_forces.h"
 #include "core/state/game_state.h"

@@ -15,7 +15,7 @@
 #include "core/record/replay_store.h"
 #include "core/record/world_snapshots.h"
 #include "core/sim/blood_drops.h"
-#include "core/sim/contacts.h"
+#include "core/sim/contact_records.h"
 #include "core/sim/damage.h"
 #include "core/sim/engage.h"
 #include "core/sim/grips.h"

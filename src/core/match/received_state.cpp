@@ -4,7 +4,7 @@
 #include "core/match/match_result.h"
 #include "core/match/received_values.h"
 #include "core/record/replay_store.h"
-#include "core/sim/joint_motors.h"
+#include "core/sim/slot_rows.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 

@@ -3,7 +3,7 @@
 #include "core/base/named_colors.h"
 #include "core/content/players.h"
 #include "core/sim/ode_util.h"
-#include "core/sim/world.h"
+#include "core/sim/world_handles.h"
 
 #include <cmath>
 #include <cstring>

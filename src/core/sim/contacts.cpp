@@ -2,9 +2,10 @@
 
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
+#include "core/sim/contact_records.h"
 #include "core/sim/damage.h"
 #include "core/sim/grips.h"
-#include "core/sim/joint_motors.h"
+#include "core/sim/slot_rows.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
 
@@ -33,9 +34,6 @@ constexpr double RELATIVE_SPEED_MIN = 5;
 // dismembered by impact.
 constexpr int32_t FLAG_DISMEMBERS = 6;
 constexpr int32_t FLAG_NOT_DISMEMBERED = 2;
-
-contact_record records[CONTACT_RECORD_CAPACITY];
-int record_count;
 
 dContact contact_points[CONTACT_POINTS_MAX];
 
@@ -237,22 +235,6 @@ void begin_contact_pass(contact_pass *pass) {
     pass->bounded = false;
 }
 
-contact_record *get_contact_records() {
-    return records;
-}
-
-int get_contact_record_count() {
-    return record_count;
-}
-
-contact_record *take_contact_record() {
-    return record_count < CONTACT_RECORD_CAPACITY ? &records[record_count++] : nullptr;
-}
-
-void clear_contact_records() {
-    record_count = 0;
-}
-
 dSurfaceParameters contact_surface(const geom_info *i1, bool has_body1, const geom_info *i2,
                                    bool has_body2) {
     const mod_definition *mod = get_mod_tables();
@@ -316,7 +298,8 @@ void near_callback(void *data, dGeomID g1, dGeomID g2) {
             mark_impact_dismemberment(i1, i2);
             skip = grip_contact(i1, i2, contact_points[0].geom.pos);
         }
-        if (game->ghost_mode != GHOST_OFF || skip || record_count >= CONTACT_RECORD_CAPACITY)
+        if (game->ghost_mode != GHOST_OFF || skip ||
+            get_contact_record_count() >= CONTACT_RECORD_CAPACITY)
             continue;
         if (!takes_record(i1, b1, i2, b2, c.geom.pos)) continue;
         fill_record(take_contact_record(), joint, i1, b1, i2, b2, c.geom.pos);

@@ -1,7 +1,7 @@
 // The contact handler of both collision spaces: which geom pairs touch, the surface values
 // each pair gets, grips and impact dismemberment at the moment of contact, the contact
-// records that the frame's damage pass reads after the step, and the bound on the contact
-// points that a step hands to the engine's solver. Main-thread data.
+// records (contact_records.h) that the frame's damage pass reads after the step, and the bound
+// on the contact points that a step hands to the engine's solver. Main-thread data.
 #pragma once
 
 #include "core/sim/world.h"
@@ -10,36 +10,10 @@
 
 #include <cstdint>
 
-enum {
-    CONTACT_POINTS_MAX = 8,       // contact points per colliding geom pair
-    CONTACT_RECORD_CAPACITY = 16, // contact records per step; later contacts score nothing
-};
+enum { CONTACT_POINTS_MAX = 8 }; // contact points per colliding geom pair
 
 // Every contact point of a pair gets bounce and soft CFM.
 enum { CONTACT_SURFACE_MODE = dContactBounce | dContactSoftCFM }; // 20
-
-// One contact that may score. The engine fills feedback during the step.
-struct contact_record {
-    dJointFeedback feedback; // force and torque on the first body, then on the second
-    int32_t part1;           // combined part index of the first geom; -1 objects and ground
-    int32_t part2;
-    int32_t player1; // slot of the first geom; -1 objects and ground
-    int32_t player2;
-    double spray[3];       // first body's linear velocity x the second's: the blood direction
-    double position[3];    // the contact point
-    double relative_speed; // |v1 - v2|, or 0 below 5 or when a geom has no body
-    uint8_t other_kind;    // geom_kind of the side that is not a fighter (GEOM_GROUND = 5)
-};
-
-// The 16 records and the number taken in this step.
-contact_record *get_contact_records();
-int get_contact_record_count();
-// The next free record, counted as taken, or null when all 16 are taken. It keeps what it
-// held: the filler writes every field but the other kind, which stays when both sides are
-// fighters.
-contact_record *take_contact_record();
-// No record taken (the damage pass and the match reset empty the table).
-void clear_contact_records();
 
 // The surface of a pair (geom_info rows, and whether each geom has a body): mode, mu,
 // bounce, bounce velocity and soft CFM by the pair table; the live mod gives the world

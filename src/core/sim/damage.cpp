@@ -3,8 +3,8 @@
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/sim/blood_drops.h"
-#include "core/sim/contacts.h"
-#include "core/sim/joint_motors.h"
+#include "core/sim/contact_records.h"
+#include "core/sim/slot_rows.h"
 #include "core/sim/world.h"
 #include "core/state/seams.h"
 

@@ -3,7 +3,7 @@
 #include "core/content/default_fighter.h"
 #include "core/content/players.h"
 #include "core/sim/ode_util.h"
-#include "core/sim/world.h"
+#include "core/sim/world_handles.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "core/content/players.h"
 #include "core/sim/grips.h"
 #include "core/sim/joint_breaks.h"
-#include "core/sim/joint_motors.h"
+#include "core/sim/slot_rows.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 

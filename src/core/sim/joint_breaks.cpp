@@ -6,6 +6,7 @@
 #include "core/sim/blood_drops.h"
 #include "core/sim/joint_motors.h"
 #include "core/sim/ode_util.h"
+#include "core/sim/slot_rows.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 

@@ -1,8 +1,8 @@
 #include "core/sim/joint_motors.h"
 
-#include "core/content/default_fighter.h"
 #include "core/content/players.h"
 #include "core/sim/grips.h"
+#include "core/sim/slot_rows.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 
@@ -16,34 +16,6 @@ const float hold_strength_factor = 0.33333334f;
 bool valid_joint(int joint) {
     return joint >= 0 && joint < JOINT_COUNT;
 }
-
-} // namespace
-
-player_slot *get_built_slot(int slot) {
-    if (slot < 0 || slot >= get_slots_built()) return nullptr;
-    return get_player(slot);
-}
-
-const joint_def *get_joint_row(int slot, int joint) {
-    if (slot < 0 || slot >= PLAYER_SLOT_COUNT || !valid_joint(joint)) return nullptr;
-    const joint_def *rows = get_mod_tables()->joint_defs[slot];
-    return rows ? &rows[joint] : &default_joint_table[joint];
-}
-
-const body_def *get_body_row(int slot, int body) {
-    if (slot < 0 || slot >= PLAYER_SLOT_COUNT || body < 0 || body >= BODY_COUNT) return nullptr;
-    const body_def *rows = get_mod_tables()->body_defs[slot];
-    return rows ? &rows[body] : &default_body_table[body];
-}
-
-double get_joint_sphere_radius(int slot, int joint) {
-    const joint_def *row = get_joint_row(slot, joint);
-    if (!row) return 0;
-    double radius = row->radius;
-    return std::isfinite(radius) && radius > 0 ? radius : default_joint_table[joint].radius;
-}
-
-namespace {
 
 // A motor value as it may reach the engine.
 double finite_or_zero(double v) {

@@ -1,7 +1,7 @@
 // The joint-state machine of a fighter and its hinge motors: each turn every joint is given
 // one of four motor states (joint_state), queued here and turned into hinge motor values at
-// the next simulation frame, together with the hands' grip requests. Also the small lookups
-// of a slot's rows. Main-thread data.
+// the next simulation frame, together with the hands' grip requests (a slot's rows are read
+// through slot_rows.h). Main-thread data.
 //
 // Every function that takes indices accepts only a built slot, a joint in 0..19 and a body
 // in 0..20; anything else gives the stated failure value and changes nothing.
@@ -9,16 +9,6 @@
 
 #include "core/state/mod_definition.h"
 #include "core/state/player_slot.h"
-
-// The slot when it is built, else null.
-player_slot *get_built_slot(int slot);
-// The slot's joint and body rows of the live mod (the built-in rows when the mod has none);
-// null for a slot outside 0..3 or an index out of range.
-const joint_def *get_joint_row(int slot, int joint);
-const body_def *get_body_row(int slot, int body);
-// The joint row's sphere radius, or the built-in one when the row's is not above 0; 0 for a
-// bad index.
-double get_joint_sphere_radius(int slot, int joint);
 
 // The queued state when one is queued; otherwise read from the hinge motor: velocity < 0
 // gives MOTOR_FWD, > 0 MOTOR_BACK, 0 with a maximum force MOTOR_HOLD, else MOTOR_RELAX.

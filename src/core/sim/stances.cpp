@@ -1,7 +1,7 @@
 #include "core/sim/stances.h"
 
 #include "core/content/players.h"
-#include "core/sim/world.h"
+#include "core/sim/world_handles.h"
 #include "core/state/game_state.h"
 
 #include <cmath>

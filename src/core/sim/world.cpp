@@ -28,55 +28,22 @@ const uint32_t fighter_collide[2] = {COLLIDE_FIGHTER_0, COLLIDE_FIGHTER_1};
 const uint32_t ghost_categories[2] = {CATEGORY_GHOST_0, CATEGORY_GHOST_1};
 const uint32_t ghost_collide[2] = {COLLIDE_GHOST_0, COLLIDE_GHOST_1};
 
-dWorldID world;
-dSpaceID fighter_space, ghost_space;
-dJointGroupID contact_group;
-dGeomID grounds[2];
-dGeomID pick_ray;
-int slots_built;
-
 // The objects and hinges of the live mod in the fighters' space, and their copies in the
 // ghosts' space.
 env_object env_objects[ENV_OBJECT_COUNT], env_object_copies[ENV_OBJECT_COUNT];
 env_joint env_joints[ENV_JOINT_COUNT], env_joint_copies[ENV_JOINT_COUNT];
 
-geom_info geom_info_table[GEOM_INFO_CAPACITY];
-int geom_info_used;
 // The rows of the objects (0..15) and their hinges (16..31), taken once per world when the
 // first object is made, so that building the objects again never uses up the table.
 geom_info *env_rows;
 
-mod_definition live_mod;
-mod_definition default_mod;
 body_def default_body_rows[BODY_COUNT + 1];
 joint_def default_joint_rows[JOINT_COUNT + 1];
 
-void clear_geom_info_row(geom_info *row, int number) {
-    *row = geom_info{};
-    row->player = -1;
-    row->part = -1;
-    row->row = number;
-}
-
 } // namespace
 
-geom_info *take_geom_info_rows(int count, const char *what) {
-    if (count < 0 || count > GEOM_INFO_CAPACITY - geom_info_used) {
-        std::fprintf(stderr, "geom_info table full: %s needs %d rows, %d of %d are free\n", what,
-                     count, GEOM_INFO_CAPACITY - geom_info_used, GEOM_INFO_CAPACITY);
-        return nullptr;
-    }
-    geom_info *rows = geom_info_table + geom_info_used;
-    for (int i = 0; i < count; ++i) clear_geom_info_row(&rows[i], geom_info_used + i);
-    geom_info_used += count;
-    return rows;
-}
-
-int get_geom_info_rows() {
-    return geom_info_used;
-}
-
 int init_world() {
+    mod_definition &default_mod = *get_default_mod();
     std::memset(&default_mod, 0, sizeof default_mod);
     std::memcpy(default_joint_rows, default_joint_table, sizeof default_joint_rows);
     std::memcpy(default_body_rows, default_body_table, sizeof default_body_rows);
@@ -92,11 +59,11 @@ int init_world() {
 namespace {
 
 void create_ground(int ghost, dSpaceID space) {
-    dGeomID ground = grounds[ghost] = dCreatePlane(space, 0, 0, 1, 0);
+    dGeomID ground = edit_world_handles()->grounds[ghost] = dCreatePlane(space, 0, 0, 1, 0);
     geom_info *info = take_geom_info_rows(1, "a ground plane");
     if (info) {
         info->kind = GEOM_GROUND;
-        info->mu = live_mod.friction;
+        info->mu = get_mod_tables()->friction;
         info->bounce = ground_bounce;
         dGeomSetData(ground, info);
     }
@@ -105,6 +72,7 @@ void create_ground(int ghost, dSpaceID space) {
 }
 
 int build_slot(int slot, int fighter, dSpaceID space, uint32_t category, uint32_t collide) {
+    const mod_definition &live_mod = *get_mod_tables();
     const body_def *bodies =
         live_mod.body_defs[slot] ? live_mod.body_defs[slot] : default_body_table;
     const joint_def *joints =
@@ -120,6 +88,7 @@ int build_slot(int slot, int fighter, dSpaceID space, uint32_t category, uint32_
 
 void capture_start_stances(int players) {
     for (stance &s : get_play_context()->stances) s.name[0] = '\0';
+    const mod_definition &live_mod = *get_mod_tables();
     if (live_mod.body_defs[0] == live_mod.body_defs[1]) {
         capture_stance(0, "INIT");
         return;
@@ -135,20 +104,22 @@ void capture_start_stances(int players) {
 } // namespace
 
 int create_world(const mod_definition *mod) {
-    if (world) destroy_world();
+    if (get_world()) destroy_world();
+    mod_definition &live_mod = *get_mod_tables();
     if (mod != &live_mod) live_mod = *mod;
     dSetAllocHandler(counted_malloc);
     dSetReallocHandler(counted_realloc);
     dSetFreeHandler(counted_free);
     dInitODE2(0);
-    world = dWorldCreate();
-    fighter_space = dHashSpaceCreate(0);
-    ghost_space = dHashSpaceCreate(0);
-    contact_group = dJointGroupCreate(0);
-    dWorldSetCFM(world, world_cfm);
-    dWorldSetERP(world, world_erp);
-    create_ground(0, fighter_space);
-    create_ground(1, ghost_space);
+    world_handles &w = *edit_world_handles();
+    w.world = dWorldCreate();
+    w.fighter_space = dHashSpaceCreate(0);
+    w.ghost_space = dHashSpaceCreate(0);
+    w.contact_group = dJointGroupCreate(0);
+    dWorldSetCFM(w.world, world_cfm);
+    dWorldSetERP(w.world, world_erp);
+    create_ground(0, w.fighter_space);
+    create_ground(1, w.ghost_space);
 
     // The ghost slots follow the fighters, so only 1 or 2 fighters fit in the four slots.
     game_state *state = get_game_state();
@@ -157,10 +128,10 @@ int create_world(const mod_definition *mod) {
     int players = state->players;
     int failed = 0;
     for (int i = 0; i < players; ++i)
-        failed |= build_slot(i, i, fighter_space, fighter_categories[i], fighter_collide[i]);
+        failed |= build_slot(i, i, w.fighter_space, fighter_categories[i], fighter_collide[i]);
     for (int j = 0; j < players; ++j) {
         int s = players + j;
-        if (build_slot(s, j, ghost_space, ghost_categories[j], ghost_collide[j])) {
+        if (build_slot(s, j, w.ghost_space, ghost_categories[j], ghost_collide[j])) {
             failed = 1;
             continue;
         }
@@ -171,15 +142,15 @@ int create_world(const mod_definition *mod) {
 
     create_env_objects();
     create_blood_drop_bodies();
-    pick_ray = dCreateRay(fighter_space, PICK_RAY_LENGTH);
-    dGeomRaySet(pick_ray, 3, 0.2, 2, 1, 1, 1);
-    dGeomSetCategoryBits(pick_ray, 0);
-    dGeomSetCollideBits(pick_ray, 0);
+    w.pick_ray = dCreateRay(w.fighter_space, PICK_RAY_LENGTH);
+    dGeomRaySet(w.pick_ray, 3, 0.2, 2, 1, 1, 1);
+    dGeomSetCategoryBits(w.pick_ray, 0);
+    dGeomSetCollideBits(w.pick_ray, 0);
     return failed;
 }
 
 void destroy_world() {
-    if (!world) return;
+    if (!get_world()) return;
     destroy_env_objects();
     for (int s = 0; s < PLAYER_SLOT_COUNT; ++s) {
         player_slot *p = get_player(s);
@@ -188,20 +159,14 @@ void destroy_world() {
         std::memset(p, 0, sizeof *p);
     }
     destroy_blood_drop_bodies();
-    dJointGroupDestroy(contact_group);
-    dSpaceDestroy(fighter_space);
-    dSpaceDestroy(ghost_space);
-    dWorldDestroy(world);
+    const world_handles &w = *edit_world_handles();
+    dJointGroupDestroy(w.contact_group);
+    dSpaceDestroy(w.fighter_space);
+    dSpaceDestroy(w.ghost_space);
+    dWorldDestroy(w.world);
     dCloseODE();
-    world = nullptr;
-    fighter_space = ghost_space = nullptr;
-    contact_group = nullptr;
-    grounds[0] = grounds[1] = nullptr;
-    pick_ray = nullptr;
-    std::memset(geom_info_table, 0, sizeof geom_info_table);
-    geom_info_used = 0;
+    clear_world_handles();
     env_rows = nullptr;
-    slots_built = 0;
 }
 
 namespace {
@@ -210,7 +175,7 @@ env_object_record object_record(const env_object_def &def, geom_info *info, dSpa
                                 uint32_t category, uint32_t collide) {
     env_object_record r{};
     r.space = space;
-    r.world = world;
+    r.world = get_world();
     std::memcpy(r.pos, def.pos, sizeof r.pos);
     r.shape = def.shape;
     std::memcpy(r.dims, def.sides, sizeof r.dims);
@@ -270,17 +235,17 @@ env_object_def checked_object(const env_object_def &given, int i) {
 }
 
 void create_env_object(int i) {
-    const env_object_def def = checked_object(live_mod.env_objects[i], i);
+    const env_object_def def = checked_object(get_mod_tables()->env_objects[i], i);
     geom_info *info = env_row(i, GEOM_ENV_OBJECT, i);
     info->mu = def.friction;
     info->bounce = def.bounce;
     bool is_static = (def.flag & ENV_FLAG_STATIC) != 0;
-    env_object_record own = object_record(def, info, fighter_space,
+    env_object_record own = object_record(def, info, get_fighter_space(),
                                           is_static ? CATEGORY_ENV_STATIC : CATEGORY_ENV_DYNAMIC,
                                           is_static ? 0u : COLLIDE_ENV_DYNAMIC);
-    env_object_record copy =
-        object_record(def, info, ghost_space, is_static ? CATEGORY_ENV_STATIC : CATEGORY_GHOST_ENV,
-                      is_static ? 0u : COLLIDE_GHOST_ENV);
+    env_object_record copy = object_record(def, info, get_ghost_space(),
+                                           is_static ? CATEGORY_ENV_STATIC : CATEGORY_GHOST_ENV,
+                                           is_static ? 0u : COLLIDE_GHOST_ENV);
     if (env_object_create(&env_objects[i], &own)) return;
     if (env_object_create(&env_object_copies[i], &copy)) env_object_destroy(&env_objects[i]);
 }
@@ -290,14 +255,14 @@ bool object_made(int i) {
 }
 
 void create_env_joint(int j) {
-    const env_joint_def &def = live_mod.env_joints[j];
+    const env_joint_def &def = get_mod_tables()->env_joints[j];
     if (!object_made(def.object_a) || !object_made(def.object_b)) {
         std::fprintf(stderr, "environment joint %d joins objects that were not made\n", j + 1);
         return;
     }
     geom_info *info = env_row(ENV_OBJECT_COUNT + j, GEOM_ENV_JOINT, j);
     env_joint_record r{};
-    r.world = world;
+    r.world = get_world();
     for (int k = 0; k < 3; ++k) r.anchor[k] = def.pos[k];
     std::memcpy(r.axis, def.axis, sizeof r.axis);
     r.high_stop = def.range[0];
@@ -320,7 +285,8 @@ void create_env_joint(int j) {
 
 void create_env_objects() {
     destroy_env_objects();
-    if (!world) return;
+    if (!get_world()) return;
+    const mod_definition &live_mod = *get_mod_tables();
     bool any = false;
     for (const env_object_def &def : live_mod.env_objects) any = any || def.defined;
     if (!any) return;
@@ -357,7 +323,7 @@ void reset_env_objects() {
         if (env_joints[j].joint) env_joint_reset(&env_joints[j]);
         if (env_joint_copies[j].joint) env_joint_reset(&env_joint_copies[j]);
     }
-    live_mod.env_state_received = 0;
+    get_mod_tables()->env_state_received = 0;
 }
 
 env_object *get_env_object(int i) {
@@ -370,44 +336,4 @@ env_object *get_env_object_copy(int i) {
 
 env_joint *get_env_joint(int j) {
     return j >= 0 && j < ENV_JOINT_COUNT ? &env_joints[j] : nullptr;
-}
-
-mod_definition *get_mod_tables() {
-    return &live_mod;
-}
-
-mod_definition *get_default_mod() {
-    return &default_mod;
-}
-
-dWorldID get_world() {
-    return world;
-}
-
-dSpaceID get_fighter_space() {
-    return fighter_space;
-}
-
-dSpaceID get_ghost_space() {
-    return ghost_space;
-}
-
-dJointGroupID get_contact_group() {
-    return contact_group;
-}
-
-dGeomID get_ground(int ghost) {
-    return grounds[ghost ? 1 : 0];
-}
-
-dGeomID get_pick_ray() {
-    return pick_ray;
-}
-
-int get_slots_built() {
-    return slots_built;
-}
-
-void count_slot_built() {
-    ++slots_built;
 }

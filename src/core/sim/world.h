@@ -1,86 +1,16 @@
-// The physics world of a match: the world, the fighters' and the ghosts' hash spaces, the
-// contact group, one ground plane in each space, the pick ray, the geom_info rows that every
-// geom carries, the environment objects of the live mod (each in both spaces), the
-// collision categories, and the live mod definition the world was built from.
+// The physics world of a match: building it from a mod definition (the world, the fighters'
+// and the ghosts' hash spaces, the contact group, one ground plane in each space, the
+// fighters and their ghosts, their start stances, the blood drops, the pick ray), ending it,
+// and the environment objects of the live mod (each in both spaces). The handles of the world
+// that exists, the geom_info rows and the collision categories are in world_handles.h.
 //
 // One world exists from init_world to exit; destroy_world ends it (and the engine with it)
 // and create_world builds it again. Main-thread data.
 #pragma once
 
 #include "core/sim/env_object.h"
+#include "core/sim/world_handles.h"
 #include "core/state/mod_definition.h"
-#include "core/state/player_slot.h"
-
-#include <ode/ode.h>
-
-#include <cstdint>
-
-// Collision categories C0 to C13: C0 = 0 and Ck = 2^(k-1). Two geoms may touch when the
-// category bits of either meet the collide bits of the other.
-constexpr uint32_t collide_category(int k) {
-    return k < 1 || k > 13 ? 0 : 1u << (k - 1);
-}
-
-enum : uint32_t {
-    CATEGORY_FIGHTER_0 = collide_category(1),
-    CATEGORY_FIGHTER_1 = collide_category(2),
-    CATEGORY_ENV_DYNAMIC = collide_category(5), // moving objects, fighters' space
-    CATEGORY_ENV_STATIC = collide_category(6),  // static objects, both spaces
-    CATEGORY_BLOOD = collide_category(7),
-    CATEGORY_GROUND = collide_category(8),
-    CATEGORY_GHOST_0 = collide_category(9),
-    CATEGORY_GHOST_1 = collide_category(10),
-    CATEGORY_GHOST_ENV = collide_category(13), // moving objects, ghosts' space
-
-    // A fighter touches the other fighter and the objects; its hands and feet carry these
-    // bits in their category too, so they also touch their own fighter's other parts.
-    COLLIDE_FIGHTER_0 = CATEGORY_FIGHTER_1 | CATEGORY_ENV_DYNAMIC | CATEGORY_ENV_STATIC, // 0x32
-    COLLIDE_FIGHTER_1 = CATEGORY_FIGHTER_0 | CATEGORY_ENV_DYNAMIC | CATEGORY_ENV_STATIC, // 0x31
-    COLLIDE_ENV_DYNAMIC = 0x1FFF & ~CATEGORY_BLOOD,                                      // 0x1FBF
-    COLLIDE_BLOOD = CATEGORY_GROUND,
-    COLLIDE_GHOST_0 = CATEGORY_GHOST_ENV | CATEGORY_ENV_STATIC | CATEGORY_GHOST_1, // 0x1220
-    COLLIDE_GHOST_1 = CATEGORY_GHOST_ENV | CATEGORY_ENV_STATIC | CATEGORY_GHOST_0, // 0x1120
-    COLLIDE_GHOST_ENV = CATEGORY_ENV_STATIC | CATEGORY_GROUND | CATEGORY_GHOST_0 |
-                        CATEGORY_GHOST_1 | collide_category(11) | collide_category(12) |
-                        CATEGORY_GHOST_ENV, // 0x1FA0
-    // The mask of the two bodies and the joint sphere of a dismembered joint.
-    COLLIDE_ALL = collide_category(1) | collide_category(2) | collide_category(3) |
-                  collide_category(4) | collide_category(5) | collide_category(6) |
-                  collide_category(8), // 0xBF
-};
-
-// What every geom (and every fighter body) carries as its user data.
-enum geom_kind : int32_t {
-    GEOM_BODY = 0,
-    GEOM_JOINT_SPHERE = 1,
-    GEOM_ENV_OBJECT = 2,
-    GEOM_ENV_JOINT = 3,
-    GEOM_BLOOD_DROP = 4,
-    GEOM_GROUND = 5,
-};
-
-struct geom_info {
-    player_slot *owner; // a fighter part's slot; null for objects, drops and ground
-    int32_t player;     // slot 0..3, -1 for objects, drops and ground
-    geom_kind kind;
-    int32_t index;    // body index (a joint sphere's: its body); object or joint index
-    int32_t relation; // a body's moving joint; a joint sphere's joint
-    int32_t part;     // body 0..20, joint sphere 21 + joint; -1 for everything else
-    int32_t row;      // the row's own number
-    int32_t drop;     // a blood drop's index 0..255
-    double mu;        // contact friction of this geom
-    double bounce;    // contact bounce of this geom
-};
-
-// Rows for two full fighters and their ghosts (41 each), the ground, 16 objects, 16
-// object joints and 256 blood drops fit with room to spare.
-enum { GEOM_INFO_CAPACITY = 512 };
-
-// Takes count consecutive rows, cleared (each knowing its number, with player and part -1),
-// or gives null with a message naming what when they would pass the capacity; then nothing
-// is taken.
-geom_info *take_geom_info_rows(int count, const char *what);
-int get_geom_info_rows(); // rows in use
 
 // Once at start-up: fills the built-in mod definition (the default fighter's working tables
 // for all four slots, the default colours, friction 10000), resets the game state and the
@@ -116,19 +46,3 @@ env_object *get_env_object_copy(int i);
 // The hinge j (0..15) between two objects of the fighters' space; null for any other index.
 // A hinge whose row is not in use has no joint.
 env_joint *get_env_joint(int j);
-
-mod_definition *get_mod_tables();  // the live definition the world was built from
-mod_definition *get_default_mod(); // the built-in fighter's definition
-
-dWorldID get_world(); // null while no world exists
-dSpaceID get_fighter_space();
-dSpaceID get_ghost_space();
-dJointGroupID get_contact_group();
-dGeomID get_ground(int ghost); // the ground plane of the fighters' (0) or ghosts' (1) space
-// The pick ray: PICK_RAY_LENGTH long at start, aimed and parked by pick_ray.h.
-constexpr double PICK_RAY_LENGTH = 100;
-dGeomID get_pick_ray();
-
-// Player slots built so far (0 to 4); build_player counts each slot it builds.
-int get_slots_built();
-void count_slot_built();

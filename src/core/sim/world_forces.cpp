@@ -2,7 +2,7 @@
 
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
-#include "core/sim/joint_motors.h"
+#include "core/sim/slot_rows.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 
