@@ -8,7 +8,7 @@
 #include "core/match/match_result.h"
 #include "core/match/online_flow.h"
 #include "core/match/shop_scene.h"
-#include "core/match/turns.h"
+#include "core/match/turn_commit.h"
 #include "core/record/world_snapshots.h"
 #include "core/replay/replay_file.h"
 #include "core/replay/replay_list.h"

@@ -1,10 +1,10 @@
 #include "program/player_controls.h"
 
 #include "core/content/players.h"
-#include "core/match/game_step.h"
 #include "core/match/ghost_preview.h"
 #include "core/match/match_flow.h"
 #include "core/match/online_flow.h"
+#include "core/match/restart_wait.h"
 #include "core/match/turn_commit.h"
 #include "core/replay/replay_list.h"
 #include "core/sim/grips.h"

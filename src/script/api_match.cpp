@@ -6,6 +6,7 @@
 #include "core/match/match_flow.h"
 #include "core/match/new_game.h"
 #include "core/match/online_flow.h"
+#include "core/match/restart_wait.h"
 #include "core/match/turn_commit.h"
 #include "core/match/turns.h"
 #include "core/sim/engage.h"

@@ -2,6 +2,7 @@
 #include "core/content/players.h"
 #include "core/match/game_step.h"
 #include "core/match/match_flow.h"
+#include "core/match/restart_wait.h"
 #include "core/record/replay_store.h"
 #include "core/record/world_snapshots.h"
 #include "core/sim/joint_motors.h"

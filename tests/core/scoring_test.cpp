@@ -4,6 +4,7 @@
 #include "core/match/match_result.h"
 #include "core/match/received_values.h"
 #include "core/match/scoring.h"
+#include "core/match/turn_commit.h"
 #include "core/record/replay_store.h"
 #include "core/record/world_snapshots.h"
 #include "core/sim/blood_drops.h"

@@ -1,6 +1,7 @@
 #include "core/content/players.h"
 #include "core/match/ghost_preview.h"
 #include "core/match/turn_commit.h"
+#include "core/match/turns.h"
 #include "core/record/replay_store.h"
 #include "core/state/game_state.h"
 #include "flow_test_support.h"

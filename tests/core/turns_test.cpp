@@ -1,3 +1,4 @@
+#include "core/match/turn_commit.h"
 #include "core/match/turns.h"
 
 #include "core/content/game_rules.h"

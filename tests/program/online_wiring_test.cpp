@@ -1,6 +1,6 @@
 // The online wiring as the match flow reaches the window: an online turn that waits for the
 // player sets the window's urgency hint, and the freeze's end of the alert clears it.
-#include "core/match/turn_commit.h"
+#include "core/match/turns.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "platform/options.h"

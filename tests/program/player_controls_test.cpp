@@ -6,6 +6,7 @@
 #include "core/content/players.h"
 #include "core/match/ghost_preview.h"
 #include "core/match/match_flow.h"
+#include "core/match/restart_wait.h"
 #include "core/sim/joint_motors.h"
 #include "core/sim/ode_util.h"
 #include "core/sim/world.h"

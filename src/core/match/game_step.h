@@ -3,48 +3,13 @@
 // damage the step's contacts did, breaks, bleeding and the match rules. A frame that ends
 // the wait after a match, or an idle exhibition, only marks the next match due (the game
 // state's restart_due); its caller starts it. Also the turn countdown that runs before each
-// frame. Main-thread data.
+// frame. The guarded physics step itself is world_step.h's. Main-thread data.
 #pragma once
 
-#include "core/sim/ode_util.h"
-#include "core/state/mod_definition.h"
-
-#include <ode/ode.h>
-
-// The physics step of every frame, in single precision as the match was tuned for it.
-constexpr float STEP_SIZE = 0.006f;
+#include "core/match/world_step.h"
 
 // The frames after a match's end before its restart (or the next replay) is due.
 enum { RESTART_DELAY_FRAMES = 100 };
-
-// A clamped body's angular speed per axis; linear speeds beyond the drag limit count as the
-// drag speed in the drag only.
-constexpr double ANGULAR_SPEED_LIMIT = 150;
-constexpr double DRAG_SPEED_LIMIT = 100;
-constexpr double DRAG_SPEED_CLAMPED = 10;
-
-// Bounds that keep the world finite whatever a mod, a replay or a server gives it. A force,
-// torque or gravity component beyond FORCE_LIMIT (or not finite) is cut back to it before
-// the step. A step that leaves any body beyond WORLD_EXTENT (the world's bound on every
-// place), SPEED_LIMIT, SPIN_LIMIT or QUATERNION_LIMIT (ode_util.h), or not finite, is undone.
-// None of them is reached by a match of sane values.
-constexpr double FORCE_LIMIT = 1e12;
-
-// What a guarded step did: STEP_DONE, or the bits of what it bounded.
-enum step_outcome {
-    STEP_DONE = 0,
-    STEP_UNDONE = 1,           // a body left the bounds: the step was undone
-    STEP_CONTACTS_BOUNDED = 2, // bodies touching at more points than ISLAND_CONTACT_POINTS_MAX
-};
-
-// The guarded physics step of one frame: collides space with near_callback in one contact
-// pass (which bounds the contact points of each island), steps the world by STEP_SIZE and
-// empties the contact group. Forces, torques and gravity are bounded first, and a body that
-// enters the step beyond the bounds is put at rest inside them. When the step leaves a body
-// beyond the bounds, every body goes back to its state before the step, the bodies that left
-// come to rest, and the step's contact records and joint feedback are dropped. The
-// step_outcome bits.
-int step_world(dSpaceID space);
 
 // One match frame; arg is always 0. RESTART_DELAY_FRAMES after the end of a match the next
 // is due: the next replay while the list cycles (REPLAY_CYCLING), else a restart (online,
@@ -53,17 +18,9 @@ int step_world(dSpaceID space);
 // cycling list with the next replay due, unless a restart is due already.
 void game_step(int arg);
 
-// Blood drag, then for every built and enabled slot's bodies: an angular velocity beyond
-// +-150 on an axis is cut back (with no torque); otherwise the default drag.
-void clamp_velocities();
-
 // The turn countdown and the online turn start; called before each frame.
 void check_turn_ready();
 
 // How many online turns have started in the run (each with every fighter's moves in from the
 // game server): the game server's forward limit counts the forwards between them.
 unsigned online_turns_started();
-
-// The editing cursor: stores part (and its copy) in the fighter's slot. 0; 1 for a fighter
-// that is not a built slot or a part above 21, and nothing changes.
-int set_selected_parts(int fighter, int part);

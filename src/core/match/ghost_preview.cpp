@@ -1,8 +1,8 @@
 #include "core/match/ghost_preview.h"
 
 #include "core/content/players.h"
-#include "core/match/game_step.h"
 #include "core/match/match_reset.h"
+#include "core/match/world_step.h"
 #include "core/sim/blood_drops.h"
 #include "core/sim/fighter_build.h"
 #include "core/sim/ghost_copy.h"

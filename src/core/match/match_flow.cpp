@@ -21,8 +21,6 @@
 
 namespace {
 
-int32_t restart_wait = 0;
-
 // Every fighter but fighter 0 holds all its joints.
 void hold_other_fighters(int players) {
     for (int i = 1; i < players && i < FIGHTER_COUNT; ++i) set_all_joint_states(i, MOTOR_HOLD);
@@ -146,16 +144,4 @@ void edit_from_replay() {
 
 void disable_replay_save() {
     get_play_context()->replay_save_flag = 0;
-}
-
-void clear_restart_wait() {
-    restart_wait = 0;
-}
-
-void set_restart_wait(int32_t until) {
-    restart_wait = until;
-}
-
-int32_t get_restart_wait() {
-    return restart_wait;
 }

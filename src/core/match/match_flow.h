@@ -1,15 +1,10 @@
 // The match driven from outside: free play, a script game and online play begin, a match
 // restarts (showing the one just played again from the replay store), the after-match
-// playback of an online match runs, and a playing replay is taken over for editing. Also the
-// restart wait that keeps the Space key from acting at once after a restart. Main-thread
-// data.
+// playback of an online match runs, and a playing replay is taken over for editing.
+// Main-thread data.
 #pragma once
 
-#include <cstdint>
-
 struct game_state;
-
-enum { RESTART_WAIT_MS = 3000 };
 
 // Leaves replays and online play and starts a local match of the free-play rules (teams
 // assigned when they ask for more than one): no blood, no customisations, an empty queue,
@@ -53,8 +48,3 @@ void edit_from_replay();
 
 // Finished matches are no longer autosaved (a "KICK" line).
 void disable_replay_save();
-
-// The restart wait (milliseconds of the play context's clock; 0 none).
-void clear_restart_wait();
-void set_restart_wait(int32_t until);
-int32_t get_restart_wait();

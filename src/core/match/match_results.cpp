@@ -1,8 +1,8 @@
 #include "core/match/match_results.h"
 
 #include "core/content/players.h"
-#include "core/match/game_step.h"
 #include "core/match/match_result.h"
+#include "core/match/turn_commit.h"
 #include "core/state/game_state.h"
 #include "core/state/message_kinds.h"
 #include "core/state/seams.h"

@@ -2,16 +2,14 @@
 
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
-#include "core/match/game_step.h"
 #include "core/match/ghost_preview.h"
 #include "core/match/online_flow.h"
 #include "core/match/turns.h"
 #include "core/record/replay_store.h"
 #include "core/sim/joint_motors.h"
+#include "core/sim/slot_rows.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
-
-#include "platform/options.h"
 
 #include <cstdio>
 
@@ -20,7 +18,6 @@ namespace {
 enum { TURN_LINE_SIZE = 2048 }; // a GRIP or JOINT line, terminator included
 enum { SELECT_CHANNEL = 6, SELECT_SOUND = 28 };
 enum { FIRST_PART = 0 };
-enum { TURN_ALERT_QUEUE = 2 }; // the alert sounds only with more fighters queued than this
 
 bool all_fighters_ready() {
     for (int i = 0; i < match_fighter_count(); ++i)
@@ -115,6 +112,13 @@ game_state *toggle_pause(int frames) {
     return game;
 }
 
+int set_selected_parts(int fighter, int part) {
+    player_slot *p = get_built_slot(fighter);
+    if (!p || part < -1 || part > 21) return 1;
+    p->selected_parts[0] = p->selected_parts[1] = part;
+    return 0;
+}
+
 void choose_fighter(int fighter) {
     get_play_context()->selected_fighter = fighter;
     core_sound.play_sound(SELECT_CHANNEL, SELECT_SOUND, 1, 0);
@@ -127,14 +131,12 @@ void set_selected_player(int fighter) {
     set_selected_parts(fighter, FIRST_PART);
 }
 
-void turn_alert_start() {
-    if (!option_table[OPT_TURNALERT].value ||
-        get_play_context()->committed_fighter_count <= TURN_ALERT_QUEUE)
-        return;
-    core_sound.play_fight_alert();
-    if (!core_window.has_input_focus()) core_window.start_turn_alert();
-}
-
-void turn_alert_stop() {
-    if (option_table[OPT_TURNALERT].value) core_window.clear_turn_alert();
+void check_turn_timeout() {
+    play_context *context = get_play_context();
+    if (!is_online() || context->turn_deadline == 0 || !have_all_fighters()) return;
+    if (context->selected_fighter < 0) commit_turn(0);
+    if (context->current_time > context->turn_deadline) {
+        commit_turn(0);
+        context->turn_deadline = 0;
+    }
 }

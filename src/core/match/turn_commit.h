@@ -1,7 +1,7 @@
 // Committing a turn and the player's hold on the match between turns: the commit (offline
 // the next turn starts; online the turn's grips and joint states go to the game server, in
-// batches when the rules batch), the pause, the fighter the player edits, and the alert that
-// an online turn waits for the player. Main-thread data.
+// batches when the rules batch, and by itself when the online turn's deadline passes), the
+// pause, and the fighter the player edits with its editing cursor. Main-thread data.
 #pragma once
 
 struct game_state;
@@ -35,8 +35,11 @@ game_state *toggle_pause(int frames);
 void choose_fighter(int fighter);
 void set_selected_player(int fighter);
 
-// With the "turnalert" option on: at the start of an online turn in a queue of more than two
-// fighters the fight alert plays and, without the window's focus, the window flashes; at
-// the freeze the flashing ends.
-void turn_alert_start();
-void turn_alert_stop();
+// The editing cursor: stores part (and its copy) in the fighter's slot. 0; 1 for a fighter
+// that is not a built slot or a part above 21, and nothing changes.
+int set_selected_parts(int fighter, int part);
+
+// Each frame: online, with a deadline set and the whole queue of fighters in, a turn is
+// committed when no fighter is selected, and when the deadline has passed (the deadline is
+// then cleared).
+void check_turn_timeout();

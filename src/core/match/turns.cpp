@@ -5,10 +5,11 @@
 #include "core/match/ghost_preview.h"
 #include "core/match/received_state.h"
 #include "core/match/received_values.h"
-#include "core/match/turn_commit.h"
 #include "core/sim/joint_motors.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
+
+#include "platform/options.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,6 +17,8 @@
 enum { MILLISECONDS_PER_SECOND = 1000 };
 
 namespace {
+
+enum { TURN_ALERT_QUEUE = 2 }; // the alert sounds only with more fighters queued than this
 
 // The countdown of a turn of length frames: length + 1, the length taken as at least 1 (and
 // small enough that the countdown fits).
@@ -115,12 +118,14 @@ void enter_freeze() {
     core_script.enter_freeze();
 }
 
-void check_turn_timeout() {
-    play_context *context = get_play_context();
-    if (!is_online() || context->turn_deadline == 0 || !have_all_fighters()) return;
-    if (context->selected_fighter < 0) commit_turn(0);
-    if (context->current_time > context->turn_deadline) {
-        commit_turn(0);
-        context->turn_deadline = 0;
-    }
+void turn_alert_start() {
+    if (!option_table[OPT_TURNALERT].value ||
+        get_play_context()->committed_fighter_count <= TURN_ALERT_QUEUE)
+        return;
+    core_sound.play_fight_alert();
+    if (!core_window.has_input_focus()) core_window.start_turn_alert();
+}
+
+void turn_alert_stop() {
+    if (option_table[OPT_TURNALERT].value) core_window.clear_turn_alert();
 }

@@ -1,5 +1,6 @@
 // The turns of a match: the start of each turn, its length from the rules, the freeze for
-// input at its end, and the online turn deadline. Main-thread data.
+// input at its end, the online turn deadline, and the alert that an online turn waits for
+// the player. Main-thread data.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,8 @@ void enter_freeze();
 // wide and held within the range of the clock (a server may send any reaction time).
 int32_t turn_deadline_from_now();
 
-// Each frame: online, with a deadline set and the whole queue of fighters in, a turn is
-// committed when no fighter is selected, and when the deadline has passed (the deadline is
-// then cleared).
-void check_turn_timeout();
+// With the "turnalert" option on: at the start of an online turn in a queue of more than two
+// fighters the fight alert plays and, without the window's focus, the window flashes; at
+// the freeze the flashing ends.
+void turn_alert_start();
+void turn_alert_stop();
