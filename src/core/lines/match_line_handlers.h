@@ -1,10 +1,9 @@
-// The handlers that the rows of the cmd_keyword table name (match_lines.h gives their
-// calling convention), grouped by the file that holds them, and the small checks they
+// The handlers that the rows of the cmd_keyword table (match_lines.h) name, in the forms of
+// match_line_state.h, grouped by the file that holds them, and the small checks they
 // share. Only the table and the handlers' own tests use this header.
 #pragma once
 
-#include "core/lines/custom_lines.h"
-#include "core/lines/match_lines.h"
+#include "core/lines/match_line_state.h"
 #include "core/record/replay_store.h"
 #include "core/state/player_slot.h"
 

@@ -13,9 +13,9 @@
 // column 2 on the room-list worker (whose handlers write only the room list's records).
 #pragma once
 
-#include <cstdint>
+#include "core/lines/match_line_state.h"
 
-struct game_rules;
+#include <cstdint>
 
 // The columns of the table: the stream a line came from.
 enum match_column { COLUMN_REPLAY = 0, COLUMN_SERVER = 1, COLUMN_ROOM_LIST = 2, COLUMN_COUNT = 3 };
@@ -30,32 +30,6 @@ enum {
 
 // What parse_cmd and parse_cmd_block give when no handler ran.
 enum { MATCH_LINE_NO_HANDLER = 0, MATCH_LINE_REFUSED = -1 };
-
-// The interpreter state of one stream. Start it with init_match_line_state before the first
-// line and release it with end_match_line_state after the last.
-struct match_line_state {
-    int32_t row;     // the row of the last line looked up; -1 none
-    int32_t number;  // that line's number
-    int32_t pending; // 1: the next thing in the stream is the binary block of row
-    // The rules of the match description being read ("TEAMS", "ENGAGE", "NEWGAME"): a
-    // zeroed heap record made on the first line that needs it, freed once "NEWGAME" has
-    // started the match or by end_match_line_state.
-    game_rules *pending_rules;
-    // The replay load cursor: the number of the last "FRAME" line read and the index of the
-    // replay frame being filled. It reaches REPLAY_FRAME_COUNT when a replay holds more
-    // frames than the store: the lines of those frames are ignored. Frames filled:
-    // min(frame_index + 1, REPLAY_FRAME_COUNT).
-    int32_t last_frame;
-    int32_t frame_index;
-};
-
-// A handler of a text line: the stream's state, the line's number, the payload (the text
-// after the first ";", with its line end; handlers may change it in place).
-typedef int (*match_line_handler)(match_line_state *state, int number, char *payload);
-// A handler of a binary block: list[0] is the block's count, list_len (>= 1) the number of
-// int32 held in list, the count included.
-typedef int (*match_block_handler)(match_line_state *state, int number, const int32_t *list,
-                                   int list_len);
 
 // One row of the table. A null handler accepts the line without effect.
 struct cmd_keyword {

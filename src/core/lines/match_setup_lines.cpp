@@ -4,6 +4,7 @@
 #include "core/content/game_rules.h"
 #include "core/content/players.h"
 #include "core/lines/match_line_handlers.h"
+#include "core/lines/match_lines.h"
 #include "core/match/match_reset.h"
 #include "core/match/match_result.h"
 #include "core/match/new_game.h"
