@@ -14,6 +14,7 @@
 #include "online/login_file.h"
 #include "online/net_socket.h"
 #include "online/room_watch.h"
+#include "online/server_login.h"
 #include "online/service_addresses.h"
 #include "platform/options.h"
 #include "platform/paths.h"
@@ -77,15 +78,6 @@ int send_line_or_lose(const char *line) {
     if (server_socket && net_send_buf(server_socket, line) == 0) return 0;
     net_lost_contact();
     return 1;
-}
-
-// The two texts into a line of at most MLOGIN_LINE_SIZE - 1 characters: a line too long is
-// cut and still ends in its line feed.
-const char *bounded_line(const char *format, const char *first, const char *second) {
-    static char line[MLOGIN_LINE_SIZE];
-    int length = std::snprintf(line, sizeof line, format, first, second);
-    if (length >= static_cast<int>(sizeof line)) line[sizeof line - 2] = '\n';
-    return line;
 }
 
 // The row of forwards: how many were followed since the player connected or a turn was
@@ -246,22 +238,6 @@ void net_send_nick(const char *name) {
     if (!cleaned[0]) n_strncpyz(cleaned, UNNAMED, sizeof cleaned);
     core_account.set_nickname(cleaned);
     send_or_lose(format_message("NICK %s\n", cleaned));
-}
-
-const char *forward_refusal(const char *address, int chain) {
-    if (!address) address = "";
-    if (!is_game_server_address(address))
-        return format_message("Refused to forward to %s: not one of the game's servers",
-                              shown(address).text);
-    if (chain >= FORWARD_CHAIN_LIMIT)
-        return format_message("Refused to forward to %s: forwarded too often", shown(address).text);
-    return nullptr;
-}
-
-const char *build_mlogin_line(const char *user, const char *secret) {
-    char credential[LOGIN_CREDENTIAL_SIZE];
-    login_credential(secret, credential, sizeof credential);
-    return bounded_line("mlogin %s %s\n", user ? user : "", credential);
 }
 
 int send_server_command(server_command command, const char *text) {

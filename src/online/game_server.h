@@ -18,11 +18,7 @@
 
 struct net_socket;
 
-enum {
-    ONLINE_NAME_SIZE = 32,
-    MLOGIN_LINE_SIZE = 512,
-    FORWARD_CHAIN_LIMIT = 3,
-};
+enum { ONLINE_NAME_SIZE = 32 };
 
 // The game server's socket for the run (game_main makes it at start-up), and its end.
 net_socket *create_server_socket();
@@ -104,12 +100,3 @@ int send_whisper(const char *name, const char *text);
 const char *get_whisper_partner();
 void set_whisper_partner(const char *name);
 void clear_whisper_partner();
-
-// Why a "FORWARD" to address may not be followed after chain forwards in a row (its host is
-// not one of the game's servers, or the row is FORWARD_CHAIN_LIMIT long already), in
-// format_message's buffer; null when it may. The game server and the room watch connections
-// follow the same rule.
-const char *forward_refusal(const char *address, int chain);
-
-// "mlogin %s %s\n" with the user and the credential of secret, in a static buffer.
-const char *build_mlogin_line(const char *user, const char *secret);

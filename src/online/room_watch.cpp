@@ -2,8 +2,8 @@
 
 #include "core/state/message_kinds.h"
 #include "core/state/seams.h"
-#include "online/game_server.h"
 #include "online/room_lines.h"
+#include "online/server_login.h"
 #include "online/service_addresses.h"
 #include "platform/string_util.h"
 

@@ -16,6 +16,7 @@
 #include "online/login_file.h"
 #include "online/net_socket.h"
 #include "online/room_list.h"
+#include "online/server_login.h"
 #include "online/service_addresses.h"
 #include "platform/options.h"
 #include "program/frame_update.h"
