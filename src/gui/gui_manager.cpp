@@ -25,6 +25,12 @@
 
 #include <SDL.h>
 
+// The toolkit's root, which hands its queued keys on when asked as well as at its logic.
+class GuiRoot : public gcn::Gui {
+  public:
+    void take_queued_keys() { handleKeyInput(); }
+};
+
 namespace {
 
 // The chat line, bound for the console's tab commands and the program's keys while it lives.
@@ -117,7 +123,7 @@ gcn::Widget *widget_at(gcn::Widget *widget, int x, int y) {
 GuiManager::GuiManager(int width, int height)
     : graphics_(std::make_unique<gcn::OpenGLGraphics>(width, height)),
       input_(std::make_unique<GuiInput>()) {
-    gui_ = std::make_unique<gcn::Gui>();
+    gui_ = std::make_unique<GuiRoot>();
     gui_->setGraphics(graphics_.get());
     gui_->setInput(input_.get());
     top_ = std::make_unique<gcn::Container>();
@@ -161,6 +167,10 @@ void GuiManager::pushInput(const SDL_Event &event) {
     input_->pushInput(event);
 }
 
+void GuiManager::takeQueuedKeys() {
+    gui_->take_queued_keys();
+}
+
 // The toolkit tells a widget that the pointer entered or left it only when the pointer moves,
 // and its buttons take a click only after they were told. So when the widget under a still
 // pointer is another than the one the last motion found (a menu opened in the place of
@@ -189,6 +199,10 @@ void GuiManager::logicAndDraw() {
     const float saved[4] = {cache[0], cache[1], cache[2], cache[3]};
     gui_->draw();
     set_color_rgba(saved);
+}
+
+gcn::Gui &GuiManager::gui() {
+    return *gui_;
 }
 
 gui_screen *GuiManager::screen(int display) const {

@@ -17,6 +17,7 @@
 union SDL_Event;
 class TrueTypeFont;
 class GuiInput;
+class GuiRoot;
 namespace gcn {
 class Container;
 class Gui;
@@ -33,6 +34,10 @@ class GuiManager : public display_set {
 
     // One media-library event into the toolkit's input queue.
     void pushInput(const SDL_Event &event);
+    // The keys queued so far go to the focused widget now, not at the frame's logic: the game
+    // acts on a key the moment it comes (a Return sends the chat line), so the widget must
+    // have had every key before it, or a line typed quickly loses its last characters.
+    void takeQueuedKeys();
     // Per frame: the room browser's refresh, the toolkit's logic, then its drawing
     // (which leaves the current colour cache as it found it).
     void logicAndDraw();
@@ -43,7 +48,7 @@ class GuiManager : public display_set {
 
     // The screen of a display number (null for a number no screen has).
     gui_screen *screen(int display) const;
-    gcn::Gui &gui() { return *gui_; }
+    gcn::Gui &gui();
     gcn::Container &top() { return *top_; }
 
     bool isShown(int display) override;
@@ -58,7 +63,7 @@ class GuiManager : public display_set {
 
     std::unique_ptr<TrueTypeFont> font_;
     std::unique_ptr<gcn::Container> top_;
-    std::unique_ptr<gcn::Gui> gui_;
+    std::unique_ptr<GuiRoot> gui_;
     std::unique_ptr<gcn::OpenGLGraphics> graphics_;
     std::unique_ptr<GuiInput> input_;
     std::unique_ptr<gui_screen> screens_[DISPLAY_SLOTS];

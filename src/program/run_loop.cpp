@@ -222,6 +222,8 @@ int process_events(const main_callbacks *callbacks) {
     if (option_table[OPT_FIXEDFRAMERATE].value) limit_frame_rate();
     SDL_Event event;
     while (poll_event(&event)) {
+        if (gui_manager && (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP))
+            gui_manager->takeQueuedKeys();
         if (dispatch_event(&event, callbacks) != 0) return 1;
         if (gui_manager) gui_manager->pushInput(event);
     }

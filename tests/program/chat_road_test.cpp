@@ -160,6 +160,32 @@ TEST(ChatRoad, AWhisperOpensATabButtonThatShowsItWhenClicked) {
         << read_file("got");
 }
 
+// A line typed in one burst, faster than the frames come, with its Return right after the
+// last key, goes out whole: the chat line has every key before the Return sends it. The
+// connection line's port ends it, so a lost last character connects nowhere. The media
+// library takes a key released and pressed again at once for one held, so an End (which
+// leaves the cursor at the end) stands between two presses of the same key.
+TEST(ChatRoad, ALineTypedInOneBurstKeepsItsLastCharacters) {
+    write_file("peer.json", "[{\"sleep\": 30}]");
+    test_peer peer("stream_peer.py", {"--script", "peer.json", "--record", "got"});
+    ASSERT_NE(peer.port(), 0);
+    ASSERT_EQ(make_game_directory(), 0);
+    int status = -1;
+    write_file("road.sh", game_road_helpers() + "address=" + peer.address() + "\n" + R"SH(
+start_game -antialiasing 0
+if wait_for_window && leave_login; then
+    press t
+    keys=$(echo "connect~$address" | sed 's/./& /g; s/~/space/; s/\./period/g; s/:/colon/g' |
+        awk '{ for (i = 1; i <= NF; ++i) printf "%s%s ", ($i == $(i - 1) ? "End " : ""), $i }')
+    xdotool key --window "$id" --delay 0 slash $keys Return
+    wait_until 'grep -q NICK got' 50
+fi
+stop_game
+)SH");
+    run_command("sh road.sh", &status);
+    EXPECT_NE(read_file("got").find("NICK "), std::string::npos) << read_file("stderr.txt");
+}
+
 // POV-Ray refuses a camera whose eye is its target, as the camera is before the first frame:
 // a still asked for by the start-up's command file is refused with that reason and leaves no
 // file; one typed into the chat line in the match renders.
