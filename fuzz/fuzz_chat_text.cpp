@@ -5,7 +5,7 @@
 // log's tabs other than the current one. The address sanitizer sees any read past a text.
 #include "core/state/message_kinds.h"
 #include "fuzz_workdir.h"
-#include "gui/chat_log.h"
+#include "gui/chat/chat_log.h"
 #include "render/fonts.h"
 #include "render/text_draw.h"
 

@@ -29,8 +29,18 @@ ALLOWED["render/assets"] = ["platform", "core/base"]
 ALLOWED["render/particles"] = ["platform", "core/base"]
 ALLOWED["render"] = (["platform", "platform/window", "render/camera", "render/assets",
                       "render/particles"] + CORE)
-ALLOWED["gui"] = (["platform", "platform/window", "render", "render/camera", "render/assets",
-                   "gui/console", "online", "online/customs"] + CORE)
+# The GUI's rooms, lowest first, each using the rooms before it and what lies below the GUI:
+# base (its import, input and what a screen is), widgets, chat, menus (the menu states and
+# the menus of rows). The HUD and the screens stand side by side on those, and gui itself, the
+# GUI manager, on all of them.
+GUI_BELOW = (["platform", "platform/window", "render", "render/camera", "render/assets",
+              "gui/console", "online", "online/customs"] + CORE)
+GUI_ROOMS = ["gui/base", "gui/widgets", "gui/chat", "gui/menus"]
+for i, room in enumerate(GUI_ROOMS):
+    ALLOWED[room] = GUI_BELOW + GUI_ROOMS[:i]
+ALLOWED["gui/hud"] = GUI_BELOW + GUI_ROOMS
+ALLOWED["gui/screens"] = GUI_BELOW + GUI_ROOMS
+ALLOWED["gui"] = GUI_BELOW + GUI_ROOMS + ["gui/hud", "gui/screens"]
 ALLOWED["online/customs"] = ["platform"] + CORE
 ALLOWED["online"] = ["platform", "online/customs"] + CORE
 ALLOWED["gui/console"] = ["platform", "render/camera", "render/assets", "online",

@@ -9,8 +9,8 @@
 // next click), as if it had moved there. Main thread only.
 #pragma once
 
-#include "gui/display_table.h"
-#include "gui/gui_screen.h"
+#include "gui/base/gui_screen.h"
+#include "gui/menus/display_table.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "program/account_wiring.h"
 
-#include "gui/chat_log.h"
+#include "gui/chat/chat_log.h"
 #include "online/downloads.h"
 #include "online/http_client.h"
 #include "online/service_settings.h"

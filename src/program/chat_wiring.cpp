@@ -2,8 +2,8 @@
 
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
-#include "gui/chat_log.h"
-#include "gui/chat_render.h"
+#include "gui/chat/chat_log.h"
+#include "gui/chat/chat_render.h"
 #include "online/game_server.h"
 #include "platform/string_util.h"
 #include "program/program_objects.h"

@@ -1,8 +1,8 @@
 #include "program/console_wiring.h"
 
 #include "core/state/seams.h"
-#include "gui/chat_input.h"
-#include "gui/chat_log.h"
+#include "gui/chat/chat_input.h"
+#include "gui/chat/chat_log.h"
 #include "gui/console/console.h"
 #include "gui/console/console_seams.h"
 #include "online/login_file.h"

@@ -2,8 +2,8 @@
 
 #include "core/replay/replay_list.h"
 #include "core/state/seams.h"
-#include "gui/gui_import.h"
-#include "gui/menu_states.h"
+#include "gui/base/gui_import.h"
+#include "gui/menus/menu_states.h"
 #include "program/player_controls.h"
 #include "program/program_objects.h"
 #include "program/run_loop.h"

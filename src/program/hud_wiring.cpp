@@ -3,9 +3,9 @@
 #include "core/content/game_rules.h"
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
-#include "gui/chat_log.h"
-#include "gui/hud_scene.h"
-#include "gui/hud_text.h"
+#include "gui/chat/chat_log.h"
+#include "gui/hud/hud_scene.h"
+#include "gui/hud/hud_text.h"
 #include "render/fighter_passes.h"
 #include "render/shader/scene_hooks.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/content/game_rules.h"
 #include "core/state/game_state.h"
-#include "gui/chat_log.h"
+#include "gui/chat/chat_log.h"
 #include "gui/console/console.h"
-#include "gui/menu_states.h"
+#include "gui/menus/menu_states.h"
 #include "online/customs/custom_loading.h"
 #include "online/downloads.h"
 #include "online/login_file.h"

@@ -1,8 +1,8 @@
 #include "program/program_objects.h"
 
 #include "core/state/message_kinds.h"
-#include "gui/chat_log.h"
-#include "gui/menu_states.h"
+#include "gui/chat/chat_log.h"
+#include "gui/menus/menu_states.h"
 #include "platform/dirs.h"
 #include "platform/string_util.h"
 

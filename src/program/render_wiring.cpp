@@ -1,8 +1,8 @@
 #include "program/render_wiring.h"
 
-#include "gui/chat_render.h"
-#include "gui/hud_text.h"
-#include "gui/menu_states.h"
+#include "gui/chat/chat_render.h"
+#include "gui/hud/hud_text.h"
+#include "gui/menus/menu_states.h"
 #include "render/render_seam.h"
 
 void install_render_import() {

@@ -8,9 +8,9 @@
 
 #include "core/content/game_rules.h"
 #include "core/state/message_kinds.h"
-#include "gui/chat_log.h"
-#include "gui/chat_render.h"
-#include "gui/hud_scene.h"
+#include "gui/chat/chat_log.h"
+#include "gui/chat/chat_render.h"
+#include "gui/hud/hud_scene.h"
 #include "platform/options.h"
 #include "platform/window/screenshot.h"
 #include "program/run_loop.h"

@@ -2,7 +2,7 @@
 // the displays and what else the rules ask of the GUI, recorded.
 #pragma once
 
-#include "gui/display_table.h"
+#include "gui/menus/display_table.h"
 
 #include <set>
 #include <vector>

@@ -15,7 +15,7 @@
 #include "core/match/new_game.h"
 #include "core/sim/world.h"
 #include "gui/gui_manager.h"
-#include "gui/menu_states.h"
+#include "gui/menus/menu_states.h"
 #include "platform/window/window.h"
 #include "program/run_loop.h"
 #include "render/scene.h"

@@ -4,7 +4,7 @@
 #include "core/match/new_game.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
-#include "gui/hud_scene.h"
+#include "gui/hud/hud_scene.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"
 #include "program/run_loop.h"

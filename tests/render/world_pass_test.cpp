@@ -13,7 +13,7 @@
 #include "core/sim/damage.h"
 #include "core/state/game_state.h"
 #include "flame_fixture.h"
-#include "gui/gui_import.h"
+#include "gui/base/gui_import.h"
 #include "headless_match.h"
 #include "online/server_records.h"
 #include "platform/options.h"

@@ -12,7 +12,7 @@
 #include "core/match/turns.h"
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
-#include "gui/menu_states.h"
+#include "gui/menus/menu_states.h"
 #include "program/game_main.h"
 #include "program/program_objects.h"
 #include "program/script_wiring.h"
