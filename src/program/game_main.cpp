@@ -56,6 +56,7 @@
 #include "render/camera/camera_path.h"
 #include "render/pov_export.h"
 #include "render/scene.h"
+#include "render/shader/pow2_sizes.h"
 #include "render/shader/renderer_start.h"
 #include "render/texture_slots.h"
 #include "script/script_hooks.h"

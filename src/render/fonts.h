@@ -8,16 +8,10 @@
 // texturing is on, the same pixels with fewer changes of texture. Main thread only.
 #pragma once
 
+#include "render/font_ids.h"
+
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
-
-enum font_id {
-    FONT_BIG = 0,     // the scripts' BIG; fades toward the bottom, nearest filtering
-    FONT_SMALL = 1,   // the chat's and the GUI's font
-    FONT_MEDIUM = 2,  // the 3D texts
-    FONT_SYMBOLS = 3, // fades toward the bottom
-    FONT_COUNT = 4,
-};
 
 constexpr int GLYPH_COUNT = 1200;
 constexpr int GLYPH_FALLBACK = '?'; // drawn for every code outside 0..1199

@@ -1,6 +1,6 @@
 #include "render/glyph_pages.h"
 
-#include "render/fonts.h"
+#include "render/font_ids.h"
 
 #include <GL/glew.h>
 #include <SDL.h>

@@ -1,7 +1,8 @@
 #include "render/render_resources.h"
 
+#include "core/base/vector_math.h"
 #include "render/camera/camera.h"
-#include "render/scene.h"
+#include "render/front_material.h"
 #include "render/texture.h"
 #include "render/texture_upload.h"
 

@@ -1,11 +1,13 @@
 #include "render/scene.h"
 
+#include "core/base/vector_math.h"
 #include "platform/options.h"
 #include "render/bump_mapping.h"
 #include "render/camera/camera.h"
 #include "render/current_color.h"
 #include "render/flames.h"
 #include "render/fonts.h"
+#include "render/front_material.h"
 #include "render/glyph_pages.h"
 #include "render/render_resources.h"
 #include "render/render_seam.h"
@@ -29,17 +31,6 @@ int shadow_flag = 0;
 unsigned char second_pass = 0;
 
 const GLfloat MATERIAL_SPECULAR[4] = {0.34f, 0.34f, 0.34f, 1};
-
-// The front material last given to GL; valid is 0 until one is given in this frame.
-struct front_material {
-    GLfloat ambient[4], diffuse[4], specular[4], shininess;
-    int valid;
-};
-front_material given_material = {};
-
-bool same4(const GLfloat a[4], const GLfloat b[4]) {
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
-}
 
 // Column-major GL matrix of rotation rows R and position p: local p' lands at R p' + p.
 void body_matrix(const float position[3], const float rotation[12], GLfloat out[16]) {
@@ -127,29 +118,6 @@ void place_scene_light() {
     glLightfv(GL_LIGHT0, GL_POSITION, position);
 }
 
-void set_front_material(const float ambient[4], const float diffuse[4], const float specular[4],
-                        float shininess) {
-    front_material &m = given_material;
-    if (m.valid && same4(m.ambient, ambient) && same4(m.diffuse, diffuse) &&
-        same4(m.specular, specular) && m.shininess == shininess)
-        return;
-    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-    glMaterialf(GL_FRONT, GL_SHININESS, shininess);
-    for (int k = 0; k < 4; ++k) {
-        m.ambient[k] = ambient[k];
-        m.diffuse[k] = diffuse[k];
-        m.specular[k] = specular[k];
-    }
-    m.shininess = shininess;
-    m.valid = 1;
-}
-
-void forget_front_material() {
-    given_material.valid = 0;
-}
-
 void set_material(float r, float g, float b, float a) {
     const GLfloat ambient[4] = {2.5f * r, 2.5f * g, 2.5f * b, 1};
     const GLfloat diffuse[4] = {0.425f * r, 0.425f * g, 0.425f * b, a};
@@ -216,16 +184,6 @@ void rotate_rows_about_y(float m[3][3], float angle) {
         m[i][0] = c * x - s * z;
         m[i][2] = s * x + c * z;
     }
-}
-
-void vec3_normalize_or_x(float v[3]) {
-    float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (!(length > 0) || !std::isfinite(length)) {
-        v[0] = 1;
-        v[1] = v[2] = 0;
-        return;
-    }
-    for (int i = 0; i < 3; ++i) v[i] /= length;
 }
 
 void set_texture_flag(int on) {

@@ -1,5 +1,6 @@
 // The start of every display frame and the fixed-function scene state: the clear colour,
-// the second-pass flag, the scene light, the materials, the body and shadow transforms, the
+// the second-pass flag, the scene light, the materials (given through front_material.h), the
+// body and shadow transforms, the
 // texture and shadow flags, and the creation and release of every
 // render resource (init_graphics, free_graphics). Main thread only.
 #pragma once
@@ -25,13 +26,6 @@ void place_scene_light();
 // Front-face materials from a colour: ambient 2.5 x, diffuse 0.425 x (alpha a), specular
 // 0.34, shininess 12.8; the highlight form ambient 0.5 x, diffuse 0.765 x, shininess 25.6.
 void set_material(float r, float g, float b, float a);
-// The four front-material values, given to GL only when they differ from the last ones given
-// through here in this frame (every frame starts by forgetting them, so code outside the
-// renderer may set materials between frames). Renderer code that sets front materials goes
-// through here.
-void set_front_material(const float ambient[4], const float diffuse[4], const float specular[4],
-                        float shininess);
-void forget_front_material();
 void set_highlight_material(float r, float g, float b, float a);
 // Lighting on, texturing off, set_material of the current colour, blending on (with the
 // alpha blend function when the current alpha is below 1).
@@ -53,8 +47,6 @@ void push_shadow_projection();
 // Turns each row of m: about x its (y, z) pair, about y its (x, z) pair, by angle radians.
 void rotate_rows_about_x(float m[3][3], float angle);
 void rotate_rows_about_y(float m[3][3], float angle);
-// Normalises v in place; a zero-length vector becomes (1, 0, 0).
-void vec3_normalize_or_x(float v[3]);
 
 // The fixed-function path's texture and shadow flags (the second argument scan sets them, as
 // it sets the clear colour). Start values: both 0.

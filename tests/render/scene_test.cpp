@@ -3,6 +3,7 @@
 // second pass and the light.
 #include "render_test_support.h"
 
+#include "core/base/vector_math.h"
 #include "core/content/players.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"

@@ -111,3 +111,21 @@ void mat3_rotate_by_vector_nz(mat3 &m, vec3f r) {
     if (angle == 0.0f) return;
     mat3_rotate_axis(m, fvec3_normalized(r), std::cos(angle), std::sin(angle));
 }
+
+void vec3_normalize_or_x(float v[3]) {
+    float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(length > 0) || !std::isfinite(length)) {
+        v[0] = 1;
+        v[1] = v[2] = 0;
+        return;
+    }
+    for (int i = 0; i < 3; ++i) v[i] /= length;
+}
+
+float vec3_length(const float v[3]) {
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+void mat3_column(const float m[9], int c, float out[3]) {
+    for (int r = 0; r < 3; ++r) out[r] = m[3 * r + c];
+}

@@ -41,3 +41,10 @@ void vec3_rotate_by_vector(vec3f &v, vec3f r);
 void mat3_rotate_axis(mat3 &m, vec3f k, float cos_angle, float sin_angle);
 // Rotates every column of m about r by |r| radians; does nothing when r is zero.
 void mat3_rotate_by_vector_nz(mat3 &m, vec3f r);
+
+// Normalises v in place; a zero-length vector becomes (1, 0, 0).
+void vec3_normalize_or_x(float v[3]);
+// The length of v.
+float vec3_length(const float v[3]);
+// Column c of the row-major 3 x 3 matrix m.
+void mat3_column(const float m[9], int c, float out[3]);

@@ -32,7 +32,7 @@
 #include "render/object_drawers.h"
 #include "render/render_resources.h"
 #include "render/scene.h"
-#include "render/shader/draw_list.h"
+#include "render/shader/scene_pass.h"
 #include "render/text_draw.h"
 #include "render/texture.h"
 #include "render/trails.h"

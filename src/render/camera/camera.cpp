@@ -9,7 +9,7 @@
 #include "core/sim/world.h"
 #include "core/state/game_state.h"
 #include "platform/options.h"
-#include "render/camera/camera_path.h"
+#include "render/camera/camera_keys.h"
 
 #include <algorithm>
 #include <cmath>

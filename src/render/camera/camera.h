@@ -6,7 +6,7 @@
 // Main-thread data.
 #pragma once
 
-#include "render/camera/camera_path.h"
+#include "render/camera/camera_keys.h"
 
 struct game_state;
 

@@ -1,21 +1,14 @@
-// The shader path's per-frame draw list and its scene pass. While the shaders-active flag is
-// set the object drawers only queue: each box, sphere, capsule and half sphere drawn in mode 1
+// The shader path's per-frame draw list. While the shaders-active flag is set the object
+// drawers only queue: each box, sphere, capsule and half sphere drawn in mode 1
 // or 8 (a half sphere: any of its flags 1, 8, 64, 128) becomes a draw-list entry with the
-// current colour, and a solid one also a reflector shape (floor_pass.h); each drawn in mode 4
+// current colour, and a solid one also a reflector shape (reflectors.h); each drawn in mode 4
 // (a half sphere: flag 4) becomes occluders of the soft shadows and the ambient occlusion;
 // every other mode queues nothing. At most 512 entries and 512 occluders a frame: an object
 // past the 512th entry prints "Error: Maximum number of objects drawn already\n" on the
 // standard error stream and is dropped whole (no occluder, no reflector); an occluder past the
 // 512th is dropped silently. setup_lights (sky_and_lights.h) empties the lists at the start of
-// the frame; draw_scene draws them at its end.
-//
-// The frame's passes, in order: the opaque objects with their mirror images in the floor, the
-// stencil shadow volumes and the additive sun pass lit only where an object's stencil still
-// holds its own index (whenever shadow volumes are drawn the opaque pass writes each opaque
-// object's running index 0, 1, 2 ... into the stencil, so every object, not only the first,
-// is lit right), the floor, the HUD's floor items, trails and flames, the translucent objects
-// and their mirror images, the fluid blood, the dojo and depth of field. Main thread, GL
-// context current.
+// the frame; draw_scene (scene_pass.h) draws them at its end.
+// Main thread, GL context current.
 #pragma once
 
 #include "render/shader/draw_list_entry.h"
@@ -78,15 +71,16 @@ const draw_list_entry *draw_list_entries();
 int occluder_count();
 const occluder *occluder_list();
 
+// The stencil values the per-object passes count through.
+constexpr int STENCIL_INDICES = 256;
+
+// The entry's "konstant" uniform of program, its z the mirror flip (0 for the object itself).
+void give_konstant(unsigned program, const draw_list_entry &e, float flip);
+
 // Draws every entry whose translucent byte is key (a group_key) with program, or with textured
 // (when given) for a mode-8 entry whose texture holds an image; colour is a group_color_rule,
 // stencil a group_stencil.
 void draw_list_group(unsigned program, unsigned textured, int key, int color_rule, int stencil);
-// The opaque objects, their mirror images, shadow volumes and sun pass.
-void draw_opaque_pass();
-// The whole scene pass; nothing while the shaders-active flag is clear.
-void draw_scene();
-void draw_scene_shaded();
 
 // Program, buffers and client arrays (every generic attribute array too) unbound.
 void unbind_drawing();

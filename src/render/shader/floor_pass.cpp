@@ -1,13 +1,16 @@
 #include "render/shader/floor_pass.h"
 
 #include "core/base/minheap.h"
+#include "core/base/vector_math.h"
 #include "platform/options.h"
 #include "platform/setup_settings.h"
 #include "render/assets/world_shader_settings.h"
+#include "render/shader/background_uniforms.h"
 #include "render/shader/draw_list.h"
 #include "render/shader/floor_stains.h"
 #include "render/shader/fluid_blood.h"
 #include "render/shader/meshes.h"
+#include "render/shader/reflectors.h"
 #include "render/shader/render_targets.h"
 #include "render/shader/shader_programs.h"
 #include "render/shader/sky_and_lights.h"
@@ -21,37 +24,12 @@
 
 namespace {
 
-reflector_shape shapes[REFLECTOR_CAPACITY];
-int shape_count;
-int registered;
-
 constexpr int OCCLUDERS_PER_OBJECT = 12;
 constexpr float OWN_OCCLUDER_SHARE = 0.2f; // nearer than this share of its radius: the object's own
 constexpr float NEAREST_REFLECTOR = 0.001f;
-constexpr int SHAPE_SIZE_CODES[3] = {4, 8, 28};
 
 int32_t option(int index) {
     return option_table[index].value;
-}
-
-float length3(const float v[3]) {
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-
-void column(const float m[9], int c, float out[3]) {
-    for (int r = 0; r < 3; ++r) out[r] = m[3 * r + c];
-}
-
-// The box's two slab planes of axis i: (N, N.c + H) and (-N, H - N.c).
-void set_slab(reflector_shape &s, int i, const float axis[3], float half) {
-    float *p = s.planes + 8 * i;
-    float nc = axis[0] * s.centre[0] + axis[1] * s.centre[1] + axis[2] * s.centre[2];
-    for (int k = 0; k < 3; ++k) {
-        p[k] = axis[k];
-        p[4 + k] = -axis[k];
-    }
-    p[3] = nc + half;
-    p[7] = half - nc;
 }
 
 // The occluder uniforms "occ" + 'a' + slot.
@@ -72,7 +50,7 @@ void bind_sky_for(unsigned program) {
 
 float distance_to(const float a[3], const float b[3]) {
     const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return length3(d);
+    return vec3_length(d);
 }
 
 // The uniform name of a shape parameter: letter and digit.
@@ -122,7 +100,8 @@ void draw_near_reflections(const draw_list_entry &e, int kind) {
                                                : RAYTRACE_BOXES_MAX;
     const reflector_shape *group[RAYTRACE_SPHERES_MAX];
     int count = 0;
-    for (int i = 0; i < shape_count; ++i) {
+    const reflector_shape *shapes = reflector_list();
+    for (int i = 0; i < reflector_count(); ++i) {
         const reflector_shape &s = shapes[i];
         if (s.kind != kind) continue;
         float d = distance_to(s.centre, e.position);
@@ -139,7 +118,7 @@ void draw_near_reflections(const draw_list_entry &e, int kind) {
 void draw_sun_shadows_on_floor() {
     const world_look &look = *get_world_look();
     float s[3] = {look.sun_light_dir[0], look.sun_light_dir[1], look.sun_light_dir[2]};
-    float l = length3(s);
+    float l = vec3_length(s);
     float height = l > 0 ? s[2] / l : 0;
     unsigned program = get_program_slots().prog_shadow_floor;
     glEnable(GL_STENCIL_TEST);
@@ -170,64 +149,10 @@ void draw_sun_shadows_on_floor() {
 
 } // namespace
 
-void register_reflector(reflector_kind kind, const float centre[3], const float scaled_rotation[9],
-                        float half_length, const float color[3]) {
-    registered = 1;
-    if (shape_count >= REFLECTOR_CAPACITY || kind < REFLECT_SPHERE || kind > REFLECT_BOX) return;
-    reflector_shape &s = shapes[shape_count++];
-    s = {};
-    s.kind = kind;
-    s.size_code = SHAPE_SIZE_CODES[kind];
-    for (int i = 0; i < 3; ++i) s.centre[i] = s.bound_centre[i] = centre[i];
-    for (int i = 0; i < 3; ++i) s.color[i] = color[i];
-    s.color[3] = 1;
-    float axis[3];
-    if (kind == REFLECT_SPHERE) {
-        column(scaled_rotation, 0, axis);
-        float radius = length3(axis);
-        s.size = 0.99f * radius;
-        s.bound_radius = radius;
-    } else if (kind == REFLECT_CAPSULE) {
-        column(scaled_rotation, 2, axis);
-        float radius = length3(axis);
-        for (int k = 0; k < 3; ++k) s.planes[k] = radius > 0 ? axis[k] / radius : 0;
-        s.planes[3] = half_length;
-        s.size = radius;
-        s.bound_radius = std::sqrt(radius * radius + half_length * half_length);
-    } else {
-        float sum = 0;
-        for (int i = 0; i < 3; ++i) {
-            column(scaled_rotation, i, axis);
-            float half = length3(axis);
-            for (int k = 0; k < 3; ++k) axis[k] = half > 0 ? axis[k] / half : 0;
-            set_slab(s, i, axis, half);
-            sum += half * half;
-        }
-        s.size = s.bound_radius = std::sqrt(sum);
-    }
-}
-
-void clear_reflectors() {
-    shape_count = 0;
-    registered = 0;
-}
-
-int reflectors_registered() {
-    return registered;
-}
-
-int reflector_count() {
-    return shape_count;
-}
-
-const reflector_shape *reflector_list() {
-    return shapes;
-}
-
 void set_occluder_uniforms(const float position[3], unsigned program) {
     const float *dir = get_world_look()->ambient_light_dir;
     float light[3] = {dir[0], dir[1], dir[2]};
-    float l = length3(light);
+    float l = vec3_length(light);
     if (l > 0)
         for (float &c : light) c /= l;
     static minheap heap;
@@ -248,30 +173,6 @@ void set_occluder_uniforms(const float position[3], unsigned program) {
         set_occluder_slot(program, slot,
                           heap.count > 0 ? static_cast<const occluder *>(minheap_pop(heap))
                                          : nullptr);
-}
-
-void compute_floor_color(float out[4], int with_sun) {
-    const world_look &look = *get_world_look();
-    float s[3] = {look.sun_light_dir[0], look.sun_light_dir[1], look.sun_light_dir[2]};
-    float l = length3(s);
-    float height = with_sun && l > 0 ? s[2] / l : 0;
-    for (int i = 0; i < 3; ++i)
-        out[i] = look.floor_color[i] * (look.ambient_color[i] + height * look.sunshine_color[i]);
-    out[3] = 1;
-}
-
-void compute_fog_color(float out[4]) {
-    const world_look &look = *get_world_look();
-    for (int i = 0; i < 3; ++i) out[i] = look.background_color[i];
-    out[3] = -1 / (look.fog_distance * std::log(2.0f));
-}
-
-void set_background_uniforms(unsigned program) {
-    float fog[4], floor[4];
-    compute_fog_color(fog);
-    compute_floor_color(floor, 1);
-    set_uniform_4f(program, "fogcolor", fog);
-    set_uniform_4f(program, "floorcolor", floor);
 }
 
 int draw_soft_shadows() {
@@ -372,11 +273,11 @@ void draw_shape_reflections() {
             glStencilFunc(GL_EQUAL, index % 256, 0xff);
             float first_row[3] = {e.rotation[0], e.rotation[1], e.rotation[2]};
             set_uniform_4f(program, "reflectorsphere", e.position[0], e.position[1], e.position[2],
-                           length3(first_row));
+                           vec3_length(first_row));
             if (pass == 1) {
                 float axis[3];
-                column(e.rotation, 2, axis);
-                float l = length3(axis);
+                mat3_column(e.rotation, 2, axis);
+                float l = vec3_length(axis);
                 for (float &c : axis) c = l > 0 ? c / l : 0;
                 set_uniform_4f(program, "capsule", axis[0], axis[1], axis[2], e.konstant + 1);
             }

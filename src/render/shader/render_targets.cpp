@@ -2,10 +2,10 @@
 
 #include "core/base/vector_math.h"
 #include "platform/options.h"
+#include "render/shader/background_uniforms.h"
 #include "render/shader/draw_list_entry.h"
-#include "render/shader/floor_pass.h"
 #include "render/shader/meshes.h"
-#include "render/shader/renderer_start.h"
+#include "render/shader/pow2_sizes.h"
 #include "render/shader/shader_programs.h"
 #include "render/shader/uniforms.h"
 #include "render/texture.h"

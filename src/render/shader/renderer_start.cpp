@@ -7,6 +7,7 @@
 #include "platform/setup_settings.h"
 #include "render/shader/floor_stains.h"
 #include "render/shader/meshes.h"
+#include "render/shader/pow2_sizes.h"
 #include "render/shader/render_targets.h"
 #include "render/shader/shader_programs.h"
 #include "render/shader/sky_and_lights.h"
@@ -26,10 +27,6 @@ const char *const CLIENT_VERSION = MK_VERSION_TEXT "-beta2";
 // The platform's name in the line, where the Windows build wrote ",WIN32".
 const char *const PLATFORM_MARK = ",LINUX";
 const char *const STATS_FILE = "data/stats.dat";
-
-int pow2_flag;
-int pow2_w;
-int pow2_h;
 
 int32_t &option(int index) {
     return option_table[index].value;
@@ -163,9 +160,7 @@ int probe_shader_support() {
 void init_renderer() {
     if (!option(OPT_SHADERS)) return;
     const char *renderer = gl_text(GL_RENDERER);
-    pow2_flag = needs_pow2_targets(renderer);
-    pow2_w = renderer_size(option(OPT_WIDTH));
-    pow2_h = renderer_size(option(OPT_HEIGHT));
+    set_pow2_targets(needs_pow2_targets(renderer));
     build_capability_line(renderer);
     if (probe_shader_support() != 0) {
         option(OPT_SHADERS) = 0;
@@ -195,20 +190,4 @@ void init_renderer() {
     set_shaders_active(option(OPT_SHADERS));
     append_capability(",SUCCESS\n");
     record_capability_line();
-}
-
-int pow2_targets() {
-    return pow2_flag;
-}
-
-int pow2_width() {
-    return pow2_w;
-}
-
-int pow2_height() {
-    return pow2_h;
-}
-
-int renderer_size(int window_size) {
-    return pow2_flag ? next_pow2(window_size) : window_size;
 }

@@ -33,11 +33,3 @@ void record_capability_line();
 // 1 when the renderer string names a driver that needs power-of-two target sizes: "radeon"
 // anywhere, or "ati" as a word of its own (ignoring case).
 int needs_pow2_targets(const char *renderer);
-
-// The sizes that screen copies cover: the window size, each rounded up to a power of two
-// while the renderer needs that.
-int pow2_targets();
-int pow2_width();
-int pow2_height();
-// One window dimension as the renderer needs it (the video set-up's render size).
-int renderer_size(int window_size);
