@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <lua.hpp>
 #include <new>
 
@@ -216,11 +217,25 @@ void count_every(lua_State *lua, int every) {
     lua_sethook(lua, count_budget, LUA_MASKCOUNT, every);
 }
 
-// Takes count from the host's running call: false once its budget is spent. Outside a script
-// call of the host (a test's own code) nothing is counted.
+// The CPU time the calling thread has used, in nanoseconds.
+long long thread_cpu_nanoseconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Takes count from the host's running call: false once its budget is spent, which it is all
+// once the call has used more than SCRIPT_CALL_CPU_TIME of CPU time (read once a tick spent,
+// by whatever spends it). Outside a script call of the host (a test's own code) nothing is
+// counted.
 bool spend(script_host *host, long count) {
     if (!host || host->running == 0) return true;
     host->budget_left -= count;
+    if (host->budget_left <= host->clock_due) {
+        host->clock_due = host->budget_left - BUDGET_TICK;
+        if (thread_cpu_nanoseconds() - host->call_started > SCRIPT_CALL_CPU_TIME)
+            host->budget_left = 0;
+    }
     return host->budget_left > 0;
 }
 
@@ -247,7 +262,13 @@ void count_budget(lua_State *lua, lua_Debug *) {
 // a whole budget, a call inside it spends what is left.
 int budgeted_pcall(script_host *host, int arguments, int results) {
     if (host->running == 0) {
+        // Lua 5.1 collects nothing when an allocation fails: the garbage a stopped or lazy
+        // collector kept would fail this call and every later one. The host's collection
+        // starts a stopped collector again.
+        if (host->memory_used > SCRIPT_MEMORY_LIMIT / 2) lua_gc(host->lua, LUA_GCCOLLECT, 0);
         host->budget_left = SCRIPT_CALL_BUDGET;
+        host->clock_due = SCRIPT_CALL_BUDGET - BUDGET_TICK;
+        host->call_started = thread_cpu_nanoseconds();
         count_every(host->lua, BUDGET_TICK);
     }
     ++host->running;

@@ -27,13 +27,23 @@
 // further instruction of the call raises again, so a script that catches the error (pcall,
 // xpcall, a coroutine) cannot keep running.
 //
+// A call also ends with the budget's error once it has used more than SCRIPT_CALL_CPU_TIME of
+// the thread's CPU time, whatever it counted: the backstop for work inside a library call that
+// costs more than the budget charges for it (file writes, which are not counted, a scan over
+// a table's empty slots in next or table.maxn, the comparison of long equal strings). It
+// measures CPU work, not wall-clock time, so a busy machine does not end a call early; but
+// where such a script ends depends on the machine's speed.
+//
 // While a script call runs, what the Lua state takes is spent from its budget too
 // (KILOBYTE_COST), so the work of a library call that copies or fills memory counts; the
 // state holds at most SCRIPT_MEMORY_LIMIT bytes, and an allocation past it fails, so the call
 // ends with Lua's "not enough memory" like any script error. So does a block of a kilobyte or
 // more for a call whose budget is spent: a library call that fills memory stops there, before
 // the next instruction raises the budget's error. The host's own work between calls is never
-// refused. Main thread only.
+// refused. Lua 5.1 has no emergency collection, so an outermost call that starts with more
+// than half the limit held first has the host collect the garbage (not from its budget): a
+// collector a script stopped ("stop" holds until then) or made lazy cannot leave the state
+// full. Main thread only.
 #pragma once
 
 #include "script/script_hooks.h"
@@ -49,6 +59,8 @@ struct script_host {
     int running;                // script calls running, the outermost one included
     long budget_left;           // instructions the outermost running call may still spend
     size_t memory_used;         // bytes the Lua state holds
+    long clock_due;             // budget_left at which the call's CPU time is read next
+    long long call_started;     // the thread's CPU time (ns) when the outermost call started
 };
 
 // The bytes the Lua state may hold while a script call runs: 64 MB. The state opened with
@@ -64,6 +76,12 @@ inline constexpr size_t SCRIPT_MEMORY_LIMIT = size_t(64) << 20;
 // it all takes some 40 ms; a hook of 200,000 draw_quad calls, over 10 s a frame before, stops
 // after about 2,000 of them.
 inline constexpr long SCRIPT_CALL_BUDGET = 2000000;
+
+// The CPU time one script call may use, in nanoseconds: 0.25 s. The largest call of the
+// lessons and the shop played whole by their road tests used 6 ms, and a call that spends the
+// whole budget 10 to 46 ms in the script tests: the bound is 40 times the first and 5 times
+// the last, so the budget ends any call that counts its work.
+inline constexpr long long SCRIPT_CALL_CPU_TIME = 250000000;
 
 // What the budget counts beside the script's own instructions, each as the instructions that
 // take as long.

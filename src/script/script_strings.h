@@ -7,16 +7,19 @@
 // They give what Lua 5.1's own give for the same arguments (results, errors and messages),
 // but a pattern that backtracks for ever, a plain search that compares without end, or a
 // repetition of an empty string a billion times fails with the budget's error inside the one
-// library call. The matcher also bounds how deep it nests (MATCH_DEPTH), where Lua 5.1's runs
-// off the C stack and ends the program: past it a call fails with "pattern too complex", as
-// later Lua versions say. Outside a script call of the host (a test's own code) nothing is
+// library call. The matcher also bounds how deep it nests (MATCH_DEPTH): past it a call fails
+// with "pattern too complex", as later Lua versions say. Lua 5.1's own has no such bound and
+// runs off the C stack, ending the program, only far deeper; so a pattern that nests deeper
+// than MATCH_DEPTH and still matches there, string.find(('a'):rep(300), ('a?'):rep(300)) (1
+// 300), fails here. Outside a script call of the host (a test's own code) nothing is
 // counted. Main thread only.
 #pragma once
 
 struct script_host;
 
 // How deeply the matcher may nest: an item that repeats, is optional or opens or closes a
-// capture goes one level deeper. Lua 5.2 and later bound patterns the same way.
+// capture goes one level deeper. Lua 5.2 and later bound patterns the same way; deeper
+// patterns that Lua 5.1's matcher still takes are refused.
 inline constexpr int MATCH_DEPTH = 200;
 
 // The work counted (script_work.h). A step is one pass of the matcher over a pattern item, one

@@ -637,6 +637,33 @@ TEST_F(script_test, WorkInsideTheLibrariesEndsWithAnErrorAndTheNextCallRuns) {
         {"collections",
          "local t = {} for i = 1, 2e5 do t[i] = {} end while true do collectgarbage() end",
          BUDGET_ERROR.c_str()},
+        // Work a library call does beyond what it counts: the call's CPU time ends it.
+        {"file_writes",
+         "local f = io.open('written.txt', 'w') local s = ('x'):rep(2^11):rep(2^11) "
+         "while true do f:seek('set') f:write(s) end",
+         BUDGET_ERROR.c_str()},
+        {"emptied_keys",
+         "local t = {} for i = 1, 2^17 do t[i + 0.5] = true end "
+         "for k in pairs(t) do t[k] = nil end while true do table.maxn(t) end",
+         BUDGET_ERROR.c_str()},
+        {"emptied_keys_next",
+         "local t = {} for i = 1, 2^17 do t[i + 0.5] = true end "
+         "for k in pairs(t) do t[k] = nil end while true do next(t) end",
+         BUDGET_ERROR.c_str()},
+        {"long_equal_strings_sorted",
+         "local s, t = ('x'):rep(2^10):rep(2^10), {} for i = 1, 300 do t[i] = s end "
+         "while true do table.sort(t) end",
+         BUDGET_ERROR.c_str()},
+        {"long_equal_strings_compared",
+         "local s = ('x'):rep(2^10):rep(2^10) "
+         "while true do local before = s < s end",
+         BUDGET_ERROR.c_str()},
+        // The garbage the stopped collector keeps is collected before the next row's calls,
+        // which would otherwise fail without memory.
+        {"stopped_collector",
+         "collectgarbage('stop') local s = ('x'):rep(2^12):rep(2^12) "
+         "while true do s = s .. 'y' end",
+         NO_MEMORY},
         // The collector's pace stays as this row leaves it: it comes last.
         {"pace",
          "local t = {} for i = 1, 2e5 do t[i] = {} end collectgarbage('setpause', 0) "
@@ -687,6 +714,22 @@ set_event_hook("console", function(text) SEEN = text end))");
     hook_draw2d(host);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(value_of("#KEPT"), "1");
+}
+
+// Lua 5.1 collects no garbage when an allocation fails: a collector a script stopped or made
+// lazy would keep its garbage at the state's limit and fail every later call. A hook that makes
+// two megabytes of garbage a call, after each of these, runs call after call.
+TEST_F(script_test, AStoppedOrLazyCollectorFailsNoLaterCall) {
+    write_script("startup.lua", "");
+    open_host();
+    for (const char *pace : {"collectgarbage('stop')", "collectgarbage('setpause', 2^30)"}) {
+        run(std::string("set_event_hook('draw2d', function() ") + pace +
+            " GARBAGE = ('x'):rep(2^10):rep(2^10) .. math.random() end)");
+        testing::internal::CaptureStderr();
+        for (int call = 0; call < 2 * int(SCRIPT_MEMORY_LIMIT >> 20); ++call) hook_draw2d(host);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << pace;
+        EXPECT_LE(host->memory_used, SCRIPT_MEMORY_LIMIT) << pace;
+    }
 }
 
 // The functions of the string and table libraries that count their work, and collectgarbage,
