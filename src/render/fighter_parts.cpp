@@ -24,8 +24,7 @@ constexpr double AXIS_LENGTH = 0.3;
 
 bool part_texture_loaded(int slot, int part) {
     const fighter_textures *textures = get_fighter_textures(slot);
-    const texture *image = textures ? textures->part[part] : nullptr;
-    return image && texture_is_loaded(image);
+    return textures && texture_is_loaded(textures->part[part]);
 }
 
 void draw_shape(int shape, const double position[3], const float sides[3]) {

@@ -60,14 +60,10 @@ bool seen_from_inside(int player, int part) {
            (mode == CAMERA_MODE_FIGHTER_1 && player == 1);
 }
 
-bool loaded(const texture *image) {
-    return image && texture_is_loaded(image);
-}
-
 // The fighter's textures of a body part or joint; none for a ghost slot.
 struct part_textures {
     texture *image, *bump;
-    bool any() const { return loaded(image) || loaded(bump); }
+    bool any() const { return texture_is_loaded(image) || texture_is_loaded(bump); }
 };
 
 part_textures body_textures(int slot, int body) {
@@ -178,7 +174,7 @@ void draw_joint_state(const player_slot *p, int slot, int player, int joint, int
     const dReal *spin = dBodyGetAngularVel(moved);
     const float radius = static_cast<float>(dGeomSphereGetRadius(p->joint_spheres[joint]));
     const part_textures t = joint_textures(slot, joint);
-    const state_colors c = joint_state_colors(p, player, joint, loaded(t.image));
+    const state_colors c = joint_state_colors(p, player, joint, texture_is_loaded(t.image));
     if (shown == MOTOR_FWD || shown == MOTOR_BACK) {
         const joint_def *row = get_joint_row(player, joint);
         float a[3] = {0, 0, 0};
@@ -382,8 +378,9 @@ void draw_fighter_joints_plain(game_state *state, int slot, int kind, float alph
         if (p->joints[j].broken != JOINT_INTACT) {
             broken_joint_color(p, j, rgb);
         } else {
-            const int base =
-                loaded(joint_textures(slot, j).image) ? COLOR_WHITE : p->customs.replay_colors[j];
+            const int base = texture_is_loaded(joint_textures(slot, j).image)
+                                 ? COLOR_WHITE
+                                 : p->customs.replay_colors[j];
             custom_or(base, COLOR_WHITE, rgb);
             apply_bruise(p, index, rgb);
         }

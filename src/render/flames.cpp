@@ -38,7 +38,7 @@ bool emitted = false;
 const particle_calls *layer = &particle_layer;
 
 bool texture_ready(int fighter) {
-    return flame_textures[fighter] && texture_is_loaded(flame_textures[fighter]);
+    return texture_is_loaded(flame_textures[fighter]);
 }
 
 float clamped(float v, float lo, float hi) {

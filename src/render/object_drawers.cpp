@@ -20,21 +20,13 @@ int sheen_applies(int sheen) {
     return sheen != 0 && get_current_color()[3] == 1;
 }
 
-int is_loaded(const texture *image) {
-    return image && texture_is_loaded(image);
-}
-
 int bump_drawn(const texture *bump) {
-    return dot3_bump_available() && is_loaded(bump);
-}
-
-unsigned gl_name(const texture *image) {
-    return image ? texture_gl_name(image) : 0;
+    return dot3_bump_available() && texture_is_loaded(bump);
 }
 
 // The given texture (or none) bound with 2D texturing on.
 void bind_given(const texture *image) {
-    glBindTexture(GL_TEXTURE_2D, gl_name(image));
+    glBindTexture(GL_TEXTURE_2D, texture_gl_name(image));
     glEnable(GL_TEXTURE_2D);
 }
 
@@ -186,7 +178,7 @@ void enter_textured(const texture *image, GLenum shade, bool normalize) {
         const float *c = get_current_color();
         set_material(c[0], c[1], c[2], c[3]);
     }
-    glBindTexture(GL_TEXTURE_2D, gl_name(image));
+    glBindTexture(GL_TEXTURE_2D, texture_gl_name(image));
 }
 
 // The colour setters' serial when the batch's shadows were last given their colour.
@@ -220,8 +212,8 @@ bool batched_lit(int mode, int sheen) {
 // Whether a textured shape takes the batch's textured state: opaque, without sheen, its
 // texture loaded and no bump map drawn, inside a batch.
 bool batched_textured(int mode, int sheen, const texture *image, const texture *bump) {
-    return batch != BATCH_CLOSED && mode == DRAW_TEXTURED && sheen == 0 && is_loaded(image) &&
-           !bump_drawn(bump) && get_current_color()[3] == 1;
+    return batch != BATCH_CLOSED && mode == DRAW_TEXTURED && sheen == 0 &&
+           texture_is_loaded(image) && !bump_drawn(bump) && get_current_color()[3] == 1;
 }
 
 // Every drawing that the batch does not take starts from the usual state.
@@ -291,7 +283,7 @@ void draw_box_shape(const float position[3], const float velocity[3], const floa
         glEnable(GL_DEPTH_TEST);
         begin_textured_alpha();
         if (bump_drawn(bump)) {
-            draw_dot3_box(position, rotation, sides, gl_name(image), gl_name(bump));
+            draw_dot3_box(position, rotation, sides, texture_gl_name(image), texture_gl_name(bump));
             with_sheen = 0;
         } else {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -384,11 +376,12 @@ void draw_sphere_shape(const float position[3], const float velocity[3], const f
         glShadeModel(GL_SMOOTH);
         if (bump_drawn(bump)) {
             const float sizes[3] = {radius, radius, radius};
-            draw_dot3_sphere(position, rotation, sizes, gl_name(image), gl_name(bump));
+            draw_dot3_sphere(position, rotation, sizes, texture_gl_name(image),
+                             texture_gl_name(bump));
         } else {
             glEnable(GL_TEXTURE_2D);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glBindTexture(GL_TEXTURE_2D, gl_name(image));
+            glBindTexture(GL_TEXTURE_2D, texture_gl_name(image));
             glCallList(display_list(LIST_TEXTURED_SPHERE));
         }
         glEnable(GL_BLEND);
@@ -455,10 +448,11 @@ void draw_capsule_shape(const float position[3], const float velocity[3], const 
         begin_textured_alpha();
         if (bump_drawn(bump)) {
             const float sizes[3] = {radius, radius, length};
-            draw_dot3_capsule(position, rotation, sizes, gl_name(image), gl_name(bump));
+            draw_dot3_capsule(position, rotation, sizes, texture_gl_name(image),
+                              texture_gl_name(bump));
             with_sheen = 0;
         } else {
-            glBindTexture(GL_TEXTURE_2D, gl_name(image));
+            glBindTexture(GL_TEXTURE_2D, texture_gl_name(image));
             if (with_sheen) highlight_current();
             draw_capsule_geometry(length, radius);
         }
@@ -505,8 +499,8 @@ void draw_clipped_shape(const float position[3], const float rotation[12], const
         rotate_rows_about_x(m, t1 * HALF_PI);
         if (t2 != 0) rotate_rows_about_y(m, (t2 + 1) * HALF_PI);
         rotate_rows_about_x(m, -t3 * HALF_PI);
-        int flags = cap | CLIPPED_FLAG | (is_loaded(image) ? DRAW_TEXTURED : DRAW_PLAIN) |
-                    (is_loaded(bump) ? DRAW_TEXTURED : DRAW_PLAIN);
+        int flags = cap | CLIPPED_FLAG | (texture_is_loaded(image) ? DRAW_TEXTURED : DRAW_PLAIN) |
+                    (texture_is_loaded(bump) ? DRAW_TEXTURED : DRAW_PLAIN);
         queue_clipped_sphere(&m[0][0], rows_of(rotation).v, position, nullptr, nullptr, radius,
                              flags, image, bump);
         return;
@@ -522,17 +516,17 @@ void draw_clipped_shape(const float position[3], const float rotation[12], const
     sphere_cut cut = choose_cut(t1, t2, t3);
     glClipPlane(GL_CLIP_PLANE0, cut.plane);
     int bumped = bump_drawn(bump);
-    int textured = is_loaded(image) || bumped;
+    int textured = texture_is_loaded(image) || bumped;
     if (!textured) glRotatef(cut.turn_angle, cut.turn_x, cut.turn_y, 0);
     glEnable(GL_NORMALIZE);
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (bumped) {
         const float sizes[3] = {radius, radius, radius};
-        draw_dot3_sphere(position, rotation, sizes, gl_name(image), gl_name(bump));
-    } else if (is_loaded(image)) {
+        draw_dot3_sphere(position, rotation, sizes, texture_gl_name(image), texture_gl_name(bump));
+    } else if (texture_is_loaded(image)) {
         glShadeModel(GL_SMOOTH);
-        glBindTexture(GL_TEXTURE_2D, gl_name(image));
+        glBindTexture(GL_TEXTURE_2D, texture_gl_name(image));
         glCallList(display_list(LIST_TEXTURED_SPHERE));
     } else {
         glShadeModel(GL_FLAT);

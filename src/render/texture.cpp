@@ -175,15 +175,15 @@ void texture_delete(texture *image) {
 }
 
 int texture_is_loaded(const texture *image) {
-    return image->loaded;
+    return image && image->loaded;
 }
 
 unsigned texture_gl_name(const texture *image) {
-    return image->gl_name;
+    return image ? image->gl_name : 0;
 }
 
 unsigned texture_image_name(const texture *image) {
-    return image && image->loaded ? image->gl_name : 0;
+    return texture_is_loaded(image) ? image->gl_name : 0;
 }
 
 void texture_bind_env(const texture *image, int modulate) {

@@ -33,9 +33,10 @@ void texture_destroy(texture *image);
 // over white when flatten is set and the TGA has alpha).
 bool texture_load(texture *image, const char *directory, const char *name, int flatten);
 void texture_delete(texture *image); // the GL texture, and the loaded flag cleared
+// Whether it holds an image (its loaded flag set); false for null.
 int texture_is_loaded(const texture *image);
-unsigned texture_gl_name(const texture *image);
-// The GL name of a texture that holds an image (its loaded flag set), else 0, also for null:
+unsigned texture_gl_name(const texture *image); // 0 for null
+// The GL name of a texture that holds an image (texture_is_loaded), else 0, also for null:
 // what a program may sample. A texture made but never loaded has a name and no image, and
 // sampling it gives black.
 unsigned texture_image_name(const texture *image);

@@ -272,6 +272,43 @@ TEST_F(shader_frame, AGroupSamplesOnlyATextureThatHoldsAnImage) {
     texture_destroy(empty);
 }
 
+// The ray-traced redraw of a textured sphere, once with a white image and once with a texture
+// made and never loaded (a part textured for its normal map alone): the second has no image
+// to sample, so the shiny pass draws it with its plain program, in the first one's colour (an
+// empty texture would sample black).
+TEST_F(shader_frame, TheShinyPassSamplesOnlyATextureThatHoldsAnImage) {
+    if (!shader_program(SH_DIFF_AO12_SHINY) || !shader_program(SH_DIFFTEX_AO12_SHINY))
+        GTEST_SKIP() << "the driver carries no ray tracing";
+    set_look(WS_AMBIENT_LIGHT_DIR, 0, -1, 0); // towards the camera: the sphere's front lit
+    const float white[3] = {1, 1, 1};
+    texture *image = texture_init();
+    texture *empty = texture_init();
+    texture_make_gradient(image, white, white, GRADIENT_SPHERE, 0);
+    texture *held[2] = {image, empty};
+    const float at[3] = {0, 0, 1};
+    rgb seen[2];
+    for (int i = 0; i < 2; ++i) {
+        place_camera();
+        setup_lights();
+        clear_draw_list();
+        set_current_color(0.8f, 0.6f, 0.4f, 1);
+        queue_sphere(IDENTITY, at, nullptr, nullptr, 0.5f, QUEUE_TEXTURED, held[i], nullptr);
+        reset_scene_state();
+        draw_shiny_occlusion_pass();
+        glFinish();
+        int x = 0, y = 0;
+        screen_of(at[0], at[1] - 0.5f, at[2], x, y);
+        seen[i] = read_pixel(x, y);
+    }
+    EXPECT_GT(seen[0].r, 100);
+    EXPECT_NEAR(seen[1].r, seen[0].r, 3);
+    EXPECT_NEAR(seen[1].g, seen[0].g, 3);
+    EXPECT_NEAR(seen[1].b, seen[0].b, 3);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    texture_destroy(image);
+    texture_destroy(empty);
+}
+
 // ---- lights and sky ----
 
 TEST_F(shader_frame, WithoutBlendPowerTheSkyIsHalfTheBackground) {

@@ -324,12 +324,13 @@ void draw_shiny_occlusion_pass() {
         if (e.translucent) continue;
         glStencilFunc(GL_EQUAL, k++ % 256, 0xff);
         if (e.pass != ENTRY_OPAQUE_PASS) continue;
+        // A textured entry whose texture holds no image (a part textured for its normal map
+        // alone) takes the plain program: an empty texture would sample black.
         unsigned program = shader_program(SH_DIFF_AO12_SHINY);
-        if (e.mode & QUEUE_TEXTURED) {
+        const unsigned image = texture_image_name(e.image);
+        if ((e.mode & QUEUE_TEXTURED) && image) {
             program = shader_program(SH_DIFFTEX_AO12_SHINY);
-            glUseProgram(program);
-            unsigned name = e.image ? texture_gl_name(e.image) : 0;
-            bind_texture_unit(0, name);
+            bind_texture_unit(0, image);
         }
         glUseProgram(program);
         load_model_matrix(e.rotation, e.position);

@@ -16,4 +16,6 @@ void draw_floor_pass();
 int draw_soft_shadows();
 void draw_shape_reflections();
 void draw_raytraced_reflections();
+// Each opaque object drawn again with its twelve occluders and a Fresnel alpha, textured when
+// its mode has the textured bit and its texture holds an image.
 void draw_shiny_occlusion_pass();
