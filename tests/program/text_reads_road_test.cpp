@@ -43,15 +43,20 @@ int underscore_ink(const picture &shot, const pixel_area &row) {
 }
 
 // A script the player loads from the chat line: on the next frame it prints three lines, the
-// first two with a row of eight underscores each.
+// first two with a row of eight underscores each. Two frames later, when a frame showing them
+// is on the screen, it writes "underscores shown with chatcache N" (the cache mode then) to
+// the standard error stream, for the road to wait for.
 const char *const UNDERSCORES_SCRIPT = R"lua(
-local said = false
+local frames = 0
 add_hook("draw2d", "underscores", function()
-    if said then return end
-    said = true
-    echo("x________x")
-    echo("y________y")
-    echo("last")
+    frames = frames + 1
+    if frames == 1 then
+        echo("x________x")
+        echo("y________y")
+        echo("last")
+    elseif frames == 3 then
+        io.stderr:write("underscores shown with chatcache " .. get_option("chatcache") .. "\n")
+    end
 end)
 )lua";
 
@@ -106,29 +111,57 @@ TEST_F(TextReadsRoad, OlderChatLinesAndEveryReplaysRowKeepTheirUnderscoresInThei
     ASSERT_EQ(layouts.size(), static_cast<size_t>(WALKED_SCREEN_COUNT));
     run_command("mkdir -p replay");
     for (const char *name : REPLAY_NAMES) write_file(std::string("replay/") + name, "");
-    // The chat in each cache mode, the script loaded again after each change; then the
-    // Replays list from the Setup menu, its first row selected, and its third after two
-    // presses of the Down key.
+    // The chat in each cache mode, the script loaded again once the chat line has closed
+    // after each change, and its lines on the screen; then the Replays list from the Setup
+    // menu, its first row selected, and its third after two presses of the Down key, each
+    // picture once the window shows it.
     const std::string to_replays = "    click " + row_middle(layouts, "Main menu", "Setup") +
                                    "\n    sleep 0.5\n    click " +
                                    row_middle(layouts, "Setup menu", "Replays") + "\n";
     write_file("road.sh", game_road_helpers() + R"road(
+# Whether the chat line shows in the window now: the white of its box right of its text.
+chat_line_open() {
+    shot line.png &&
+        [ "$(convert line.png -crop 200x8+150+467 +repage -colorspace gray \
+            -format '%[fx:int(mean*100)]' info:)" -gt 90 ]
+}
+# The selected row's band in the Replays list of picture $1, as selected_band reads it: the
+# top and height of the pixels in column 600 between y 60 and 460 that are neither white nor
+# ink (0 0 when none), and the count of the white ones.
+list_band() {
+    convert "$1" -crop 1x400+600+60 +repage -colorspace gray -depth 8 txt:- |
+        awk 'NR > 1 {
+                 split($1, p, /[,:]/)
+                 v = substr($2, 2) + 0
+                 if (v >= 243) white++
+                 else if (v > 108) { if (top == "") top = p[2] + 60; bottom = p[2] + 60 }
+             }
+             END { if (top == "") print 0, 0, white + 0; else print top, bottom - top + 1, white + 0 }'
+}
+# Whether a picture of the window taken now into $1 shows the list, mostly white in that
+# column, with a row selected (its band's top at $2 when that is given).
+list_selected() {
+    shot "$1" || return 1
+    set -- "$1" "${2:-}" $(list_band "$1")
+    [ "$4" -gt 0 ] && [ "$5" -gt 300 ] && { [ -z "$2" ] || [ "$3" -eq "$2" ]; }
+}
 start_game -antialiasing 0
 if wait_for_window && leave_login; then
     for mode in 0 1 2 3; do
         type_line "/opt chatcache $mode"
-        sleep 0.5
+        wait_until '! chat_line_open'
         type_line "/ls underscores.lua"
-        sleep 1.5
+        wait_until "grep -qx 'underscores shown with chatcache $mode' stderr.txt"
         shot chat$mode.png
     done
     press Escape
 )road" + to_replays + R"road(
-    sleep 0.5
-    shot list0.png
+    wait_until 'list_selected list0.png'
+    top=$(list_band list0.png | cut -d' ' -f1)
+    height=$(list_band list0.png | cut -d' ' -f2)
     press Down
     press Down
-    shot list2.png
+    wait_until "list_selected list2.png $((top + 2 * height))"
 fi
 stop_game
 )road");
@@ -220,6 +253,24 @@ reading read_ink(const picture &shot, const laid_widget &row, const gcn::Rectang
     return read_contrast(shot, {area.x, area.y, area.width, area.height}, color_luminance(color));
 }
 
+// The label's ink pixels in the hover colour, more than which show the row hovered: an
+// unhovered white label has none.
+constexpr int HOVERED_INK = 20;
+
+// A road's condition: a picture of the window taken now into name shows the row's label in
+// the hover colour.
+std::string label_hovered(const std::string &name, const laid_widget &row) {
+    const gcn::Rectangle area = ink_area(row, row.label);
+    float rgb[3];
+    get_color_rgb_clamped(COLOR_PEACH, rgb);
+    std::string color = "rgb(";
+    for (int k = 0; k < 3; ++k)
+        color += std::to_string(static_cast<int>(255 * rgb[k])) + (k < 2 ? "," : ")");
+    return "label_hovered " + name + " " + std::to_string(area.width) + "x" +
+           std::to_string(area.height) + "+" + std::to_string(area.x) + "+" +
+           std::to_string(area.y) + " '" + color + "'";
+}
+
 // The rows below a marker's ink that the panel must still cover in the marker's own ground.
 constexpr int PANEL_BELOW_MARKER = 6;
 constexpr double SAME_GROUND = 0.01;
@@ -228,8 +279,11 @@ TEST_F(TextReadsRoad, EveryMenuRowReadsOnThePanelWhichReachesBelowTheLastMarker)
     ASSERT_EQ(make_game_directory(), 0);
     const screen_layouts layouts = lay_out_walked_screens();
     ASSERT_EQ(layouts.size(), static_cast<size_t>(WALKED_SCREEN_COUNT));
-    // Each menu opened, then the pointer on each of its rows in turn, a picture of each.
+    // Each menu opened, then the pointer on each of its rows in turn, a picture of each once
+    // it shows that row's label hovered.
     std::string road = game_road_helpers() +
+                       "label_hovered() { shot \"$1\" && [ \"$(count \"$1\" \"$2\" \"$3\")\" -gt " +
+                       std::to_string(HOVERED_INK) + " ]; }\n" +
                        "start_game -antialiasing 0\nif wait_for_window && leave_login; then\n";
     for (int k = 0; k < MENU_STEP_COUNT; ++k) {
         const menu_step &step = MENU_STEPS[k];
@@ -241,8 +295,8 @@ TEST_F(TextReadsRoad, EveryMenuRowReadsOnThePanelWhichReachesBelowTheLastMarker)
             const gcn::Rectangle seen = rectangle_intersection(rows[r]->box, rows[r]->shown);
             road += "xdotool mousemove --window \"$id\" " +
                     std::to_string(seen.x + seen.width / 2) + " " +
-                    std::to_string(seen.y + seen.height / 2) + "\nsleep 0.8\nshot " +
-                    menu_picture(k, r) + "\n";
+                    std::to_string(seen.y + seen.height / 2) + "\nwait_until \"" +
+                    label_hovered(menu_picture(k, r), *rows[r]) + "\"\n";
         }
         road += "xdotool mousemove --window \"$id\" 950 530\n";
     }
