@@ -105,6 +105,14 @@ void screen_of(float x, float y, float z, int &sx, int &sy) {
     sy = TEST_HEIGHT - 1 - static_cast<int>(v.y);
 }
 
+// A pixel of an object drawn with an empty texture against the same object drawn with a white
+// image: the same colour, give or take rounding.
+void expect_same_colour(const rgb &empty, const rgb &white) {
+    EXPECT_NEAR(empty.r, white.r, 3);
+    EXPECT_NEAR(empty.g, white.g, 3);
+    EXPECT_NEAR(empty.b, white.b, 3);
+}
+
 } // namespace
 
 // ---- the list ----
@@ -264,9 +272,7 @@ TEST_F(shader_frame, AGroupSamplesOnlyATextureThatHoldsAnImage) {
         seen[i] = read_pixel(x, y);
     }
     EXPECT_GT(seen[0].r, 150);
-    EXPECT_NEAR(seen[1].r, seen[0].r, 3);
-    EXPECT_NEAR(seen[1].g, seen[0].g, 3);
-    EXPECT_NEAR(seen[1].b, seen[0].b, 3);
+    expect_same_colour(seen[1], seen[0]);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     texture_destroy(image);
     texture_destroy(empty);
@@ -301,9 +307,7 @@ TEST_F(shader_frame, TheShinyPassSamplesOnlyATextureThatHoldsAnImage) {
         seen[i] = read_pixel(x, y);
     }
     EXPECT_GT(seen[0].r, 100);
-    EXPECT_NEAR(seen[1].r, seen[0].r, 3);
-    EXPECT_NEAR(seen[1].g, seen[0].g, 3);
-    EXPECT_NEAR(seen[1].b, seen[0].b, 3);
+    expect_same_colour(seen[1], seen[0]);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     texture_destroy(image);
     texture_destroy(empty);
