@@ -11,7 +11,9 @@
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "headless_match.h"
+#include "script/script_hooks.h"
 #include "script/script_host.h"
+#include "script/script_state.h"
 
 #include <benchmark/benchmark.h>
 

@@ -26,7 +26,9 @@
 #include "render/camera/camera.h"
 #include "render/fonts.h"
 #include "render/scene.h"
+#include "script/script_hooks.h"
 #include "script/script_host.h"
+#include "script/script_state.h"
 
 #include <GL/gl.h>
 #include <SDL.h>

@@ -33,6 +33,7 @@
 #include "script/script_args.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
+#include "script/script_state.h"
 
 #include <GL/glu.h>
 #include <cmath>

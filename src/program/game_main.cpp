@@ -61,6 +61,7 @@
 #include "render/texture_slots.h"
 #include "script/script_hooks.h"
 #include "script/script_host.h"
+#include "script/script_state.h"
 #include "sound/sound_effects.h"
 
 #include <cstdio>

@@ -12,8 +12,10 @@
 #include "platform/input_lines.h"
 #include "program/player_controls.h"
 #include "program/program_objects.h"
+#include "script/script_hooks.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
+#include "script/script_state.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 // it is loaded. Main thread only, inside a script chunk or a hook call.
 #pragma once
 
-#include "script/script_api.h"
+#include "script/script_function.h"
 
 // The rows, ending at a null row.
 extern const script_function draw_functions[];

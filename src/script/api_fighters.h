@@ -7,7 +7,7 @@
 // Main thread only, inside a script chunk or a hook call.
 #pragma once
 
-#include "script/script_api.h"
+#include "script/script_function.h"
 
 // The rows, ending at a null row.
 extern const script_function fighter_functions[];

@@ -21,6 +21,7 @@
 #include "render/camera/camera.h"
 #include "render/views.h"
 #include "script/script_args.h"
+#include "script/script_hooks.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
 #include "sound/sound_effects.h"

@@ -6,7 +6,7 @@
 // inside a script chunk or a hook call.
 #pragma once
 
-#include "script/script_api.h"
+#include "script/script_function.h"
 
 // The rows, ending at a null row.
 extern const script_function match_functions[];

@@ -13,7 +13,7 @@
 // a hook call.
 #pragma once
 
-#include "script/script_api.h"
+#include "script/script_function.h"
 
 // The rows, ending at a null row.
 extern const script_function object_functions[];

@@ -33,7 +33,3 @@ void register_script_functions(script_host *host) {
             lua_setglobal(host->lua, row->name);
         }
 }
-
-script_host *host_of(lua_State *lua) {
-    return static_cast<script_host *>(lua_touserdata(lua, lua_upvalueindex(1)));
-}

@@ -1,6 +1,5 @@
 #include "script/script_hooks.h"
 
-#include "script/script_api.h"
 #include "script/script_args.h"
 #include "script/script_host.h"
 

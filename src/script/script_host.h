@@ -1,22 +1,6 @@
-// The Lua host: the one Lua 5.1 state of the game, the constant tables it sets, and the
-// loading of scripts from "data/script/".
-//
-// The state opens the base, math, string, table and io libraries (io without io.popen; os
-// is never opened), registers the script functions of the registration table, sets the
-// constants MULKEVAN_VERSION, JOINTS, JOINT_STATE, BODYPARTS, FONTS and MSGTYPE, and runs
-// "startup.lua". Every other script load empties the hooks and runs "startup.lua" again
-// first, so the start-up script can install its hooks anew. A script name passes the
-// plain-name check before anything is opened; a script that fails to load or raises an
-// error prints its message on the standard error stream, sets the error flag and leaves the
-// state usable: nothing a script does ends the program.
-//
-// No script sets a __gc, which Lua runs with the hooks off, where no budget holds: the base
-// library comes without newproxy, and getmetatable of a file gives false (the files' methods
-// work as before). The string library's pattern functions and string.rep are those of
-// script_strings.h and the table library's sort, insert, remove, maxn and concat those of
-// script_tables.h, which count their work in the budget; collectgarbage spends what the
-// state holds before a collection, and lets a script make the collector lazier than Lua's
-// default pace (200, 200), never busier.
+// The Lua host: the record of the game's one Lua 5.1 state, the budget every script call runs
+// under, the calls the game makes into the state, and the small table helpers the script
+// functions share. Opening the state and loading scripts are script_state.h's.
 //
 // Every script call the game makes (a chunk run, a hook call, remove_hooks, an announcement)
 // runs under a budget counted in Lua instructions: the script's own instructions, and for
@@ -46,7 +30,7 @@
 // full. Main thread only.
 #pragma once
 
-#include "script/script_hooks.h"
+#include "script/hook_slots.h"
 
 #include <cstddef>
 
@@ -100,27 +84,14 @@ enum script_cost : long {
 // (nothing outside one); past the budget raises the budget's error.
 void spend_script_budget(lua_State *lua, long count);
 
-// The script every load runs first, and the directory scripts are loaded from.
-inline constexpr const char *STARTUP_SCRIPT = "startup.lua";
+// The directory scripts are loaded from.
 inline constexpr const char *SCRIPT_DIR = "data/script";
 
-// A host with its state opened and "startup.lua" run (a failed start-up script is reported
-// and the host is still made). Null only when no Lua state could be created.
-script_host *create_script_host();
 // Closes the state (close_scripting) and frees the host; null is ignored.
 void free_script_host(script_host *host);
 
-// The state opened as above on a host whose state is closed: the result of the final
-// load_script ("startup.lua"), or 1 when no state could be created.
-int open_lua_state(script_host *host);
 // Closes the Lua state (the hooks' references go with it); the host's slots become empty.
 void close_scripting(script_host *host);
-
-// Loads and runs text: a script name, optionally a blank and an argument (at most 64 and 32
-// characters). Sets ARG1 to the argument (empty when none). The error flag: 0 success, 1
-// when the name was refused, or the file could not be loaded or raised an error. A null
-// host or text fails.
-int load_script(script_host *host, const char *text);
 
 // The script's global remove_hooks(set_name) in a protected call; an error is printed.
 void remove_script_hooks(script_host *host, const char *set_name);
@@ -143,3 +114,20 @@ float get_table_number(lua_State *lua, const char *name);
 void set_table_int(lua_State *lua, const char *key, int value);
 void set_table_float(lua_State *lua, const char *key, float value);
 void set_table_string(lua_State *lua, const char *key, const char *value);
+
+// The host of a registered script function (or a library function put in the state's
+// place), from its first upvalue.
+script_host *host_of(lua_State *lua);
+
+// For opening the state (script_state.h): the state keeps its host where the budget's count
+// hook finds it, and the count hook is set (before any thread is made, so each one inherits
+// it).
+void watch_script_budget(script_host *host);
+
+// lua_pcall of the function below its arguments under the budget: the outermost call starts
+// a whole budget, a call inside it spends what is left.
+int budgeted_pcall(script_host *host, int arguments, int results);
+
+// The message on top of the stack, for printing; an error object that is no string or
+// number prints as such.
+const char *script_error_text(lua_State *lua);

@@ -25,6 +25,7 @@
 #include "render/camera/camera.h"
 #include "render/camera/camera_path.h"
 #include "script/script_host.h"
+#include "script/script_state.h"
 #include "sound/sound_effects.h"
 #include "window_test_support.h"
 

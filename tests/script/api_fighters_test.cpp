@@ -16,6 +16,7 @@
 #include "online/customs/customs_import.h"
 #include "render/trails.h"
 #include "script/script_host.h"
+#include "script/script_state.h"
 #include "script_world_fixture.h"
 #include "test_env.h"
 

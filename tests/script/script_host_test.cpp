@@ -2,8 +2,10 @@
 // script's argument, the hooks' slots, arguments and results, set_event_hook's edges, the
 // libraries and constants a script sees, failing scripts and refused names, the shipped
 // start-up script's hook sets, and the announcements.
+#include "script/script_hooks.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
+#include "script/script_state.h"
 
 #include "test_env.h"
 

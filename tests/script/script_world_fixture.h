@@ -5,6 +5,7 @@
 #pragma once
 
 #include "script/script_host.h"
+#include "script/script_state.h"
 
 #include <gtest/gtest.h>
 
