@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Refuses an include or a call that points up the layers.
+"""Refuses an include or a call that points up the layers, and a cycle among modules.
 
 Each folder under src/ is a layer; a file may include headers of its own folder and of the
 folders its row below allows, and nothing else of src/. Includes name their path from src/
@@ -7,6 +7,9 @@ folders its row below allows, and nothing else of src/. Includes name their path
 its layer. Given the built libraries (LAYER=ARCHIVE), it also reads their symbols with nm: a
 symbol a library needs that only a library of a layer it may not use defines is refused.
 Whatever the rows say, no platform folder uses a core folder: the platform lies below the core.
+A module is a header with its source (x.h and x.cpp); it uses another when its header or its
+source includes the other's header. Modules that use each other, directly or round a longer
+loop, are refused: each such group on a line, with the includes of one loop through it.
 Prints each refusal on a line and exits 1 when there is one.
 
     check_layers.py [SRC] [LAYER=ARCHIVE ...]
@@ -75,30 +78,106 @@ def layer_of(path):
     return folder or None
 
 
-def check(src):
-    refused = []
+def read_includes(src):
+    """{path: [(line number, target), ...]} for every source file below src, paths from src/."""
+    includes = {}
     for root, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp", ".c")):
                 continue
             path = os.path.relpath(os.path.join(root, name), src)
-            own = layer_of(path)
-            if own is None:
-                refused.append(f"{path}: in no layer")
-                continue
             with open(os.path.join(src, path), encoding="utf-8") as text:
-                for number, line in enumerate(text, 1):
-                    match = INCLUDE.match(line)
-                    if not match:
-                        continue
-                    target = match.group(1)
-                    if not os.path.exists(os.path.join(src, target)):
-                        refused.append(f"{path}:{number}: \"{target}\" is no path from src/")
-                        continue
-                    layer = layer_of(target)
-                    if not may_use(own, layer):
-                        refused.append(f"{path}:{number}: {own} may not include {target}"
-                                       f"{why_not(own, layer)}")
+                includes[path] = [(number, match.group(1))
+                                  for number, match in enumerate(map(INCLUDE.match, text), 1)
+                                  if match]
+    return includes
+
+
+def check(src, includes):
+    refused = []
+    for path, lines in sorted(includes.items()):
+        own = layer_of(path)
+        if own is None:
+            refused.append(f"{path}: in no layer")
+            continue
+        for number, target in lines:
+            if not os.path.exists(os.path.join(src, target)):
+                refused.append(f"{path}:{number}: \"{target}\" is no path from src/")
+                continue
+            layer = layer_of(target)
+            if not may_use(own, layer):
+                refused.append(f"{path}:{number}: {own} may not include {target}"
+                               f"{why_not(own, layer)}")
+    return refused
+
+
+def module_uses(includes):
+    """{module: {module it uses: (path, line number) of its first include of it}}."""
+    uses = {}
+    for path, lines in sorted(includes.items()):
+        own = os.path.splitext(path)[0]
+        used = uses.setdefault(own, {})
+        for number, target in lines:
+            module = os.path.splitext(target)[0]
+            if target.endswith(".h") and module != own and module not in used:
+                used[module] = (path, number)
+    return uses
+
+
+def strong_groups(uses):
+    """The modules that reach each other, as sorted lists (Tarjan's strongly connected parts)."""
+    order, low, stack, groups = {}, {}, [], []
+
+    def visit(module):
+        order[module] = low[module] = len(order)
+        stack.append(module)
+        for other in uses.get(module, {}):
+            if other not in order:
+                visit(other)
+                low[module] = min(low[module], low[other])
+            elif other in stack:
+                low[module] = min(low[module], order[other])
+        if low[module] == order[module]:
+            group = []
+            while not group or group[-1] != module:
+                group.append(stack.pop())
+            groups.append(sorted(group))
+
+    for module in sorted(uses):
+        if module not in order:
+            visit(module)
+    return groups
+
+
+def shortest_loop(uses, group):
+    """The shortest loop from the group's first module back to it, as a list of modules."""
+    start = group[0]
+    came_from = {start: None}
+    frontier = [start]
+    while frontier:
+        reached = []
+        for module in frontier:
+            for other in sorted(uses[module]):
+                if other == start:
+                    loop = [module]
+                    while came_from[loop[-1]]:
+                        loop.append(came_from[loop[-1]])
+                    return loop[::-1] + [start]
+                if other in group and other not in came_from:
+                    came_from[other] = module
+                    reached.append(other)
+        frontier = reached
+    return [start]
+
+
+def check_cycles(includes):
+    refused = []
+    uses = module_uses(includes)
+    for group in sorted(g for g in strong_groups(uses) if len(g) > 1):
+        loop = shortest_loop(uses, group)
+        steps = [f"{uses[a][b][0]}:{uses[a][b][1]} includes {b}.h"
+                 for a, b in zip(loop, loop[1:])]
+        refused.append(f"module cycle among {', '.join(group)}: {'; '.join(steps)}")
     return refused
 
 
@@ -139,7 +218,9 @@ def main():
         if layer not in ALLOWED:
             print(f"{layer}: no such layer")
             return 2
-    refused = check(os.path.normpath(src)) + check_symbols(archives)
+    src = os.path.normpath(src)
+    includes = read_includes(src)
+    refused = check(src, includes) + check_cycles(includes) + check_symbols(archives)
     for line in refused:
         print(line)
     return 1 if refused else 0

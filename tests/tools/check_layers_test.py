@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The layer check on small source trees and libraries of its own: the includes and the calls
-it refuses (the platform using the core above all, whichever platform folder the file is in)
-and those it lets through.
+it refuses (the platform using the core above all, whichever platform folder the file is in),
+the loops among modules it refuses, and those it lets through.
 
     check_layers_test.py CHECK_LAYERS_PY
 """
@@ -58,6 +58,39 @@ class Includes(unittest.TestCase):
 
     def test_the_includes_that_point_down_pass(self):
         status, lines = check({path: [target] for path, target in self.ALLOWED})
+        self.assertEqual((status, lines), (0, []))
+
+
+class Cycles(unittest.TestCase):
+    def test_modules_that_use_each_other_are_refused(self):
+        # Two modules whose sources include each other's header.
+        pair = {"core/sim/grips.h": [], "core/sim/grips.cpp": ["core/sim/joint_motors.h"],
+                "core/sim/joint_motors.h": [],
+                "core/sim/joint_motors.cpp": ["core/sim/grips.h"]}
+        # A longer loop, closed through headers and sources alike, beside a module outside it.
+        loop = {"render/shader/draw_list.h": ["render/shader/floor_pass.h"],
+                "render/shader/floor_pass.h": [],
+                "render/shader/floor_pass.cpp": ["render/shader/sky.h", "render/scene.h"],
+                "render/shader/sky.h": [], "render/shader/sky.cpp": ["render/shader/draw_list.h"]}
+        status, lines = check({**pair, **loop})
+        self.assertEqual(status, 1)
+        self.assertEqual(lines, [
+            "module cycle among core/sim/grips, core/sim/joint_motors: core/sim/grips.cpp:1 "
+            "includes core/sim/joint_motors.h; core/sim/joint_motors.cpp:1 includes "
+            "core/sim/grips.h",
+            "module cycle among render/shader/draw_list, render/shader/floor_pass, "
+            "render/shader/sky: render/shader/draw_list.h:1 includes "
+            "render/shader/floor_pass.h; render/shader/floor_pass.cpp:1 includes "
+            "render/shader/sky.h; render/shader/sky.cpp:1 includes render/shader/draw_list.h"])
+
+    def test_modules_that_only_use_down_pass(self):
+        # A chain, two users of one module, and a source that includes its own header.
+        status, lines = check({
+            "core/sim/world.h": [], "core/sim/world.cpp": ["core/sim/world.h"],
+            "core/sim/stances.h": ["core/sim/world.h"],
+            "core/sim/stances.cpp": ["core/sim/stances.h", "core/sim/world.h"],
+            "core/sim/grips.h": [], "core/sim/grips.cpp": ["core/sim/stances.h"],
+            "core/sim/blood_drops.cpp": ["core/sim/world.h", "core/base/maths.h"]})
         self.assertEqual((status, lines), (0, []))
 
 
