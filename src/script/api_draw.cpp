@@ -82,7 +82,7 @@ void begin_script_2d(drawing_2d drawing) {
 // table.
 void draw_slot_texture(int slot, float x, float y, float width, float height) {
     texture *image = slot >= 0 ? get_texture_slot(static_cast<unsigned>(slot)) : nullptr;
-    if (!image || !texture_is_loaded(image)) return;
+    if (!texture_is_loaded(image)) return;
     begin_script_2d(OWN_TEXTURE_2D);
     glPushMatrix(); // the drawer moves the modelview to the rectangle and leaves it there
     texture_draw_rect(image, x, y, width, height);

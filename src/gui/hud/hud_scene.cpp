@@ -93,7 +93,7 @@ void set_grip_color(const player_slot *p) {
 }
 
 texture *loaded(texture *image) {
-    return image && texture_is_loaded(image) ? image : nullptr;
+    return texture_is_loaded(image) ? image : nullptr;
 }
 
 texture *fighter_texture(int fighter, texture *fighter_textures::*which) {
