@@ -44,7 +44,6 @@ enum {
     JOINT_PICK_LIMIT = 1000000, // a hover's hits count below this distance
     CLICK_PICK_LIMIT = 100000,  // a click's
     EXHIBITION_IDLE_MS = 5000,
-    RESTART_WAIT_MS = 3000,
     DEFAULT_FIELD_OF_VIEW = 50,
     FIGHTER_FIELD_OF_VIEW = 90,
     CAMERA_SHIFT_FACTOR = 64, // a held camera bit's Shift form

@@ -67,7 +67,7 @@ void draw_reflection_group(const draw_list_entry &e, int kind, const reflector_s
     if (!program) return;
     const float *a = get_world_look()->ambient_color;
     glUseProgram(program);
-    set_uniform_4f(program, "konstant", e.konstant, 0, 0, 0);
+    give_konstant(program, e, 0);
     set_object_color(program, e.color[0] * a[0], e.color[1] * a[1], e.color[2] * a[2], e.color[3]);
     bind_sky_for(program);
     for (int j = 0; j < count; ++j) {
@@ -138,7 +138,7 @@ void draw_sun_shadows_on_floor() {
     for (int i = 0; i < draw_list_count(); ++i) {
         const draw_list_entry &e = entries[i];
         if (e.translucent || !e.low_mesh) continue;
-        set_uniform_4f(program, "konstant", e.konstant, 0, 0, 0);
+        give_konstant(program, e, 0);
         load_model_matrix(e.rotation, e.position);
         draw_shadow_mesh(e.low_mesh->shadow, e.low_mesh->shadow.index_count / 4);
     }
@@ -336,7 +336,7 @@ void draw_shiny_occlusion_pass() {
         load_model_matrix(e.rotation, e.position);
         set_object_color(program, e.color[0] * a[0], e.color[1] * a[1], e.color[2] * a[2],
                          e.color[3]);
-        set_uniform_4f(program, "konstant", e.konstant, 0, 0, 0);
+        give_konstant(program, e, 0);
         set_occluder_uniforms(e.position, program);
         draw_render_mesh(e.mesh->render);
     }
