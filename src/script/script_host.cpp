@@ -39,15 +39,20 @@ long long thread_cpu_nanoseconds() {
 }
 
 // Takes count from the host's running call: false once its budget is spent, which it is all
-// once the call has used more than SCRIPT_CALL_CPU_TIME of CPU time (read once a tick spent,
-// by whatever spends it). Outside a script call of the host (a test's own code) nothing is
+// once the call has used more than SCRIPT_CALL_CPU_TIME of CPU time since its first tick
+// (read once a tick spent, by whatever spends it). The clock is first read at that tick, not
+// at the call's start: reading it costs about as much as a short hook, and most calls end
+// before their first tick. Outside a script call of the host (a test's own code) nothing is
 // counted.
 bool spend(script_host *host, long count) {
     if (!host || host->running == 0) return true;
     host->budget_left -= count;
     if (host->budget_left <= host->clock_due) {
         host->clock_due = host->budget_left - BUDGET_TICK;
-        if (thread_cpu_nanoseconds() - host->call_started > SCRIPT_CALL_CPU_TIME)
+        const long long now = thread_cpu_nanoseconds();
+        if (host->first_tick < 0)
+            host->first_tick = now;
+        else if (now - host->first_tick > SCRIPT_CALL_CPU_TIME)
             host->budget_left = 0;
     }
     return host->budget_left > 0;
@@ -107,7 +112,7 @@ int budgeted_pcall(script_host *host, int arguments, int results) {
         if (host->memory_used > SCRIPT_MEMORY_LIMIT / 2) lua_gc(host->lua, LUA_GCCOLLECT, 0);
         host->budget_left = SCRIPT_CALL_BUDGET;
         host->clock_due = SCRIPT_CALL_BUDGET - BUDGET_TICK;
-        host->call_started = thread_cpu_nanoseconds();
+        host->first_tick = -1;
         count_every(host->lua, BUDGET_TICK);
     }
     ++host->running;

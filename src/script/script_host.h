@@ -12,11 +12,12 @@
 // xpcall, a coroutine) cannot keep running.
 //
 // A call also ends with the budget's error once it has used more than SCRIPT_CALL_CPU_TIME of
-// the thread's CPU time, whatever it counted: the backstop for work inside a library call that
-// costs more than the budget charges for it (file writes, which are not counted, a scan over
-// a table's empty slots in next or table.maxn, the comparison of long equal strings). It
-// measures CPU work, not wall-clock time, so a busy machine does not end a call early; but
-// where such a script ends depends on the machine's speed.
+// the thread's CPU time after its first thousand instructions counted, whatever it counted:
+// the backstop for work inside a library call that costs more than the budget charges for it
+// (file writes, which are not counted, a scan over a table's empty slots in next or
+// table.maxn, the comparison of long equal strings). It measures CPU work, not wall-clock
+// time, so a busy machine does not end a call early; but where such a script ends depends on
+// the machine's speed.
 //
 // While a script call runs, what the Lua state takes is spent from its budget too
 // (KILOBYTE_COST), so the work of a library call that copies or fills memory counts; the
@@ -44,7 +45,7 @@ struct script_host {
     long budget_left;           // instructions the outermost running call may still spend
     size_t memory_used;         // bytes the Lua state holds
     long clock_due;             // budget_left at which the call's CPU time is read next
-    long long call_started;     // the thread's CPU time (ns) when the outermost call started
+    long long first_tick;       // the thread's CPU time (ns) at the call's first tick, -1 before
 };
 
 // The bytes the Lua state may hold while a script call runs: 64 MB. The state opened with
