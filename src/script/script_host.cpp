@@ -107,9 +107,16 @@ void watch_script_budget(script_host *host) {
 int budgeted_pcall(script_host *host, int arguments, int results) {
     if (host->running == 0) {
         // Lua 5.1 collects nothing when an allocation fails: the garbage a stopped or lazy
-        // collector kept would fail this call and every later one. The host's collection
-        // starts a stopped collector again.
-        if (host->memory_used > SCRIPT_MEMORY_LIMIT / 2) lua_gc(host->lua, LUA_GCCOLLECT, 0);
+        // collector kept would fail this call and every later one. The host collects once
+        // half the room its last collection left is used (which starts a stopped collector
+        // again), so live data near the limit is not marked anew at every call.
+        const size_t room = SCRIPT_MEMORY_LIMIT > host->memory_collected
+                                ? SCRIPT_MEMORY_LIMIT - host->memory_collected
+                                : 0;
+        if (host->memory_used > host->memory_collected + room / 2) {
+            lua_gc(host->lua, LUA_GCCOLLECT, 0);
+            host->memory_collected = host->memory_used;
+        }
         host->budget_left = SCRIPT_CALL_BUDGET;
         host->clock_due = SCRIPT_CALL_BUDGET - BUDGET_TICK;
         host->first_tick = -1;

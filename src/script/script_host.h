@@ -26,9 +26,10 @@
 // more for a call whose budget is spent: a library call that fills memory stops there, before
 // the next instruction raises the budget's error. The host's own work between calls is never
 // refused. Lua 5.1 has no emergency collection, so an outermost call that starts with more
-// than half the limit held first has the host collect the garbage (not from its budget): a
-// collector a script stopped ("stop" holds until then) or made lazy cannot leave the state
-// full. Main thread only.
+// than half the room its host's last collection left in use first has the host collect the
+// garbage (not from its budget): a collector a script stopped ("stop" holds until then) or
+// made lazy cannot leave the state full, and a script that keeps much live data is collected
+// only as its garbage fills that room, not at every call. Main thread only.
 #pragma once
 
 #include "script/hook_slots.h"
@@ -44,6 +45,7 @@ struct script_host {
     int running;                // script calls running, the outermost one included
     long budget_left;           // instructions the outermost running call may still spend
     size_t memory_used;         // bytes the Lua state holds
+    size_t memory_collected;    // bytes it held after the host's last collection
     long clock_due;             // budget_left at which the call's CPU time is read next
     long long first_tick;       // the thread's CPU time (ns) at the call's first tick, -1 before
 };

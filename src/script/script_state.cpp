@@ -253,6 +253,7 @@ script_host *create_script_host() {
 
 int open_lua_state(script_host *host) {
     host->memory_used = 0;
+    host->memory_collected = 0;
     host->lua = lua_newstate(allocate, host);
     if (!host->lua) {
         std::fputs("Lua script error: no memory for the Lua state\n", stderr);

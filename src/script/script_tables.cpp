@@ -131,8 +131,7 @@ int insert(lua_State *lua) {
     case 3:
         position = luaL_checkint(lua, 2);
         if (position > end) end = position;
-        if (end > position)
-            spend_script_budget(lua, (long(end) - position) * MOVE_STEPS * STEP_COST);
+        spend_script_budget(lua, (long(end) - position) * MOVE_STEPS * STEP_COST);
         for (int i = end; i > position; --i) { // the values from position move up one
             lua_rawgeti(lua, 1, i - 1);
             lua_rawseti(lua, 1, i);
