@@ -74,7 +74,7 @@ void install_import_table() {
     table.export_mod = command_exportworld;
     table.set_pick_disabled_fighter = set_pick_disabled_fighter;
     table.set_camera_movement_disabled = set_camera_movement_disabled;
-    table.spectator_name = [](int index) { return game_spectator(index); };
+    table.spectator_name = game_spectator;
     table.download_jobs = copy_download_jobs;
     table.draw_boxed_text = draw_boxed_text_narrow;
     install_chat(table);

@@ -17,8 +17,6 @@
 #include "core/sim/damage.h"
 #include "core/sim/joint_breaks.h"
 #include "core/sim/joint_motors.h"
-#include "core/sim/ode_util.h"
-#include "core/sim/slot_rows.h"
 #include "core/sim/world.h"
 #include "core/sim/world_forces.h"
 #include "core/state/game_state.h"
@@ -26,9 +24,7 @@
 #include "platform/options.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 

@@ -270,7 +270,7 @@ void draw_shape_reflections() {
             if (e.translucent) continue;
             int index = k++;
             if (e.shape != shape_of_pass[pass]) continue;
-            glStencilFunc(GL_EQUAL, index % 256, 0xff);
+            glStencilFunc(GL_EQUAL, index % STENCIL_INDICES, 0xff);
             float first_row[3] = {e.rotation[0], e.rotation[1], e.rotation[2]};
             set_uniform_4f(program, "reflectorsphere", e.position[0], e.position[1], e.position[2],
                            vec3_length(first_row));
@@ -299,7 +299,7 @@ void draw_raytraced_reflections() {
     for (int i = 0; i < draw_list_count(); ++i) {
         const draw_list_entry &e = entries[i];
         if (e.translucent) continue;
-        glStencilFunc(GL_EQUAL, k++ % 256, 0xff);
+        glStencilFunc(GL_EQUAL, k++ % STENCIL_INDICES, 0xff);
         load_model_matrix(e.rotation, e.position);
         for (int kind : {REFLECT_SPHERE, REFLECT_CAPSULE, REFLECT_BOX})
             draw_near_reflections(e, kind);
@@ -322,7 +322,7 @@ void draw_shiny_occlusion_pass() {
     for (int i = 0; i < draw_list_count(); ++i) {
         const draw_list_entry &e = entries[i];
         if (e.translucent) continue;
-        glStencilFunc(GL_EQUAL, k++ % 256, 0xff);
+        glStencilFunc(GL_EQUAL, k++ % STENCIL_INDICES, 0xff);
         if (e.pass != ENTRY_OPAQUE_PASS) continue;
         // A textured entry whose texture holds no image (a part textured for its normal map
         // alone) takes the plain program: an empty texture would sample black.

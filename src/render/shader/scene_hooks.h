@@ -1,6 +1,6 @@
 // The passes of the shader path's frame that the HUD draws above the renderer: the fighters'
 // floor rings, their floor textures and the dojo boundary, for the live game state and rules.
-// The frame calls them at their places (draw_list.h). Each slot is a default that draws
+// The frame calls them at their places (scene_pass.h). Each slot is a default that draws
 // nothing until the program installs the HUD's. Main thread only.
 #pragma once
 
