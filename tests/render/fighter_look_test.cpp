@@ -22,6 +22,7 @@
 #include "test_env.h"
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 #include <ode/ode.h>
 
 #include <cmath>
@@ -37,6 +38,11 @@ constexpr int CHEST_JOINT = 4; // "r_pecs": the sphere on the chest beside the n
 // The automatic camera's azimuth when a free-play match starts: behind fighter 0.
 constexpr float FREE_PLAY_AZIMUTH = 45;
 constexpr double DISC_SHARE = 0.5; // of a sphere's projected radius, read around its centre
+// How far from a sphere's centre the surface seen where the centre projects may lie, in
+// shares of the sphere's radius: a relaxed joint's sphere is drawn at 0.9 of it, and the
+// drawn spheres are made of flat facets inside the round one.
+constexpr double SURFACE_NEAREST = 0.8;
+constexpr double SURFACE_FARTHEST = 1.05;
 // How far the head's factor may lie from the chest joint's, as a share of the chest's: the
 // fixed-function light is clamped at white and the shader path's is half-Lambert, which at
 // this view moves a white textured head and a beige joint apart by about a tenth.
@@ -44,17 +50,40 @@ constexpr double RATIO_TOLERANCE = 0.2;
 
 struct frame {
     std::vector<unsigned char> rgba; // rows from the bottom
+    std::vector<float> depth;        // rows from the bottom
     double at(int x, int y) const {  // luminance at window x, y counted from the top
         const unsigned char *p =
             &rgba[4 * (static_cast<size_t>(TEST_HEIGHT - 1 - y) * TEST_WIDTH + x)];
         return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+    }
+    double depth_at(int x, int y) const { // window depth at window x, y counted from the top
+        return depth[static_cast<size_t>(TEST_HEIGHT - 1 - y) * TEST_WIDTH + x];
     }
 };
 
 frame draw_on(int shaders) {
     set_shaders_active(shaders);
     draw_default_frame();
-    return {read_frame_rgba()};
+    frame f{read_frame_rgba(), std::vector<float>(static_cast<size_t>(TEST_WIDTH) * TEST_HEIGHT)};
+    glReadPixels(0, 0, TEST_WIDTH, TEST_HEIGHT, GL_DEPTH_COMPONENT, GL_FLOAT, f.depth.data());
+    return f;
+}
+
+// Whether the frame's depth at window pixel x, y (from the top) puts the surface it shows on
+// the sphere: unprojected through the pixel's centre, the point lies about a radius from the
+// sphere's centre. The background, or a body in front, lies elsewhere.
+bool shows_sphere(const frame &f, int x, int y, const dReal *centre, double radius) {
+    GLint viewport[4];
+    GLdouble modelview[16], projection[16];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    double p[3];
+    if (gluUnProject(x + 0.5, TEST_HEIGHT - 1 - y + 0.5, f.depth_at(x, y), modelview, projection,
+                     viewport, &p[0], &p[1], &p[2]) != GL_TRUE)
+        return false;
+    const double d = std::hypot(p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]);
+    return d >= SURFACE_NEAREST * radius && d <= SURFACE_FARTHEST * radius;
 }
 
 // The mean luminance of the middle of a sphere as the frame shows it: the disc of half its
@@ -76,6 +105,12 @@ double disc_luminance(const frame &f, const dReal *centre, double radius) {
             ++n;
         }
     EXPECT_GT(n, 0);
+    // The disc is read off the sphere itself, not off the background or a body in front: a
+    // fighter missing from a path would otherwise give both discs the background's ratio.
+    const int cx = static_cast<int>(c[0]), cy = static_cast<int>(c[1]);
+    EXPECT_TRUE(cx >= 0 && cy >= 0 && cx < TEST_WIDTH && cy < TEST_HEIGHT &&
+                shows_sphere(f, cx, cy, centre, radius))
+        << "the sphere is what the frame shows where its centre projects";
     return n ? sum / n : 0;
 }
 
