@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -275,9 +276,10 @@ const lesson_start LESSONS[] = {
 // the lessons' camera (a head's radius, a hand's half width), and how much ground around a
 // text is read with it.
 constexpr int FIGHTER_REACH = 40, TEXT_MARGIN = 3;
-// The lessons write in a near-black grey (0.1 of white); the HUD's status line, in a darker
-// black, stands below READ_BOTTOM.
-constexpr int LESSON_INK = 26, INK_TOLERANCE = 10, READ_BOTTOM = 500;
+// The lessons write in a near-black grey (0.1 of white), in their panel at the top left; the
+// chat's rows (from y 370) and the HUD's status line, in a darker black, stand below
+// READ_BOTTOM, so that no near-grey pixel of theirs stretches the box around the words.
+constexpr int LESSON_INK = 26, INK_TOLERANCE = 10, READ_BOTTOM = 370;
 // The title and at least one line of the step below it.
 constexpr int LEAST_TEXT_HEIGHT = 40, LEAST_INK = 300;
 constexpr double LEAST_CONTRAST = 3.0;
@@ -308,7 +310,7 @@ box fighters_box(const std::string &path) {
     return b;
 }
 
-// The pixels of the lessons' ink above the status line, and the box around them.
+// The pixels of the lessons' ink above the chat's rows, and the box around them.
 box lesson_ink(const picture &shot, long *count) {
     box b = {PICTURE_WIDTH, PICTURE_HEIGHT, 0, 0};
     *count = 0;
@@ -445,6 +447,19 @@ const pixel_area SHOP_PANEL = {40, 150, 240, 210};
 constexpr int SWATCH_X = 232, SWATCH_W = 46, SWATCH_H = 24, SWATCH_PIXELS = 500;
 constexpr int LEAST_FIGHTER_PIXELS = 200;
 
+// Where a row's swatch stands, as a region (WxH+X+Y) of a screenshot.
+std::string swatch_region(const shop_row &row) {
+    return std::to_string(SWATCH_W) + "x" + std::to_string(SWATCH_H) + "+" +
+           std::to_string(SWATCH_X) + "+" + std::to_string(row.y - SWATCH_H / 2);
+}
+
+// A step that takes screenshots into NAME until the row's swatch there shows colour C
+// (30 s at most, as the other waits).
+std::string wait_for_swatch(const std::string &name, const shop_row &row, const char *c) {
+    return "    wait_until 'shot " + name + " && [ \"$(count " + name + " " + swatch_region(row) +
+           " \"" + c + "\" 5)\" -gt " + std::to_string(SWATCH_PIXELS) + " ]' 300\n";
+}
+
 // The pixels outside the shop's panel whose colour is c lit brighter or darker: each channel
 // of theirs, over their brightest, is within 0.3 of c's.
 long lit_pixels(const picture &shot, const unsigned char c[3]) {
@@ -474,13 +489,15 @@ TEST(LessonsRoad, TheVamuShopShowsEachPickedColourBesideItsRowAndOnTheFighter) {
     open_row 0 3
     wait_until "logged 'VamuShop: click a colour row'"
     point 900 500
-    sleep 2
-    shot before.png
 )SH";
+    // The shop's rows are drawn once the last one's swatch shows the colour the fighter wears.
+    const shop_row &last = SHOP_ROWS[std::size(SHOP_ROWS) - 1];
+    steps += wait_for_swatch("before.png", last, last.before);
     for (const shop_row &row : SHOP_ROWS)
         steps += "    for i in $(seq " + std::to_string(row.clicks) + "); do click 150 " +
                  std::to_string(row.y) + "; done\n";
-    steps += "    point 900 500\n    sleep 2\n    shot after.png\n";
+    // The last row clicked shows its picked colour once every click is taken.
+    steps += "    point 900 500\n" + wait_for_swatch("after.png", last, last.picked);
     play_road(steps);
     EXPECT_EQ(read_file("status.txt"), "0\n") << read_file("stderr.txt");
     EXPECT_EQ(read_file("stderr.txt").find("Lua script error"), std::string::npos)
@@ -490,9 +507,7 @@ TEST(LessonsRoad, TheVamuShopShowsEachPickedColourBesideItsRowAndOnTheFighter) {
     ASSERT_TRUE(after.read("after.png"));
     for (const shop_row &row : SHOP_ROWS) {
         SCOPED_TRACE(std::string("the row at ") + std::to_string(row.y) + ", picked " + row.picked);
-        const std::string swatch = std::to_string(SWATCH_W) + "x" + std::to_string(SWATCH_H) + "+" +
-                                   std::to_string(SWATCH_X) + "+" +
-                                   std::to_string(row.y - SWATCH_H / 2);
+        const std::string swatch = swatch_region(row);
         EXPECT_GT(region_pixels("before.png", swatch, row.before, 5), SWATCH_PIXELS);
         EXPECT_GT(region_pixels("after.png", swatch, row.picked, 5), SWATCH_PIXELS);
         EXPECT_LT(lit_pixels(before, row.rgb), LEAST_FIGHTER_PIXELS / 10) << "before the clicks";
