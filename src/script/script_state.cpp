@@ -9,9 +9,11 @@
 #include "script/script_hooks.h"
 #include "script/script_strings.h"
 #include "script/script_tables.h"
+#include "script/script_work.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +135,37 @@ int collect_garbage(lua_State *lua) {
     return 1;
 }
 
+// math.random([m [, n]]), as the math library's, except that the interval's size n - m + 1 is
+// reckoned as a number: the library's own reckons it as an int, which overflows past 2^31
+// values, so that math.random(0, 2^31 - 1) gave numbers below 0 and math.random(-2^31, 2^31 - 1)
+// always -2^31. The same rand() draws give the same results otherwise.
+int random_number(lua_State *lua) {
+    // The '%' keeps r below 1 where rand() may reach RAND_MAX.
+    const lua_Number r = lua_Number(std::rand() % RAND_MAX) / lua_Number(RAND_MAX);
+    switch (lua_gettop(lua)) {
+    case 0:
+        lua_pushnumber(lua, r);
+        return 1;
+    case 1: {
+        const int last = luaL_checkint(lua, 1);
+        luaL_argcheck(lua, 1 <= last, 1, "interval is empty");
+        lua_pushnumber(lua, std::floor(r * last) + 1);
+        return 1;
+    }
+    case 2: {
+        const int first = luaL_checkint(lua, 1);
+        const int last = luaL_checkint(lua, 2);
+        luaL_argcheck(lua, first <= last, 2, "interval is empty");
+        lua_pushnumber(lua, std::floor(r * (lua_Number(last) - first + 1)) + first);
+        return 1;
+    }
+    default:
+        return luaL_error(lua, "wrong number of arguments");
+    }
+}
+
+const luaL_Reg math_functions[] = {{"random", random_number}, {nullptr, nullptr}};
+
 // The files' methods move to a table of their own, and getmetatable of a file gives false: a
 // script reads and calls the methods as before, but cannot reach the metatable the files share
 // to set a __gc there.
@@ -168,6 +201,7 @@ void open_libraries(script_host *host) {
     hide_file_metatable(lua);
     open_string_functions(host);
     open_table_functions(host);
+    replace_library_functions(host, "math", math_functions);
     // A script starts no programs.
     lua_getglobal(lua, "io");
     lua_pushnil(lua);

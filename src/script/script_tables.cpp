@@ -3,6 +3,7 @@
 #include "script/script_host.h"
 #include "script/script_work.h"
 
+#include <climits>
 #include <lua.hpp>
 
 namespace {
@@ -15,6 +16,9 @@ enum table_work : long {
     KEY_STEPS = 3,            // a key maxn reads: 11 ns
     STRING_VALUE_STEPS = 6,   // a string concat joins: 29 ns
     NUMBER_VALUE_STEPS = 140, // a number concat writes as text first: 640 ns
+    // Measured against 3.9 ns an instruction of an empty loop:
+    VALUE_STEPS = 1, // a value unpack pushes: 4 ns
+    CALL_STEPS = 10, // a call foreach or foreachi makes, of a C function that does nothing: 38 ns
 };
 
 // The length of the table argument index (raising when it is no table).
@@ -206,13 +210,83 @@ int concat(lua_State *lua) {
     return 1;
 }
 
+// f (argument 2) called with the two values on top (kept): whether it returned other than nil,
+// which is then on top.
+bool call_found(script_work *work) {
+    lua_State *lua = work->lua;
+    count_work(work, CALL_STEPS);
+    lua_pushvalue(lua, 2);
+    lua_pushvalue(lua, -3);
+    lua_pushvalue(lua, -3);
+    lua_call(lua, 2, 1);
+    if (!lua_isnil(lua, -1)) return true;
+    lua_pop(lua, 1);
+    return false;
+}
+
+// table.foreachi(t, f): f(i, t[i]) for i from 1 to #t, up to the first result other than nil,
+// which it returns. Each call counts: a C function as f (math.randomseed, 0.5 us a call) runs
+// no instruction of the script's, so a loop of foreachi over a large table ran for minutes
+// between two ticks of the budget.
+int foreachi(lua_State *lua) {
+    const int length = table_length(lua, 1);
+    luaL_checktype(lua, 2, LUA_TFUNCTION);
+    script_work work = {lua, 0};
+    bool found = false;
+    for (int i = 1; i <= length && !found; ++i) {
+        lua_pushinteger(lua, i);
+        lua_rawgeti(lua, 1, i);
+        found = call_found(&work);
+        if (!found) lua_pop(lua, 2);
+    }
+    spend_work(&work);
+    return found ? 1 : 0;
+}
+
+// table.foreach(t, f): f(key, value) for each pair of t, up to the first result other than nil,
+// which it returns; each call counts, as in foreachi.
+int foreach_pair(lua_State *lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    luaL_checktype(lua, 2, LUA_TFUNCTION);
+    script_work work = {lua, 0};
+    bool found = false;
+    for (lua_pushnil(lua); !found && lua_next(lua, 1);) {
+        found = call_found(&work);
+        if (!found) lua_pop(lua, 1); // the value; the key leads to the next pair
+    }
+    spend_work(&work);
+    return found ? 1 : 0;
+}
+
+// unpack(t [, first [, last]]): t[first] .. t[last]. Lua 5.1's own counts last - first + 1 in
+// int arithmetic, which overflows past 2^31 values: unpack({}, 0, 2^31 - 1) then pushed values
+// until the program ended. Here a range of 2^31 values or more fails as any range the stack
+// cannot take does, with "too many results to unpack".
+int unpack(lua_State *lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    const int first = luaL_optint(lua, 2, 1);
+    const int last = luaL_opt(lua, luaL_checkint, 3, static_cast<int>(lua_objlen(lua, 1)));
+    if (first > last) return 0;
+    const long long count = static_cast<long long>(last) - first + 1;
+    if (count > INT_MAX || !lua_checkstack(lua, static_cast<int>(count)))
+        return luaL_error(lua, "too many results to unpack");
+    spend_script_budget(lua, static_cast<long>(count) * VALUE_STEPS * STEP_COST);
+    for (int i = first; i < last; ++i) lua_rawgeti(lua, 1, i);
+    lua_rawgeti(lua, 1, last);
+    return static_cast<int>(count);
+}
+
 const luaL_Reg table_functions[] = {
-    {"sort", sort}, {"insert", insert}, {"remove", remove},
-    {"maxn", maxn}, {"concat", concat}, {nullptr, nullptr},
+    {"sort", sort},     {"insert", insert},     {"remove", remove},        {"maxn", maxn},
+    {"concat", concat}, {"foreachi", foreachi}, {"foreach", foreach_pair}, {nullptr, nullptr},
 };
+
+// The base library's function over a table.
+const luaL_Reg global_table_functions[] = {{"unpack", unpack}, {nullptr, nullptr}};
 
 } // namespace
 
 void open_table_functions(script_host *host) {
     replace_library_functions(host, "table", table_functions);
+    replace_library_functions(host, "_G", global_table_functions);
 }

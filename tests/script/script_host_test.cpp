@@ -620,6 +620,20 @@ TEST_F(script_test, WorkInsideTheLibrariesEndsWithAnErrorAndTheNextCallRuns) {
          "local s = string.rep('x', 1048576) for i = 1, 12 do s = s:gsub('x', 'xx') end",
          BUDGET_ERROR.c_str()},
         {"zero_device", "io.open('/dev/zero'):read('*a')", NO_MEMORY},
+        // The library's own unpack counts its values in int arithmetic, which overflows: it
+        // pushed values until the process ended.
+        {"unpack_range", "unpack({}, 0, 2147483647)", "too many results to unpack"},
+        {"unpack_start", "assert(pcall(unpack, {1, 2, 3}, -2147483648))",
+         "too many results to unpack"},
+        // Calls of a C function, which runs no instruction of the script's.
+        {"foreachi_calls",
+         "local t = {} for i = 1, 2^18 do t[i] = i end "
+         "while true do table.foreachi(t, math.randomseed) end",
+         BUDGET_ERROR.c_str()},
+        {"foreach_calls",
+         "local t = {} for i = 1, 2^18 do t[i] = i end "
+         "while true do table.foreach(t, math.randomseed) end",
+         BUDGET_ERROR.c_str()},
         {"equal_strings", "local t = {} for i = 1, 200 do t[i] = string.rep('x', 2^24) end",
          BUDGET_ERROR.c_str()},
         {"distinct_strings",
@@ -734,14 +748,15 @@ TEST_F(script_test, AStoppedOrLazyCollectorFailsNoLaterCall) {
     }
 }
 
-// The functions of the string and table libraries that count their work, and collectgarbage,
-// give what the libraries' own give, results and errors alike, on the same calls.
+// The functions of the string and table libraries that count their work, unpack,
+// collectgarbage and math.random give what the libraries' own give, results and errors alike,
+// on the same calls.
 TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
     write_script("startup.lua", "");
     open_host();
     lua_State *stock = luaL_newstate();
     ASSERT_NE(stock, nullptr);
-    for (lua_CFunction opener : {luaopen_base, luaopen_table, luaopen_string}) {
+    for (lua_CFunction opener : {luaopen_base, luaopen_math, luaopen_table, luaopen_string}) {
         lua_pushcfunction(stock, opener);
         lua_call(stock, 0, 0);
     }
@@ -918,6 +933,47 @@ TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
         "table.concat({'a', 'b'}, ',', 2)",
         "table.concat({}, {})",
         "table.concat('x')",
+        "table.foreachi({'a', 'b', 'c'}, function(i, v) if v == 'b' then return i .. v end end)",
+        "table.foreachi({1, 2}, function() return false end)",
+        "calls(table.foreachi, {'a', nil, 'c', x = 'y'})",
+        "calls(table.foreachi, {})",
+        "table.foreachi({}, nil)",
+        "table.foreachi(nil, print)",
+        "table.foreachi({1}, function() error('inside') end)",
+        "table.foreach({x = 1}, function(k, v) return k .. v end)",
+        "calls(table.foreach, {10, 20, x = 'y', [2.5] = true})",
+        "calls(table.foreach, {})",
+        "table.foreach({}, 1)",
+        "table.foreach('x', print)",
+        // unpack
+        "unpack({1, 2, 3})",
+        "unpack({1, 2, 3}, 2)",
+        "unpack({1, 2, 3}, 2, 5)",
+        "unpack({1, 2, 3}, -1, 1)",
+        "unpack({1, 2, 3}, 3, 2)",
+        "unpack({1, 2, 3}, 2.7, 3.2)",
+        "unpack({1, nil, 3})",
+        "unpack({n = 1})",
+        "unpack({}, 1, 0)",
+        "select('#', unpack({}, 1, 7000))",
+        "unpack({}, 1, 9000)",
+        "unpack({}, 1, 2^31 - 1)",
+        "unpack()",
+        "unpack('x')",
+        "unpack({}, 'a')",
+        "unpack({}, 1, 'b')",
+        // math.random, from the same seed
+        "seeded(7, math.random)",
+        "seeded(7, math.random, 10)",
+        "seeded(7, math.random, 3, 8)",
+        "seeded(7, math.random, -5, 5)",
+        "seeded(123, math.random, 1, 1)",
+        "seeded(1, math.random, 2^30)",
+        "math.random(0)",
+        "math.random(2, 1)",
+        "math.random(1, 2, 3)",
+        "math.random('x')",
+        "math.random(1, 'y')",
         // the collector
         "collectgarbage()",
         "collectgarbage('collect')",
@@ -945,7 +1001,12 @@ TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
         "return list(t, f, ...) end "
         "function collect(f, s, v) local t = {} for a, b in f, s, v do "
         "t[#t + 1] = tostring(a) .. (b and ',' .. tostring(b) or '') end "
-        "return table.concat(t, ' ') end ";
+        "return table.concat(t, ' ') end "
+        "function calls(f, t) local seen = {} local r = f(t, function(a, b) "
+        "seen[#seen + 1] = tostring(a) .. '=' .. tostring(b) end) "
+        "return table.concat(seen, ' ') .. ' ' .. tostring(r) end "
+        "function seeded(seed, f, ...) math.randomseed(seed) local t = {} "
+        "for i = 1, 5 do t[i] = f(...) end return table.concat(t, ' ') end ";
     // The call's results (or its error) as text; the same chunk in both states.
     const auto outcome = [&](lua_State *lua, const std::string &call) {
         const std::string chunk =
@@ -963,6 +1024,33 @@ TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
         EXPECT_EQ(outcome(host->lua, call), expected) << call;
     }
     lua_close(stock);
+}
+
+// math.random(m, n) draws whole numbers from m to n, spread over them, however many lie between:
+// the math library's own counts them in int arithmetic, so past 2^31 the count overflowed and
+// math.random(0, 2^31 - 1) gave numbers below 0, math.random(-2^31, 2^31 - 1) always -2^31.
+TEST_F(script_test, MathRandomDrawsWithinItsIntervalHoweverWide) {
+    write_script("startup.lua", "");
+    open_host();
+    struct row {
+        const char *interval;
+        int values; // the fewest different values 200 draws give
+    } rows[] = {
+        {"0, 2^31 - 1", 190},    {"-2^31, 2^31 - 1", 190}, {"-2^31 + 1, 2^31 - 1", 190},
+        {"-2^30, 2^30", 190},    {"1, 2^31 - 1", 190},     {"2^31 - 2, 2^31 - 1", 2},
+        {"-2^31, -2^31 + 1", 2},
+    };
+    for (const row &r : rows) {
+        const std::string draws =
+            std::string("(function() local m, n = ") + r.interval +
+            " local outside, seen, values = 0, {}, 0 for seed = 1, 200 do math.randomseed(seed) "
+            "local d = math.random(m, n) "
+            "if d < m or d > n or d ~= math.floor(d) then outside = outside + 1 end "
+            "if not seen[d] then seen[d], values = true, values + 1 end end "
+            "return outside .. ' ' .. math.min(values, " +
+            std::to_string(r.values) + ") end)()";
+        EXPECT_EQ(value_of(draws), "0 " + std::to_string(r.values)) << r.interval;
+    }
 }
 
 // ---- the script-side contract ----
