@@ -88,9 +88,18 @@ bool push_script_global(lua_State *lua, const char *name) {
 
 } // namespace
 
-const char *script_error_text(lua_State *lua) {
-    const char *text = lua_tostring(lua, -1);
-    return text ? text : "(error object is not a string)";
+script_error_message script_error_text(lua_State *lua) {
+    size_t length = 0;
+    const char *text = lua_tolstring(lua, -1, &length);
+    script_error_message shown;
+    if (!text)
+        std::snprintf(shown.text, sizeof shown.text, "(error object is not a string)");
+    else if (length <= SCRIPT_ERROR_SHOWN)
+        std::snprintf(shown.text, sizeof shown.text, "%s", text);
+    else
+        std::snprintf(shown.text, sizeof shown.text, "%.*s... (%zu bytes cut)",
+                      static_cast<int>(SCRIPT_ERROR_SHOWN), text, length - SCRIPT_ERROR_SHOWN);
+    return shown;
 }
 
 script_host *host_of(lua_State *lua) {
@@ -158,14 +167,14 @@ void announce_to_script(script_host *host, int number, const char *payload) {
     lua_pushstring(lua, payload);
     if (budgeted_pcall(host, 2, 0) == 0) return;
     std::fprintf(stderr, "error running function `announce_callback': %s\n",
-                 script_error_text(lua));
+                 script_error_text(lua).text);
     lua_pop(lua, 1);
 }
 
 int call_script_function(script_host *host, int arguments, int results) {
     int status = budgeted_pcall(host, arguments, results);
     if (status == 0) return 0;
-    std::fprintf(stderr, "Lua script error: %s\n", script_error_text(host->lua));
+    std::fprintf(stderr, "Lua script error: %s\n", script_error_text(host->lua).text);
     lua_pop(host->lua, 1);
     return status;
 }

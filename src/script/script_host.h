@@ -131,6 +131,16 @@ void watch_script_budget(script_host *host);
 // a whole budget, a call inside it spends what is left.
 int budgeted_pcall(script_host *host, int arguments, int results);
 
-// The message on top of the stack, for printing; an error object that is no string or
-// number prints as such.
-const char *script_error_text(lua_State *lua);
+// The most of a script error's message that is printed: a script that raised a message of
+// 16 MB in every frame wrote gigabytes to the error stream in seconds.
+inline constexpr size_t SCRIPT_ERROR_SHOWN = 1024;
+
+struct script_error_message {
+    char text[SCRIPT_ERROR_SHOWN + 40]; // room for the mark of a cut and the terminator
+};
+
+// The message on top of the stack as every script error prints it: an error object that is no
+// string or number prints as such, and a message longer than SCRIPT_ERROR_SHOWN bytes keeps
+// that many, then "... (N bytes cut)". The result lives until the end of the full expression,
+// so it serves as a printf argument: script_error_text(lua).text.
+script_error_message script_error_text(lua_State *lua);

@@ -254,7 +254,7 @@ void *allocate(void *data, void *block, size_t old_size, size_t new_size) {
 // none, so this says only what went wrong, as the standard state's handler does.
 int report_panic(lua_State *lua) {
     std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n",
-                 script_error_text(lua));
+                 script_error_text(lua).text);
     return 0;
 }
 
@@ -268,7 +268,7 @@ int run_script_file(script_host *host, const char *name) {
     char path[SCRIPT_PATH_SIZE];
     resolve_path_ignoring_case(joined, path, sizeof path);
     if (luaL_loadfile(lua, data_path(path)) == 0 && budgeted_pcall(host, 0, 0) == 0) return 0;
-    std::fprintf(stderr, "Lua script error in file %s: %s\n", name, script_error_text(lua));
+    std::fprintf(stderr, "Lua script error in file %s: %s\n", name, script_error_text(lua).text);
     lua_pop(lua, 1);
     return 1;
 }

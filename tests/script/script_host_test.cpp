@@ -408,6 +408,59 @@ TEST_F(script_test, AFailingScriptPrintsItsErrorAndTheStateGoesOn) {
     EXPECT_EQ(value_of("GOOD"), "5");
 }
 
+// Wherever a script error is printed, its message is printed whole up to SCRIPT_ERROR_SHOWN
+// bytes and cut past them, the cut marked: a script that raised a message of 16 MB in every
+// frame wrote gigabytes to the error stream.
+TEST_F(script_test, AScriptErrorsMessageIsPrintedCutPastItsFirstKilobyte) {
+    write_script("startup.lua", "");
+    write_script("raises.lua", "error(MESSAGE, 0)");
+    open_host();
+    // Each place that prints a script error (the message raised is MESSAGE), and what it prints
+    // before the message.
+    struct place {
+        const char *name;
+        std::function<void()> print;
+        const char *before;
+    } places[] = {
+        {"chunk", [&] { load_script(host, "raises.lua"); },
+         "Lua script error in file raises.lua: "},
+        {"hook",
+         [&] {
+             run("set_event_hook('draw2d', function() error(MESSAGE, 0) end)");
+             hook_draw2d(host);
+         },
+         "Lua script error: "},
+        {"remove_hooks", [&] { remove_script_hooks(host, "set"); }, "Lua script error: "},
+        {"announcement", [&] { announce_to_script(host, 1, "news"); },
+         "error running function `announce_callback': "},
+    };
+    run("function remove_hooks() error(MESSAGE, 0) end "
+        "function announce_callback() error(MESSAGE, 0) end");
+    for (const size_t length :
+         {size_t(10), SCRIPT_ERROR_SHOWN, SCRIPT_ERROR_SHOWN + 1, size_t(1) << 24}) {
+        std::string message(length, ' ');
+        for (size_t i = 0; i < length; ++i) message[i] = char('a' + i % 26);
+        run("MESSAGE = ('abcdefghijklmnopqrstuvwxyz'):rep(" + std::to_string(length / 26 + 1) +
+            "):sub(1, " + std::to_string(length) + ")");
+        const std::string shown = length <= SCRIPT_ERROR_SHOWN
+                                      ? message
+                                      : message.substr(0, SCRIPT_ERROR_SHOWN) + "... (" +
+                                            std::to_string(length - SCRIPT_ERROR_SHOWN) +
+                                            " bytes cut)";
+        for (const place &p : places) {
+            testing::internal::CaptureStderr();
+            p.print();
+            const std::string printed = testing::internal::GetCapturedStderr();
+            const std::string expected = p.before + shown + "\n";
+            EXPECT_EQ(printed.size(), expected.size()) << p.name << " " << length;
+            if (printed.size() == expected.size()) {
+                EXPECT_EQ(printed, expected) << p.name;
+            }
+            EXPECT_EQ(lua_gettop(host->lua), 0) << p.name;
+        }
+    }
+}
+
 TEST_F(script_test, AHostileScriptNameIsRefusedAndNothingIsRead) {
     write_script("startup.lua", "");
     write_file("data/outside.lua", "PWNED = true");
