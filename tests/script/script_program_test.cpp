@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -200,9 +202,16 @@ TEST(script_program, TheDrawingHooksDrawShapesTexturesAndTextInTheFrame) {
               150);
 }
 
-// Scripts that froze the game from inside the libraries, each loaded from the console during a
-// match ("ls"), one after the other in one run: each fails with its error, and after it the
-// frames go on (the start-up script's camera hook counts them in frames.txt).
+// The size of a file in bytes (-1 when there is none), without reading it.
+long long file_size(const std::string &path) {
+    struct stat about;
+    return stat(path.c_str(), &about) == 0 ? static_cast<long long>(about.st_size) : -1;
+}
+
+// Scripts that froze, crashed or flooded the game from inside the libraries, each loaded from
+// the console during a match ("ls"), one after the other in one run: each fails with its error,
+// and after it the frames go on (the start-up script's camera hook counts them in frames.txt);
+// one TERM ends the game, and what the errors printed stays small.
 TEST(script_program, HostileScriptsLoadedInAMatchLeaveTheFramesComing) {
     install_program(R"(FRAMES = FRAMES or 0
 set_event_hook("camera", function()
@@ -214,8 +223,9 @@ set_event_hook("camera", function()
     end
 end))");
     struct row {
-        const char *name, *script;
-    } rows[] = {
+        std::string name, script;
+    };
+    std::vector<row> rows = {
         {"backtrack.lua", "set_event_hook('draw2d', function() "
                           "string.find(string.rep('a', 400), '.-.-.-.-b') end)"},
         {"proxy.lua", "local p = newproxy(true) getmetatable(p).__gc = function() while true "
@@ -228,10 +238,27 @@ end))");
         {"strings.lua",
          "local t = {} for i = 1, 200 do t[i] = string.rep('x', 16 * 2^20 - 1) .. i end"},
     };
+    // Each of these as a chunk (stem.lua) and as a draw2d hook (stem_hook.lua): unpack's count
+    // that overflowed and crashed the game, calls of a C function that the budget did not
+    // count, and a message of 16 MB raised again in every frame.
+    const row cases[] = {
+        {"unpack_range", "unpack({}, 0, 2147483647)"},
+        {"unpack_start", "assert(pcall(unpack, {1, 2, 3}, -2147483648))"},
+        {"foreachi", "local t = {} for i = 1, 2^18 do t[i] = i end "
+                     "while true do table.foreachi(t, math.randomseed) end"},
+        // 4 MB in the chunk, doubled in each call of the hook up to 16 MB.
+        {"flood", "if not FLOOD then FLOOD = ('x'):rep(2^12):rep(2^10) "
+                  "elseif #FLOOD < 2^24 then FLOOD = FLOOD .. FLOOD end error(FLOOD)"},
+    };
+    for (const row &c : cases) {
+        rows.push_back({c.name + ".lua", c.script});
+        rows.push_back(
+            {c.name + "_hook.lua", "set_event_hook('draw2d', function() " + c.script + " end)"});
+    }
     std::string names;
     for (const row &r : rows) {
-        write_file(std::string("data/script/") + r.name, r.script);
-        names += std::string(r.name) + " ";
+        write_file("data/script/" + r.name, r.script);
+        names += r.name + " ";
     }
     write_file("run.sh", game_road_helpers() + R"sh(
 frames() { cat frames.txt 2>/dev/null || echo 0; }
@@ -253,16 +280,26 @@ stop_game
 )sh");
     int status = -1;
     run_command("sh run.sh", &status);
-    EXPECT_EQ(status, 0) << read_file("results.txt") << read_file("stderr.txt");
     const std::string results = read_file("results.txt");
-    const std::string errors = read_file("stderr.txt");
+    // The errors of the hooks print in every frame, each cut to its first kilobyte: a megabyte
+    // holds them all.
+    const std::string errors = run_command("head -c 1048576 stderr.txt");
+    EXPECT_EQ(status, 0) << results << errors;
     for (const row &r : rows) {
-        EXPECT_NE(results.find(std::string(r.name) + " frames\n"), std::string::npos) << results;
-        EXPECT_NE(errors.find(std::string("Lua script error") +
-                              (r.name == rows[0].name ? ": " : std::string(" in file ") + r.name)),
+        EXPECT_NE(results.find(r.name + " frames\n"), std::string::npos) << results;
+        const bool hook = r.script.rfind("set_event_hook('draw2d'", 0) == 0;
+        EXPECT_NE(errors.find(hook ? "Lua script error: data/script/" + r.name + ":"
+                                   : "Lua script error in file " + r.name + ": "),
                   std::string::npos)
             << r.name << ": " << errors;
     }
+    // The floods were raised, not ended by the budget or the memory.
+    for (const char *flood : {"Lua script error in file flood.lua: data/script/flood.lua:1: xxxx",
+                              "Lua script error: data/script/flood_hook.lua:1: xxxx"})
+        EXPECT_NE(errors.find(flood), std::string::npos) << errors;
+    const long long printed = file_size("stderr.txt");
+    EXPECT_GT(printed, 0);
+    EXPECT_LT(printed, 1 << 20);
     EXPECT_EQ(read_file("status.txt"), "0\n") << errors;
 }
 
