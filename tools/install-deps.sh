@@ -16,6 +16,7 @@ xvfb xauth x11-utils imagemagick fonts-dejavu-core desktop-file-utils
 openssl
 xxd
 xdotool
+tesseract-ocr
 povray
 glslang-tools
 "

@@ -4,11 +4,14 @@
 // "Remember me" (md5sum), the state a login returns to, the online login through the
 // console, the password reminder page through the opener, and the registration's messages
 // and way back, and a created account logged in, remembered and sent to the first lesson.
+// Every status either screen can show lies inside the panel, clear of the other widgets, by
+// the rules the walked screens' layouts are held to.
 // The login file, the registration's checks and the account service's client are the real
 // ones; the service is an HTTPS peer on loopback that accepts or refuses.
 #include "../platform/window_test_support.h"
 #include "gui_events.h"
 #include "online_test_support.h"
+#include "screen_layouts.h"
 #include "server_end.h"
 
 #include "core/content/game_rules.h"
@@ -24,6 +27,7 @@
 #include "gui/screens/login_screen.h"
 #include "gui/screens/register_screen.h"
 #include "online/accounts.h"
+#include "online/http_client.h"
 #include "online/login_file.h"
 #include "online/service_settings.h"
 #include "platform/dirs.h"
@@ -38,6 +42,7 @@
 #include <guichan/rectangle.hpp>
 
 #include <SDL.h>
+#include <curl/curl.h>
 
 #include <climits>
 #include <memory>
@@ -223,7 +228,7 @@ TEST_F(account_screens_test, ARememberedLoginStandsBehindAPlaceholderUntilTheFir
     ASSERT_EQ(http_logins().size(), 1u);
     EXPECT_EQ(http_logins()[0].user, "Bob");
     EXPECT_EQ(http_logins()[0].credential, CREDENTIAL);
-    EXPECT_EQ(login().status().getCaption(), REFUSAL);
+    EXPECT_EQ(login().status().getText(), REFUSAL);
     EXPECT_TRUE(login().isShown());
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_LOGIN);
 
@@ -280,7 +285,7 @@ TEST_F(account_screens_test, RememberMeOffLeavesTheLoginFileAsItWas) {
     EXPECT_FALSE(login().isShown());
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_MAIN);
     EXPECT_TRUE(manager->isShown(DISPLAY_MAIN_MENU));
-    EXPECT_EQ(login().status().getCaption(), "");
+    EXPECT_EQ(login().status().getText(), "");
 
     // With it on, the file holds the new login's credential.
     open_menu_state(MENU_STATE_LOGIN);
@@ -338,7 +343,7 @@ TEST_F(account_screens_test, ALoginGoesWhereItWasOpenedForAndOnlineThroughTheCon
         frame();
         EXPECT_EQ(get_current_menu_state(), c.after);
         EXPECT_TRUE(manager->isShown(c.shown));
-        EXPECT_EQ(login().status().getCaption(), c.status);
+        EXPECT_EQ(login().status().getText(), c.status);
         EXPECT_EQ(http_logins().size(), c.http_calls);
         // The game server's end gets the login line.
         const std::vector<std::string> mlogins = server.take_lines();
@@ -376,8 +381,9 @@ TEST_F(account_screens_test, RegisterSaysWhyItRefusesMasksThePasswordAndCancelsT
     registration().passwordField().setText("pw");
     EXPECT_EQ(drawn(registration().passwordField()), "**");
     registration().create();
-    // Shorter than the wrap's first break: one line.
-    EXPECT_EQ(registration().status().getText(), "Your username is lesser than 3 characters!");
+    // Shorter than the wrap's first break, but wider than the panel's room: broken at the last
+    // blank that fits.
+    EXPECT_EQ(registration().status().getText(), "Your username is lesser than 3\ncharacters!");
     EXPECT_TRUE(registration().isShown());
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_REGISTER);
     EXPECT_EQ(access(login_file().c_str(), F_OK), -1);
@@ -420,6 +426,109 @@ TEST_F(account_screens_test, ACreatedAccountIsLoggedInRememberedAndStartsTheFirs
     EXPECT_FALSE(registration().isShown());
     EXPECT_EQ(scripts, std::vector<std::string>{"tutorial/tutorial6.lua"});
     EXPECT_EQ(get_current_menu_state(), MENU_STATE_GAME);
+}
+
+// The text's characters other than blanks and line feeds.
+std::string inked(const std::string &text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\n') out += c;
+    return out;
+}
+
+// Where each widget of the tree stands.
+std::vector<std::string> places(gcn::Widget &root) {
+    std::vector<std::string> out;
+    for (const laid_widget &w : lay_out_tree(root))
+        out.push_back(std::to_string(w.box.x) + ", " + std::to_string(w.box.y));
+    return out;
+}
+
+TEST_F(account_screens_test, EveryStatusLiesInsideThePanelClearOfTheOtherWidgets) {
+    struct status_case {
+        std::string text;
+        bool cut; // too tall for the panel: it ends in "..."
+    };
+    // Each transfer error the library can name, in the texts of both screens.
+    std::vector<std::string> transfer_errors;
+    for (int code = 1; code < CURL_LAST; ++code) transfer_errors.push_back(http_error_text(code));
+    const std::string refusal(
+        "Your account is locked after too many failed logins. Wait an hour and try again, or ask "
+        "for a new password on the forum at https://forum.mulkevan.invalid/login.php?do=lostpw "
+        "and follow the link in the mail we send you. We are truly sorry for the troubles.");
+    ASSERT_EQ(refusal.size(), 255u);
+    std::vector<status_case> login_cases = {
+        {"username is empty", false},
+        {"error : failed to start initialize curl", false},
+        {refusal, false},
+        {"https://forum.mulkevan.invalid/" + std::string(224, 'x'), false},
+        {std::string(255, 'W'), true}, // no text of the widest letter fits
+    };
+    for (const std::string &error : transfer_errors)
+        login_cases.push_back({"error : " + error, false});
+
+    open_menu_state(MENU_STATE_LOGIN);
+    login().setStatus("");
+    frame();
+    const std::vector<std::string> login_places = places(login().container());
+    for (const status_case &c : login_cases) {
+        SCOPED_TRACE(c.text);
+        login().setStatus(c.text);
+        frame();
+        for (const std::string &fault : layout_faults(lay_out_tree(login().container())))
+            ADD_FAILURE() << fault;
+        const std::string shown = login().status().getText();
+        if (c.cut) {
+            ASSERT_GT(shown.size(), 3u);
+            EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+            EXPECT_EQ(inked(c.text).rfind(inked(shown.substr(0, shown.size() - 3)), 0), 0u);
+        } else {
+            EXPECT_EQ(inked(shown), inked(c.text));
+        }
+    }
+    // A short status again: every widget at its place.
+    login().setStatus("username is empty");
+    frame();
+    EXPECT_EQ(places(login().container()), login_places);
+
+    // The checks, through the screen's own create.
+    click(login().registerButton());
+    ASSERT_TRUE(registration().isShown());
+    const std::vector<std::string> register_places = places(registration().container());
+    for (const char *user : {"", "ab", "abcdefghijk", "ab-cd", "Newbie"}) {
+        SCOPED_TRACE(user);
+        registration().userField().setText(user);
+        registration().create();
+        frame();
+        EXPECT_EQ(inked(registration().status().getText()), inked(get_register_status()));
+        for (const std::string &fault : layout_faults(lay_out_tree(registration().container())))
+            ADD_FAILURE() << fault;
+    }
+    // The service's answers, with the web site's address as it is set and as a long one, shown
+    // as create shows them.
+    for (const std::string &web :
+         {account_web_site(),
+          std::string("https://www.mulkevan.invalid/") + std::string(80, 'a')}) {
+        std::vector<std::string> texts = {
+            "Error! Please create your account from " + web,
+            "Network Error! Please create your account from " + web,
+            "That username is already in use or does not meet the administrator's standards",
+        };
+        for (const std::string &error : transfer_errors)
+            texts.push_back("Network Error! Please create your account from " + web + ". " + error);
+        for (const std::string &text : texts) {
+            SCOPED_TRACE(text);
+            set_register_status(text.c_str());
+            registration().setStatus(register_status_wrapped(REGISTER_STATUS_WRAP));
+            frame();
+            EXPECT_EQ(inked(registration().status().getText()), inked(get_register_status()));
+            for (const std::string &fault : layout_faults(lay_out_tree(registration().container())))
+                ADD_FAILURE() << fault;
+        }
+    }
+    registration().setStatus("Please enter your password");
+    frame();
+    EXPECT_EQ(places(registration().container()), register_places);
 }
 
 } // namespace

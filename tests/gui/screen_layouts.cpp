@@ -352,6 +352,59 @@ screen_layouts lay_out_walked_screens() {
     return layouts;
 }
 
+std::vector<laid_widget> lay_out_tree(gcn::Widget &root) {
+    std::vector<found_widget> found;
+    collect(root, {0, 0, gui_window::WIDTH, gui_window::HEIGHT}, found);
+    std::vector<laid_widget> widgets;
+    for (const found_widget &f : found) widgets.push_back(f.laid);
+    return widgets;
+}
+
+namespace {
+
+bool is_text(laid_kind kind) {
+    return kind == LAID_LABEL || kind == LAID_CHECK_BOX;
+}
+bool is_control(laid_kind kind) {
+    return kind == LAID_BUTTON || kind == LAID_FIELD || kind == LAID_SLIDER;
+}
+
+// What keeps a and b apart, whichever of them comes first.
+enum apart { FREE, NO_OVERLAP, NO_TOUCH };
+apart rule(const laid_widget &a, const laid_widget &b) {
+    if (a.kind == LAID_BUTTON && is_control(b.kind)) return NO_TOUCH;
+    if (b.kind == LAID_BUTTON && is_control(a.kind)) return NO_TOUCH;
+    if ((is_text(a.kind) && is_control(b.kind)) || (is_text(b.kind) && is_control(a.kind)))
+        return NO_OVERLAP;
+    return FREE;
+}
+
+} // namespace
+
+std::vector<std::string> layout_faults(const std::vector<laid_widget> &widgets) {
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        const laid_widget &a = widgets[i];
+        if (a.kind == LAID_OTHER) continue;
+        if (!rectangle_inside(a.box, a.shown)) faults.push_back(describe(a) + " is cut off");
+        const gcn::Rectangle with_inset = {a.box.x, a.box.y, a.box.width + GLYPH_INSET,
+                                           a.box.height};
+        if (a.text.width > 0 && !rectangle_inside(a.text, with_inset))
+            faults.push_back(describe(a) + ": its caption's ink takes " +
+                             std::to_string(a.text.width) + " x " + std::to_string(a.text.height) +
+                             " from (" + std::to_string(a.text.x) + ", " +
+                             std::to_string(a.text.y) + ")");
+        for (size_t j = i + 1; j < widgets.size(); ++j) {
+            const laid_widget &b = widgets[j];
+            if (rule(a, b) == NO_OVERLAP && rectangles_overlap(a.framed, b.framed))
+                faults.push_back(describe(a) + " overlaps " + describe(b));
+            else if (rule(a, b) == NO_TOUCH && rectangles_meet(a.framed, b.framed))
+                faults.push_back(describe(a) + " touches " + describe(b));
+        }
+    }
+    return faults;
+}
+
 const laid_widget *find_caption(const std::vector<laid_widget> &widgets, const std::string &text) {
     for (const laid_widget &widget : widgets)
         if (widget.kind != LAID_OTHER && plain_text(widget.caption) == text) return &widget;

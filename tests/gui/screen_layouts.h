@@ -9,6 +9,7 @@
 
 #include <guichan/color.hpp>
 #include <guichan/rectangle.hpp>
+#include <guichan/widget.hpp>
 
 #include <map>
 #include <string>
@@ -50,6 +51,18 @@ using screen_layouts = std::map<std::string, std::vector<laid_widget>>;
 
 // Every walked screen's widgets by the screen's name; empty when the window did not open.
 screen_layouts lay_out_walked_screens();
+
+// Every visible widget of the tree from root, root first, laid as the walked screens' are (in
+// a window of 960 x 540).
+std::vector<laid_widget> lay_out_tree(gcn::Widget &root);
+
+// What a screen's widgets break of the layout rules, one line each: a widget cut off by what
+// its containers show, a caption's ink outside its widget (the rich text draws each glyph one
+// pixel into its texture, so the ink of a widget sized to its caption's width may reach one
+// pixel past its right and bottom edges), a label or check box overlapping a button, field or
+// slider, a button touching another button, a field or a slider (two frames side by side read
+// as one).
+std::vector<std::string> layout_faults(const std::vector<laid_widget> &widgets);
 
 // The widget of a screen whose caption reads text (colour and font codes skipped), or null.
 const laid_widget *find_caption(const std::vector<laid_widget> &widgets, const std::string &text);

@@ -4,13 +4,17 @@
 // and a password and logs in at our HTTPS account service, lands in the main menu and finds
 // the login remembered as its credential. With that login, "Multi Player" lists the rooms of
 // our room-list service, and Connect joins the selected one through our lobby, which sends
-// the game on to our game server.
+// the game on to our game server. Every status the Login and Register screens show, from
+// their checks, our account service's replies and failed transfers, lies inside the panel and
+// reads whole by OCR (tesseract).
 #include "chat_pixels.h"
 #include "https_peer.h"
 #include "online_test_support.h"
+#include "screen_ocr.h"
 #include "test_env.h"
 #include "test_peer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -30,6 +34,69 @@ long dark_pixels(const std::string &image, const std::string &region) {
 std::string login_file_bytes(const std::string &user, const std::string &credential) {
     write_file("expected.txt", "user " + user + "\r\npass " + credential + "\r\n");
     return run_command("iconv -f CP1252 -t UCS-2LE expected.txt");
+}
+
+// The account screens' panel at 960 x 540: their 350 x 450 container.
+constexpr int PANEL_X = 305, PANEL_Y = 45, PANEL_WIDTH = 350, PANEL_HEIGHT = 450;
+// How far a status's ink keeps from the panel's edges at least: text that runs into an edge
+// is cut there.
+constexpr int EDGE_CLEARANCE = 10;
+// The letters OCR may misread in a status: one in forty, and one in any status.
+constexpr int LETTERS_PER_MISREAD = 40;
+
+// A status as a screenshot shows it: the words read between the screen's last row of fields
+// and its buttons, whose row starts with "cancel".
+struct status_shot {
+    const char *shot;
+    const char *last_row; // the letters of the row above the status, word by word
+    std::string text;     // what the status says
+};
+
+// Where the words of the row, given by their letters separated by blanks, end among the
+// words; 0 when they are not there.
+size_t after_row(const std::vector<ocr_word> &words, const std::string &row) {
+    std::vector<std::string> wanted;
+    for (size_t at = 0; at < row.size();) {
+        const size_t blank = std::min(row.find(' ', at), row.size());
+        wanted.push_back(row.substr(at, blank - at));
+        at = blank + 1;
+    }
+    for (size_t i = 0; i + wanted.size() <= words.size(); ++i) {
+        size_t k = 0;
+        while (k < wanted.size() && reading_letters(words[i + k].text) == wanted[k]) ++k;
+        if (k == wanted.size()) return i + k;
+    }
+    return 0;
+}
+
+void check_status(const status_shot &s) {
+    SCOPED_TRACE(s.shot);
+    const std::vector<ocr_word> words =
+        read_words(s.shot, PANEL_X, PANEL_Y, PANEL_WIDTH, PANEL_HEIGHT, LIGHT_INK);
+    std::string all;
+    for (const ocr_word &w : words) all += w.text + " ";
+    const size_t first = after_row(words, s.last_row);
+    ASSERT_GT(first, 0u) << "no \"" << s.last_row << "\" in: " << all;
+    size_t end = first;
+    while (end < words.size() && reading_letters(words[end].text) != "cancel") ++end;
+    ASSERT_LT(end, words.size()) << "no \"cancel\" in: " << all;
+    ASSERT_GT(end, first) << "no status in: " << all;
+    std::string read;
+    ocr_word ink = words[first];
+    for (size_t i = first; i < end; ++i) {
+        const ocr_word &w = words[i];
+        read += w.text + " ";
+        ink = {"", std::min(ink.left, w.left), std::min(ink.top, w.top),
+               std::max(ink.right, w.right), std::max(ink.bottom, w.bottom)};
+    }
+    EXPECT_GE(ink.left, PANEL_X + EDGE_CLEARANCE) << read;
+    EXPECT_GE(ink.top, PANEL_Y + EDGE_CLEARANCE) << read;
+    EXPECT_LE(ink.right, PANEL_X + PANEL_WIDTH - EDGE_CLEARANCE) << read;
+    EXPECT_LE(ink.bottom, PANEL_Y + PANEL_HEIGHT - EDGE_CLEARANCE) << read;
+    EXPECT_LE(ink.bottom, words[end].top) << "over the buttons: " << read;
+    const std::string meant = reading_letters(s.text);
+    const int misread = std::max<int>(1, static_cast<int>(meant.size()) / LETTERS_PER_MISREAD);
+    EXPECT_LE(edit_distance(reading_letters(read), meant), misread) << "read: " << read;
 }
 
 // The shell lines that start the game with the settings of the services at the addresses.
@@ -143,6 +210,95 @@ stop_game
     EXPECT_NE(read_file("server-got").find("\nmlogin "), std::string::npos) << errors;
     // The browser closed: the game's scene where its rows were.
     EXPECT_LT((dark_pixels("joined.png", "120x48+330+101")), 60);
+    EXPECT_EQ(read_file("status.txt"), "0\n");
+}
+
+TEST_F(ScreensRoad, EveryStatusOfLoginAndRegisterLiesInsideThePanelAndReadsWhole) {
+    ASSERT_EQ(make_game_directory(), 0);
+    // A refusal of 255 characters with an address wider than the status's room, and a web
+    // site's address that is too.
+    const std::string refusal =
+        "Your account is locked after too many failed logins. Wait an hour and try again, or ask "
+        "for a new password on the forum at https://forum.mulkevan.invalid/login.php?do=lostpw "
+        "and follow the link in the mail we send you. We are truly sorry for the troubles.";
+    ASSERT_EQ(refusal.size(), 255u);
+    const std::string web = "https://www.mulkevan.invalid/forum/register.php?from=game";
+    // The forum answers the registrations in turn: the name is taken, a reply it does not
+    // know, and one that comes after the screen's second has passed.
+    https_peer peer("{\"routes\": {" +
+                    reply_route("/cp/login.php", "[" + json_text(refusal) + "]") +
+                    ", \"/gen_account.php\": {\"sequence\": [{\"pieces\": [\"ERROR 0\"]}, "
+                    "{\"pieces\": [\"closed for the night\"]}, {\"stall\": 60, \"pieces\": "
+                    "[\"OK\"]}]}}}");
+    ASSERT_TRUE(peer.running());
+    // At 960 x 540 the Login screen's user field lies from (345, 235), its password field from
+    // (345, 325), "register" at (560, 263), "login" at (525, 415) and the status row from
+    // (345, 396); the Register screen's fields from (515, 235), 30 pixels apart, "create" at
+    // (525, 415) and the status box from (345, 325).
+    write_file("road.sh", start_lines("MULKEVAN_ACCOUNT_SERVICE=" + peer.address() +
+                                      " MULKEVAN_FORUM_SERVICE=" + peer.address() +
+                                      " MULKEVAN_CONTENT_SERVICE=" + peer.address() +
+                                      " MULKEVAN_ACCOUNT_WEB_SITE='" + web + "'" +
+                                      " MULKEVAN_CA_FILE='" + test_certs().authority + "'") +
+                              R"road(
+# Clicks at (X, Y) and waits until the region R of the window differs from before the click;
+# the picture then goes to NAME.
+status_after_click() {
+    shot before.png
+    click "$1" "$2"
+    wait_until "shot now.png && [ \$(changed before.png now.png $3) -gt 20 ]" && cp now.png "$4"
+}
+# Empties the field at (X, Y) and types TEXT into it.
+retype() {
+    xdotool mousemove --window "$id" "$1" "$2" click 1 sleep 0.2 key --window "$id" End
+    xdotool key --window "$id" --repeat 12 --delay 20 BackSpace
+    [ -z "$3" ] || xdotool type --window "$id" --delay 40 "$3"
+}
+login_status=330x18+345+396
+register_status=330x90+345+325
+if wait_for_window; then
+    xdotool windowfocus --sync "$id"
+    status_after_click 560 432 $login_status empty.png
+    status_after_click 580 270 350x450+305+45 register.png
+    n=0
+    for user in "" ab abcdefghijk ab-cd Newbie; do
+        retype 560 243 "$user"
+        n=$((n + 1))
+        status_after_click 560 430 $register_status check$n.png
+    done
+    retype 560 273 secret
+    for reply in taken unknown late; do
+        status_after_click 560 430 $register_status $reply.png
+    done
+    press Escape
+    retype 400 245 Bob
+    retype 400 335 password
+    status_after_click 560 432 $login_status refused.png
+fi
+stop_game
+)road");
+    int status = -1;
+    run_command("sh road.sh", &status);
+    ASSERT_EQ(status, 0);
+    const std::string errors = read_file("stderr.txt");
+    ASSERT_FALSE(run_command("ls refused.png 2>/dev/null").empty()) << errors;
+    const char *const login_row = "remember me";
+    const char *const register_row = "email optional";
+    const std::string network_error = "Network Error! Please create your account from " + web;
+    const status_shot shots[] = {
+        {"empty.png", login_row, "username is empty"},
+        {"check1.png", register_row, "Please enter your username!"},
+        {"check2.png", register_row, "Your username is lesser than 3 characters!"},
+        {"check3.png", register_row, "Your username is more than 10 characters!"},
+        {"check4.png", register_row, "Username must be alpha numeric"},
+        {"check5.png", register_row, "Please enter your password"},
+        {"taken.png", register_row,
+         "That username is already in use or does not meet the administrator's standards"},
+        {"unknown.png", register_row, network_error},
+        {"late.png", register_row, network_error + ". Timeout was reached"},
+        {"refused.png", login_row, refusal},
+    };
+    for (const status_shot &shot : shots) check_status(shot);
     EXPECT_EQ(read_file("status.txt"), "0\n");
 }
 

@@ -11,6 +11,8 @@ served from the root directory when such a file exists, else answered with 404. 
  "redirect": "<location>", "make_dir": "<path>"}: the body goes out in its pieces, each
 flushed on its own after the delay ("{self}" in a piece stands for the peer's own address); "stall" waits that many seconds before answering
 anything; "make_dir" creates a directory first (to stand in the way of the client's file).
+A route may instead be {"sequence": [<reply>, ...]}: its requests get the replies in turn, and
+the last one again once they are used up.
 """
 
 import argparse
@@ -44,6 +46,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def answer(self, path):
         routes = self.server.config.get("routes", {})
         reply = routes.get(path)
+        if reply is not None and "sequence" in reply:
+            with self.server.log_lock:
+                served = self.server.served.get(path, 0)
+                self.server.served[path] = served + 1
+            reply = reply["sequence"][min(served, len(reply["sequence"]) - 1)]
         if reply is None:
             root = self.server.config.get("root")
             file_path = os.path.realpath(os.path.join(root, path.lstrip("/"))) if root else None
@@ -103,6 +110,7 @@ def main():
     server.config = settings
     server.log_path = arguments.log
     server.log_lock = threading.Lock()
+    server.served = {}
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(arguments.cert, arguments.key)
     server.socket = context.wrap_socket(server.socket, server_side=True)

@@ -6,6 +6,7 @@
 #include "gui/console/console_commands.h"
 #include "gui/menus/display_table.h"
 #include "gui/menus/menu_states.h"
+#include "gui/widgets/line_breaks.h"
 #include "online/accounts.h"
 #include "online/customs/custom_loading.h"
 #include "online/login_file.h"
@@ -19,6 +20,8 @@
 #include <guichan/color.hpp>
 #include <guichan/keyevent.hpp>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 const char *const STORED_LOGIN_PLACEHOLDER = "********";
@@ -36,6 +39,16 @@ const gcn::Color FIELD_BACKGROUND(24, 24, 24, 255);
 const gcn::Color FIELD_FOREGROUND(255, 255, 255, 255);
 const gcn::Color BUTTON_BASE(0, 0, 0, 50);
 const gcn::Color CONTAINER_BASE(255, 255, 255, 0);
+const gcn::Color STATUS_BACKGROUND(0, 0, 0, 0);
+
+// The status's room ends where the screens' rows end (the Register fields at 210 + 120).
+constexpr int STATUS_RIGHT = 330;
+// Between the status's last line and the widgets below it: the buttons' frame of a pixel, as
+// the login screen's status and buttons stand.
+constexpr int STATUS_GAP = 1;
+// The backdrop's logo and the header's band under its letters end by y 77 of the panel: the
+// widgets moved up stay below them.
+constexpr int LOGO_BAND_FOOT = 80;
 
 constexpr int USER_FIELD_WIDTH = 280;
 constexpr int PASSWORD_FIELD_WIDTH = 210;
@@ -43,6 +56,17 @@ constexpr int CENTRE_X = ACCOUNT_SCREEN_WIDTH / 2;
 // The status line ends above "cancel" and "login" at y 370: the small font's line is 18
 // pixels high.
 constexpr int STATUS_Y = 351;
+
+// Where line number line (from 0) of text starts; the text's length when it has fewer.
+size_t line_start(const std::string &text, int line) {
+    size_t at = 0;
+    for (int k = 0; k < line; ++k) {
+        const size_t feed = text.find('\n', at);
+        if (feed == std::string::npos) return text.size();
+        at = feed + 1;
+    }
+    return at;
+}
 
 void place_label(gcn::Container &container, gcn::Label &label, gcn::Font *font, int x, int y) {
     label.setFont(font);
@@ -108,15 +132,66 @@ void SecretField::setPlaceholder(const std::string &placeholder) {
     placeholder_ = true;
 }
 
-void style_account_container(gcn::Container &container) {
-    container.setBaseColor(CONTAINER_BASE);
-    container.setOpaque(true);
-    container.setSize(ACCOUNT_SCREEN_WIDTH, ACCOUNT_SCREEN_HEIGHT);
+AccountPanel::AccountPanel() {
+    setBaseColor(CONTAINER_BASE);
+    setOpaque(true);
+    setSize(ACCOUNT_SCREEN_WIDTH, ACCOUNT_SCREEN_HEIGHT);
+}
+
+void AccountPanel::add(gcn::Widget *widget, int x, int y) {
+    gcn::Container::add(widget, x, y);
+    places_.push_back({widget, x, y});
+}
+
+bool AccountPanel::fit(const place &status, int height, int *down, int *up) const {
+    int top = INT_MAX, below = INT_MAX;
+    for (const place &p : places_) {
+        top = std::min(top, p.y);
+        if (p.y > status.y) below = std::min(below, p.y);
+    }
+    const int status_foot = status.y + height;
+    *down = below == INT_MAX ? 0 : std::max(0, status_foot + STATUS_GAP - below);
+    int foot = status_foot;
+    for (const place &p : places_) {
+        if (p.widget == status.widget) continue;
+        foot = std::max(foot, p.y + (p.y > status.y ? *down : 0) + p.widget->getHeight());
+    }
+    *up = std::max(0, foot - getHeight());
+    return *up <= std::max(0, top - LOGO_BAND_FOOT);
+}
+
+void AccountPanel::showStatus(gcn::TextBox &status, const std::string &text) {
+    const auto own = std::find_if(places_.begin(), places_.end(),
+                                  [&](const place &p) { return p.widget == &status; });
+    if (own == places_.end()) return;
+    const gcn::Font &font = *status.getFont();
+    const int width = STATUS_RIGHT - own->x;
+    std::string shown = break_lines_to_width(font, text, width);
+    int rows = 1 + static_cast<int>(std::count(shown.begin(), shown.end(), '\n'));
+    int down = 0, up = 0;
+    const int lines = rows;
+    while (!fit(*own, rows * font.getHeight(), &down, &up) && rows > 1) --rows;
+    if (rows < lines) {
+        const size_t last = line_start(shown, rows - 1);
+        const size_t end = shown.find('\n', last);
+        shown =
+            shown.substr(0, last) + ellipsis_to_width(font, shown.substr(last, end - last), width);
+    }
+    status.setText(shown);
+    for (const place &p : places_) p.widget->setPosition(p.x, p.y - up + (p.y > own->y ? down : 0));
 }
 
 void style_account_field(gcn::Widget &field) {
     field.setBackgroundColor(FIELD_BACKGROUND);
     field.setForegroundColor(FIELD_FOREGROUND);
+}
+
+void style_account_status(gcn::TextBox &status, gcn::Font *font) {
+    style_account_field(status);
+    status.setBackgroundColor(STATUS_BACKGROUND);
+    status.setFont(font);
+    status.setEditable(false);
+    status.setEnabled(false);
 }
 
 void style_account_button(gcn::Button &button, gcn::Font *font, const char *id,
@@ -152,7 +227,6 @@ Login::Login(gcn::Container *top)
     small_.setColor(255, 255, 255, 255);
     masked_.setColor(255, 255, 255, 255);
     masked_.setMasked(true);
-    style_account_container(container_);
 
     place_centred(container_, user_label_, &large_, 160);
     place_field(container_, user_, &small_, USER_FIELD_WIDTH, 40, 190);
@@ -168,7 +242,8 @@ Login::Login(gcn::Container *top)
     style_account_button(remind_, &small_, "remindme", this);
     container_.add(&remind_, 238, 308);
     place_check_box(container_, remember_, &small_, 40, 333);
-    place_label(container_, status_, &small_, 40, STATUS_Y);
+    style_account_status(status_, &small_);
+    container_.add(&status_, 40, STATUS_Y);
     style_account_button(cancel_, &large_, "cancel", this);
     container_.add(&cancel_, 80, 370);
     style_account_button(login_, &large_, "login", this);
@@ -201,8 +276,7 @@ void Login::hide() {
 }
 
 void Login::setStatus(const std::string &text) {
-    status_.setCaption(text);
-    status_.adjustSize();
+    container_.showStatus(status_, text);
 }
 
 void Login::action(const gcn::ActionEvent &event) {

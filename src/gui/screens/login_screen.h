@@ -18,7 +18,8 @@
 // are loaded again, the login is remembered when "Remember me" is on (and the login file is
 // left untouched when it is off), and the player is logged in; the screen closes to the game
 // when online, else to the state the login screen was opened to return to (the room browser
-// when it was opened from "Multi Player") or to the main menu. Main thread only.
+// when it was opened from "Multi Player") or to the main menu. The status shows on as many
+// lines as it needs inside the panel (AccountPanel). Main thread only.
 #pragma once
 
 #include "gui/base/gui_screen.h"
@@ -30,8 +31,10 @@
 #include <guichan/widgets/checkbox.hpp>
 #include <guichan/widgets/container.hpp>
 #include <guichan/widgets/label.hpp>
+#include <guichan/widgets/textbox.hpp>
 
 #include <string>
+#include <vector>
 
 namespace gcn {
 class Widget;
@@ -58,10 +61,39 @@ class SecretField : public gcn::UTF8TextField {
     std::string placeholder_text_;
 };
 
-// The account screens' look: the container (transparent white, opaque, 350 x 450) and its
-// widgets (white on dark grey; buttons on a faint shade, sized to their captions).
-void style_account_container(gcn::Container &container);
+// The account screens' container, transparent white, opaque, 350 x 450, which keeps the place
+// each widget was added at, and shows the screen's status inside the panel whatever its
+// length (showStatus). The text is broken where it is wider than the room from the status
+// box's place to x 330, the right edge of the screens' rows (break_lines_to_width). The
+// widgets placed below the status keep their places while its last line ends above them, else
+// they move down to 1 pixel below it; where they would then pass the panel's foot, every
+// widget moves up by as much, as far as the foot of the backdrop's logo band (y 80) allows.
+// A text taller still is cut after the last line that fits, which ends in "...". A text that
+// fits the status's own room leaves every widget at its place.
+class AccountPanel : public gcn::Container {
+  public:
+    AccountPanel();
+    using gcn::Container::add;
+    void add(gcn::Widget *widget, int x, int y) override;
+    // status: a text box added to this panel (any other is left as it is).
+    void showStatus(gcn::TextBox &status, const std::string &text);
+
+  private:
+    struct place {
+        gcn::Widget *widget;
+        int x, y;
+    };
+    // How far the widgets below the status move down, and every widget up, for a status of
+    // the height; false when the panel cannot hold it.
+    bool fit(const place &status, int height, int *down, int *up) const;
+
+    std::vector<place> places_;
+};
+
+// The account screens' widgets: white on dark grey; the status box on no background, only
+// showing its text; buttons on a faint shade, sized to their captions.
 void style_account_field(gcn::Widget &field);
+void style_account_status(gcn::TextBox &status, gcn::Font *font);
 void style_account_button(gcn::Button &button, gcn::Font *font, const char *id,
                           gcn::ActionListener *listener);
 // Adds the container centred on top, gives focus its keyboard focus.
@@ -88,14 +120,15 @@ class Login : public gui_screen, public gcn::ActionListener {
     SecretField &passwordField() { return password_; }
     gcn::CheckBox &showBox() { return show_; }
     gcn::CheckBox &rememberBox() { return remember_; }
-    gcn::Label &status() { return status_; }
+    gcn::TextBox &status() { return status_; }
     gcn::Button &registerButton() { return register_; }
 
   private:
     gcn::Container *top_;
     TrueTypeFont large_, small_, masked_;
-    gcn::Container container_;
-    gcn::Label user_label_, register_label_, password_label_, remind_label_, status_;
+    AccountPanel container_;
+    gcn::Label user_label_, register_label_, password_label_, remind_label_;
+    gcn::TextBox status_;
     gcn::UTF8TextField user_;
     SecretField password_;
     gcn::Button register_, remind_, cancel_, login_;

@@ -1,7 +1,6 @@
 #include "gui/screens/register_screen.h"
 
 #include "gui/menus/menu_states.h"
-#include "gui/screens/login_screen.h"
 #include "online/accounts.h"
 #include "platform/md5.h"
 #include "render/fonts.h"
@@ -17,7 +16,6 @@ enum { CREDENTIAL_SIZE = 33 };
 constexpr int FIELD_X = 210;
 constexpr int FIELD_WIDTH = 120;
 constexpr int LABEL_X = 40;
-const gcn::Color STATUS_BACKGROUND(0, 0, 0, 0);
 
 void place_row(gcn::Container &container, gcn::Label &label, gcn::TextField &field,
                gcn::Font *label_font, gcn::Font *field_font, int y) {
@@ -41,7 +39,6 @@ Register::Register(gcn::Container *top)
     small_.setColor(255, 255, 255, 255);
     masked_.setColor(255, 255, 255, 255);
     masked_.setMasked(true);
-    style_account_container(container_);
 
     title_.setFont(&large_);
     title_.adjustSize();
@@ -49,11 +46,7 @@ Register::Register(gcn::Container *top)
     place_row(container_, user_label_, user_, &small_, &small_, 190);
     place_row(container_, password_label_, password_, &small_, &masked_, 220);
     place_row(container_, email_label_, email_, &small_, &small_, 250);
-    style_account_field(status_);
-    status_.setBackgroundColor(STATUS_BACKGROUND);
-    status_.setFont(&small_);
-    status_.setEditable(false);
-    status_.setEnabled(false);
+    style_account_status(status_, &small_);
     status_.setSize(10, 50);
     container_.add(&status_, LABEL_X, 280);
     style_account_button(cancel_, &large_, "cancel", this);
@@ -80,7 +73,7 @@ void Register::hide() {
 }
 
 void Register::setStatus(const std::string &text) {
-    status_.setText(text);
+    container_.showStatus(status_, text);
 }
 
 void Register::action(const gcn::ActionEvent &event) {

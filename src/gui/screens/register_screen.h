@@ -4,13 +4,14 @@
 //
 // "create" (Register::create) asks the account service to register the account (1 second
 // to connect); a refusal or a failed check shows the service's status text in the box,
-// wrapped at the first blank after every 30 characters, and the screen stays. Created, the
-// account is logged in as by the login screen and always remembered, the screen closes and
-// the first lesson for new players starts (menu state 22). "cancel" goes back to the login
-// screen. Main thread only.
+// wrapped at the first blank after every 30 characters and shown inside the panel
+// (AccountPanel), and the screen stays. Created, the account is logged in as by the login
+// screen and always remembered, the screen closes and the first lesson for new players starts
+// (menu state 22). "cancel" goes back to the login screen. Main thread only.
 #pragma once
 
 #include "gui/base/gui_screen.h"
+#include "gui/screens/login_screen.h"
 #include "gui/widgets/truetypefont.h"
 #include "gui/widgets/utf8_textfield.h"
 
@@ -48,7 +49,7 @@ class Register : public gui_screen, public gcn::ActionListener {
   private:
     gcn::Container *top_;
     TrueTypeFont large_, small_, masked_;
-    gcn::Container container_;
+    AccountPanel container_;
     gcn::Label title_, user_label_, password_label_, email_label_;
     gcn::UTF8TextField user_, password_, email_;
     gcn::TextBox status_;
