@@ -230,6 +230,41 @@ TEST(ConsoleCommands, TheConsoleLoginIsRememberedAndNeverShown) {
     EXPECT_FALSE(is_logged_in());
 }
 
+TEST(ConsoleCommands, RememberMeWithNoAccountStoresNothingAndSaysSo) {
+    struct account_case {
+        const char *nickname, *credential, *login; // login: a console login typed first
+        std::string events, said;
+    };
+    const std::string credential = "0123456789abcdef0123456789abcdef";
+    static std::string nickname, login_password;
+    const account_case cases[] = {
+        {"", "", "", "", "No account to remember: log in first.\n"},
+        // A fighter's name given to the player, with no login behind it.
+        {"Uke", "", "", "", "No account to remember: log in first.\n"},
+        {"", "", "login bob", "", "No account to remember: log in first.\n"},
+        {"Bob", credential.c_str(), "", "store Bob " + credential + " 1\n",
+         "Your account is remembered!\n"},
+    };
+    for (const account_case &c : cases) {
+        SCOPED_TRACE(std::string(c.nickname) + " " + c.credential + " " + c.login);
+        console_recorder rec(1);
+        nickname = c.nickname;
+        login_password = c.credential;
+        core_account_seam account = {};
+        account.nickname = [] { return nickname.c_str(); };
+        account.login_password = [] { return login_password.c_str(); };
+        set_core_account(&account);
+        if (*c.login) type_line(c.login);
+        rec.chat.clear();
+        clear_logged_in();
+        type_line("rememberme");
+        EXPECT_EQ(lines_of(rec.events), c.events);
+        EXPECT_EQ(rec.joined(), c.said);
+        EXPECT_FALSE(is_logged_in());
+        set_core_account(nullptr);
+    }
+}
+
 TEST(ConsoleCommands, RefreshFetchesTheRoomListFromItsService) {
     console_recorder rec(0);
     set_core_room_list(&room_list_seam_slots());

@@ -6,7 +6,8 @@
 // our room-list service, and Connect joins the selected one through our lobby, which sends
 // the game on to our game server. Every status the Login and Register screens show, from
 // their checks, our account service's replies and failed transfers, lies inside the panel and
-// reads whole by OCR (tesseract).
+// reads whole by OCR (tesseract). "/rememberme" with no account says so, and leaves a login
+// stored meanwhile as it was and the player logged out.
 #include "chat_pixels.h"
 #include "https_peer.h"
 #include "online_test_support.h"
@@ -299,6 +300,53 @@ stop_game
         {"refused.png", login_row, refusal},
     };
     for (const status_shot &shot : shots) check_status(shot);
+    EXPECT_EQ(read_file("status.txt"), "0\n");
+}
+
+TEST_F(ScreensRoad, RememberMeWithNoAccountSaysSoAndLeavesAStoredLoginAsItWas) {
+    ASSERT_EQ(make_game_directory(), 0);
+    // Started with no login, the game has no account; meanwhile another run of it stores one.
+    write_file("stored.dat", login_file_bytes("Bob", CREDENTIAL));
+    const std::string nowhere = "127.0.0.1:" + std::to_string(closed_port());
+    write_file("road.sh", start_lines("MULKEVAN_ACCOUNT_SERVICE=https://" + nowhere +
+                                      " MULKEVAN_FORUM_SERVICE=https://" + nowhere +
+                                      " MULKEVAN_CONTENT_SERVICE=https://" + nowhere +
+                                      " MULKEVAN_ROOM_LIST=" + nowhere) +
+                              R"road(
+if wait_for_window && leave_login; then
+    mkdir -p xdg/Mulkevan && cp stored.dat xdg/Mulkevan/mk_login.dat
+    shot before.png
+    type_line /rememberme
+    wait_until 'shot now.png && [ "$(changed before.png now.png 400x18+8+442)" -gt 40 ]' &&
+        cp now.png said.png
+    # Multi Player, the main menu's second row, asks for a login while none is made.
+    xdotool mousemove --window "$id" 900 20
+    press Escape
+    wait_until menu_shown && cp now.png menu.png
+    xdotool mousemove --window "$id" 450 304 sleep 0.3 click 1
+    wait_until 'shot now.png && [ "$(changed menu.png now.png 350x450+305+45)" -gt 2000 ]' &&
+        cp now.png multi.png
+fi
+stop_game
+)road");
+    int status = -1;
+    run_command("sh road.sh", &status);
+    ASSERT_EQ(status, 0);
+    const std::string errors = read_file("stderr.txt");
+    ASSERT_FALSE(run_command("ls said.png multi.png 2>/dev/null").empty()) << errors;
+    EXPECT_EQ(run_command("cmp stored.dat xdg/Mulkevan/mk_login.dat && echo same"), "same\n");
+    // The chat's newest row says why, in the notices' dark red on the floor.
+    std::string said;
+    for (const ocr_word &w : read_words("said.png", 8, 442, 400, 18, DARK_INK))
+        said += w.text + " ";
+    EXPECT_EQ(reading_letters(said), reading_letters("No account to remember: log in first."))
+        << said;
+    // Still logged out: the login screen, not the room browser.
+    std::string multi;
+    for (const ocr_word &w :
+         read_words("multi.png", PANEL_X, PANEL_Y, PANEL_WIDTH, PANEL_HEIGHT, LIGHT_INK))
+        multi += reading_letters(w.text) + " ";
+    EXPECT_NE(multi.find("username "), std::string::npos) << multi;
     EXPECT_EQ(read_file("status.txt"), "0\n");
 }
 

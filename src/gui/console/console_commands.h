@@ -88,6 +88,9 @@ void command_list(const char *);
 void command_search(const char *name);
 void command_download(const char *name);
 void command_login(const char *argument);
+// Remembers the console login when one was typed (it becomes the nickname), else the
+// player's own; with no name or no secret to remember nothing is stored, the logged-in flag
+// stays, and the player is told to log in first.
 void command_rememberme(const char *);
 void command_forgetme(const char *);
 void command_spec(const char *);

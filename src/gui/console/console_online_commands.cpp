@@ -191,14 +191,17 @@ void command_login(const char *argument) {
 }
 
 void command_rememberme(const char *) {
-    int failed;
-    if (*login_user) {
-        failed = console_online.store_login(login_user, login_password, 1);
-        if (!failed) core_account.set_nickname(login_user);
-    } else {
-        failed =
-            console_online.store_login(core_account.nickname(), core_account.login_password(), 1);
+    const bool typed = *login_user;
+    const char *user = typed ? login_user : core_account.nickname();
+    const char *secret = typed ? login_password : core_account.login_password();
+    // Before a login, or after only failed ones, there is no account: the stored login and the
+    // logged-in flag stay as they are.
+    if (!user || !*user || !secret || !*secret) {
+        console_message("No account to remember: log in first.");
+        return;
     }
+    const int failed = console_online.store_login(user, secret, 1);
+    if (!failed && typed) core_account.set_nickname(login_user);
     console_message(failed ? "Your account could not be remembered."
                            : "Your account is remembered!");
 }
