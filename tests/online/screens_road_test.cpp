@@ -74,19 +74,17 @@ void check_status(const status_shot &s) {
     SCOPED_TRACE(s.shot);
     const std::vector<ocr_word> words =
         read_words(s.shot, PANEL_X, PANEL_Y, PANEL_WIDTH, PANEL_HEIGHT, LIGHT_INK);
-    std::string all;
-    for (const ocr_word &w : words) all += w.text + " ";
+    const std::string all = joined_words(words);
     const size_t first = after_row(words, s.last_row);
     ASSERT_GT(first, 0u) << "no \"" << s.last_row << "\" in: " << all;
     size_t end = first;
     while (end < words.size() && reading_letters(words[end].text) != "cancel") ++end;
     ASSERT_LT(end, words.size()) << "no \"cancel\" in: " << all;
     ASSERT_GT(end, first) << "no status in: " << all;
-    std::string read;
+    const std::string read = joined_words(words, first, end);
     ocr_word ink = words[first];
     for (size_t i = first; i < end; ++i) {
         const ocr_word &w = words[i];
-        read += w.text + " ";
         ink = {"", std::min(ink.left, w.left), std::min(ink.top, w.top),
                std::max(ink.right, w.right), std::max(ink.bottom, w.bottom)};
     }
@@ -336,17 +334,15 @@ stop_game
     ASSERT_FALSE(run_command("ls said.png multi.png 2>/dev/null").empty()) << errors;
     EXPECT_EQ(run_command("cmp stored.dat xdg/Mulkevan/mk_login.dat && echo same"), "same\n");
     // The chat's newest row says why, in the notices' dark red on the floor.
-    std::string said;
-    for (const ocr_word &w : read_words("said.png", 8, 442, 400, 18, DARK_INK))
-        said += w.text + " ";
+    const std::string said = joined_words(read_words("said.png", 8, 442, 400, 18, DARK_INK));
     EXPECT_EQ(reading_letters(said), reading_letters("No account to remember: log in first."))
         << said;
     // Still logged out: the login screen, not the room browser.
-    std::string multi;
-    for (const ocr_word &w :
-         read_words("multi.png", PANEL_X, PANEL_Y, PANEL_WIDTH, PANEL_HEIGHT, LIGHT_INK))
-        multi += reading_letters(w.text) + " ";
-    EXPECT_NE(multi.find("username "), std::string::npos) << multi;
+    const std::vector<ocr_word> shown =
+        read_words("multi.png", PANEL_X, PANEL_Y, PANEL_WIDTH, PANEL_HEIGHT, LIGHT_INK);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const ocr_word &w) {
+        return reading_letters(w.text) == "username";
+    })) << joined_words(shown);
     EXPECT_EQ(read_file("status.txt"), "0\n");
 }
 

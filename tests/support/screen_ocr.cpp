@@ -47,6 +47,12 @@ std::vector<ocr_word> read_words(const std::string &image, int x, int y, int wid
     return words;
 }
 
+std::string joined_words(const std::vector<ocr_word> &words, size_t first, size_t end) {
+    std::string text;
+    for (size_t i = first; i < end && i < words.size(); ++i) text += words[i].text + " ";
+    return text;
+}
+
 std::string reading_letters(const std::string &text) {
     std::string letters;
     for (unsigned char c : text)

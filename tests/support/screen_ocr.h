@@ -3,6 +3,7 @@
 // the text meant, OCR's small errors allowed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ enum ocr_ink { LIGHT_INK, DARK_INK };
 // The words of a region of the image, scaled up three times, in reading order.
 std::vector<ocr_word> read_words(const std::string &image, int x, int y, int width, int height,
                                  ocr_ink ink);
+
+// The texts of the words from first to before end, each followed by a blank.
+std::string joined_words(const std::vector<ocr_word> &words, size_t first = 0,
+                         size_t end = SIZE_MAX);
 
 // The letters and digits of text, lower-cased: what a reading is compared by.
 std::string reading_letters(const std::string &text);
