@@ -442,6 +442,11 @@ bool rectangle_inside(const gcn::Rectangle &inner, const gcn::Rectangle &outer) 
            inner.y + inner.height <= outer.y + outer.height;
 }
 
+std::string geometry(const gcn::Rectangle &r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
+           "+" + std::to_string(r.y);
+}
+
 std::string describe(const laid_widget &widget) {
     static const char *const kinds[] = {"label",  "check box", "button", "field",
                                         "slider", "title",     "widget"};

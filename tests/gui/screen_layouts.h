@@ -79,4 +79,6 @@ constexpr int INK_MARGIN = 3;
 gcn::Rectangle ink_area(const laid_widget &widget, const gcn::Rectangle &ink);
 // inner lies wholly inside outer.
 bool rectangle_inside(const gcn::Rectangle &inner, const gcn::Rectangle &outer);
+// r as ImageMagick's geometry, "WxH+X+Y": a region of a screenshot for the road's tools.
+std::string geometry(const gcn::Rectangle &r);
 std::string describe(const laid_widget &widget);

@@ -39,11 +39,6 @@ gcn::Rectangle screen_area(const std::vector<laid_widget> &widgets) {
     return rectangle_intersection({left, top, right - left, bottom - top}, {0, 0, WIDTH, HEIGHT});
 }
 
-std::string geometry(const gcn::Rectangle &r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
-           "+" + std::to_string(r.y);
-}
-
 // A walk as shell lines: keys, clicks on the widgets of the laid-out screens, and a picture of
 // each screen looked at. Before a click on a screen and before its picture, the walk waits
 // for that screen to come (its widgets' area differs from the last picture taken).

@@ -35,7 +35,9 @@
 #                   status.txt.
 # shot NAME         takes a screenshot of the window ($id) into NAME.
 # count I R C [F]   prints how many pixels of region R (WxH+X+Y) of image I have colour C
-#                   (within F percent, 12 when not given).
+#                   (within F percent, 12 when not given); C is not white, the colour it
+#                   marks the others with (white_pixels counts white).
+# white_pixels I R  prints how many pixels of region R of image I are pure white.
 # changed A B R     prints how many pixels of region R differ between images A and B.
 #
 # The regions are those of the window at 960 x 540: the main menu is a 350 x 450 container
@@ -79,9 +81,7 @@ leave_login() {
 }
 
 menu_labels() {
-    import -window "$id" now.png &&
-        convert now.png -crop 220x240+410+245 +repage -fill black +opaque white \
-            -format '%[fx:round(mean*w*h)]' info:
+    import -window "$id" now.png && white_pixels now.png 220x240+410+245
 }
 menu_shown() { [ "$(menu_labels)" -gt 1000 ]; }
 menu_gone() { [ "$(menu_labels)" -lt 500 ]; }
@@ -128,6 +128,10 @@ shot() {
 count() {
     convert "$1" -crop "$2" +repage -fuzz "${4:-12}%" -fill white +opaque "$3" -fill black \
         -opaque "$3" -format '%[fx:round(w*h*(1-mean))]' info:
+}
+
+white_pixels() {
+    convert "$1" -crop "$2" +repage -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:
 }
 
 changed() {
