@@ -11,12 +11,11 @@ band under the logo's letters that fades out at both ends, and background a calm
 The menu backdrop draws the splash at (130, 270) of the panel and the panel over it: the panel
 (350 x 465) covers the menu and account screens' 350 x 450 container and reaches below the
 lowest marker of the longest menu (seven rows); it is a dark slate on which the screens' white
-text and the menu rows' hover colour read, with a mid-tone band down the column of the rows'
-markers, on which both their black and the account screens' white text that crosses it read.
-The splash runs out from behind the panel's bottom-right corner, at (220, 195) of the splash,
-so it decorates the panel's edge and never lies under a row. The pictures are computed, so
-every run writes the same bytes. A player's "custom/<name>/<image>.tga" takes the place of any
-of them.
+text and the menu rows' hover colour read (the menus draw their markers' band themselves, so
+the account screens show none). The splash runs out from behind the panel's bottom-right
+corner, at (220, 195) of the splash, so it decorates the panel's edge and never lies under a
+row. The pictures are computed, so every run writes the same bytes. A player's
+"custom/<name>/<image>.tga" takes the place of any of them.
 """
 
 import math
@@ -118,34 +117,14 @@ def header():
     return image(256, 32, texel)
 
 
-# The menu rows as the panel lies under them: the menus' container stands 3 pixels left of the
-# panel's corner, its rows 36 pixels apart from y 200, and each row's marker is drawn at x 70
-# of the container with its ink from 15 to 30 pixels below the row's top. The seventh row's
-# marker ends at y 446 of the panel, 11 rows above the band's end and 19 above the panel's.
-MARKER_BAND_LEFT, MARKER_BAND_RIGHT = 58, 102   # the markers' ink from 70 to 90, hovered to 94
-MARKER_BAND_TOP, MARKER_BAND_BOTTOM = 190, 457  # the first marker's ink from 215
-# A luminance of about 0.19, as far from the markers' black as from white text (a contrast of
-# about 4.4 to each).
-MARKER_BAND_RGB = (112, 120, 138)
-MARKER_BAND_EDGE_RGB = (138, 146, 164)
-
-
 def background():
-    # From (52, 57, 72) at the top to (34, 38, 50) at the bottom, faint stripes, a darker edge
-    # of two pixels, and the markers' band with a lighter edge of one pixel.
+    # From (52, 57, 72) at the top to (34, 38, 50) at the bottom, faint stripes and a darker
+    # edge of two pixels.
     width, height, edge = 350, 465, 2
-
-    def in_band(x, y, grow):
-        return MARKER_BAND_LEFT - grow <= x < MARKER_BAND_RIGHT + grow and \
-            MARKER_BAND_TOP - grow <= y < MARKER_BAND_BOTTOM + grow
 
     def texel(x, y):
         if x < edge or y < edge or x >= width - edge or y >= height - edge:
             return (24, 26, 33, 255)
-        if in_band(x, y, 0):
-            return MARKER_BAND_RGB + (255,)
-        if in_band(x, y, 1):
-            return MARKER_BAND_EDGE_RGB + (255,)
         t = y / height
         stripe = 4 if int((x + y) // 16) % 2 == 0 else 0
         return (52 - 18 * t + stripe, 57 - 19 * t + stripe, 72 - 22 * t + stripe, 255)

@@ -4,9 +4,11 @@
 // older chat lines under a newer one, in each of the chat's cache modes (each showing the
 // pixels of the lines drawn directly), and in every row of the list whichever row is
 // selected. On every menu a player opens, each row reads on the menu backdrop's panel (a
-// contrast ratio of 3 at least): its black marker and white label, and its label in the
-// hover colour while the pointer is on it; and the panel goes on below the last row's marker.
-// Where the rows and their ink lie comes from the menus laid out by the GUI tests' fixture.
+// contrast ratio of 3 at least): its black marker and white label, and both in the hover
+// colour while the pointer is on it; and the marker's ground goes on below the last row's
+// marker. The account screens show the panel's slate wherever none of their widgets lies.
+// Where the rows, widgets and their ink lie comes from the screens laid out by the GUI tests'
+// fixture.
 #include "../gui/screen_layouts.h"
 #include "../platform/window_test_support.h"
 #include "chat_pixels.h"
@@ -92,15 +94,20 @@ std::pair<int, int> selected_band(const picture &shot) {
     return {top, top < 0 ? 0 : bottom - top + 1};
 }
 
-// The middle of a menu row where its containers show it, as "X Y" for xdotool.
-std::string row_middle(const screen_layouts &layouts, const char *menu, const char *label) {
-    const laid_widget *row = find_caption(layouts.at(menu), std::string("> ") + label);
-    if (!row) {
-        ADD_FAILURE() << menu << " has no row " << label;
+// The middle of the widget with that caption where its containers show it, as "X Y".
+std::string widget_middle(const std::vector<laid_widget> &widgets, const char *caption) {
+    const laid_widget *w = find_caption(widgets, caption);
+    if (!w) {
+        ADD_FAILURE() << "no \"" << caption << "\"";
         return "0 0";
     }
-    const gcn::Rectangle seen = rectangle_intersection(row->box, row->shown);
+    const gcn::Rectangle seen = rectangle_intersection(w->box, w->shown);
     return std::to_string(seen.x + seen.width / 2) + " " + std::to_string(seen.y + seen.height / 2);
+}
+
+// The middle of a menu row where its containers show it.
+std::string row_middle(const screen_layouts &layouts, const char *menu, const char *label) {
+    return widget_middle(layouts.at(menu), (std::string("> ") + label).c_str());
 }
 
 class TextReadsRoad : public window_test {};
@@ -266,9 +273,7 @@ std::string label_hovered(const std::string &name, const laid_widget &row) {
     std::string color = "rgb(";
     for (int k = 0; k < 3; ++k)
         color += std::to_string(static_cast<int>(255 * rgb[k])) + (k < 2 ? "," : ")");
-    return "label_hovered " + name + " " + std::to_string(area.width) + "x" +
-           std::to_string(area.height) + "+" + std::to_string(area.x) + "+" +
-           std::to_string(area.y) + " '" + color + "'";
+    return "label_hovered " + name + " " + geometry(area) + " '" + color + "'";
 }
 
 // The rows below a marker's ink that the panel must still cover in the marker's own ground.
@@ -315,21 +320,19 @@ TEST_F(TextReadsRoad, EveryMenuRowReadsOnThePanelWhichReachesBelowTheLastMarker)
             ASSERT_TRUE(shot.read(name)) << errors;
             for (size_t i = 0; i < rows.size(); ++i) {
                 const laid_widget &row = *rows[i];
-                // The row under the pointer shows its label in the hover colour, on the dark
-                // panel; its marker takes that colour too, on the markers' band, which can't
-                // let both it and the black of the other markers read (colour 67 is as light as
-                // the band has to be for black).
+                // The row under the pointer shows its marker and label in the hover colour.
                 const bool on = i == hovered;
+                const char *how = on ? " hovered" : "";
                 const reading label =
                     read_ink(shot, row, row.label, on ? COLOR_PEACH : COLOR_WHITE);
                 EXPECT_GE(label.ratio, LEAST_CONTRAST)
-                    << describe(row) << (on ? " hovered" : "") << ": its label reads at "
-                    << label.ratio << " (ground " << label.ground << ", text " << label.text << ")";
-                if (on) continue;
-                const reading marker = read_ink(shot, row, row.marker, COLOR_BLACK);
+                    << describe(row) << how << ": its label reads at " << label.ratio << " (ground "
+                    << label.ground << ", text " << label.text << ")";
+                const reading marker =
+                    read_ink(shot, row, row.marker, on ? COLOR_PEACH : COLOR_BLACK);
                 EXPECT_GE(marker.ratio, LEAST_CONTRAST)
-                    << describe(row) << ": its marker reads at " << marker.ratio << " (ground "
-                    << marker.ground << ", text " << marker.text << ")";
+                    << describe(row) << how << ": its marker reads at " << marker.ratio
+                    << " (ground " << marker.ground << ", text " << marker.text << ")";
             }
             // Below the last row's marker the panel goes on, in the marker's ground.
             const laid_widget &last = *rows.back();
@@ -340,6 +343,106 @@ TEST_F(TextReadsRoad, EveryMenuRowReadsOnThePanelWhichReachesBelowTheLastMarker)
                 read_contrast(shot, {under.x, under.y, under.width, under.height}, 0).ground;
             EXPECT_NEAR(below, ground, SAME_GROUND) << "under the last marker of " << step.menu;
         }
+    }
+}
+
+// The panel the menu backdrop draws behind the menus and the account screens: 350 x 465 from
+// (W / 2 - 172, H / 2 - 225), inside a darker edge of 2 pixels.
+constexpr int PANEL_X = PICTURE_WIDTH / 2 - 172, PANEL_Y = PICTURE_HEIGHT / 2 - 225;
+constexpr int PANEL_WIDTH = 350, PANEL_HEIGHT = 465, PANEL_EDGE = 2;
+// How far a pixel of the slate may lie outside the range of the slate's own pixels in its row
+// (its stripes and the rounding of its gradient differ by less).
+constexpr double SLATE_TOLERANCE = 0.01;
+
+// Where a screen's widgets draw: each widget's frame and its caption's ink, a pixel wider all
+// round (the ink may reach a pixel past its widget).
+bool on_a_widget(const std::vector<laid_widget> &widgets, int x, int y) {
+    for (const laid_widget &w : widgets) {
+        if (w.kind == LAID_OTHER) continue;
+        for (const gcn::Rectangle &r : {w.framed, w.text})
+            if (r.width > 0 && x >= r.x - 1 && x <= r.x + r.width && y >= r.y - 1 &&
+                y <= r.y + r.height)
+                return true;
+    }
+    return false;
+}
+
+// The pixels of the panel's inside, from the screen's top widget to the panel's foot, that lie
+// on none of its widgets and differ from the slate: from the range of the pixels in the same
+// row between the panel's edge and the leftmost widget. The first of them in first.
+int off_slate_pixels(const picture &shot, const std::vector<laid_widget> &widgets,
+                     std::pair<int, int> &first) {
+    int top = PANEL_Y + PANEL_HEIGHT, left = PANEL_X + PANEL_WIDTH;
+    for (const laid_widget &w : widgets)
+        if (w.kind != LAID_OTHER)
+            top = std::min(top, w.framed.y), left = std::min(left, w.framed.x);
+    int off = 0;
+    for (int y = top; y < PANEL_Y + PANEL_HEIGHT - PANEL_EDGE; ++y) {
+        double least = 1, most = 0;
+        for (int x = PANEL_X + PANEL_EDGE; x < left - 1; ++x)
+            least = std::min(least, lum_at(shot, x, y)), most = std::max(most, lum_at(shot, x, y));
+        for (int x = PANEL_X + PANEL_EDGE; x < PANEL_X + PANEL_WIDTH - PANEL_EDGE; ++x) {
+            const double l = lum_at(shot, x, y);
+            if (on_a_widget(widgets, x, y) ||
+                (l >= least - SLATE_TOLERANCE && l <= most + SLATE_TOLERANCE))
+                continue;
+            if (off++ == 0) first = {x, y};
+        }
+    }
+    return off;
+}
+
+TEST_F(TextReadsRoad, TheAccountScreensShowThePanelsSlateWhereNoWidgetLies) {
+    ASSERT_EQ(make_game_directory(), 0);
+    const screen_layouts layouts = lay_out_walked_screens();
+    ASSERT_EQ(layouts.size(), static_cast<size_t>(WALKED_SCREEN_COUNT));
+    const std::vector<laid_widget> &login = layouts.at("Login"), &signup = layouts.at("Register");
+    const laid_widget *status = find_caption(login, "username is empty");
+    const laid_widget *title = find_caption(signup, "Register");
+    const laid_widget *email = find_caption(signup, "Email (optional)");
+    const laid_widget *cancel = find_caption(signup, "cancel");
+    ASSERT_TRUE(status && title && email && cancel);
+    // Between the e-mail's row and the buttons, where the registration's status shows.
+    const gcn::Rectangle status_rows = {email->framed.x, email->framed.y + email->framed.height,
+                                        PANEL_X + PANEL_WIDTH - email->framed.x,
+                                        cancel->framed.y - email->framed.y - email->framed.height};
+    // A first start's Login screen, its login pressed with no name, a picture once its status
+    // shows; then Register (once its title shows and the login's status is gone), its create
+    // pressed with empty fields, a picture once its status shows: the screens as laid out.
+    const std::string login_status = geometry(status->text);
+    write_file("road.sh", game_road_helpers() + R"road(
+inked() { [ "$(white_pixels "$1" "$2")" -gt 20 ]; }
+start_game -antialiasing 0
+if wait_for_window; then
+    click )road" + widget_middle(login, "login") +
+                              R"road(
+    wait_until "shot login.png && inked login.png )road" +
+                              login_status + R"road("
+    click )road" + widget_middle(login, "register") +
+                              R"road(
+    wait_until "shot empty.png && inked empty.png )road" +
+                              geometry(title->text) + " && ! inked empty.png " + login_status +
+                              R"road("
+    click )road" + widget_middle(signup, "create") +
+                              R"road(
+    wait_until "shot register.png && [ \$(changed empty.png register.png )road" +
+                              geometry(status_rows) + R"road() -gt 20 ]"
+fi
+stop_game
+)road");
+    run_command("sh road.sh");
+    const std::string errors = read_file("stderr.txt");
+
+    const struct {
+        const char *screen, *name;
+    } looks[] = {{"Login", "login.png"}, {"Register", "register.png"}};
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.screen);
+        picture shot;
+        ASSERT_TRUE(shot.read(look.name)) << errors;
+        std::pair<int, int> first;
+        EXPECT_EQ(off_slate_pixels(shot, layouts.at(look.screen), first), 0)
+            << "pixels off the slate, the first at (" << first.first << ", " << first.second << ")";
     }
 }
 

@@ -6,6 +6,8 @@
 #include "render/fonts.h"
 
 #include <guichan/actionevent.hpp>
+#include <guichan/graphics.hpp>
+#include <guichan/rectangle.hpp>
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,22 @@ constexpr int CAPTION_SIZE = 128;
 // Marker font and colour, label font and colour: "> " in the symbols font, the label in
 // the medium font.
 constexpr int MARKER_COLOR = 7, LABEL_COLOR = 1, HOVER_COLOR = 67;
+
+// The markers' band, each row's part of it from a row's left edge and top: the markers' ink
+// lies from 0 to 20 pixels right of the edge, a hovered one's up to 24 as its caption swings
+// out, and from 15 to 30 pixels below the top; each part is as tall as the rows' pitch, from
+// 10 pixels above the marker's ink, so the parts of the rows one under the other meet and
+// the band ends 10 pixels past the first and last markers. A light edge of a pixel runs
+// round it.
+constexpr int BAND_LEFT = -9, BAND_WIDTH = 44, BAND_TOP = 5, BAND_EDGE = 1;
+// The black marker (colour 7) reads at a contrast of 3 on a ground of a relative luminance of
+// 0.10 or more, the hovered one (colour 67, 0.28) only on one of 0.06 or less: the symbols
+// font fades its glyphs toward the ground (to 0.88 of full at the marker's top), so that on
+// white colour 67 reads at 2.75 at most. Light (0.19) behind a row at rest, where the black
+// reads at about 4.2; the dark slate of the panel's edge (0.01) behind the hovered row's
+// marker, where colour 67 reads at about 4.4.
+const gcn::Color BAND_COLOR(112, 120, 138), BAND_EDGE_COLOR(138, 146, 164);
+const gcn::Color HOVERED_BAND_COLOR(24, 26, 33);
 
 const main_menu_item MAIN_ROWS[] = {
     {0, "Free Play", 0}, {1, "Multi Player", 1}, {2, "Fight School", 20},
@@ -81,6 +99,26 @@ std::string main_menu_hover_caption(const char *label) {
     return caption(HOVER_COLOR, HOVER_COLOR, label);
 }
 
+void MarkerBand::place(int x, int y) {
+    if (rows_.empty()) return;
+    const MKButton &first = *rows_.front(), &last = *rows_.back();
+    setPosition(x + first.getX() + BAND_LEFT - BAND_EDGE, y + first.getY() + BAND_TOP - BAND_EDGE);
+    setSize(BAND_WIDTH + 2 * BAND_EDGE,
+            last.getY() + last.getHeight() + ROW_GAP - first.getY() + 2 * BAND_EDGE);
+}
+
+void MarkerBand::draw(gcn::Graphics *graphics) {
+    if (rows_.empty()) return;
+    graphics->setColor(BAND_EDGE_COLOR);
+    graphics->fillRectangle(gcn::Rectangle(0, 0, getWidth(), getHeight()));
+    const int first = rows_.front()->getY();
+    for (const auto &row : rows_) {
+        graphics->setColor(row->showsHoverCaption() ? HOVERED_BAND_COLOR : BAND_COLOR);
+        graphics->fillRectangle(gcn::Rectangle(BAND_EDGE, BAND_EDGE + row->getY() - first,
+                                               BAND_WIDTH, row->getHeight() + ROW_GAP));
+    }
+}
+
 MainMenu::MainMenu(gcn::Container *top, const main_menu_item *table, int rows)
     : top_(top), table_(table), rows_(rows), font_(FONT_MEDIUM) {
     font_.setColor(255, 255, 255, 255);
@@ -114,14 +152,18 @@ MainMenu::~MainMenu() {
 
 void MainMenu::show() {
     if (shown_) return;
-    top_->add(&container_, top_->getWidth() / 2 - MENU_WIDTH / 2,
-              top_->getHeight() / 2 - MENU_HEIGHT / 2);
+    const int x = top_->getWidth() / 2 - MENU_WIDTH / 2;
+    const int y = top_->getHeight() / 2 - MENU_HEIGHT / 2;
+    band_.place(x, y);
+    top_->add(&band_);
+    top_->add(&container_, x, y);
     shown_ = true;
 }
 
 void MainMenu::hide() {
     if (!shown_) return;
     top_->remove(&container_);
+    top_->remove(&band_);
     shown_ = false;
 }
 

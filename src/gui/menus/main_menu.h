@@ -3,13 +3,16 @@
 // window, the first row 200 pixels down and each next one 3 pixels below the one before.
 // A row's caption is drawn with a marker in the symbols font and the label in the medium
 // font; choosing a row (a click, or Enter or Space on the focused row) opens the row's menu
-// state. Main thread only.
+// state. Behind the markers, and only there, a band is drawn: light behind a marker in the
+// rows' black, dark behind one in the hover colour, which reads on no ground light enough for
+// the black. Main thread only.
 #pragma once
 
 #include "gui/base/gui_screen.h"
 #include "gui/widgets/truetypefont.h"
 
 #include <guichan/actionlistener.hpp>
+#include <guichan/widget.hpp>
 #include <guichan/widgets/container.hpp>
 
 #include <memory>
@@ -30,6 +33,21 @@ const main_menu_item *main_menu_table(int display);
 // The captions of a row: normal and hovered.
 std::string main_menu_caption(const char *label);
 std::string main_menu_hover_caption(const char *label);
+
+// The markers' band of a menu: a part behind each row's marker, as tall as the rows' pitch,
+// so that the parts of rows one under the other meet, in a light edge of a pixel. A widget of
+// its own, shown just under the menu's container, since under a seventh row it reaches below
+// the container's foot.
+class MarkerBand : public gcn::Widget {
+  public:
+    explicit MarkerBand(const std::vector<std::unique_ptr<MKButton>> &rows) : rows_(rows) {}
+    // Sized around the rows, placed where they stand in a container at (x, y).
+    void place(int x, int y);
+    void draw(gcn::Graphics *graphics) override;
+
+  private:
+    const std::vector<std::unique_ptr<MKButton>> &rows_;
+};
 
 class MainMenu : public gui_screen, public gcn::ActionListener {
   public:
@@ -52,5 +70,6 @@ class MainMenu : public gui_screen, public gcn::ActionListener {
     TrueTypeFont font_;
     gcn::Container container_;
     std::vector<std::unique_ptr<MKButton>> buttons_;
+    MarkerBand band_{buttons_};
     bool shown_ = false;
 };

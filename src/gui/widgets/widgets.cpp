@@ -40,7 +40,7 @@ MKButton::MKButton() : gcn::Button("") {
 MKButton::~MKButton() = default;
 
 void MKButton::draw(gcn::Graphics *graphics) {
-    if (!hovered_ && !isFocused()) {
+    if (!showsHoverCaption()) {
         font_->drawString(graphics, getCaption(), 0, 0);
         phase_ = 0;
         return;

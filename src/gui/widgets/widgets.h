@@ -50,6 +50,8 @@ class MKButton : public gcn::Button {
     void setCaptionFont(TrueTypeFont *font) { font_ = font; }
     void setHoverCaption(const std::string &caption) { hover_caption_ = caption; }
     bool isHovered() const { return hovered_; }
+    // Whether it draws its hover caption: while hovered or focused.
+    bool showsHoverCaption() const { return hovered_ || isFocused(); }
     float getPhase() const { return phase_; }
 
   private:
