@@ -410,28 +410,28 @@ TEST_F(TextReadsRoad, TheAccountScreensShowThePanelsSlateWhereNoWidgetLies) {
     // shows; then Register (once its title shows and the login's status is gone), its create
     // pressed with empty fields, a picture once its status shows: the screens as laid out.
     const std::string login_status = geometry(status->text);
-    write_file("road.sh", game_road_helpers() + R"road(
-inked() { [ "$(white_pixels "$1" "$2")" -gt 20 ]; }
-start_game -antialiasing 0
-if wait_for_window; then
-    click )road" + widget_middle(login, "login") +
-                              R"road(
-    wait_until "shot login.png && inked login.png )road" +
-                              login_status + R"road("
-    click )road" + widget_middle(login, "register") +
-                              R"road(
-    wait_until "shot empty.png && inked empty.png )road" +
-                              geometry(title->text) + " && ! inked empty.png " + login_status +
-                              R"road("
-    click )road" + widget_middle(signup, "create") +
-                              R"road(
-    wait_until "shot register.png && [ \$(changed empty.png register.png )road" +
-                              geometry(status_rows) + R"road() -gt 20 ]"
-fi
-stop_game
-)road");
+    // A click, then a wait until the condition holds, or a note of what did not come.
+    auto step = [](const std::string &at, const std::string &condition, const char *missing) {
+        return "    click " + at + "\n    wait_until \"" + condition + "\" || echo '" + missing +
+               "' >>late.txt\n";
+    };
+    write_file("road.sh", game_road_helpers() +
+                              "inked() { [ \"$(white_pixels \"$1\" \"$2\")\" -gt 20 ]; }\n" +
+                              "start_game -antialiasing 0\nif wait_for_window; then\n" +
+                              step(widget_middle(login, "login"),
+                                   "shot login.png && inked login.png " + login_status,
+                                   "no status on the Login screen") +
+                              step(widget_middle(login, "register"),
+                                   "shot empty.png && inked empty.png " + geometry(title->text) +
+                                       " && ! inked empty.png " + login_status,
+                                   "no Register screen") +
+                              step(widget_middle(signup, "create"),
+                                   "shot register.png && [ \\$(changed empty.png register.png " +
+                                       geometry(status_rows) + ") -gt 20 ]",
+                                   "no status on the Register screen") +
+                              "fi\nstop_game\n");
     run_command("sh road.sh");
-    const std::string errors = read_file("stderr.txt");
+    const std::string errors = read_file("late.txt") + read_file("stderr.txt");
 
     const struct {
         const char *screen, *name;
@@ -442,7 +442,9 @@ stop_game
         ASSERT_TRUE(shot.read(look.name)) << errors;
         std::pair<int, int> first;
         EXPECT_EQ(off_slate_pixels(shot, layouts.at(look.screen), first), 0)
-            << "pixels off the slate, the first at (" << first.first << ", " << first.second << ")";
+            << "pixels off the slate, the first at (" << first.first << ", " << first.second
+            << ")\n"
+            << errors;
     }
 }
 
