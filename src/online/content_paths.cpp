@@ -3,6 +3,7 @@
 #include "platform/line_reader.h"
 #include "platform/md5.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -59,21 +59,11 @@ int count_parts(const char *path) {
 } // namespace
 
 int needs_download(const char *path, const char *md5_text) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? NEED_MISSING : NEED_UNREADABLE;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return NEED_UNREADABLE;
-    }
+    FILE *file = open_regular_file(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, "rb");
+    if (!file) return errno == ENOENT ? NEED_MISSING : NEED_UNREADABLE;
     if (std::strcmp(md5_text, "0") == 0 || std::strcmp(md5_text, "1") == 0) {
-        close(fd);
+        std::fclose(file);
         return md5_text[0] == '0' ? NEED_NONE : NEED_FETCH;
-    }
-    FILE *file = fdopen(fd, "rb");
-    if (!file) {
-        close(fd);
-        return NEED_FETCH;
     }
     uint8_t digest[MD5_DIGEST_SIZE];
     char hex[MD5_HEX_SIZE];

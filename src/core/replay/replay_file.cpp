@@ -5,6 +5,7 @@
 #include "core/state/game_state.h"
 #include "core/state/seams.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 #include "platform/string_util.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,22 +43,12 @@ read_result read_all(FILE *file, off_t size, std::vector<unsigned char> &bytes) 
     return std::ferror(file) ? READ_FAILED : READ_OK;
 }
 
-// The whole file into bytes. Only a regular file is read: the open does not wait (a FIFO
-// would wait for a writer) and the check looks at what was opened, so a file swapped for
-// something else after an earlier look is refused too.
+// The whole file into bytes. Only a regular file is read (open_regular_file: a FIFO or a
+// device, even one swapped in after an earlier look, is refused without waiting).
 read_result read_whole_file(const char *path, std::vector<unsigned char> &bytes) {
-    int descriptor = open(data_path(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return READ_FAILED;
     struct stat status;
-    int flags = fcntl(descriptor, F_GETFL);
-    FILE *file = nullptr;
-    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && flags != -1 &&
-        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0)
-        file = fdopen(descriptor, "rb");
-    if (!file) {
-        close(descriptor);
-        return READ_FAILED;
-    }
+    FILE *file = open_regular_file(data_path(path), O_RDONLY | O_CLOEXEC, "rb", &status);
+    if (!file) return READ_FAILED;
     read_result result = read_all(file, status.st_size, bytes);
     std::fclose(file);
     return result;
