@@ -6,6 +6,7 @@
 #include "core/state/player_slot.h"
 #include "platform/paths.h"
 #include "script/script_api.h"
+#include "script/script_files.h"
 #include "script/script_hooks.h"
 #include "script/script_strings.h"
 #include "script/script_tables.h"
@@ -202,6 +203,7 @@ void open_libraries(script_host *host) {
     open_string_functions(host);
     open_table_functions(host);
     replace_library_functions(host, "math", math_functions);
+    open_file_functions(host);
     // A script starts no programs.
     lua_getglobal(lua, "io");
     lua_pushnil(lua);

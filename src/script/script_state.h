@@ -13,10 +13,12 @@
 // No script sets a __gc, which Lua runs with the hooks off, where no budget holds: the base
 // library comes without newproxy, and getmetatable of a file gives false (the files' methods
 // work as before). The string library's pattern functions and string.rep are those of
-// script_strings.h and the table library's sort, insert, remove, maxn and concat those of
-// script_tables.h, which count their work in the budget; collectgarbage spends what the
-// state holds before a collection, and lets a script make the collector lazier than Lua's
-// default pace (200, 200), never busier.
+// script_strings.h, the table library's sort, insert, remove, maxn and concat those of
+// script_tables.h, and io.open, io.lines, io.input, io.output, io.read and the files' read and
+// lines those of script_files.h (regular files only, no standard stream read), which count
+// their work in the budget; collectgarbage spends what the state holds before a collection,
+// and lets a script make the collector lazier than Lua's default pace (200, 200), never
+// busier.
 //
 // The state's allocator spends what the state takes from the running call's budget and holds
 // it within SCRIPT_MEMORY_LIMIT (script_host.h). Main thread only.

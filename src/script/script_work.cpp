@@ -9,13 +9,17 @@ void spend_work(script_work *work) {
     work->steps = 0;
 }
 
-void replace_library_functions(script_host *host, const char *library, const luaL_Reg *rows) {
+void replace_table_functions(script_host *host, const luaL_Reg *rows) {
     lua_State *lua = host->lua;
-    lua_getglobal(lua, library);
     for (const luaL_Reg *row = rows; row->name; ++row) {
         lua_pushlightuserdata(lua, host);
         lua_pushcclosure(lua, row->func, 1);
         lua_setfield(lua, -2, row->name);
     }
-    lua_pop(lua, 1);
+}
+
+void replace_library_functions(script_host *host, const char *library, const luaL_Reg *rows) {
+    lua_getglobal(host->lua, library);
+    replace_table_functions(host, rows);
+    lua_pop(host->lua, 1);
 }

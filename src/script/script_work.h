@@ -28,7 +28,10 @@ inline void count_work(script_work *work, long steps) {
     if (work->steps >= WORK_TICK) spend_work(work);
 }
 
-// Sets each function of the rows (ending at a null name) in the global table library, in place
-// of what it held, as a closure over the host (its first upvalue, which spend_script_budget
-// reads).
+// Sets each function of the rows (ending at a null name) in the table on top of the stack, in
+// place of what it held, as a closure over the host (its first upvalue, which
+// spend_script_budget reads). The table stays.
+void replace_table_functions(script_host *host, const luaL_Reg *rows);
+
+// replace_table_functions in the global table library.
 void replace_library_functions(script_host *host, const char *library, const luaL_Reg *rows);

@@ -1,7 +1,7 @@
 // The Lua host on a real Lua 5.1 state: the start-up script before every load and the
 // script's argument, the hooks' slots, arguments and results, set_event_hook's edges, the
-// libraries and constants a script sees, failing scripts and refused names, the shipped
-// start-up script's hook sets, and the announcements.
+// libraries and constants a script sees (and the files it may open and read), failing scripts
+// and refused names, the shipped start-up script's hook sets, and the announcements.
 #include "script/script_hooks.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
@@ -11,13 +11,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <lua.hpp>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -640,6 +648,7 @@ TEST_F(script_test, WorkInsideTheLibrariesEndsWithAnErrorAndTheNextCallRuns) {
     write_script("startup.lua", "");
     open_host();
     const char *const NO_MEMORY = "not enough memory";
+    const char *const NOT_REGULAR = "/dev/zero: not a regular file";
     struct row {
         const char *name, *script, *error;
     } rows[] = {
@@ -672,7 +681,6 @@ TEST_F(script_test, WorkInsideTheLibrariesEndsWithAnErrorAndTheNextCallRuns) {
         {"doubling",
          "local s = string.rep('x', 1048576) for i = 1, 12 do s = s:gsub('x', 'xx') end",
          BUDGET_ERROR.c_str()},
-        {"zero_device", "io.open('/dev/zero'):read('*a')", NO_MEMORY},
         // The library's own unpack counts its values in int arithmetic, which overflows: it
         // pushed values until the process ended.
         {"unpack_range", "unpack({}, 0, 2147483647)", "too many results to unpack"},
@@ -686,6 +694,32 @@ TEST_F(script_test, WorkInsideTheLibrariesEndsWithAnErrorAndTheNextCallRuns) {
         {"foreach_calls",
          "local t = {} for i = 1, 2^18 do t[i] = i end "
          "while true do table.foreach(t, math.randomseed) end",
+         BUDGET_ERROR.c_str()},
+        // A device is refused as it opens: the line of NUL bytes /dev/zero gives never ends,
+        // and never grows.
+        {"zero_device", "assert(io.open('/dev/zero')):read('*a')", NOT_REGULAR},
+        {"zero_line", "assert(io.open('/dev/zero')):read('*l')", NOT_REGULAR},
+        {"zero_lines", "for line in io.lines('/dev/zero') do end", NOT_REGULAR},
+        {"zero_input", "io.input('/dev/zero') io.read()", NOT_REGULAR},
+        // What a regular file holds is counted as it is read: a sparse file's line of 2^36
+        // NUL bytes, 32 MB of blanks before a number, a numeral of 32 MB.
+        {"sparse_line",
+         "local f = io.open('sparse.bin', 'wb') f:seek('set', 2^36) f:write('\\n') f:close() "
+         "for line in io.lines('sparse.bin') do end",
+         BUDGET_ERROR.c_str()},
+        {"sparse_all",
+         "local f = io.open('sparse.bin', 'wb') f:seek('set', 2^36) f:write('x') f:close() "
+         "io.open('sparse.bin'):read('*a')",
+         BUDGET_ERROR.c_str()},
+        {"blanks",
+         "local f, s = io.open('blanks.txt', 'w+'), (' '):rep(2^11):rep(2^11) "
+         "for i = 1, 8 do f:write(s) end "
+         "while true do f:seek('set') f:read('*n') end",
+         BUDGET_ERROR.c_str()},
+        {"long_numeral",
+         "local f, s = io.open('digits.txt', 'w+'), ('9'):rep(2^11):rep(2^11) "
+         "for i = 1, 8 do f:write(s) end "
+         "while true do f:seek('set') f:read('*n') end",
          BUDGET_ERROR.c_str()},
         {"equal_strings", "local t = {} for i = 1, 200 do t[i] = string.rep('x', 2^24) end",
          BUDGET_ERROR.c_str()},
@@ -801,15 +835,16 @@ TEST_F(script_test, AStoppedOrLazyCollectorFailsNoLaterCall) {
     }
 }
 
-// The functions of the string and table libraries that count their work, unpack,
-// collectgarbage and math.random give what the libraries' own give, results and errors alike,
-// on the same calls.
+// The functions of the string, table and io libraries that count their work (on regular
+// files), unpack, collectgarbage and math.random give what the libraries' own give, results
+// and errors alike, on the same calls.
 TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
     write_script("startup.lua", "");
     open_host();
     lua_State *stock = luaL_newstate();
     ASSERT_NE(stock, nullptr);
-    for (lua_CFunction opener : {luaopen_base, luaopen_math, luaopen_table, luaopen_string}) {
+    for (lua_CFunction opener :
+         {luaopen_base, luaopen_math, luaopen_table, luaopen_string, luaopen_io}) {
         lua_pushcfunction(stock, opener);
         lua_call(stock, 0, 0);
     }
@@ -1042,10 +1077,90 @@ TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
         // nesting the stock matcher can still take
         "string.rep('a', 100):find(string.rep('a?', 100))",
         "string.rep('a', 150):match(string.rep('(a)', 32) .. '.*')",
+        // opening files
+        "io.open('missing.txt')",
+        "io.open('')",
+        "io.open('missing/x.txt', 'w')",
+        "io.open(written('mode.txt', 'x'), 'z')",
+        "io.open('mode.txt', '')",
+        "io.open('mode.txt', 'rb+')",
+        "io.open(written('exists.txt', 'x'), 'wx')",
+        "(function() local f = io.open(written('append.txt', '12345'), 'a') local at = f:seek() "
+        "f:write('6') f:close() return at, io.open('append.txt'):read('*a') end)()",
+        "(function() local f = io.open(written('append.txt', '12345'), 'ab') f:write('6') "
+        "f:close() return io.open('append.txt'):read('*a') end)()",
+        "(function() local f = io.open(written('trunc.txt', '12345'), 'w') local at = f:seek() "
+        "f:close() return at, io.open('trunc.txt'):read('*a') end)()",
+        // reading them
+        "reading('one\\ntwo\\n\\nthree', function(f) "
+        "return f:read(), f:read('*l'), f:read('*l'), f:read('*l'), f:read('*l') end)",
+        "reading('a\\r\\nb\\n', function(f) return f:read('*l', '*l', '*l') end)",
+        "reading(string.rep('long line ', 2000) .. '\\nnext', "
+        "function(f) return #f:read('*l'), f:read('*l') end)",
+        "reading('12 3.5 -7 1e3 0x10 inf nan -.5e-3 +4', function(f) return f:read('*n', '*n', "
+        "'*n', '*n', '*n', '*n', '*n', '*n', '*n', '*n') end)",
+        "reading('100ergs', function(f) return f:read('*n', '*a') end)",
+        "reading('  \\n\\t 42x', function(f) return f:read('*n', '*n', '*l') end)",
+        "reading('abc', function(f) return f:read('*n', '*l') end)",
+        "reading('1e+x', function(f) return f:read('*n', '*a') end)",
+        "reading('- 5', function(f) return f:read('*n', '*a') end)",
+        "reading(string.rep(' ', 20000) .. '7', function(f) return f:read('*n') end)",
+        "reading('hello world', function(f) return f:read(5, 0, 1, 100, 0, 3) end)",
+        "reading('', function(f) return f:read(0), f:read('*a'), f:read('*l'), f:read(1), "
+        "f:read('*n'), f:read() end)",
+        "reading('xyz', function(f) return f:read(-1) end)",
+        "reading('xyz', function(f) return f:read(2.7), f:read('2') end)",
+        "reading('abc', function(f) return f:read(10), f:read(10) end)",
+        "reading(string.rep('z', 20000), function(f) return #f:read(12345), #f:read('*a') end)",
+        "reading('x', function(f) return f:read('x') end)",
+        "reading('x', function(f) return f:read('*x') end)",
+        "reading('x', function(f) return f:read({}) end)",
+        "reading('x\\ny', function(f) return f:read('*line', '*all') end)",
+        "reading('abc', function(f) return f:read() end, 'ab')",
+        "reading('abc', function(f) return f:read('*n') end, 'ab')",
+        "reading('abc', function(f) return f:read(2) end, 'ab')",
+        "reading('abc', function(f) return f:read('*a') end, 'a+')",
+        "reading('abc', function(f) f:write('d') f:seek('set') return f:read('*a') end, 'a+')",
+        "reading('abc', function(f) f:write('X') f:seek('set') return f:read('*a') end, 'r+')",
+        "reading('abc', function(f) return f:read('*a') end, 'w+')",
+        "(function() local f = io.tmpfile() f:write('tmp\\n2') f:seek('set') "
+        "return f:read('*l', '*n') end)()",
+        "(function() local f = io.open(written('closed.txt', 'x')) f:close() return f:read() "
+        "end)()",
+        // lines
+        "collect(io.lines(written('lines.txt', 'a\\nb\\n\\nc')))",
+        "collect(io.lines(written('lines.txt', '')))",
+        "reading('a\\nb', function(f) local t = {} for l in f:lines() do t[#t + 1] = l end "
+        "return table.concat(t, '|'), f:read('*a') end)",
+        "io.lines('missing.txt')",
+        "io.lines(5)",
+        "io.lines({})",
+        "io.lines(nil)",
+        "(function() local next_line = io.lines(written('lines.txt', 'a')) next_line() "
+        "next_line() return next_line() end)()",
+        "(function() local f = io.open(written('closed.txt', 'x')) f:close() return f:lines() "
+        "end)()",
+        "(function() local f = io.open(written('closed.txt', 'x')) local next_line = f:lines() "
+        "f:close() return next_line() end)()",
+        // the default files
+        "with_input(written('input.txt', 'first\\nsecond\\n3'), "
+        "function() return io.read(), io.read('*l', '*n'), io.read(), io.read('*a') end)",
+        "with_input(written('input.txt', 'a\\nb'), function() return collect(io.lines()) end)",
+        "with_input(io.open(written('input.txt', 'handle')), function() return io.read('*a') end)",
+        "with_input(written('input.txt', 'x'), function() io.input():close() return io.read() "
+        "end)",
+        "with_input(written('input.txt', 'x'), function() io.input():close() return io.lines() "
+        "end)",
+        "io.input('missing.txt')",
+        "io.input({})",
+        "io.input(io.stdout) == io.stdout and io.input(io.stdin) == io.stdin",
+        "with_output('output.txt', function() return io.write('out', 1, 2.5) end)",
+        "io.output('missing/x.txt')",
+        "io.output({})",
     };
     const std::string helpers =
-        "function show(...) local t = {} for i = 1, select('#', ...) do "
-        "t[i] = type(select(i, ...)) == 'table' and 'table' or tostring(select(i, ...)) end "
+        "function show(...) local t = {} for i = 1, select('#', ...) do local v = select(i, ...) "
+        "t[i] = type(v) == 'table' and 'table' or io.type(v) or tostring(v) end "
         "return table.concat(t, ' ') end "
         "function list(t, f, ...) local r = {pcall(f, t, ...)} local o = {} "
         "for i = -1, 12 do o[#o + 1] = tostring(t[i]) end "
@@ -1059,7 +1174,17 @@ TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
         "seen[#seen + 1] = tostring(a) .. '=' .. tostring(b) end) "
         "return table.concat(seen, ' ') .. ' ' .. tostring(r) end "
         "function seeded(seed, f, ...) math.randomseed(seed) local t = {} "
-        "for i = 1, 5 do t[i] = f(...) end return table.concat(t, ' ') end ";
+        "for i = 1, 5 do t[i] = f(...) end return table.concat(t, ' ') end "
+        "function written(name, content) local f = assert(io.open(name, 'wb')) "
+        "f:write(content) f:close() return name end "
+        "function reading(content, use, mode) "
+        "local f = assert(io.open(written('read.txt', content), mode or 'rb')) "
+        "return (function(...) local at = f:seek() f:close() return at, ... end)(use(f)) end "
+        "function with_input(file, use) local before = io.input() io.input(file) "
+        "return (function(...) io.input(before) return ... end)(pcall(use)) end "
+        "function with_output(name, use) local before = io.output() io.output(name) "
+        "local results = {pcall(use)} io.close() io.output(before) "
+        "return io.open(name):read('*a'), show(unpack(results)) end ";
     // The call's results (or its error) as text; the same chunk in both states.
     const auto outcome = [&](lua_State *lua, const std::string &call) {
         const std::string chunk =
@@ -1104,6 +1229,108 @@ TEST_F(script_test, MathRandomDrawsWithinItsIntervalHoweverWide) {
             std::to_string(r.values) + ") end)()";
         EXPECT_EQ(value_of(draws), "0 " + std::to_string(r.values)) << r.interval;
     }
+}
+
+// Opens a FIFO for reading and writing (which never waits) and closes it again, over and over
+// while it lives: an open of the FIFO that waits for its other end (a writer, a reader) ends
+// then, so the test of an open that must not wait fails where that open would wait for ever.
+class fifo_waker {
+  public:
+    explicit fifo_waker(const char *path)
+        : thread([this, path] {
+              while (!stopped) {
+                  const int descriptor = open(path, O_RDWR | O_NONBLOCK);
+                  if (descriptor >= 0) close(descriptor);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          }) {}
+    ~fifo_waker() {
+        stopped = true;
+        thread.join();
+    }
+
+  private:
+    std::atomic<bool> stopped{false};
+    std::thread thread;
+};
+
+// The standard input replaced by a pipe that holds text, while it lives.
+class piped_standard_input {
+  public:
+    explicit piped_standard_input(const std::string &text) : saved(dup(STDIN_FILENO)) {
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        EXPECT_EQ(write(ends[1], text.data(), text.size()), ssize_t(text.size()));
+        close(ends[1]);
+        dup2(ends[0], STDIN_FILENO);
+        close(ends[0]);
+    }
+    ~piped_standard_input() {
+        dup2(saved, STDIN_FILENO);
+        close(saved);
+        clearerr(stdin);
+    }
+
+  private:
+    int saved;
+};
+
+// A script opens regular files only, and never waits there: a device, a directory, a FIFO
+// without a writer or a reader (which stock Lua waits on for ever) and a socket are refused as
+// failed opens are. It reads no standard stream, even one that holds a line, and a NUL byte
+// keeps its line whole.
+TEST_F(script_test, AScriptOpensOnlyRegularFilesAndReadsNoStandardStream) {
+    write_script("startup.lua", "");
+    open_host();
+    ASSERT_EQ(mkfifo("lone.fifo", 0644), 0);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "x.sock");
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const std::string refused = " not a regular file " + std::to_string(ENXIO);
+    const std::string unread = "scripts cannot read the standard streams";
+    struct row {
+        std::string call, outcome;
+    } rows[] = {
+        {"io.open('/dev/zero')", "true nil /dev/zero:" + refused},
+        {"io.open('/dev/null', 'w')", "true nil /dev/null:" + refused},
+        {"io.open('.')", "true nil .:" + refused},
+        {"io.open('lone.fifo')", "true nil lone.fifo:" + refused},
+        {"io.open('lone.fifo', 'w')", "true nil lone.fifo:" + refused},
+        {"io.open('lone.fifo', 'a+')", "true nil lone.fifo:" + refused},
+        {"io.open('x.sock')", "true nil x.sock:" + refused},
+        {"io.lines('lone.fifo')",
+         "false bad argument #1 to 'lines' (lone.fifo: not a regular file)"},
+        {"io.input('/dev/zero')",
+         "false bad argument #1 to 'input' (/dev/zero: not a regular file)"},
+        {"io.output('lone.fifo')",
+         "false bad argument #1 to 'output' (lone.fifo: not a regular file)"},
+        {"io.read()", "true nil " + unread + " " + std::to_string(EBADF)},
+        {"io.read('*a')", "true nil " + unread + " " + std::to_string(EBADF)},
+        {"io.stdin:read('*l')", "true nil " + unread + " " + std::to_string(EBADF)},
+        {"io.stdout:read(1)", "true nil " + unread + " " + std::to_string(EBADF)},
+        {"io.lines()()", "false " + unread},
+        {"io.stderr:lines()()", "false " + unread},
+        {"(function() local f = io.open('nul.txt', 'w+b') f:write('a\\0b\\nc') f:seek('set') "
+         "return f:read('*l', '*l') end)()",
+         std::string("true a\0b c", 10)},
+    };
+    run("function show(...) local t = {} for i = 1, select('#', ...) do "
+        "t[i] = tostring(select(i, ...)) end "
+        "return (table.concat(t, ' '):gsub('%[string \"[^\"]*\"%]:%d+: ', '')) end");
+    const fifo_waker waker("lone.fifo");
+    const piped_standard_input input("a line typed\n");
+    for (const row &r : rows) {
+        run("RESULT = show(pcall(function() return " + r.call + " end))");
+        lua_getglobal(host->lua, "RESULT");
+        size_t length;
+        const char *result = lua_tolstring(host->lua, -1, &length);
+        EXPECT_EQ(std::string(result, length), r.outcome) << r.call;
+        lua_pop(host->lua, 1);
+        run("io.input(io.stdin) io.output(io.stdout)"); // as they were, whatever the row opened
+    }
+    close(listener);
 }
 
 // ---- the script-side contract ----

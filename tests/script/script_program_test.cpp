@@ -208,10 +208,12 @@ long long file_size(const std::string &path) {
     return stat(path.c_str(), &about) == 0 ? static_cast<long long>(about.st_size) : -1;
 }
 
-// Scripts that froze, crashed or flooded the game from inside the libraries, each loaded from
-// the console during a match ("ls"), one after the other in one run: each fails with its error,
-// and after it the frames go on (the start-up script's camera hook counts them in frames.txt);
-// one TERM ends the game, and what the errors printed stays small.
+// Scripts that froze, crashed or flooded the game from inside the libraries, or in a read that
+// never ends, each loaded from the console during a match ("ls"), one after the other in one
+// run: each fails with its error, and after it the frames go on (the start-up script's camera
+// hook counts them in frames.txt); one TERM ends the game, and what the errors printed stays
+// small. The game's standard input is a pipe that never answers, and lone.fifo a FIFO that no
+// one writes.
 TEST(script_program, HostileScriptsLoadedInAMatchLeaveTheFramesComing) {
     install_program(R"(FRAMES = FRAMES or 0
 set_event_hook("camera", function()
@@ -240,7 +242,8 @@ end))");
     };
     // Each of these as a chunk (stem.lua) and as a draw2d hook (stem_hook.lua): unpack's count
     // that overflowed and crashed the game, calls of a C function that the budget did not
-    // count, and a message of 16 MB raised again in every frame.
+    // count, a message of 16 MB raised again in every frame, and reads that never ended or
+    // waited for ever.
     const row cases[] = {
         {"unpack_range", "unpack({}, 0, 2147483647)"},
         {"unpack_start", "assert(pcall(unpack, {1, 2, 3}, -2147483648))"},
@@ -249,12 +252,19 @@ end))");
         // 4 MB in the chunk, doubled in each call of the hook up to 16 MB.
         {"flood", "if not FLOOD then FLOOD = ('x'):rep(2^12):rep(2^10) "
                   "elseif #FLOOD < 2^24 then FLOOD = FLOOD .. FLOOD end error(FLOOD)"},
+        {"zero_lines", "for line in io.lines('/dev/zero') do end"},
+        {"zero_line", "io.open('/dev/zero'):read('*l')"},
+        {"zero_input", "io.input('/dev/zero') io.read()"},
+        {"fifo", "assert(io.open('lone.fifo'))"},
+        {"input", "assert(io.read())"},
     };
     for (const row &c : cases) {
         rows.push_back({c.name + ".lua", c.script});
         rows.push_back(
             {c.name + "_hook.lua", "set_event_hook('draw2d', function() " + c.script + " end)"});
     }
+    // The game starts with the silent pipe as its standard input, and keeps no other end.
+    write_file("silent_input.sh", "exec \"$@\" <&3 3<&-\n");
     std::string names;
     for (const row &r : rows) {
         write_file("data/script/" + r.name, r.script);
@@ -262,6 +272,8 @@ end))");
     }
     write_file("run.sh", game_road_helpers() + R"sh(
 frames() { cat frames.txt 2>/dev/null || echo 0; }
+mkfifo lone.fifo silent.fifo && exec 3<>silent.fifo || exit 1
+launch="sh silent_input.sh"
 start_game -antialiasing 0
 wait_for_window && leave_login && start_free_play || exit 1
 for name in )sh" + names + R"sh(; do
