@@ -1,6 +1,7 @@
 #include "online/net_socket.h"
 
 #include "platform/string_util.h"
+#include "platform/wait_deadline.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -71,11 +72,13 @@ int lose_connection(net_socket *s, const char *text) {
     return NET_READ_LOST;
 }
 
-// Waits up to timeout_ms for events on the socket: 1 ready, 0 timed out, -1 with errno.
+// Waits up to timeout_ms for events on the socket, at most until the thread's wait deadline
+// (a signal does not start the wait afresh): 1 ready, 0 timed out, -1 with errno.
 int wait_for(int fd, short events, int timeout_ms) {
     pollfd p = {fd, events, 0};
+    const long long start = steady_nanoseconds();
     for (;;) {
-        int ready = poll(&p, 1, timeout_ms);
+        int ready = poll(&p, 1, wait_left_ms(start, timeout_ms));
         if (ready >= 0) return ready > 0 ? 1 : 0;
         if (errno != EINTR) return -1;
     }

@@ -5,7 +5,8 @@
 // Reads never wait: the socket is non-blocking, what arrives is kept in the connection's own
 // buffer between reads, and a read that finds no whole line or frame returns at once with
 // the caller's buffer untouched. A send waits at most one second for the socket to take each
-// part. A connect waits at most NET_CONNECT_TIMEOUT_MS.
+// part. A connect waits at most NET_CONNECT_TIMEOUT_MS. Neither waits past the thread's wait
+// deadline (platform/wait_deadline.h), when it has one.
 //
 // A connect that fails keeps its error text, counts as not connected and leaves no socket
 // open; a connection the peer closes or breaks, or whose framing is refused, is closed at

@@ -5,6 +5,7 @@
 #include "online/net_socket.h"
 #include "online/service_addresses.h"
 #include "platform/string_util.h"
+#include "platform/wait_deadline.h"
 
 #include <algorithm>
 #include <chrono>
@@ -170,18 +171,20 @@ void share_fd(room_list *list, int fd) {
 
 typedef std::chrono::steady_clock fetch_clock;
 
-// Waits for the service's next bytes: false once the fetch is over (its time-out passed, or
-// a stop was requested).
+// Waits for the service's next bytes: false once the fetch is over (its time-out or the
+// thread's wait deadline passed, or a stop was requested).
 bool wait_for_bytes(room_list *list, const net_socket &socket, fetch_clock::time_point deadline) {
     auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - fetch_clock::now());
-    if (left.count() <= 0 || list->stop) return false;
+    if (left.count() <= 0 || list->stop || wait_deadline_passed()) return false;
     pollfd p = {socket.fd, POLLIN, 0};
-    poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), WAIT_SLICE_MS)));
+    const int slice = static_cast<int>(std::min<long long>(left.count(), WAIT_SLICE_MS));
+    poll(&p, 1, wait_left_ms(steady_nanoseconds(), slice));
     return !list->stop;
 }
 
-// Reads and interprets lines until the service closes, the time-out passes or a stop comes.
+// Reads and interprets lines until the service closes, the time-out or the thread's wait
+// deadline passes, or a stop comes.
 void read_rooms(room_list *list, net_socket *socket, int timeout_ms) {
     auto deadline = fetch_clock::now() + std::chrono::milliseconds(timeout_ms);
     match_line_state lines;
@@ -193,7 +196,7 @@ void read_rooms(room_list *list, net_socket *socket, int timeout_ms) {
             parse_cmd(COLUMN_ROOM_LIST, line, &lines);
         else if (read == NET_READ_LOST || !wait_for_bytes(list, *socket, deadline))
             break;
-        if (fetch_clock::now() >= deadline) break;
+        if (fetch_clock::now() >= deadline || wait_deadline_passed()) break;
     }
     end_match_line_state(&lines);
 }

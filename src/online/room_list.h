@@ -119,7 +119,8 @@ void roomlist_set_address(room_list *list, const char *address);
 void roomlist_set_fetch_timeout(room_list *list, int milliseconds);
 
 // The fetch (the worker's thread): 0 when the service was reached (whatever it sent), 1 when
-// it could not be (an empty list then).
+// it could not be (an empty list then). It ends at the thread's wait deadline
+// (platform/wait_deadline.h), when it has one.
 int roomlist_fetch(room_list *list);
 int roomlist_is_fetching(room_list *list);
 // Ends a fetch under way as soon as it can (main thread), and lets the next one run.

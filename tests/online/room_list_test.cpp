@@ -6,6 +6,7 @@
 #include "online/buddy_list.h"
 #include "online/room_list.h"
 #include "platform/sys_mutex.h"
+#include "platform/wait_deadline.h"
 #include "platform/workers.h"
 
 #include "test_env.h"
@@ -215,6 +216,28 @@ TEST_F(RoomList, AServiceThatStallsEndsTheFetchAtItsTimeOut) {
     roomlist_set_fetch_timeout(list, 2000);
     ASSERT_EQ(fetch_from({"--rooms", "2", "--stall"}), 0);
     EXPECT_EQ(roomlist_is_fetching(list), 0);
+    EXPECT_EQ(index_of(list, 3), (std::vector<int>{0, 1, -1}));
+}
+
+// The console's refresh fetches on the main thread, where a script's game command sets a wait
+// deadline: the fetch ends there, long before its own time-out, with what arrived before it.
+TEST_F(RoomList, AServiceThatStallsEndsTheFetchAtTheThreadsWaitDeadline) {
+    constexpr long long DEADLINE_AHEAD = 2000000000; // 2 s: for the rooms sent at once
+    roomlist_set_fetch_timeout(list, 120000);        // only the deadline can end it in time
+    test_peer peer("room_list_peer.py", {"--rooms", "2", "--stall"});
+    ASSERT_GT(peer.port(), 0);
+    roomlist_set_address(list, peer.address().c_str());
+    std::atomic<bool> done{false};
+    std::thread fetching([&] {
+        set_wait_deadline(steady_nanoseconds() + DEADLINE_AHEAD);
+        roomlist_fetch(list);
+        done = true;
+    });
+    const bool ended = run_until(
+        60, [] {}, [&] { return done.load(); });
+    if (!ended) roomlist_stop_fetch(list);
+    fetching.join();
+    EXPECT_TRUE(ended);
     EXPECT_EQ(index_of(list, 3), (std::vector<int>{0, 1, -1}));
 }
 
