@@ -151,7 +151,11 @@ void close_scripting(script_host *host) {
 }
 
 void spend_script_budget(lua_State *lua, long count) {
-    if (!spend(host_of(lua), count)) raise_spent(lua, 1); // the script that called
+    spend_host_budget(host_of(lua), lua, count);
+}
+
+void spend_host_budget(script_host *host, lua_State *lua, long count) {
+    if (!spend(host, count)) raise_spent(lua, 1); // the script that called
 }
 
 void remove_script_hooks(script_host *host, const char *set_name) {

@@ -86,6 +86,9 @@ enum script_cost : long {
 // In a script function: takes count instructions from the budget of the running script call
 // (nothing outside one); past the budget raises the budget's error.
 void spend_script_budget(lua_State *lua, long count);
+// The same for the host given, where the running function need not be one of its own (the
+// reader of the host's own load of a script file).
+void spend_host_budget(script_host *host, lua_State *lua, long count);
 
 // The directory scripts are loaded from.
 inline constexpr const char *SCRIPT_DIR = "data/script";

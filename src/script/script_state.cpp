@@ -6,6 +6,7 @@
 #include "core/state/player_slot.h"
 #include "platform/paths.h"
 #include "script/script_api.h"
+#include "script/script_chunks.h"
 #include "script/script_files.h"
 #include "script/script_hooks.h"
 #include "script/script_strings.h"
@@ -200,6 +201,7 @@ void open_libraries(script_host *host) {
     lua_pushnil(lua);
     lua_setglobal(lua, "newproxy");
     hide_file_metatable(lua);
+    open_chunk_functions(host);
     open_string_functions(host);
     open_table_functions(host);
     replace_library_functions(host, "math", math_functions);
@@ -269,7 +271,7 @@ int run_script_file(script_host *host, const char *name) {
     std::snprintf(joined, sizeof joined, "%s/%s", SCRIPT_DIR, name);
     char path[SCRIPT_PATH_SIZE];
     resolve_path_ignoring_case(joined, path, sizeof path);
-    if (luaL_loadfile(lua, data_path(path)) == 0 && budgeted_pcall(host, 0, 0) == 0) return 0;
+    if (load_counted_file(host, data_path(path)) == 0 && budgeted_pcall(host, 0, 0) == 0) return 0;
     std::fprintf(stderr, "Lua script error in file %s: %s\n", name, script_error_text(lua).text);
     lua_pop(lua, 1);
     return 1;

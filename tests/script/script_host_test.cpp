@@ -740,6 +740,28 @@ TEST_F(script_test, WorkInsideTheLibrariesEndsWithAnErrorAndTheNextCallRuns) {
         {"collections",
          "local t = {} for i = 1, 2e5 do t[i] = {} end while true do collectgarbage() end",
          BUDGET_ERROR.c_str()},
+        // Source read and lexed, and a number's text read, inside one call: 4 MB of blanks
+        // given by a reader function for ever, loaded from a string or from a file again and
+        // again, and 8 MB of digits read as a number again and again.
+        {"endless_source", "local s = (' '):rep(2^12):rep(2^10) load(function() return s end)",
+         BUDGET_ERROR.c_str()},
+        {"string_sources", "local s = (' '):rep(2^12):rep(2^10) while true do loadstring(s) end",
+         BUDGET_ERROR.c_str()},
+        {"file_sources",
+         "local f = io.open('blanks.lua', 'w') f:write((' '):rep(2^12):rep(2^10)) f:close() "
+         "while true do loadfile('blanks.lua') end",
+         BUDGET_ERROR.c_str()},
+        {"file_runs",
+         "local f = io.open('blanks.lua', 'w') f:write((' '):rep(2^12):rep(2^10)) f:close() "
+         "while true do dofile('blanks.lua') end",
+         BUDGET_ERROR.c_str()},
+        {"numbers",
+         "local s = ('1'):rep(2^12) for i = 1, 11 do s = s .. s end while true do tonumber(s) end",
+         BUDGET_ERROR.c_str()},
+        {"numbers_in_base",
+         "local s = ('1'):rep(2^12) for i = 1, 11 do s = s .. s end "
+         "while true do tonumber(s, 2) end",
+         BUDGET_ERROR.c_str()},
         // Work a library call does beyond what it counts: the call's CPU time ends it.
         {"file_writes",
          "local f = io.open('written.txt', 'w') local s = ('x'):rep(2^11):rep(2^11) "
@@ -835,12 +857,20 @@ TEST_F(script_test, AStoppedOrLazyCollectorFailsNoLaterCall) {
     }
 }
 
-// The functions of the string, table and io libraries that count their work (on regular
+// The functions of the base, string, table and io libraries that count their work (on regular
 // files), unpack, collectgarbage and math.random give what the libraries' own give, results
-// and errors alike, on the same calls.
+// and errors alike, on the same calls. The chunk loaders read the same files: a chunk, one
+// after a shell line, one that does not compile, a precompiled one and one longer than a block
+// of the loader.
 TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
     write_script("startup.lua", "");
+    write_file("chunk.lua", "return 1, ...");
+    write_file("shebang.lua", "#!/usr/bin/lua\nreturn 2");
+    write_file("bad.lua", "\nx =");
+    write_file("long.lua", std::string(20000, ' ') + "\nreturn 'long'");
     open_host();
+    run("local f = io.open('dumped.luac', 'wb') "
+        "f:write(string.dump(function(...) return 3, ... end)) f:close()");
     lua_State *stock = luaL_newstate();
     ASSERT_NE(stock, nullptr);
     for (lua_CFunction opener :
@@ -1074,6 +1104,67 @@ TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
         "collectgarbage('nope')",
         "collectgarbage(1)",
         "collectgarbage('step', 'x')",
+        // the chunk loaders and tonumber
+        "loadstring('return 1 + 1')()",
+        "loadstring('return ...', 'named')('a', 'b')",
+        "loadstring('x =')",
+        "loadstring('x =', '=plain')",
+        "loadstring('error(\\'thrown\\')', 'thrower')()",
+        "loadstring(string.rep(' ', 20000) .. 'return 5')()",
+        "loadstring(string.rep('\\n', 9000) .. '@')",
+        "loadstring(string.rep('x = 1 ', 3000) .. 'return x')()",
+        "loadstring(string.dump(loadstring(string.rep('x = 1 ', 3000) .. 'return x')))()",
+        "loadstring(string.dump(function() return 4 end):sub(1, 20))",
+        "loadstring(12)",
+        "loadstring()",
+        "loadstring('return 1', {})",
+        "load(pieces('return ', '1', ' + ', '2'))()",
+        "load(pieces('return 1', 2, ''))()",
+        "load(pieces('return 1', '', '+ 2'))()",
+        "load(pieces(string.rep(' ', 20000), 'return 3'))()",
+        "load(pieces('x ='), '=named')",
+        "load(pieces('x ='))",
+        "load(pieces('return ', {}))",
+        "load(function() error('broken') end)",
+        "load(pieces())()",
+        "load('return 1')",
+        "load(pieces('return 1'), {})",
+        "loadfile('chunk.lua')('x')",
+        "loadfile('shebang.lua')()",
+        "loadfile('bad.lua')",
+        "loadfile('long.lua')()",
+        "loadfile('dumped.luac')('y')",
+        "loadfile('missing.lua')",
+        "loadfile('.')",
+        "loadfile({})",
+        "dofile('chunk.lua')",
+        "dofile('shebang.lua')",
+        "dofile('long.lua')",
+        "dofile('dumped.luac')",
+        "dofile('bad.lua')",
+        "dofile('missing.lua')",
+        "tonumber('10')",
+        "tonumber(' 0x10 ')",
+        "tonumber('1e3')",
+        "tonumber('1 x')",
+        "tonumber('')",
+        "tonumber(nil)",
+        "tonumber({})",
+        "tonumber(2^53)",
+        "tonumber(string.rep('9', 400))",
+        "tonumber()",
+        "tonumber('z', 36)",
+        "tonumber('ff', 16)",
+        "tonumber('  11  ', 2)",
+        "tonumber('12', 2)",
+        "tonumber('-ff', 16)",
+        "tonumber(' ', 16)",
+        "tonumber(15, 16)",
+        "tonumber('1', 1)",
+        "tonumber('1', 37)",
+        "tonumber({}, 16)",
+        "tonumber('10', 'x')",
+        "tonumber('10', 10.7)",
         // nesting the stock matcher can still take
         "string.rep('a', 100):find(string.rep('a?', 100))",
         "string.rep('a', 150):match(string.rep('(a)', 32) .. '.*')",
@@ -1184,7 +1275,9 @@ TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
         "return (function(...) io.input(before) return ... end)(pcall(use)) end "
         "function with_output(name, use) local before = io.output() io.output(name) "
         "local results = {pcall(use)} io.close() io.output(before) "
-        "return io.open(name):read('*a'), show(unpack(results)) end ";
+        "return io.open(name):read('*a'), show(unpack(results)) end "
+        "function pieces(...) local t, i = {...}, 0 "
+        "return function() i = i + 1 return t[i] end end ";
     // The call's results (or its error) as text; the same chunk in both states.
     const auto outcome = [&](lua_State *lua, const std::string &call) {
         const std::string chunk =

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -211,9 +212,9 @@ long long file_size(const std::string &path) {
 // Scripts that froze, crashed or flooded the game from inside the libraries, or in a read that
 // never ends, each loaded from the console during a match ("ls"), one after the other in one
 // run: each fails with its error, and after it the frames go on (the start-up script's camera
-// hook counts them in frames.txt); one TERM ends the game, and what the errors printed stays
-// small. The game's standard input is a pipe that never answers, and lone.fifo a FIFO that no
-// one writes.
+// hook counts them in frames.txt); one TERM ends the game while the last one's hook still
+// runs, and what the errors printed stays small. The game's standard input is a pipe that
+// never answers, and lone.fifo a FIFO that no one writes.
 TEST(script_program, HostileScriptsLoadedInAMatchLeaveTheFramesComing) {
     install_program(R"(FRAMES = FRAMES or 0
 set_event_hook("camera", function()
@@ -263,6 +264,25 @@ end))");
         rows.push_back(
             {c.name + "_hook.lua", "set_event_hook('draw2d', function() " + c.script + " end)"});
     }
+    // Source lexed and a number's text read inside one call, again and again: 4 MB in the
+    // chunk, and in the hook a text doubled a frame at a time up to 16 MB (8 MB for the loops).
+    const row long_texts[] = {
+        {"endless_source.lua", "local s = (' '):rep(2^12):rep(2^10) load(function() return s end)"},
+        {"endless_source_hook.lua",
+         "local s = ' ' set_event_hook('draw2d', function() "
+         "if #s < 2^24 then s = s .. s else load(function() return s end) end end)"},
+        {"string_sources.lua",
+         "local s = (' '):rep(2^12):rep(2^10) while true do loadstring(s) end"},
+        {"string_sources_hook.lua",
+         "local s = ' ' set_event_hook('draw2d', function() "
+         "if #s < 2^23 then s = s .. s else while true do loadstring(s) end end end)"},
+        {"numbers.lua", "local s = ('1'):rep(2^12) for i = 1, 11 do s = s .. s end "
+                        "while true do tonumber(s) end"},
+        {"numbers_hook.lua",
+         "local s = '1' set_event_hook('draw2d', function() "
+         "if #s < 2^23 then s = s .. s else while true do tonumber(s) end end end)"},
+    };
+    rows.insert(rows.end(), std::begin(long_texts), std::end(long_texts));
     // The game starts with the silent pipe as its standard input, and keeps no other end.
     write_file("silent_input.sh", "exec \"$@\" <&3 3<&-\n");
     std::string names;
@@ -299,7 +319,7 @@ stop_game
     EXPECT_EQ(status, 0) << results << errors;
     for (const row &r : rows) {
         EXPECT_NE(results.find(r.name + " frames\n"), std::string::npos) << results;
-        const bool hook = r.script.rfind("set_event_hook('draw2d'", 0) == 0;
+        const bool hook = r.script.find("set_event_hook('draw2d'") != std::string::npos;
         EXPECT_NE(errors.find(hook ? "Lua script error: data/script/" + r.name + ":"
                                    : "Lua script error in file " + r.name + ": "),
                   std::string::npos)
