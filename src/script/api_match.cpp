@@ -248,14 +248,18 @@ int export_mod(lua_State *lua) {
     return 0;
 }
 
-int reset_server(lua_State *) {
+void send_reset(const char *) {
     if (net_send_room(0, "reset\n") != 0) net_lost_contact();
+}
+
+int reset_server(lua_State *lua) {
+    run_blocking_work(lua, send_reset, nullptr);
     return 0;
 }
 
 int run_cmd(lua_State *lua) {
     check_arguments(lua, "Usage: run_cmd(string command)\n", "s");
-    script_import.run_command(lua_tostring(lua, 1));
+    run_blocking_work(lua, script_import.run_command, lua_tostring(lua, 1));
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "script/script_host.h"
 
+#include "platform/wait_deadline.h"
+
 #include <cstdio>
 #include <ctime>
 #include <lua.hpp>
@@ -129,11 +131,17 @@ int budgeted_pcall(script_host *host, int arguments, int results) {
         host->budget_left = SCRIPT_CALL_BUDGET;
         host->clock_due = SCRIPT_CALL_BUDGET - BUDGET_TICK;
         host->first_tick = -1;
+        host->blocked = 0;
         count_every(host->lua, BUDGET_TICK);
     }
     ++host->running;
     const int status = lua_pcall(host->lua, arguments, results, 0);
-    --host->running;
+    if (--host->running == 0 && host->blocking > 0) {
+        // An error that unwound a blocking script function before its end (one the host
+        // raised inside the work outside a protected call of its own) ends it here.
+        host->blocking = 0;
+        set_wait_deadline(host->deadline_before);
+    }
     return status;
 }
 
@@ -156,6 +164,29 @@ void spend_script_budget(lua_State *lua, long count) {
 
 void spend_host_budget(script_host *host, lua_State *lua, long count) {
     if (!spend(host, count)) raise_spent(lua, 1); // the script that called
+}
+
+void run_blocking_work(lua_State *lua, void (*work)(const char *text), const char *text) {
+    script_host *host = host_of(lua);
+    if (host->running == 0) {
+        work(text);
+        return;
+    }
+    const long long now = steady_nanoseconds();
+    const long long spent = host->blocked + (host->blocking > 0 ? now - host->blocking_since : 0);
+    if (spent >= SCRIPT_CALL_BLOCKED_TIME) {
+        host->budget_left = 0;
+        raise_spent(lua, 1); // the script that called
+    }
+    if (host->blocking++ == 0) {
+        host->blocking_since = now;
+        host->deadline_before = set_wait_deadline(now + SCRIPT_CALL_BLOCKED_TIME - host->blocked);
+    }
+    work(text);
+    if (--host->blocking == 0) {
+        host->blocked += steady_nanoseconds() - host->blocking_since;
+        set_wait_deadline(host->deadline_before);
+    }
 }
 
 void remove_script_hooks(script_host *host, const char *set_name) {

@@ -19,6 +19,13 @@
 // time, so a busy machine does not end a call early; but where such a script ends depends on
 // the machine's speed.
 //
+// The wall-clock time a call spends inside the script functions that may block the thread
+// (run_cmd's game commands, such as a connect, and reset_server's line to the server) counts
+// against it as well. While one runs, the thread's waits (platform/wait_deadline.h) last at
+// most what the call may still spend of SCRIPT_CALL_BLOCKED_TIME, so a connect that would wait
+// its whole time-out fails as timed out there; once the call has spent it all, every further
+// such function fails at once with the budget's error, and so does the call.
+//
 // While a script call runs, what the Lua state takes is spent from its budget too
 // (KILOBYTE_COST), so the work of a library call that copies or fills memory counts; the
 // state holds at most SCRIPT_MEMORY_LIMIT bytes, and an allocation past it fails, so the call
@@ -48,6 +55,10 @@ struct script_host {
     size_t memory_collected;    // bytes it held after the host's last collection
     long clock_due;             // budget_left at which the call's CPU time is read next
     long long first_tick;       // the thread's CPU time (ns) at the call's first tick, -1 before
+    long long blocked;          // ns the call spent inside blocking script functions so far
+    int blocking;               // blocking script functions running, nested ones included
+    long long blocking_since;   // the steady clock (ns) when the outermost of them began
+    long long deadline_before;  // the thread's wait deadline before it
 };
 
 // The bytes the Lua state may hold while a script call runs: 64 MB. The state opened with
@@ -70,6 +81,14 @@ inline constexpr long SCRIPT_CALL_BUDGET = 2000000;
 // the last, so the budget ends any call that counts its work.
 inline constexpr long long SCRIPT_CALL_CPU_TIME = 250000000;
 
+// The wall-clock time one script call may spend inside script functions that can block, in
+// nanoseconds: 0.25 s, the CPU-time bound's, so that a call that uses up both still ends
+// within about half a second. A connect over the loopback or a LAN takes well under a
+// millisecond, one to a server on another continent a round trip of 0.1 to 0.3 s: a script's
+// connect to the farthest servers can time out here, where the player's own connects, which
+// no script call bounds, wait their whole time-out.
+inline constexpr long long SCRIPT_CALL_BLOCKED_TIME = 250000000;
+
 // What the budget counts beside the script's own instructions, each as the instructions that
 // take as long.
 enum script_cost : long {
@@ -89,6 +108,12 @@ void spend_script_budget(lua_State *lua, long count);
 // The same for the host given, where the running function need not be one of its own (the
 // reader of the host's own load of a script file).
 void spend_host_budget(script_host *host, lua_State *lua, long count);
+
+// In a script function: work(text), which may block the thread, with its wall-clock time
+// counted against the running script call (see above); raises the budget's error instead,
+// at once, when the call has spent SCRIPT_CALL_BLOCKED_TIME. Outside a script call of the host
+// the work just runs.
+void run_blocking_work(lua_State *lua, void (*work)(const char *text), const char *text);
 
 // The directory scripts are loaded from.
 inline constexpr const char *SCRIPT_DIR = "data/script";

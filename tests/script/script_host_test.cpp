@@ -2,6 +2,8 @@
 // script's argument, the hooks' slots, arguments and results, set_event_hook's edges, the
 // libraries and constants a script sees (and the files it may open and read), failing scripts
 // and refused names, the shipped start-up script's hook sets, and the announcements.
+#include "core/state/seams.h"
+#include "online/net_socket.h"
 #include "script/script_hooks.h"
 #include "script/script_host.h"
 #include "script/script_import.h"
@@ -621,6 +623,91 @@ TEST_F(script_test, XpcallGivesTheResultsOrTheHandlersAnswer) {
         EXPECT_EQ(value_of(std::string("joined(") + r.call + ")"), r.results) << r.call;
     EXPECT_EQ(value_of("select(2, pcall(xpcall, print))"),
               "bad argument #2 to '?' (value expected)");
+}
+
+// ---- work that blocks ----
+
+// What the blocking functions below do: how often they were called, and the error of the
+// last connect.
+int blocking_calls = 0;
+std::string connect_error;
+// A script call that its bound ends makes one of them wait; without the bound it runs them
+// all, and from this one on they no longer wait (the test fails then, in seconds, not hours).
+constexpr int MOST_WAITING_CALLS = 2;
+
+// run_cmd's game command: a connect to a listener whose backlog is full, which waits the
+// whole connect time-out (5 s) unless its wait is cut.
+const full_backlog_listener *backlogged = nullptr;
+void connect_to_backlogged(const char *) {
+    if (++blocking_calls > MOST_WAITING_CALLS) return;
+    net_socket socket;
+    net_socket_init(&socket);
+    if (net_connect(&socket, backlogged->address().c_str()) != 0)
+        connect_error = net_last_error(&socket);
+    net_socket_destroy(&socket);
+}
+
+// reset_server's line: sent to a peer that reads nothing and whose socket is full, where a
+// send waits a second for room each time unless its wait is cut.
+net_socket *full_socket = nullptr;
+int send_to_full_socket(const char *line) {
+    if (++blocking_calls > MOST_WAITING_CALLS) return 0;
+    return net_send_buf(full_socket, line);
+}
+
+// A socket pair whose first end can take no more bytes (the other reads none), as a
+// connected socket.
+void fill_socket(net_socket *socket, int pair[2]) {
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
+    const std::string block(1 << 16, 'x');
+    while (send(pair[0], block.data(), block.size(), MSG_NOSIGNAL) > 0) {
+    }
+    net_socket_init(socket);
+    socket->fd = pair[0];
+    socket->connected = 1;
+}
+
+// The script functions that can block the game: run_cmd with a connect that waits its whole
+// time-out, and reset_server with a line to a server that takes none. A script that calls one
+// a hundred times, as a chunk and as a draw2d hook, ends with the budget's error after the
+// first call, whose wait the call's bound cut short; the next call of the hook runs.
+TEST_F(script_test, AScriptThatBlocksInGameCommandsEndsAtItsBoundAndTheNextCallRuns) {
+    write_script("startup.lua", "");
+    open_host();
+    const full_backlog_listener listener;
+    ASSERT_NE(listener.address(), "");
+    backlogged = &listener;
+    script_import_seam import = {};
+    import.run_command = connect_to_backlogged;
+    set_script_import(&import);
+    net_socket full;
+    int pair[2];
+    fill_socket(&full, pair);
+    full_socket = &full;
+    core_net_seam net = core_net;
+    net.send_line = send_to_full_socket;
+    set_core_net(&net);
+    struct row {
+        const char *name, *script;
+    } rows[] = {
+        {"connects", "for i = 1, 100 do run_cmd('connect') end"},
+        {"resets", "for i = 1, 100 do reset_server() end"},
+    };
+    for (const row &r : rows) {
+        blocking_calls = 0;
+        const std::string errors = failed_load(r.name, r.script);
+        EXPECT_NE(errors.find(BUDGET_ERROR), std::string::npos) << r.name << ": " << errors;
+        EXPECT_EQ(blocking_calls, 1) << r.name;
+        blocking_calls = 0;
+        expect_hook_ends_and_runs_again(r.name, r.script, BUDGET_ERROR);
+        EXPECT_EQ(blocking_calls, 1) << r.name;
+    }
+    // The connect waited, and its wait timed out.
+    EXPECT_EQ(connect_error, "socket wsa error 10060");
+    set_core_net(nullptr);
+    set_script_import(nullptr);
+    close(pair[0]);
+    close(pair[1]);
 }
 
 // ---- work inside the libraries ----

@@ -209,12 +209,12 @@ long long file_size(const std::string &path) {
     return stat(path.c_str(), &about) == 0 ? static_cast<long long>(about.st_size) : -1;
 }
 
-// Scripts that froze, crashed or flooded the game from inside the libraries, or in a read that
-// never ends, each loaded from the console during a match ("ls"), one after the other in one
-// run: each fails with its error, and after it the frames go on (the start-up script's camera
-// hook counts them in frames.txt); one TERM ends the game while the last one's hook still
-// runs, and what the errors printed stays small. The game's standard input is a pipe that
-// never answers, and lone.fifo a FIFO that no one writes.
+// Scripts that froze, crashed or flooded the game from inside the libraries, in a read that
+// never ends or in a game command that waits, each loaded from the console during a match ("ls"),
+// one after the other in one run: each fails with its error, and after it the frames go on (the
+// start-up script's camera hook counts them in frames.txt); one TERM ends the game while the last
+// one's hook still runs, and what the errors printed stays small. The game's standard input is a
+// pipe that never answers, and lone.fifo a FIFO that no one writes.
 TEST(script_program, HostileScriptsLoadedInAMatchLeaveTheFramesComing) {
     install_program(R"(FRAMES = FRAMES or 0
 set_event_hook("camera", function()
@@ -283,6 +283,15 @@ end))");
          "if #s < 2^23 then s = s .. s else while true do tonumber(s) end end end)"},
     };
     rows.insert(rows.end(), std::begin(long_texts), std::end(long_texts));
+    // Last, a hundred connects in one call to a listener whose backlog is full, each of which
+    // would wait the whole connect time-out (5 s): the hook still runs when the TERM comes.
+    const full_backlog_listener backlogged;
+    ASSERT_NE(backlogged.address(), "");
+    const std::string connects =
+        "for i = 1, 100 do run_cmd('connect " + backlogged.address() + "') end";
+    rows.push_back({"connects.lua", connects});
+    rows.push_back(
+        {"connects_hook.lua", "set_event_hook('draw2d', function() " + connects + " end)"});
     // The game starts with the silent pipe as its standard input, and keeps no other end.
     write_file("silent_input.sh", "exec \"$@\" <&3 3<&-\n");
     std::string names;

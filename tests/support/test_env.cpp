@@ -76,7 +76,7 @@ void write_file(const std::string &path, const std::string &content) {
     out << content;
 }
 
-int listen_on_loopback(int *port) {
+int listen_on_loopback(int *port, int backlog) {
     *port = 0;
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = {};
@@ -84,11 +84,30 @@ int listen_on_loopback(int *port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
-        listen(fd, 16) != 0 ||
+        listen(fd, backlog) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) != 0) {
         if (fd >= 0) close(fd);
         return -1;
     }
     *port = ntohs(address.sin_port);
     return fd;
+}
+
+full_backlog_listener::full_backlog_listener() {
+    int port = 0;
+    listener_ = listen_on_loopback(&port, 0); // room for one connection not yet accepted
+    if (listener_ < 0) return;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    held_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (held_ < 0 || connect(held_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        return;
+    address_ = "127.0.0.1:" + std::to_string(port);
+}
+
+full_backlog_listener::~full_backlog_listener() {
+    if (held_ >= 0) close(held_);
+    if (listener_ >= 0) close(listener_);
 }

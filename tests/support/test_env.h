@@ -29,9 +29,28 @@ extern const char *const SHORT_MATCH_MOD;
 // support/game_road.sh).
 std::string game_road_helpers();
 
-// A TCP socket listening on 127.0.0.1 at a port of the system's choice, which goes to *port:
-// its descriptor, or -1 (port 0) when none could be made.
-int listen_on_loopback(int *port);
+// A TCP socket listening on 127.0.0.1 at a port of the system's choice, which goes to *port,
+// with room for backlog connections not yet accepted: its descriptor, or -1 (port 0) when
+// none could be made.
+int listen_on_loopback(int *port, int backlog = 16);
+
+// A listener on 127.0.0.1 whose backlog is full: a connection it holds unaccepted fills it,
+// so a connect to its address waits until it times out. Its sockets close with it.
+class full_backlog_listener {
+  public:
+    full_backlog_listener();
+    ~full_backlog_listener();
+    full_backlog_listener(const full_backlog_listener &) = delete;
+    full_backlog_listener &operator=(const full_backlog_listener &) = delete;
+
+    // "127.0.0.1:<port>", or empty when the listener could not be made.
+    const std::string &address() const { return address_; }
+
+  private:
+    int listener_ = -1;
+    int held_ = -1; // the connection that fills the backlog
+    std::string address_;
+};
 
 // Whole-file helpers for fixtures.
 std::string read_file(const std::string &path);
