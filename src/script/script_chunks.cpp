@@ -1,5 +1,7 @@
 #include "script/script_chunks.h"
 
+#include "platform/regular_file.h"
+#include "script/script_files.h"
 #include "script/script_host.h"
 #include "script/script_work.h"
 
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <lua.hpp>
 
 namespace {
@@ -89,11 +92,10 @@ const char *read_file(lua_State *lua, void *data, size_t *size) {
     return *size > 0 ? from->block : nullptr;
 }
 
-// The stock file loader's failure: "cannot <what> <name>: <the system's reason>" in place of
-// the chunk name at name_index.
-int file_error(lua_State *lua, const char *what, int name_index) {
-    const char *reason = std::strerror(errno);
-    const char *name = lua_tostring(lua, name_index) + 1; // after the '@'
+// The stock file loader's failure: "cannot <what> <name>: <reason>" in place of the chunk name
+// at name_index.
+int file_error(lua_State *lua, const char *what, int name_index, const char *reason) {
+    const char *name = lua_tostring(lua, name_index) + 1; // after the '@' or '='
     lua_pushfstring(lua, "cannot %s %s: %s", what, name, reason);
     lua_remove(lua, name_index);
     return LUA_ERRFILE;
@@ -180,14 +182,13 @@ const luaL_Reg chunk_functions[] = {
 int load_counted_file(script_host *host, const char *path) {
     lua_State *lua = host->lua;
     const int name_index = lua_gettop(lua) + 1;
-    file_source from = {host, stdin, false, {}};
     if (!path) {
         lua_pushliteral(lua, "=stdin");
-    } else {
-        lua_pushfstring(lua, "@%s", path);
-        from.file = std::fopen(path, "r");
-        if (!from.file) return file_error(lua, "open", name_index);
+        return file_error(lua, "read", name_index, STANDARD_STREAM_TEXT);
     }
+    lua_pushfstring(lua, "@%s", path);
+    file_source from = {host, open_regular_file(path, O_RDONLY, "r"), false, {}};
+    if (!from.file) return file_error(lua, "open", name_index, open_failure(errno));
     int c = std::getc(from.file);
     if (c == '#') { // a first line for the shell: skipped
         from.extra_line = true;
@@ -195,9 +196,9 @@ int load_counted_file(script_host *host, const char *path) {
         }
         if (c == '\n') c = std::getc(from.file);
     }
-    if (c == LUA_SIGNATURE[0] && path) { // a precompiled chunk
-        from.file = std::freopen(path, "rb", from.file);
-        if (!from.file) return file_error(lua, "reopen", name_index);
+    if (c == LUA_SIGNATURE[0]) { // a precompiled chunk, read from its start (text and binary
+                                 // reads are one here) up to its signature
+        std::rewind(from.file);
         while ((c = std::getc(from.file)) != EOF && c != LUA_SIGNATURE[0]) {
         }
         from.extra_line = false;
@@ -205,10 +206,11 @@ int load_counted_file(script_host *host, const char *path) {
     std::ungetc(c, from.file);
     const int status = lua_load(lua, read_file, &from, lua_tostring(lua, -1));
     const bool failed_read = std::ferror(from.file) != 0;
-    if (path) std::fclose(from.file);
+    const int error = errno;
+    std::fclose(from.file);
     if (failed_read) {
         lua_settop(lua, name_index);
-        return file_error(lua, "read", name_index);
+        return file_error(lua, "read", name_index, std::strerror(error));
     }
     lua_remove(lua, name_index);
     return status;

@@ -9,10 +9,13 @@
 // length of its text before it reads it.
 //
 // They give what Lua 5.1's own give for the same arguments: the same chunk names, results,
-// errors and messages. The host loads its script files with the same counted loader, so that
-// a script that loads another ("loadscript" through run_cmd) spends the file it reads. Outside
-// a script call of the host (a test's own code, a script the player loads) nothing is
-// counted. Main thread only.
+// errors and messages, except that loadfile and dofile, like the io library (script_files.h),
+// read regular files only and never wait at their open ("cannot open <name>: not a regular
+// file"), and never standard input ("cannot read stdin: scripts cannot read the standard
+// streams"), where Lua 5.1's own wait for ever for a FIFO's writer or a silent input. The host
+// loads its script files with the same counted loader, so that a script that loads another
+// ("loadscript" through run_cmd) spends the file it reads. Outside a script call of the host (a
+// test's own code, a script the player loads) nothing is counted. Main thread only.
 #pragma once
 
 struct script_host;
@@ -25,8 +28,9 @@ struct script_host;
 // text tonumber reads (0.5 to 2.4 ns a byte).
 inline constexpr long NUMBER_BYTES_PER_STEP = 2;
 
-// luaL_loadfile of path under the budget of the host's running call (each block read spent):
-// 0 with the chunk pushed, or the non-zero status with the message pushed.
+// luaL_loadfile of path (a regular file; null, standard input, is refused) under the budget of
+// the host's running call (each block read spent): 0 with the chunk pushed, or the non-zero
+// status with the message pushed.
 int load_counted_file(script_host *host, const char *path);
 
 // Puts the counted functions into the state's globals (the base library opened before), in

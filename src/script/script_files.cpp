@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char *NOT_REGULAR_TEXT = "not a regular file";
-constexpr const char *STANDARD_STREAM_TEXT = "scripts cannot read the standard streams";
 
 // The registry key of the library's own functions and tables the replacements use: "input"
 // and "output" (io.input and io.output, which read and set the default files) and "handles",
@@ -84,11 +83,6 @@ FILE *open_file(const char *name, const char *mode_text) {
     // fopen places a file opened to append only at its end, where its position reads.
     if (file && std::strcmp(mode.stream, "a") == 0) std::fseek(file, 0, SEEK_END);
     return file;
-}
-
-// Why an open failed with error.
-const char *open_failure(int error) {
-    return error == ENXIO ? NOT_REGULAR_TEXT : std::strerror(error);
 }
 
 // nil, the text (after "<name>: " when a name is given) and the error number: what the library
@@ -402,6 +396,10 @@ void keep_library_values(lua_State *lua) {
 }
 
 } // namespace
+
+const char *open_failure(int error) {
+    return error == ENXIO ? NOT_REGULAR_TEXT : std::strerror(error);
+}
 
 void open_file_functions(script_host *host) {
     lua_State *lua = host->lua;

@@ -36,6 +36,11 @@ inline constexpr long NUMERAL_CHARACTER_STEPS = 2;
 // The most characters "*n" reads for a numeral: later Lua versions read no more either.
 inline constexpr int NUMERAL_MOST = 200;
 
+// Why a script's open of a file failed with error ("not a regular file" for ENXIO), and why a
+// read of a standard stream fails: the chunk loaders say the same.
+const char *open_failure(int error);
+inline constexpr const char *STANDARD_STREAM_TEXT = "scripts cannot read the standard streams";
+
 // Puts the checked and counted functions into the state's io library and the files' methods
 // (opened before, the methods in a table of their own), in place of the library's own.
 void open_file_functions(script_host *host);

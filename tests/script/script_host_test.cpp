@@ -1222,7 +1222,6 @@ TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
         "loadfile('long.lua')()",
         "loadfile('dumped.luac')('y')",
         "loadfile('missing.lua')",
-        "loadfile('.')",
         "loadfile({})",
         "dofile('chunk.lua')",
         "dofile('shebang.lua')",
@@ -1457,7 +1456,8 @@ class piped_standard_input {
 
 // A script opens regular files only, and never waits there: a device, a directory, a FIFO
 // without a writer or a reader (which stock Lua waits on for ever) and a socket are refused as
-// failed opens are. It reads no standard stream, even one that holds a line, and a NUL byte
+// failed opens are, by the io library and the chunk loaders alike. It reads no standard
+// stream, even one that holds a line (nor loads a chunk from standard input), and a NUL byte
 // keeps its line whole.
 TEST_F(script_test, AScriptOpensOnlyRegularFilesAndReadsNoStandardStream) {
     write_script("startup.lua", "");
@@ -1492,6 +1492,12 @@ TEST_F(script_test, AScriptOpensOnlyRegularFilesAndReadsNoStandardStream) {
         {"io.stdout:read(1)", "true nil " + unread + " " + std::to_string(EBADF)},
         {"io.lines()()", "false " + unread},
         {"io.stderr:lines()()", "false " + unread},
+        {"loadfile('lone.fifo')", "true nil cannot open lone.fifo: not a regular file"},
+        {"loadfile('/dev/zero')", "true nil cannot open /dev/zero: not a regular file"},
+        {"loadfile('.')", "true nil cannot open .: not a regular file"},
+        {"dofile('lone.fifo')", "false cannot open lone.fifo: not a regular file"},
+        {"loadfile()", "true nil cannot read stdin: " + unread},
+        {"dofile()", "false cannot read stdin: " + unread},
         {"(function() local f = io.open('nul.txt', 'w+b') f:write('a\\0b\\nc') f:seek('set') "
          "return f:read('*l', '*l') end)()",
          std::string("true a\0b c", 10)},

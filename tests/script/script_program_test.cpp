@@ -243,8 +243,8 @@ end))");
     };
     // Each of these as a chunk (stem.lua) and as a draw2d hook (stem_hook.lua): unpack's count
     // that overflowed and crashed the game, calls of a C function that the budget did not
-    // count, a message of 16 MB raised again in every frame, and reads that never ended or
-    // waited for ever.
+    // count, a message of 16 MB raised again in every frame, and reads (of a file or of a
+    // chunk's source) that never ended or waited for ever.
     const row cases[] = {
         {"unpack_range", "unpack({}, 0, 2147483647)"},
         {"unpack_start", "assert(pcall(unpack, {1, 2, 3}, -2147483648))"},
@@ -258,6 +258,8 @@ end))");
         {"zero_input", "io.input('/dev/zero') io.read()"},
         {"fifo", "assert(io.open('lone.fifo'))"},
         {"input", "assert(io.read())"},
+        {"fifo_source", "assert(loadfile('lone.fifo'))"},
+        {"input_source", "assert(loadfile())"},
     };
     for (const row &c : cases) {
         rows.push_back({c.name + ".lua", c.script});
