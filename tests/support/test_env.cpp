@@ -28,14 +28,19 @@ int make_game_directory() {
 const char *const SHORT_MATCH_MOD =
     "version 1\nmessage two short turns\ngamerule\n   matchframes 40\n   turnframes 20\n";
 
+// What a run writes into its data rather than reads: the shader path's record of the machine's
+// capabilities. A run of another test may have left one in the build's shared data; this
+// directory's runs keep their own.
+const char *const RUN_RECORD = "stats.dat";
+
 int make_game_directory_with_file(const std::string &folder, const std::string &name,
                                   const std::string &text) {
     int status = -1;
     const std::string data = test_data_dir();
     run_command("cp '" + data + "/../mulkevan' . && mkdir -p 'data/" + folder +
-                    "' xdg && for e in '" + data + "'/*; do [ \"${e##*/}\" = '" + folder +
-                    "' ] || ln -s \"$e\" data/; done && ln -s '" + data + "/" + folder +
-                    "'/* 'data/" + folder + "/'",
+                    "' xdg && for e in '" + data + "'/*; do case \"${e##*/}\" in '" + folder +
+                    "' | " + RUN_RECORD + ") ;; *) ln -s \"$e\" data/ ;; esac; done && ln -s '" +
+                    data + "/" + folder + "'/* 'data/" + folder + "/'",
                 &status);
     if (status == 0) write_file("data/" + folder + "/" + name, text);
     return status;

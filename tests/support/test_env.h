@@ -18,7 +18,8 @@ int make_game_directory();
 // The same, with a mod of the test's own beside the build's mods: "data" is then a directory
 // of links to the build's data, its "mod" a directory of links plus data/mod/<mod_name>.
 int make_game_directory_with_mod(const std::string &mod_name, const std::string &mod_text);
-// The same with a file of the test's own in another folder of the data ("script", say).
+// The same with a file of the test's own in another folder of the data ("script", say); the
+// shader path's record (stats.dat) that another run left in the build's data is not linked.
 int make_game_directory_with_file(const std::string &folder, const std::string &name,
                                   const std::string &text);
 // A mod of two turns of 20 frames: a whole match played with the space bar twice.
