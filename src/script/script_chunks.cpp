@@ -28,11 +28,23 @@ constexpr int MOST_BASE = 36;
 constexpr int READER_ARGUMENT = 1;
 constexpr int PIECE_SLOT = 3;
 
-// Source handed to the lexer: what is left of the text at hand.
+// A precompiled chunk is refused: Lua 5.1 runs the bytecode it is given after only a partial
+// check, and bytecode made to pass it can read and write outside the interpreter's memory.
+constexpr const char *PRECOMPILED_TEXT = "precompiled chunks are refused";
+
+// Raises the refusal when the source at hand starts as a precompiled chunk does.
+void refuse_precompiled(lua_State *lua, const char *start) {
+    if (start[0] != LUA_SIGNATURE[0]) return;
+    lua_pushstring(lua, PRECOMPILED_TEXT); // the whole chunk's fault: no place in it is named
+    lua_error(lua);
+}
+
+// Source handed to the lexer: what is left of the text at hand, and whether any was handed.
 struct source {
     script_host *host;
     const char *text;
     size_t left;
+    bool started;
 };
 
 // Up to SOURCE_PIECE bytes of the text at hand, spent before the lexer reads them; null at
@@ -40,6 +52,8 @@ struct source {
 const char *hand_over(lua_State *lua, source *from, size_t *size) {
     *size = std::min(from->left, SOURCE_PIECE);
     if (*size == 0) return nullptr;
+    if (!from->started) refuse_precompiled(lua, from->text);
+    from->started = true;
     spend_host_budget(from->host, lua, static_cast<long>(*size) * STEP_COST);
     const char *piece = from->text;
     from->text += *size;
@@ -113,7 +127,7 @@ int load(lua_State *lua) {
     const char *name = luaL_optstring(lua, 2, "=(load)");
     luaL_checktype(lua, READER_ARGUMENT, LUA_TFUNCTION);
     lua_settop(lua, PIECE_SLOT);
-    source from = {host_of(lua), nullptr, 0};
+    source from = {host_of(lua), nullptr, 0, false};
     return load_results(lua, lua_load(lua, read_function_pieces, &from, name));
 }
 
@@ -121,7 +135,7 @@ int loadstring(lua_State *lua) {
     size_t length;
     const char *text = luaL_checklstring(lua, 1, &length);
     const char *name = luaL_optstring(lua, 2, text);
-    source from = {host_of(lua), text, length};
+    source from = {host_of(lua), text, length, false};
     return load_results(lua, lua_load(lua, read_string, &from, name));
 }
 
@@ -196,12 +210,9 @@ int load_counted_file(script_host *host, const char *path) {
         }
         if (c == '\n') c = std::getc(from.file);
     }
-    if (c == LUA_SIGNATURE[0]) { // a precompiled chunk, read from its start (text and binary
-                                 // reads are one here) up to its signature
-        std::rewind(from.file);
-        while ((c = std::getc(from.file)) != EOF && c != LUA_SIGNATURE[0]) {
-        }
-        from.extra_line = false;
+    if (c == LUA_SIGNATURE[0]) {
+        std::fclose(from.file);
+        return file_error(lua, "load", name_index, PRECOMPILED_TEXT);
     }
     std::ungetc(c, from.file);
     const int status = lua_load(lua, read_file, &from, lua_tostring(lua, -1));

@@ -12,7 +12,9 @@
 // errors and messages, except that loadfile and dofile, like the io library (script_files.h),
 // read regular files only and never wait at their open ("cannot open <name>: not a regular
 // file"), and never standard input ("cannot read stdin: scripts cannot read the standard
-// streams"), where Lua 5.1's own wait for ever for a FIFO's writer or a silent input. The host
+// streams"), where Lua 5.1's own wait for ever for a FIFO's writer or a silent input; and that
+// no loader takes a precompiled chunk ("precompiled chunks are refused", after "cannot load
+// <name>: " for a file), which Lua 5.1 runs after only a partial check of its bytecode. The host
 // loads its script files with the same counted loader, so that a script that loads another
 // ("loadscript" through run_cmd) spends the file it reads. Outside a script call of the host (a
 // test's own code, a script the player loads) nothing is counted. Main thread only.

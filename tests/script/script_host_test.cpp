@@ -947,8 +947,7 @@ TEST_F(script_test, AStoppedOrLazyCollectorFailsNoLaterCall) {
 // The functions of the base, string, table and io libraries that count their work (on regular
 // files), unpack, collectgarbage and math.random give what the libraries' own give, results
 // and errors alike, on the same calls. The chunk loaders read the same files: a chunk, one
-// after a shell line, one that does not compile, a precompiled one and one longer than a block
-// of the loader.
+// after a shell line, one that does not compile and one longer than a block of the loader.
 TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
     write_script("startup.lua", "");
     write_file("chunk.lua", "return 1, ...");
@@ -956,8 +955,6 @@ TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
     write_file("bad.lua", "\nx =");
     write_file("long.lua", std::string(20000, ' ') + "\nreturn 'long'");
     open_host();
-    run("local f = io.open('dumped.luac', 'wb') "
-        "f:write(string.dump(function(...) return 3, ... end)) f:close()");
     lua_State *stock = luaL_newstate();
     ASSERT_NE(stock, nullptr);
     for (lua_CFunction opener :
@@ -1200,8 +1197,6 @@ TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
         "loadstring(string.rep(' ', 20000) .. 'return 5')()",
         "loadstring(string.rep('\\n', 9000) .. '@')",
         "loadstring(string.rep('x = 1 ', 3000) .. 'return x')()",
-        "loadstring(string.dump(loadstring(string.rep('x = 1 ', 3000) .. 'return x')))()",
-        "loadstring(string.dump(function() return 4 end):sub(1, 20))",
         "loadstring(12)",
         "loadstring()",
         "loadstring('return 1', {})",
@@ -1220,13 +1215,11 @@ TEST_F(script_test, TheCountedLibraryFunctionsGiveWhatTheLibrariesOwnGive) {
         "loadfile('shebang.lua')()",
         "loadfile('bad.lua')",
         "loadfile('long.lua')()",
-        "loadfile('dumped.luac')('y')",
         "loadfile('missing.lua')",
         "loadfile({})",
         "dofile('chunk.lua')",
         "dofile('shebang.lua')",
         "dofile('long.lua')",
-        "dofile('dumped.luac')",
         "dofile('bad.lua')",
         "dofile('missing.lua')",
         "tonumber('10')",
@@ -1453,6 +1446,43 @@ class piped_standard_input {
   private:
     int saved;
 };
+
+// No loader takes a precompiled chunk, which Lua 5.1 runs after only a partial check of its
+// bytecode: not from a string, a reader function or a file (after a shell line too), nor the
+// host from a script file; each fails as a load that does not compile fails.
+TEST_F(script_test, APrecompiledChunkIsRefusedByEveryLoader) {
+    write_script("startup.lua", "");
+    open_host();
+    run("DUMPED = string.dump(function() return 3 end) "
+        "for name, text in pairs({['dumped.luac'] = DUMPED, ['shebang.luac'] = '#!lua\\n' .. "
+        "DUMPED, "
+        "['data/script/dumped.lua'] = DUMPED}) do "
+        "local f = io.open(name, 'wb') f:write(text) f:close() end");
+    const std::string refused = "precompiled chunks are refused";
+    struct row {
+        const char *call;
+        std::string outcome;
+    } rows[] = {
+        {"loadstring(DUMPED)", "nil " + refused},
+        {"loadstring(DUMPED:sub(1, 20))", "nil " + refused},
+        {"load(function() local d = DUMPED DUMPED = nil return d end)", "nil " + refused},
+        {"loadfile('dumped.luac')", "nil cannot load dumped.luac: " + refused},
+        {"loadfile('shebang.luac')", "nil cannot load shebang.luac: " + refused},
+        {"select(2, pcall(dofile, 'dumped.luac'))", "cannot load dumped.luac: " + refused},
+        {"loadstring('return 3')()", "3"},
+    };
+    for (const row &r : rows) {
+        run("DUMPED = DUMPED or string.dump(function() return 3 end) "
+            "RESULT = (function(a, b) return tostring(a) .. (b and ' ' .. tostring(b) or '') "
+            "end)(" +
+            std::string(r.call) + ")");
+        EXPECT_EQ(value_of("RESULT"), r.outcome) << r.call;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load_script(host, "dumped.lua"), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("dumped.lua: " + refused),
+              std::string::npos);
+}
 
 // A script opens regular files only, and never waits there: a device, a directory, a FIFO
 // without a writer or a reader (which stock Lua waits on for ever) and a socket are refused as
