@@ -15,9 +15,10 @@
 // streams"), where Lua 5.1's own wait for ever for a FIFO's writer or a silent input; and that
 // no loader takes a precompiled chunk ("precompiled chunks are refused", after "cannot load
 // <name>: " for a file), which Lua 5.1 runs after only a partial check of its bytecode. The host
-// loads its script files with the same counted loader, so that a script that loads another
-// ("loadscript" through run_cmd) spends the file it reads. Outside a script call of the host (a
-// test's own code, a script the player loads) nothing is counted. Main thread only.
+// loads its script files with the same counted loader, inside the load's own script call
+// (script_host.h), so that a script the player loads spends the file it reads, and one that a
+// script loads ("loadscript" through run_cmd) spends it from that script's call. Outside a
+// script call of the host (a test's own code) nothing is counted. Main thread only.
 #pragma once
 
 struct script_host;

@@ -66,22 +66,15 @@ constexpr int CONSOLE_TEXT_SIZE = 300;
 // Whether a hook's result is asked for.
 enum hook_result { RESULT_UNUSED = 0, RESULT_USED = 1 };
 
-void push_argument(lua_State *lua, int value) {
-    lua_pushinteger(lua, value);
-}
-
-void push_argument(lua_State *lua, const char *text) {
-    lua_pushstring(lua, text);
-}
-
-// Calls the hook of slot with the arguments: its integer result when asked for (0 when
-// missing, not numeric or the call failed), else 0.
+// Calls the hook of slot with the integer arguments: its integer result when asked for (0
+// when missing, not numeric or the call failed), else 0. Neither the hook, read from the
+// registry, nor an integer can raise as it is pushed, so the call is all there is to protect.
 template <typename... Args>
 int fire_hook(script_host *host, int slot, hook_result result, Args... arguments) {
     if (!host || !host->lua || host->hooks[slot] == EMPTY_HOOK) return 0;
     lua_State *lua = host->lua;
     lua_rawgeti(lua, LUA_REGISTRYINDEX, host->hooks[slot]);
-    (push_argument(lua, arguments), ...);
+    (lua_pushinteger(lua, arguments), ...);
     if (call_script_function(host, sizeof...(Args), result) != 0 || result == RESULT_UNUSED)
         return 0;
     int value = static_cast<int>(lua_tointeger(lua, -1));
@@ -89,10 +82,36 @@ int fire_hook(script_host *host, int slot, hook_result result, Args... arguments
     return value;
 }
 
+// The console hook's call, host work: its line, whose copy into the state may fail for want of
+// memory, its kind, and the hook's answer.
+struct console_call {
+    int hook;
+    const char *text;
+    int kind;
+    int answer;
+};
+
+void call_console_hook(lua_State *lua, void *data) {
+    auto &call = *static_cast<console_call *>(data);
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, call.hook);
+    lua_pushstring(lua, call.text);
+    lua_pushinteger(lua, call.kind);
+    lua_call(lua, 2, 1);
+    call.answer = static_cast<int>(lua_tointeger(lua, -1));
+}
+
+// The slot is emptied before its reference is released: a release that fails for want of
+// memory (the registry may grow) leaves no slot naming what it released.
 void release_hook(script_host *host, int slot) {
-    if (host->hooks[slot] != EMPTY_HOOK)
-        luaL_unref(host->lua, LUA_REGISTRYINDEX, host->hooks[slot]);
+    const int hook = host->hooks[slot];
     host->hooks[slot] = EMPTY_HOOK;
+    if (hook != EMPTY_HOOK) luaL_unref(host->lua, LUA_REGISTRYINDEX, hook);
+}
+
+// The host's work of emptying every slot.
+void release_hooks(lua_State *, void *data) {
+    auto *host = static_cast<script_host *>(data);
+    for (int slot = 0; slot < HOOK_SLOT_COUNT; ++slot) release_hook(host, slot);
 }
 
 } // namespace
@@ -104,7 +123,7 @@ int find_hook_slot(const char *name) {
 }
 
 void clear_script_hooks(script_host *host) {
-    for (int slot = 0; slot < HOOK_SLOT_COUNT; ++slot) release_hook(host, slot);
+    call_host_work(host, {release_hooks, host});
 }
 
 int set_event_hook(lua_State *lua) {
@@ -191,8 +210,9 @@ int hook_camera(script_host *host) {
 }
 
 int hook_console(script_host *host, const wchar16 *text, int kind) {
-    if (!host || host->hooks[HOOK_CONSOLE] == EMPTY_HOOK) return 0;
+    if (!host || !host->lua || host->hooks[HOOK_CONSOLE] == EMPTY_HOOK) return 0;
     char line[CONSOLE_TEXT_SIZE] = {};
     wide_to_str(line, sizeof line, text);
-    return fire_hook(host, HOOK_CONSOLE, RESULT_USED, static_cast<const char *>(line), kind);
+    console_call call = {host->hooks[HOOK_CONSOLE], line, kind, 0};
+    return call_host_work(host, {call_console_hook, &call}) == 0 ? call.answer : 0;
 }

@@ -21,7 +21,9 @@ extern const char *const hook_names[HOOK_SLOT_COUNT + 1];
 // The slot of a hook name (exact, case-sensitive), or -1.
 int find_hook_slot(const char *name);
 
-// Every installed hook is released from the registry and every slot becomes empty.
+// Every installed hook is released from the registry and every slot becomes empty, as host
+// work (script_host.h): a release that fails for want of memory is printed as a script error
+// and leaves the slots after it as they were.
 void clear_script_hooks(script_host *host);
 
 // The script function set_event_hook(name, function): exactly two arguments, else the Lua

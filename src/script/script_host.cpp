@@ -79,21 +79,93 @@ void count_budget(lua_State *lua, lua_Debug *) {
     if (counted != BUDGET_TICK) count_every(lua, BUDGET_TICK);      // a new call after a spent one
 }
 
-// Pushes the script's global function of name: false, with nothing pushed, when there is no
-// such function.
-bool push_script_global(lua_State *lua, const char *name) {
-    lua_getglobal(lua, name);
-    if (lua_isfunction(lua, -1)) return true;
+// The host's work of its light userdata argument, as a C function.
+int run_host_work(lua_State *lua) {
+    const auto *work = static_cast<const host_work *>(lua_touserdata(lua, 1));
     lua_pop(lua, 1);
-    return false;
+    work->run(lua, work->data);
+    return 0;
+}
+
+// A script call begins: the outermost call starts a whole budget, a call inside it spends what
+// is left.
+void begin_call(script_host *host) {
+    if (host->running == 0) {
+        // Lua 5.1 collects nothing when an allocation fails: the garbage a stopped or lazy
+        // collector kept would fail this call and every later one. The host collects once
+        // half the room its last collection left is used (which starts a stopped collector
+        // again), so live data near the limit is not marked anew at every call.
+        const size_t room = SCRIPT_MEMORY_LIMIT > host->memory_collected
+                                ? SCRIPT_MEMORY_LIMIT - host->memory_collected
+                                : 0;
+        if (host->memory_used > host->memory_collected + room / 2) {
+            lua_gc(host->lua, LUA_GCCOLLECT, 0);
+            host->memory_collected = host->memory_used;
+        }
+        host->budget_left = SCRIPT_CALL_BUDGET;
+        host->clock_due = SCRIPT_CALL_BUDGET - BUDGET_TICK;
+        host->first_tick = -1;
+        host->blocked = 0;
+        count_every(host->lua, BUDGET_TICK);
+    }
+    ++host->running;
+}
+
+// A script call ends.
+void end_call(script_host *host) {
+    if (--host->running == 0 && host->blocking > 0) {
+        // An error that unwound a blocking script function before its end (one the host
+        // raised inside the work outside a protected call of its own) ends it here.
+        host->blocking = 0;
+        set_wait_deadline(host->deadline_before);
+    }
+}
+
+// lua_pcall of the function below its arguments under the budget.
+int budgeted_pcall(script_host *host, int arguments, int results) {
+    begin_call(host);
+    const int status = lua_pcall(host->lua, arguments, results, 0);
+    end_call(host);
+    return status;
+}
+
+// status, after printing a failed call's message ("Lua script error: %s") and popping it.
+int reported(lua_State *lua, int status) {
+    if (status == 0) return 0;
+    std::fprintf(stderr, "Lua script error: %s\n", script_error_text(lua).text);
+    lua_pop(lua, 1);
+    return status;
+}
+
+// A script's global function called with its arguments (a number when there is one, then a
+// text), when the global is a function.
+struct global_call {
+    const char *name;
+    const int *number; // null: none
+    const char *text;
+};
+
+void call_global(lua_State *lua, void *data) {
+    const auto &call = *static_cast<const global_call *>(data);
+    lua_getglobal(lua, call.name);
+    if (!lua_isfunction(lua, -1)) return;
+    if (call.number) lua_pushinteger(lua, *call.number);
+    lua_pushstring(lua, call.text);
+    lua_call(lua, call.number ? 2 : 1, 0);
 }
 
 } // namespace
 
 script_error_message script_error_text(lua_State *lua) {
+    script_error_message shown;
+    // A number is written as Lua writes it, but not made a string in the state, which may be
+    // full (a failed call inside a script's call) and raise where nothing catches it.
+    if (lua_type(lua, -1) == LUA_TNUMBER) {
+        std::snprintf(shown.text, sizeof shown.text, LUA_NUMBER_FMT, lua_tonumber(lua, -1));
+        return shown;
+    }
     size_t length = 0;
     const char *text = lua_tolstring(lua, -1, &length);
-    script_error_message shown;
     if (!text)
         std::snprintf(shown.text, sizeof shown.text, "(error object is not a string)");
     else if (length <= SCRIPT_ERROR_SHOWN)
@@ -115,33 +187,12 @@ void watch_script_budget(script_host *host) {
     count_every(host->lua, BUDGET_TICK);
 }
 
-int budgeted_pcall(script_host *host, int arguments, int results) {
-    if (host->running == 0) {
-        // Lua 5.1 collects nothing when an allocation fails: the garbage a stopped or lazy
-        // collector kept would fail this call and every later one. The host collects once
-        // half the room its last collection left is used (which starts a stopped collector
-        // again), so live data near the limit is not marked anew at every call.
-        const size_t room = SCRIPT_MEMORY_LIMIT > host->memory_collected
-                                ? SCRIPT_MEMORY_LIMIT - host->memory_collected
-                                : 0;
-        if (host->memory_used > host->memory_collected + room / 2) {
-            lua_gc(host->lua, LUA_GCCOLLECT, 0);
-            host->memory_collected = host->memory_used;
-        }
-        host->budget_left = SCRIPT_CALL_BUDGET;
-        host->clock_due = SCRIPT_CALL_BUDGET - BUDGET_TICK;
-        host->first_tick = -1;
-        host->blocked = 0;
-        count_every(host->lua, BUDGET_TICK);
-    }
-    ++host->running;
-    const int status = lua_pcall(host->lua, arguments, results, 0);
-    if (--host->running == 0 && host->blocking > 0) {
-        // An error that unwound a blocking script function before its end (one the host
-        // raised inside the work outside a protected call of its own) ends it here.
-        host->blocking = 0;
-        set_wait_deadline(host->deadline_before);
-    }
+int budgeted_work(script_host *host, const host_work &work) {
+    begin_call(host);
+    // lua_cpcall makes the work's C function inside the protected call: nothing that may fail
+    // for want of memory comes before it.
+    const int status = lua_cpcall(host->lua, run_host_work, const_cast<host_work *>(&work));
+    end_call(host);
     return status;
 }
 
@@ -190,28 +241,27 @@ void run_blocking_work(lua_State *lua, void (*work)(const char *text), const cha
 }
 
 void remove_script_hooks(script_host *host, const char *set_name) {
-    if (!host || !host->lua || !push_script_global(host->lua, "remove_hooks")) return;
-    lua_pushstring(host->lua, set_name);
-    call_script_function(host, 1, 0);
+    if (!host || !host->lua) return;
+    global_call call = {"remove_hooks", nullptr, set_name};
+    call_host_work(host, {call_global, &call});
 }
 
 void announce_to_script(script_host *host, int number, const char *payload) {
     lua_State *lua = host ? host->lua : nullptr;
-    if (!lua || !push_script_global(lua, "announce_callback")) return;
-    lua_pushinteger(lua, number);
-    lua_pushstring(lua, payload);
-    if (budgeted_pcall(host, 2, 0) == 0) return;
+    if (!lua) return;
+    global_call call = {"announce_callback", &number, payload};
+    if (budgeted_work(host, {call_global, &call}) == 0) return;
     std::fprintf(stderr, "error running function `announce_callback': %s\n",
                  script_error_text(lua).text);
     lua_pop(lua, 1);
 }
 
 int call_script_function(script_host *host, int arguments, int results) {
-    int status = budgeted_pcall(host, arguments, results);
-    if (status == 0) return 0;
-    std::fprintf(stderr, "Lua script error: %s\n", script_error_text(host->lua).text);
-    lua_pop(host->lua, 1);
-    return status;
+    return reported(host->lua, budgeted_pcall(host, arguments, results));
+}
+
+int call_host_work(script_host *host, const host_work &work) {
+    return reported(host->lua, budgeted_work(host, work));
 }
 
 float get_table_number(lua_State *lua, const char *name) {

@@ -11,6 +11,15 @@
 // further instruction of the call raises again, so a script that catches the error (pcall,
 // xpcall, a coroutine) cannot keep running.
 //
+// The host's own work on the state that may raise runs inside such a call too, protected and
+// budgeted like the script's code (host_work): setting ARG1 and loading the file, looking
+// remove_hooks and announce_callback up, copying a text into the state, releasing the hooks a
+// load empties. A script may give the globals metamethods, or the thread a globals table of
+// its own (setfenv(0, t)), which that work reaches: an error there is reported like any
+// script error and a loop ends at the budget. Nothing the host does is raised outside a
+// protected call (where Lua would end the program) or across the game's own code (a load or
+// remove_hooks that a script's command makes, with the state full).
+//
 // A call also ends with the budget's error once it has used more than SCRIPT_CALL_CPU_TIME of
 // the thread's CPU time after its first thousand instructions counted, whatever it counted:
 // the backstop for work inside a library call that costs more than the budget charges for it
@@ -124,18 +133,37 @@ void free_script_host(script_host *host);
 // Closes the Lua state (the hooks' references go with it); the host's slots become empty.
 void close_scripting(script_host *host);
 
-// The script's global remove_hooks(set_name) in a protected call; an error is printed.
+// The script's global remove_hooks(set_name), when it is a function; an error (in the
+// function or in looking it up) is printed as by call_host_work.
 void remove_script_hooks(script_host *host, const char *set_name);
 
-// The script's global announce_callback(number, payload), when it is a function, in a
-// protected call: the game server's "ANNOUNCE" line. Without the function nothing happens;
-// an error prints "error running function `announce_callback': %s" and play goes on.
+// The script's global announce_callback(number, payload), when it is a function: the game
+// server's "ANNOUNCE" line. Without the function nothing happens; an error prints "error
+// running function `announce_callback': %s" and play goes on.
 void announce_to_script(script_host *host, int number, const char *payload);
 
 // The protected call of the function below its arguments on the stack (no message
 // handler), under the budget: 0, or the non-zero status after printing "Lua script error: %s"
-// and popping the message.
+// and popping the message. What the caller pushed must be what cannot raise (a registry
+// reference, numbers); anything else is pushed by host work (below).
 int call_script_function(script_host *host, int arguments, int results);
+
+// A piece of the host's own work on the state: run(lua, data) as the body of a C function,
+// which may read and write the script's globals and tables, push texts and call the script's
+// functions (lua_call, whose errors end the work). What it finds it keeps in data: nothing it
+// leaves on the stack stays.
+struct host_work {
+    void (*run)(lua_State *lua, void *data);
+    void *data;
+};
+
+// The work in a protected call under the budget, as call_script_function calls a function:
+// the outermost call starts a whole budget, a call inside it spends what is left. 0, or the
+// non-zero status with the error message on top.
+int budgeted_work(script_host *host, const host_work &work);
+
+// budgeted_work, printing "Lua script error: %s" and popping the message on failure.
+int call_host_work(script_host *host, const host_work &work);
 
 // Field name of the table on top of the stack as a number (0 when not numeric); the value
 // is popped, the table stays.
@@ -155,10 +183,6 @@ script_host *host_of(lua_State *lua);
 // it).
 void watch_script_budget(script_host *host);
 
-// lua_pcall of the function below its arguments under the budget: the outermost call starts
-// a whole budget, a call inside it spends what is left.
-int budgeted_pcall(script_host *host, int arguments, int results);
-
 // The most of a script error's message that is printed: a script that raised a message of
 // 16 MB in every frame wrote gigabytes to the error stream in seconds.
 inline constexpr size_t SCRIPT_ERROR_SHOWN = 1024;
@@ -169,6 +193,7 @@ struct script_error_message {
 
 // The message on top of the stack as every script error prints it: an error object that is no
 // string or number prints as such, and a message longer than SCRIPT_ERROR_SHOWN bytes keeps
-// that many, then "... (N bytes cut)". The result lives until the end of the full expression,
-// so it serves as a printf argument: script_error_text(lua).text.
+// that many, then "... (N bytes cut)". The state is not changed (a number is not made a
+// string there). The result lives until the end of the full expression, so it serves as a
+// printf argument: script_error_text(lua).text.
 script_error_message script_error_text(lua_State *lua);

@@ -262,8 +262,26 @@ int report_panic(lua_State *lua) {
     return 0;
 }
 
-// Loads and runs the file of a script name: 0, or 1 after printing why it failed.
-int run_script_file(script_host *host, const char *name) {
+// A script file's run: its host, its argument and its path.
+struct script_run {
+    script_host *host;
+    const char *argument;
+    const char *path;
+};
+
+// The host's work of a script's run: ARG1 set (the script's globals may refuse it), the file
+// loaded and run.
+void run_script(lua_State *lua, void *data) {
+    const auto &run = *static_cast<const script_run *>(data);
+    lua_pushstring(lua, run.argument);
+    lua_setglobal(lua, "ARG1");
+    if (load_counted_file(run.host, run.path) != 0) lua_error(lua);
+    lua_call(lua, 0, 0);
+}
+
+// Sets ARG1 to argument, then loads and runs the file of a script name: 0, or 1 after
+// printing why it failed.
+int run_script_file(script_host *host, const char *name, const char *argument) {
     lua_State *lua = host->lua;
     // A lesson or the shop names its folder: "tutorial/tutorial1.lua".
     if (!check_plain_path(name, MK_FILE_NAME_MAX, "script name")) return 1;
@@ -271,7 +289,8 @@ int run_script_file(script_host *host, const char *name) {
     std::snprintf(joined, sizeof joined, "%s/%s", SCRIPT_DIR, name);
     char path[SCRIPT_PATH_SIZE];
     resolve_path_ignoring_case(joined, path, sizeof path);
-    if (load_counted_file(host, data_path(path)) == 0 && budgeted_pcall(host, 0, 0) == 0) return 0;
+    script_run run = {host, argument, data_path(path)};
+    if (budgeted_work(host, {run_script, &run}) == 0) return 0;
     std::fprintf(stderr, "Lua script error in file %s: %s\n", name, script_error_text(lua).text);
     lua_pop(lua, 1);
     return 1;
@@ -316,8 +335,6 @@ int load_script(script_host *host, const char *text) {
         clear_script_hooks(host);
         load_script(host, STARTUP_SCRIPT);
     }
-    lua_pushstring(host->lua, argument);
-    lua_setglobal(host->lua, "ARG1");
-    host->error = run_script_file(host, name);
+    host->error = run_script_file(host, name, argument);
     return host->error;
 }

@@ -1612,6 +1612,179 @@ TEST_F(script_test, RemoveHooksAndAnnouncementsCallTheScriptsFunctionsSafely) {
     EXPECT_EQ(value_of("LOG"), "4:later");
 }
 
+// What a script's command (run_cmd) does in the test below.
+std::function<void()> script_command;
+void run_script_command(const char *) {
+    script_command();
+}
+
+// A script may give the state's thread a globals table of its own (setfenv(0, t)) whose
+// metamethods fail or never end, and the host's own calls reach it: a load sets ARG1 there,
+// remove_script_hooks and the announcements look their functions up there. Each such call,
+// made by the game or by a script's command from inside a hook, ends with its own error
+// within ENDED_CALL_CPU_SECONDS; the hooks installed before run on, and a hook whose command
+// failed so goes on (unless the command spent the budget the hook's call shares).
+TEST_F(script_test, TheHostsCallsIntoAHostileGlobalsTableEndWithTheirErrorAndTheHooksRunOn) {
+    write_script("startup.lua", "");
+    struct row {
+        const char *metatable;
+        const char *load_error, *lookup_error; // null: the call succeeds, printing nothing
+    } rows[] = {
+        {"{__index = _G, __newindex = function() error('refused') end}", ": refused\n", nullptr},
+        {"{__index = _G, __newindex = function() while true do end end}", BUDGET_ERROR.c_str(),
+         nullptr},
+        {"{__index = function() error('refused') end}", nullptr, ": refused\n"},
+        {"{__index = function() while true do end end}", nullptr, BUDGET_ERROR.c_str()},
+    };
+    struct call {
+        const char *name;
+        std::function<void()> make;
+        const char *row::*error;
+        const char *report; // what its error line begins with
+    } calls[] = {
+        {"load", [&] { load_script(host, "startup.lua"); }, &row::load_error,
+         "Lua script error in file startup.lua: "},
+        {"remove_hooks", [&] { remove_script_hooks(host, "set"); }, &row::lookup_error,
+         "Lua script error: "},
+        {"announce", [&] { announce_to_script(host, 1, "news"); }, &row::lookup_error,
+         "error running function `announce_callback': "},
+    };
+    script_import_seam import = {};
+    import.run_command = run_script_command;
+    set_script_import(&import);
+    guard_cpu_time(FREEZE_CPU_SECONDS);
+    for (const row &r : rows) {
+        open_host();
+        // Hooks made before the table is changed: their globals stay those of the state.
+        run("local calls = 0 set_event_hook('camera', function() calls = calls + 1 return calls "
+            "end) set_event_hook('key_down', function() run_cmd('x') return 1 end)");
+        lua_pushvalue(host->lua, LUA_GLOBALSINDEX);
+        const int globals = luaL_ref(host->lua, LUA_REGISTRYINDEX);
+        run(std::string("setfenv(0, setmetatable({}, ") + r.metatable + "))");
+        int camera_calls = 0;
+        for (const call &c : calls) {
+            const char *error = r.*c.error;
+            for (bool from_script : {false, true}) {
+                const std::string what =
+                    std::string(r.metatable) + " " + c.name + (from_script ? " from a script" : "");
+                const double start = cpu_seconds();
+                testing::internal::CaptureStderr();
+                int result = 0;
+                if (from_script) {
+                    script_command = c.make;
+                    result = hook_key(host, 1, 13);
+                } else {
+                    c.make();
+                }
+                const std::string errors = testing::internal::GetCapturedStderr();
+                EXPECT_LT(cpu_seconds() - start, ENDED_CALL_CPU_SECONDS) << what;
+                if (error) {
+                    EXPECT_EQ(errors.find(c.report), 0u) << what << ": " << errors;
+                    EXPECT_NE(errors.find(error), std::string::npos) << what << ": " << errors;
+                } else {
+                    EXPECT_EQ(errors, "") << what;
+                }
+                if (from_script) {
+                    EXPECT_EQ(result, error && error == BUDGET_ERROR ? 0 : 1) << what << errors;
+                }
+                EXPECT_EQ(lua_gettop(host->lua), 0) << what;
+                EXPECT_EQ(hook_camera(host), ++camera_calls) << what;
+            }
+        }
+        // The state's own globals back: the next load runs.
+        lua_rawgeti(host->lua, LUA_REGISTRYINDEX, globals);
+        lua_replace(host->lua, LUA_GLOBALSINDEX);
+        EXPECT_EQ(load_script(host, "startup.lua"), 0) << r.metatable;
+        free_script_host(host);
+        host = nullptr;
+    }
+    guard_cpu_time(0);
+}
+
+// The host of the test below, whose state fill_state makes as full as it may be (from C, or
+// from a script as its function fill_state) until unfill_state, and what it really held.
+script_host *filled_host = nullptr;
+size_t memory_held = 0;
+int fill_state(lua_State *) {
+    memory_held = filled_host->memory_used;
+    filled_host->memory_used = SCRIPT_MEMORY_LIMIT;
+    return 0;
+}
+void unfill_state() {
+    filled_host->memory_used = filled_host->memory_used - SCRIPT_MEMORY_LIMIT + memory_held;
+}
+
+// The state at its limit while a hook's command (run_cmd) makes one of the host's calls:
+// what the host copies into the state for it (a chat line, a set name, an announcement, a
+// script's path, an error's text) is refused, and that call alone fails, with "not enough
+// memory" or its error printed as its own (last); the hook goes on.
+TEST_F(script_test, AHostCallFromAScriptsCommandThatFindsTheStateFullFailsAlone) {
+    write_script("startup.lua", "");
+    open_host();
+    filled_host = host;
+    lua_register(host->lua, "fill_state", fill_state);
+    run("function remove_hooks(set) if set == 'full' then fill_state() error(12, 0) end end "
+        "function announce_callback() end set_event_hook('console', function() end) "
+        "set_event_hook('key_down', function() run_cmd('x') return 1 end)");
+    struct row {
+        const char *name;
+        std::function<void()> make; // most with the state made full first
+        const char *error;
+    } rows[] = {
+        {"console",
+         [&] {
+             fill_state(nullptr);
+             hook_console(host, u"a line not seen before", 0);
+         },
+         "Lua script error: not enough memory\n"},
+        {"remove_hooks",
+         [&] {
+             fill_state(nullptr);
+             remove_script_hooks(host, "a set not seen before");
+         },
+         "Lua script error: not enough memory\n"},
+        // The state made full inside remove_hooks, which raises a number: printed as Lua
+        // writes it.
+        {"number_error", [&] { remove_script_hooks(host, "full"); }, "Lua script error: 12\n"},
+        {"announce",
+         [&] {
+             fill_state(nullptr);
+             announce_to_script(host, 1, "news not heard");
+         },
+         "error running function `announce_callback': not enough memory\n"},
+        {"load",
+         [&] {
+             fill_state(nullptr);
+             load_script(host, "startup.lua");
+         },
+         "Lua script error in file startup.lua: not enough memory\n"},
+        // The hooks are released from the registry first, and the start-up script loaded.
+        {"load_another",
+         [&] {
+             fill_state(nullptr);
+             load_script(host, "another.lua");
+         },
+         "Lua script error in file another.lua: not enough memory\n"},
+    };
+    script_import_seam import = {};
+    import.run_command = run_script_command;
+    set_script_import(&import);
+    for (const row &r : rows) {
+        script_command = [&] {
+            r.make();
+            unfill_state();
+        };
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(hook_key(host, 1, 13), 1) << r.name;
+        const std::string errors = testing::internal::GetCapturedStderr();
+        const size_t last = errors.rfind(r.error);
+        EXPECT_TRUE(last != std::string::npos &&
+                    last + std::string(r.error).size() == errors.size())
+            << r.name << ": " << errors;
+        EXPECT_EQ(lua_gettop(host->lua), 0) << r.name;
+    }
+}
+
 TEST_F(script_test, TableHelpersSetAndReadFieldsOfTheTableOnTop) {
     write_script("startup.lua", "");
     open_host();
