@@ -209,12 +209,32 @@ long long file_size(const std::string &path) {
     return stat(path.c_str(), &about) == 0 ? static_cast<long long>(about.st_size) : -1;
 }
 
+// Sets a trap in the globals: the thread's globals table becomes an empty one of its own
+// (setfenv(0, t)), whose ARG1 refuses the argument "sprung" and whose remove_hooks is never
+// found, each by an error or, with the argument "loop", by never ending (line 2). Every other
+// read and write passes through to the globals there were (_G among them, which lifts it).
+const char *const TRAP_SCRIPT = R"(local mode, globals = ARG1, getfenv(0)
+local function fail() if mode == "loop" then while true do end end error("trapped") end
+setfenv(0, setmetatable({}, {
+    __index = function(_, key)
+        if key == "remove_hooks" then fail() end
+        return globals[key]
+    end,
+    __newindex = function(_, key, value)
+        if key == "ARG1" and value == "sprung" then fail() end
+        globals[key] = value
+    end,
+}))
+io.stderr:write("trap.lua ", mode, ": set\n")
+)";
+
 // Scripts that froze, crashed or flooded the game from inside the libraries, in a read that
-// never ends or in a game command that waits, each loaded from the console during a match ("ls"),
-// one after the other in one run: each fails with its error, and after it the frames go on (the
-// start-up script's camera hook counts them in frames.txt); one TERM ends the game while the last
-// one's hook still runs, and what the errors printed stays small. The game's standard input is a
-// pipe that never answers, and lone.fifo a FIFO that no one writes.
+// never ends, in a game command that waits or through the game's own calls into the state,
+// each typed in the chat during a match (a script loaded with "ls", hooks removed with "rh"),
+// one after the other in one run: each ends with its error, and after it the frames go on (the
+// start-up script's camera hook counts them in frames.txt); one TERM ends the game while the
+// last one's hook still runs, and what the errors printed stays small. The game's standard
+// input is a pipe that never answers, and lone.fifo a FIFO that no one writes.
 TEST(script_program, HostileScriptsLoadedInAMatchLeaveTheFramesComing) {
     install_program(R"(FRAMES = FRAMES or 0
 set_event_hook("camera", function()
@@ -226,7 +246,10 @@ set_event_hook("camera", function()
     end
 end))");
     struct row {
-        std::string name, script;
+        std::string name, script; // written as data/script/<name>; no name: none
+        // Typed in the chat ("/ls <name>" when none), and what the error line it makes (or the
+        // trap's line) begins with (when none, the line of a failed chunk or draw2d hook).
+        std::string line = {}, mark = {};
     };
     std::vector<row> rows = {
         {"backtrack.lua", "set_event_hook('draw2d', function() "
@@ -285,6 +308,23 @@ end))");
          "if #s < 2^23 then s = s .. s else while true do tonumber(s) end end end)"},
     };
     rows.insert(rows.end(), std::begin(long_texts), std::end(long_texts));
+    // The game's own calls into a trapped globals table: setting ARG1 for a load, looking
+    // remove_hooks up. Then the globals are the state's own again.
+    const std::string trap_error = "data/script/trap.lua:2: trapped";
+    const std::string trap_loop = "data/script/trap.lua:2: script ran past its budget";
+    const row trapped[] = {
+        {"trap.lua", TRAP_SCRIPT, "/ls trap.lua error", "trap.lua error: set"},
+        {"sprung.lua", "", "/ls sprung.lua sprung",
+         "Lua script error in file sprung.lua: " + trap_error},
+        {"", "", "/rh x", "Lua script error: " + trap_error},
+        {"trap.lua", TRAP_SCRIPT, "/ls trap.lua loop", "trap.lua loop: set"},
+        {"sprung.lua", "", "/ls sprung.lua sprung",
+         "Lua script error in file sprung.lua: " + trap_loop},
+        {"", "", "/rh x", "Lua script error: " + trap_loop},
+        {"lifted.lua", "setfenv(0, _G) io.stderr:write('trap lifted\\n')", "/ls lifted.lua",
+         "trap lifted"},
+    };
+    rows.insert(rows.end(), std::begin(trapped), std::end(trapped));
     // Last, a hundred connects in one call to a listener whose backlog is full, each of which
     // would wait the whole connect time-out (5 s): the hook still runs when the TERM comes.
     const full_backlog_listener backlogged;
@@ -296,28 +336,36 @@ end))");
         {"connects_hook.lua", "set_event_hook('draw2d', function() " + connects + " end)"});
     // The game starts with the silent pipe as its standard input, and keeps no other end.
     write_file("silent_input.sh", "exec \"$@\" <&3 3<&-\n");
-    std::string names;
-    for (const row &r : rows) {
-        write_file("data/script/" + r.name, r.script);
-        names += r.name + " ";
+    std::string lines;
+    for (row &r : rows) {
+        if (r.line.empty()) r.line = "/ls " + r.name;
+        if (r.mark.empty())
+            r.mark = r.script.find("set_event_hook('draw2d'") != std::string::npos
+                         ? "Lua script error: data/script/" + r.name + ":"
+                         : "Lua script error in file " + r.name + ": ";
+        if (!r.name.empty()) write_file("data/script/" + r.name, r.script);
+        lines += r.line + "\t" + r.mark + "\n";
     }
+    write_file("rows.txt", lines);
     write_file("run.sh", game_road_helpers() + R"sh(
 frames() { cat frames.txt 2>/dev/null || echo 0; }
 mkfifo lone.fifo silent.fifo && exec 3<>silent.fifo || exit 1
 launch="sh silent_input.sh"
 start_game -antialiasing 0
 wait_for_window && leave_login && start_free_play || exit 1
-for name in )sh" + names + R"sh(; do
-    type_line "/ls $name"
-    if wait_until 'grep -qF "$name:" stderr.txt' && after=$(frames) &&
-        wait_until '[ "$(frames)" -ge $((after + 30)) ]'; then
-        echo "$name frames" >>results.txt
+tab=$(printf '\t')
+while IFS=$tab read -r line mark <&4; do
+    before=$(wc -l <stderr.txt)
+    type_line "$line"
+    if wait_until 'tail -n +$((before + 1)) stderr.txt | grep -qF "$mark"' &&
+        after=$(frames) && wait_until '[ "$(frames)" -ge $((after + 30)) ]'; then
+        echo "$line: frames" >>results.txt
     else
-        echo "$name stopped" >>results.txt
+        echo "$line: stopped" >>results.txt
         kill -KILL "$pid"
         exit 1
     fi
-done
+done 4<rows.txt
 shot shot.png
 stop_game
 )sh");
@@ -329,12 +377,8 @@ stop_game
     const std::string errors = run_command("head -c 1048576 stderr.txt");
     EXPECT_EQ(status, 0) << results << errors;
     for (const row &r : rows) {
-        EXPECT_NE(results.find(r.name + " frames\n"), std::string::npos) << results;
-        const bool hook = r.script.find("set_event_hook('draw2d'") != std::string::npos;
-        EXPECT_NE(errors.find(hook ? "Lua script error: data/script/" + r.name + ":"
-                                   : "Lua script error in file " + r.name + ": "),
-                  std::string::npos)
-            << r.name << ": " << errors;
+        EXPECT_NE(results.find(r.line + ": frames\n"), std::string::npos) << results;
+        EXPECT_NE(errors.find(r.mark), std::string::npos) << r.line << ": " << errors;
     }
     // The floods were raised, not ended by the budget or the memory.
     for (const char *flood : {"Lua script error in file flood.lua: data/script/flood.lua:1: xxxx",
@@ -343,6 +387,7 @@ stop_game
     const long long printed = file_size("stderr.txt");
     EXPECT_GT(printed, 0);
     EXPECT_LT(printed, 1 << 20);
+    EXPECT_EQ(errors.find("PANIC"), std::string::npos) << errors;
     EXPECT_EQ(read_file("status.txt"), "0\n") << errors;
 }
 
