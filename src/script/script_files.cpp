@@ -368,6 +368,33 @@ int file_read(lua_State *lua) {
     return read_formats(lua, open_file_at(lua, 1), 2, lua_gettop(lua) - 1);
 }
 
+// print(...), as the base library's (each value through the global tostring, tabs between,
+// a line feed at the end, on standard output), except that each text's bytes are spent from
+// the budget before it is written, as a block read's are: a loop that prints a text of
+// megabytes wrote gigabytes before the call's first tick.
+int print(lua_State *lua) {
+    const int count = lua_gettop(lua);
+    lua_getglobal(lua, "tostring");
+    for (int i = 1; i <= count; ++i) {
+        lua_pushvalue(lua, -1);
+        lua_pushvalue(lua, i);
+        lua_call(lua, 1, 1);
+        size_t length;
+        const char *text = lua_tolstring(lua, -1, &length);
+        if (!text)
+            return luaL_error(lua, LUA_QL("tostring") " must return a string to " LUA_QL("print"));
+        spend_script_budget(lua,
+                            (1 + static_cast<long>(length) / BLOCK_BYTES_PER_STEP) * STEP_COST);
+        if (i > 1) std::fputs("\t", stdout);
+        std::fputs(text, stdout);
+        lua_pop(lua, 1);
+    }
+    std::fputs("\n", stdout);
+    return 0;
+}
+
+const luaL_Reg printing_functions[] = {{"print", print}, {nullptr, nullptr}};
+
 const luaL_Reg io_functions[] = {
     {"open", open_function}, {"lines", lines},       {"input", input},
     {"output", output},      {"read", read_default}, {nullptr, nullptr},
@@ -405,6 +432,7 @@ void open_file_functions(script_host *host) {
     lua_State *lua = host->lua;
     keep_library_values(lua);
     replace_library_functions(host, "io", io_functions);
+    replace_library_functions(host, "_G", printing_functions);
     luaL_getmetatable(lua, LUA_FILEHANDLE);
     lua_getfield(lua, -1, "__index"); // the files' methods
     replace_table_functions(host, file_methods);

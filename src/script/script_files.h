@@ -14,6 +14,8 @@
 // - file:read, io.read, file:lines and io.lines count the bytes they read (script_work.h), so
 //   a line that never ends, the blanks before a number or a long count fail with the budget's
 //   error (or, filling the state, "not enough memory") inside the one library call.
+// - print spends each text's bytes before it writes it, as a block read does, so a loop that
+//   prints a text of megabytes ends at the budget in place of writing gigabytes first.
 //
 // On regular files they give what Lua 5.1's own give (results, errors and messages), except
 // that a NUL byte in a line is kept with what follows it (Lua 5.1's reader drops the rest of

@@ -877,6 +877,9 @@ TEST_F(script_test, WorkInsideTheLibrariesEndsWithAnErrorAndTheNextCallRuns) {
          "while true do s = s .. 'y' end",
          NO_MEMORY},
         // The collector's pace stays as this row leaves it: it comes last.
+        // 4 MB printed again and again: a gigabyte was written before the call's first tick.
+        {"print_flood", "local s = ('x'):rep(2^12):rep(2^10) while true do print(s) end",
+         BUDGET_ERROR.c_str()},
         {"pace",
          "local t = {} for i = 1, 2e5 do t[i] = {} end collectgarbage('setpause', 0) "
          "collectgarbage('setstepmul', 2^30) while true do local garbage = {} end",
@@ -886,6 +889,13 @@ TEST_F(script_test, WorkInsideTheLibrariesEndsWithAnErrorAndTheNextCallRuns) {
     // gigabytes where the state would take the machine's memory.
     const address_space_limit memory(rlim_t(3) << 30);
     guard_cpu_time(FREEZE_CPU_SECONDS);
+    // What the rows print goes to a file, as the game's standard output does.
+    std::fflush(stdout);
+    const int standard_output = dup(STDOUT_FILENO);
+    const int printed = open("printed.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(printed, 0);
+    dup2(printed, STDOUT_FILENO);
+    close(printed);
     for (const row &r : rows) {
         const std::string errors = failed_load(r.name, r.script);
         EXPECT_NE(errors.find(std::string("Lua script error in file ") + r.name + ".lua: "),
@@ -894,6 +904,9 @@ TEST_F(script_test, WorkInsideTheLibrariesEndsWithAnErrorAndTheNextCallRuns) {
         EXPECT_NE(errors.find(r.error), std::string::npos) << r.name << ": " << errors;
         expect_hook_ends_and_runs_again(r.name, r.script, r.error);
     }
+    std::fflush(stdout);
+    dup2(standard_output, STDOUT_FILENO);
+    close(standard_output);
     guard_cpu_time(0);
     // The process never held much more than the state may.
     rusage usage;
@@ -1446,6 +1459,40 @@ class piped_standard_input {
   private:
     int saved;
 };
+
+// print writes what the base library's own writes: each value through tostring, tabs between
+// them, a line feed at the end.
+TEST_F(script_test, APrintWritesWhatTheLibrarysOwnWrites) {
+    write_script("startup.lua", "");
+    open_host();
+    lua_State *stock = luaL_newstate();
+    ASSERT_NE(stock, nullptr);
+    luaL_openlibs(stock);
+    const char *const calls[] = {
+        "print()",
+        "print('a', 1, nil, true, 2.5)",
+        "print(('x'):rep(5000))",
+        "print('cut\\0here', 'next')",
+        "print(setmetatable({}, {__tostring = function() return 'shown' end}))",
+        "print(pcall(print, setmetatable({}, {__tostring = function() return {} end})))",
+    };
+    for (const char *call : calls) {
+        const auto printed = [&](lua_State *lua) {
+            testing::internal::CaptureStdout();
+            const int status = luaL_dostring(lua, call);
+            std::fflush(stdout);
+            std::string text = testing::internal::GetCapturedStdout();
+            if (status != 0) {
+                text += std::string("failed: ") + lua_tostring(lua, -1);
+                lua_pop(lua, 1);
+            }
+            return text;
+        };
+        const std::string expected = printed(stock);
+        EXPECT_EQ(printed(host->lua), expected) << call;
+    }
+    lua_close(stock);
+}
 
 // No loader takes a precompiled chunk, which Lua 5.1 runs after only a partial check of its
 // bytecode: not from a string, a reader function or a file (after a shell line too), nor the
